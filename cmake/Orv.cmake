@@ -1,0 +1,59 @@
+# Helpers that keep every folder's CMakeLists.txt short and alike.
+
+set(ORV_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+
+function(orv_common_options target)
+  target_compile_options(${target} PRIVATE ${ORV_WARNINGS})
+  if(ORV_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# orv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Defines library <name> with alias orv::<name>. Headers are included from the repository root
+# ("engine/core/Scene.h"), so include paths read like the folder layout.
+function(orv_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(orv::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  orv_common_options(${name})
+endfunction()
+
+# orv_test(<name> SOURCES ... DEPS ...)
+# One test executable per library; every case is registered with CTest and given a timeout.
+function(orv_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  orv_common_options(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# orv_bench(<name> SOURCES ... DEPS ...)
+function(orv_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  orv_common_options(${name})
+endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, in name order, so new modules need no
+# edit of their parent folder.
+function(orv_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

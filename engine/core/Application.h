@@ -1,0 +1,40 @@
+#pragma once
+// Application-wide answers and hooks of the current runtime.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+/// Raised by the default test handler of Application::ForceCrash.
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Application {
+ public:
+  /// True while the game loop runs; designer previews and tools run with it off.
+  static bool isPlaying();
+  static void SetIsPlaying(bool playing);
+  /// Frames per second the game asks for (-1: platform default).
+  static int targetFrameRate();
+  static void SetTargetFrameRate(int fps);
+
+  using QuitListener = std::function<void()>;
+  /// Called, in subscription order, when the application quits (services save here).
+  static int AddQuitListener(QuitListener listener);
+  static void RemoveQuitListener(int id);
+  /// Raises the quit listeners once and asks the loop to stop.
+  static void Quit();
+  static bool quitRequested();
+
+  /// Terminates the process as a fatal error. Tests install a handler that throws instead.
+  [[noreturn]] static void ForceCrash(const std::string& message);
+  using FatalHandler = std::function<void(const std::string& message)>;
+  static void SetFatalHandler(FatalHandler handler);
+};
+
+}  // namespace Engine

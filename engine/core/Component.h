@@ -1,0 +1,70 @@
+#pragma once
+// Behaviour attached to a game object. The engine calls the lifecycle hooks:
+//   Awake (once, the first time the object is active) → OnEnable → Start (once, before the first
+//   Update) → FixedUpdate / Update / LateUpdate each frame → OnDisable → OnDestroy.
+// Contact hooks are delivered by the physics module after each fixed step.
+
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *_gameObject; }
+  Transform& transform() const;
+
+  /// The component's own switch; hooks run only when it and its object are active.
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  /// Enabled, on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  /// The type name shown in logs ("PlayerController").
+  std::string TypeName() const;
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  /// Designer preview: called by tools when designer values change, with "is playing" off.
+  virtual void OnValidate() {}
+
+  // Contact hooks (see engine/physics).
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+  /// Starts a routine hosted by this component; it runs at once up to its first wait.
+  /// Deactivating the object or destroying the component ends it (disabling the component does not).
+  RoutineHandle StartRoutine(Routine routine);
+  /// Ends a routine of this component at its next suspension point.
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
+  bool _destroyed = false;      // OnDestroy ran or is queued
+};
+
+}  // namespace Engine

@@ -1,0 +1,125 @@
+#pragma once
+// The objects of the running world, their lifecycle and their order.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+
+class Runtime;
+
+class Scene {
+ public:
+  explicit Scene(Runtime& runtime);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Runtime& runtime() const { return _runtime; }
+  const std::string& name() const { return _name; }
+
+  /// Creates an empty active object under `parent` (a root when null).
+  GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+  /// Root objects in creation order.
+  std::vector<GameObject*> RootObjects() const;
+  /// Every object, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+  /// First active object named `name`, or nullptr.
+  GameObject* Find(std::string_view name) const;
+  /// First active object with `tag`, or nullptr.
+  GameObject* FindWithTag(std::string_view tag) const;
+
+  /// First enabled T on an active object, in scene order; with `includeInactive`, any T.
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  /// Every T in scene order (roots in creation order, each subtree depth first).
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* root : RootObjects()) {
+      if (root->IsDestroying()) continue;
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive))
+        if (includeInactive || static_cast<Component*>(t)->enabled()) out.push_back(t);
+    }
+    return out;
+  }
+
+  /// Destroys the object and everything below it: at the end of the frame while the application is
+  /// playing, at once otherwise.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  /// Destroys after `seconds` of game time.
+  void Destroy(GameObject& object, double seconds);
+  /// Keeps a root object (and its subtree) when another scene is loaded.
+  void DontDestroyOnLoad(GameObject& object);
+
+  /// While a build scope is open, new components wait for Awake/OnEnable until it closes, so that
+  /// builders can set designer values first. Scopes nest.
+  class BuildScope {
+   public:
+    explicit BuildScope(Scene& scene);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    Scene& _scene;
+  };
+  bool IsBuilding() const { return _buildDepth > 0; }
+
+  // Frame steps, called by the runtime.
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void FlushDestroyed();
+  /// Destroys every root not kept across loads (at once) and names the scene.
+  void Unload(std::string newName);
+  void DestroyEverything();
+
+  /// Runs a hook of a component, logging (not passing on) an exception with the object's and the
+  /// component's names, as an engine does.
+  void Invoke(Component& component, const char* hook, const std::function<void()>& call);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void Register(Component& component);
+  void Awaken(Component& component);
+  void ActivateComponent(Component& component);
+  void DeactivateComponent(Component& component);
+  void PropagateActivation(GameObject& object, bool parentActive);
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  void MarkDestroying(GameObject& object);
+  void Forget(GameObject& object);
+  void RunTimedDestroys();
+  template <typename Hook>
+  void ForEachRunnable(const char* hookName, Hook hook, bool startFirst);
+
+  Runtime& _runtime;
+  std::string _name = "Main";
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _order;  // creation order; null where destroyed
+  std::vector<Component*> _pendingAwake;
+  std::vector<Ref<GameObject>> _destroyQueue;
+  std::vector<Ref<Component>> _componentDestroyQueue;
+  struct TimedDestroy {
+    Ref<GameObject> object;
+    double at;
+  };
+  std::vector<TimedDestroy> _timedDestroys;
+  int _buildDepth = 0;
+  bool _compact = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,96 @@
+#pragma once
+// Position, rotation and scale of a game object, local to its parent, and the hierarchy itself.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace Engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : _owner(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return _owner; }
+
+  // Local space (relative to the parent; world space for a root).
+  const glm::vec3& localPosition() const { return _localPosition; }
+  void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+  const glm::quat& localRotation() const { return _localRotation; }
+  void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
+  const glm::vec3& localScale() const { return _localScale; }
+  void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+  /// Local rotation as Euler angles in degrees (x, y, z).
+  glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // World space.
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const;
+  void SetEulerAngles(const glm::vec3& degrees);
+  /// Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
+  glm::vec3 lossyScale() const;
+  void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+  /// Local point → world point.
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  /// World point → local point.
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  /// Local direction → world direction (rotation only).
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+
+  /// Moves by `delta` in world space.
+  void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+  /// Rotates by Euler degrees in local space.
+  void Rotate(const glm::vec3& eulerDegrees);
+  /// Rotates about the world `axis` through the world `point` by `degrees`; position and rotation change.
+  void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  /// Turns so that forward points at `target` (world), with `worldUp` as up.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+  // Hierarchy.
+  Transform* parent() const { return _parent; }
+  /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  size_t childCount() const { return _children.size(); }
+  Transform* GetChild(size_t index) const { return _children.at(index); }
+  const std::vector<Transform*>& children() const { return _children; }
+  /// Direct child by name, or nullptr.
+  Transform* Find(std::string_view name) const;
+  Transform* root();
+  bool IsChildOf(const Transform& ancestor) const;
+  size_t GetSiblingIndex() const;
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void DetachFromParent();
+
+  GameObject& _owner;
+  glm::vec3 _localPosition{0.0f};
+  glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 _localScale{1.0f};
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+};
+
+}  // namespace Engine

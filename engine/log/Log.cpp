@@ -1,0 +1,104 @@
+#include "engine/log/Log.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace Engine {
+namespace {
+
+struct LogState {
+  std::vector<std::shared_ptr<LogSink>> sinks;
+  LogLevel minimum = LogLevel::Normal;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" → 24-bit ANSI foreground escape; empty when the colour is unreadable.
+std::string AnsiColour(std::string_view hex) {
+  if (hex.size() < 7 || hex[0] != '#') return {};
+  auto channel = [&](size_t at) { return std::stoi(std::string(hex.substr(at, 2)), nullptr, 16); };
+  for (size_t i = 1; i < 7; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[i]))) return {};
+  }
+  return "\x1b[38;2;" + std::to_string(channel(1)) + ";" + std::to_string(channel(3)) + ";" +
+         std::to_string(channel(5)) + "m";
+}
+
+}  // namespace
+
+ConsoleSink::ConsoleSink(bool ansi) : _ansi(ansi) {}
+
+std::shared_ptr<ConsoleSink> ConsoleSink::ForStderr() {
+  return std::make_shared<ConsoleSink>(isatty(STDERR_FILENO) == 1);
+}
+
+std::string ConsoleSink::Render(std::string_view text, bool ansi) {
+  static constexpr std::string_view kOpen = "<color=";
+  static constexpr std::string_view kClose = "</color>";
+  std::string out;
+  out.reserve(text.size());
+  int depth = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, kOpen.size(), kOpen) == 0) {
+      size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        if (ansi) out += AnsiColour(text.substr(i + kOpen.size(), end - i - kOpen.size()));
+        ++depth;
+        i = end + 1;
+        continue;
+      }
+    }
+    if (depth > 0 && text.compare(i, kClose.size(), kClose) == 0) {
+      if (ansi) out += "\x1b[0m";
+      --depth;
+      i += kClose.size();
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+void ConsoleSink::Write(const LogLine& line) {
+  const char* prefix = "";
+  switch (line.level) {
+    case LogLevel::Warning: prefix = "warning: "; break;
+    case LogLevel::Error: prefix = "error: "; break;
+    default: break;
+  }
+  std::string text = Render(line.text, _ansi);
+  std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+}
+
+bool CaptureSink::Contains(std::string_view fragment) const {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+  LogState& state = State();
+  if (level < state.minimum) return;
+  LogLine line{level, std::string(text)};
+  // A sink may remove itself while writing: walk a copy.
+  auto sinks = state.sinks;
+  for (auto& sink : sinks) sink->Write(line);
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  auto& sinks = State().sinks;
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+LogLevel Log::MinimumLevel() { return State().minimum; }
+
+}  // namespace Engine
