@@ -1,0 +1,166 @@
+#include "engine/json/Reader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Engine::Json {
+namespace {
+
+std::string Prefix(std::string_view context) {
+  return context.empty() ? std::string() : std::string(context) + ": ";
+}
+
+[[noreturn]] void Fail(std::string_view where, std::string_view what) {
+  std::string message(where);
+  message += ": ";
+  message += what;
+  throw FieldError(message);
+}
+
+[[noreturn]] void Expected(std::string_view where, std::string_view expected, const Document& value) {
+  std::string what = "expected ";
+  what += expected;
+  what += ", got ";
+  what += KindName(value);
+  Fail(where, what);
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the tag means nothing to a designer.
+std::string WithoutTag(const char* what) {
+  std::string_view text(what);
+  if (!text.empty() && text.front() == '[') {
+    const auto end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+std::int64_t WholeNumber(const Document& value, std::string_view where, std::int64_t low, std::int64_t high) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(high)) Fail(where, "value " + std::to_string(u) + " is out of range");
+    return static_cast<std::int64_t>(u);
+  }
+  if (value.is_number_integer()) {
+    const auto i = value.get<std::int64_t>();
+    if (i < low || i > high) Fail(where, "value " + std::to_string(i) + " is out of range");
+    return i;
+  }
+  if (value.is_number_float()) Fail(where, "expected a whole number, got a real number " + value.dump());
+  Expected(where, "a whole number", value);
+}
+
+template <typename Vec>
+Vec Vector(const Document& value, std::string_view where) {
+  constexpr int n = Vec::length();
+  const std::string expected = "an array of " + std::to_string(n) + " numbers";
+  if (!value.is_array()) Expected(where, expected, value);
+  if (value.size() != static_cast<std::size_t>(n)) {
+    Fail(where, "expected " + expected + ", got " + std::to_string(value.size()) + " elements");
+  }
+  Vec result;
+  for (int i = 0; i < n; ++i) {
+    result[i] = As<float>(value[static_cast<std::size_t>(i)], std::string(where) + "[" + std::to_string(i) + "]");
+  }
+  return result;
+}
+
+}  // namespace
+
+Document Parse(std::string_view text, std::string_view context) {
+  try {
+    return Document::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ParseError(Prefix(context) + WithoutTag(e.what()), e.byte);
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("1e999") is reported as out_of_range, not as a parse error.
+    throw ParseError(Prefix(context) + "parse error: " + WithoutTag(e.what()), 0);
+  }
+}
+
+std::string_view KindName(const Document& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "text";
+    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "a whole number";
+    case nlohmann::json::value_t::number_float: return "a real number";
+    case nlohmann::json::value_t::binary: return "binary data";
+    case nlohmann::json::value_t::discarded: return "nothing";
+  }
+  return "an unknown value";
+}
+
+std::string FieldWhere(std::string_view context, std::string_view key) {
+  std::string where = Prefix(context);
+  where += "field \"";
+  where += key;
+  where += '"';
+  return where;
+}
+
+const Document& Member(const Document& obj, std::string_view key, std::string_view context) {
+  if (!obj.is_object()) {
+    std::string where = context.empty() ? std::string("document") : std::string(context);
+    Expected(where + " (looking for field \"" + std::string(key) + "\")", "an object", obj);
+  }
+  const auto it = obj.find(key);
+  if (it == obj.end()) Fail(FieldWhere(context, key), "missing");
+  return *it;
+}
+
+template <>
+bool As<bool>(const Document& value, std::string_view where) {
+  if (!value.is_boolean()) Expected(where, "true or false", value);
+  return value.get<bool>();
+}
+
+template <>
+int As<int>(const Document& value, std::string_view where) {
+  return static_cast<int>(
+      WholeNumber(value, where, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <>
+std::int64_t As<std::int64_t>(const Document& value, std::string_view where) {
+  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+}
+
+template <>
+double As<double>(const Document& value, std::string_view where) {
+  if (!value.is_number()) Expected(where, "a number", value);
+  const double d = value.get<double>();
+  // The parser accepts 1e999 as infinity; no designer value means that.
+  if (!std::isfinite(d)) Fail(where, "value " + value.dump() + " is out of range");
+  return d;
+}
+
+template <>
+float As<float>(const Document& value, std::string_view where) {
+  const double d = As<double>(value, where);
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    Fail(where, "value " + value.dump() + " is out of range");
+  }
+  return static_cast<float>(d);
+}
+
+template <>
+std::string As<std::string>(const Document& value, std::string_view where) {
+  if (!value.is_string()) Expected(where, "text", value);
+  return value.get<std::string>();
+}
+
+template <>
+glm::vec3 As<glm::vec3>(const Document& value, std::string_view where) {
+  return Vector<glm::vec3>(value, where);
+}
+
+template <>
+glm::vec4 As<glm::vec4>(const Document& value, std::string_view where) {
+  return Vector<glm::vec4>(value, where);
+}
+
+}  // namespace Engine::Json
