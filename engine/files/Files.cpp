@@ -1,0 +1,207 @@
+#include "engine/files/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "engine/log/Log.h"
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path>& OverridePath() {
+  static std::optional<fs::path> path;
+  return path;
+}
+
+[[noreturn]] void Fail(std::string_view action, const fs::path& path, int error) {
+  std::string message(action);
+  message += " \"";
+  message += path.string();
+  message += "\": ";
+  message += std::strerror(error);
+  throw FileError(message);
+}
+
+// Closes on scope exit unless released; keeps every early return from leaking a descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : _fd(fd) {}
+  ~Descriptor() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return _fd; }
+  /// Closes now and reports close's own error (0 when fine): a failed close can mean lost data.
+  int Close() {
+    const int fd = _fd;
+    _fd = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int _fd;
+};
+
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+template <typename Container>
+std::optional<Container> ReadAll(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    Fail("cannot open", path, errno);
+  }
+  Descriptor file(fd);
+  Container data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path, errno);
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+  return data;
+}
+
+std::string TempName(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  static std::mt19937_64 random{std::random_device{}()};
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp-";
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(counter++);
+  name += '-';
+  name += std::to_string(random() & 0xFFFFFF);
+  return name;
+}
+
+}  // namespace
+
+void Files::SetPersistentDataPath(const fs::path& path) { OverridePath() = path; }
+
+void Files::ResetPersistentDataPath() { OverridePath().reset(); }
+
+fs::path Files::DefaultPersistentDataPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base-directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "monster-run";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".local" / "share" / "monster-run";
+  throw FileError("no persistent data folder: HOME is not set (pass --data-dir)");
+}
+
+fs::path Files::PersistentDataPath() {
+  const fs::path path = OverridePath() ? *OverridePath() : DefaultPersistentDataPath();
+  CreateDirectories(path);
+  return path;
+}
+
+std::optional<std::string> Files::ReadAllText(const fs::path& path) { return ReadAll<std::string>(path); }
+
+std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& path) {
+  return ReadAll<std::vector<std::uint8_t>>(path);
+}
+
+bool Files::Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+bool Files::Delete(const fs::path& path) {
+  std::error_code error;
+  const bool removed = fs::remove(path, error);
+  if (error) Fail("cannot delete", path, error.value());
+  return removed;
+}
+
+void Files::CreateDirectories(const fs::path& path) {
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error) Fail("cannot create folder", path, error.value());
+}
+
+void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / TempName(path);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) Fail("cannot create", temp, errno);
+  }
+  if (fd < 0) Fail("cannot create", temp, EEXIST);
+
+  Descriptor file(fd);
+  auto abandon = [&](std::string_view action, const fs::path& where, int error) {
+    if (file.Get() >= 0) file.Close();
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+      Log::Warning("Files: could not remove temp file \"" + temp.string() + "\": " + std::strerror(errno));
+    }
+    Fail(action, where, error);
+  };
+
+  // A replaced file keeps its permissions rather than taking the umask's.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (::fchmod(file.Get(), existing.st_mode & 07777) != 0) abandon("cannot set mode of", temp, errno);
+  }
+  if (const int error = WriteAll(file.Get(), text)) abandon("cannot write", temp, error);
+  if (::fsync(file.Get()) != 0) abandon("cannot sync", temp, errno);
+  if (const int error = file.Close()) abandon("cannot close", temp, error);
+  if (::rename(temp.c_str(), path.c_str()) != 0) abandon("cannot replace", path, errno);
+
+  // Without this the rename itself may not survive a power loss.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) Fail("cannot open folder", folder, errno);
+  Descriptor dir(dirFd);
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) Fail("cannot sync folder", folder, errno);
+}
+
+void Files::AppendText(const fs::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot open", path, errno);
+  Descriptor file(fd);
+  if (const int error = WriteAll(file.Get(), text)) Fail("cannot append to", path, error);
+  if (const int error = file.Close()) Fail("cannot close", path, error);
+}
+
+std::ifstream Files::OpenRead(const fs::path& path, bool binary) {
+  std::ifstream stream(path, binary ? std::ios::in | std::ios::binary : std::ios::in);
+  if (!stream) Fail("cannot open", path, errno ? errno : EIO);
+  return stream;
+}
+
+std::ofstream Files::OpenWrite(const fs::path& path, bool binary) {
+  const auto mode = std::ios::out | std::ios::trunc;
+  std::ofstream stream(path, binary ? mode | std::ios::binary : mode);
+  if (!stream) Fail("cannot open", path, errno ? errno : EIO);
+  return stream;
+}
+
+}  // namespace Engine

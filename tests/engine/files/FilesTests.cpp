@@ -1,0 +1,217 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+
+namespace Engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets an environment variable for the scope of a test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (_old) ::setenv(_name, _old->c_str(), 1);
+    else ::unsetenv(_name);
+  }
+
+ private:
+  const char* _name;
+  std::optional<std::string> _old;
+};
+
+class FilesTest : public testing::Test {
+ protected:
+  void TearDown() override { Files::ResetPersistentDataPath(); }
+  TempFolder temp;
+};
+
+TEST_F(FilesTest, TextAndBytesRoundTrip) {
+  const std::string text = std::string("line 1\nnul \0 inside\n\xC3\xA9", 22);
+  Files::WriteAllTextAtomic(temp / "a.txt", text);
+  EXPECT_EQ(Files::ReadAllText(temp / "a.txt"), text);
+  const auto bytes = Files::ReadAllBytes(temp / "a.txt");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), text);
+
+  Files::WriteAllTextAtomic(temp / "a.txt", "");  // replacing with nothing is a real, empty file
+  EXPECT_EQ(Files::ReadAllText(temp / "a.txt"), "");
+  EXPECT_EQ(Entries(temp.Path()), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(FilesTest, LargeContentRoundTrips) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += static_cast<char>('a' + i % 26);
+  Files::WriteAllTextAtomic(temp / "big.txt", text);
+  EXPECT_EQ(Files::ReadAllText(temp / "big.txt"), text);
+}
+
+TEST_F(FilesTest, MissingFileIsNulloptNotAnError) {
+  EXPECT_EQ(Files::ReadAllText(temp / "none.json"), std::nullopt);
+  EXPECT_EQ(Files::ReadAllBytes(temp / "none.bin"), std::nullopt);
+  EXPECT_EQ(Files::ReadAllText(temp / "no-folder" / "none.json"), std::nullopt);
+  EXPECT_FALSE(Files::Exists(temp / "none.json"));
+  EXPECT_FALSE(Files::Delete(temp / "none.json"));
+}
+
+TEST_F(FilesTest, ReadingAFolderIsAnErrorNotMissing) {
+  Files::CreateDirectories(temp / "dir");
+  try {
+    Files::ReadAllText(temp / "dir");
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_THAT(e.what(), HasSubstr((temp / "dir").string()));
+    EXPECT_THAT(e.what(), HasSubstr("Is a directory"));
+  }
+}
+
+TEST_F(FilesTest, ReplaceKeepsOldContentWhenTargetIsAFolder) {
+  Files::CreateDirectories(temp / "save.json");
+  Files::WriteAllTextAtomic(temp / "save.json" / "inner.txt", "old");
+  try {
+    Files::WriteAllTextAtomic(temp / "save.json", "new");
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_THAT(e.what(), HasSubstr((temp / "save.json").string()));
+    EXPECT_THAT(e.what(), HasSubstr("Is a directory"));
+  }
+  EXPECT_EQ(Files::ReadAllText(temp / "save.json" / "inner.txt"), "old");
+  EXPECT_EQ(Entries(temp.Path()), std::vector<std::string>{"save.json"});  // no temp file left
+  EXPECT_EQ(Entries(temp / "save.json"), std::vector<std::string>{"inner.txt"});
+}
+
+TEST_F(FilesTest, ReplaceIntoMissingFolderFailsWithPathAndReason) {
+  try {
+    Files::WriteAllTextAtomic(temp / "missing" / "save.json", "new");
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_THAT(e.what(), HasSubstr((temp / "missing").string()));
+    EXPECT_THAT(e.what(), HasSubstr("No such file or directory"));
+  }
+  EXPECT_TRUE(Entries(temp.Path()).empty());
+}
+
+TEST_F(FilesTest, ReplaceOverwritesAndLeavesNoTempFiles) {
+  const fs::path file = temp / "save.json";
+  for (int i = 0; i < 20; ++i) Files::WriteAllTextAtomic(file, "version " + std::to_string(i));
+  EXPECT_EQ(Files::ReadAllText(file), "version 19");
+  EXPECT_EQ(Entries(temp.Path()), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FilesTest, ReplaceKeepsTheFilesPermissions) {
+  const fs::path file = temp / "private.json";
+  Files::WriteAllTextAtomic(file, "a");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  Files::WriteAllTextAtomic(file, "b");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FilesTest, AppendAddsLinesAndCreatesTheFile) {
+  const fs::path log = temp / "calls.jsonl";
+  Files::AppendText(log, "{\"a\":1}\n");
+  Files::AppendText(log, "{\"b\":2}\n");
+  EXPECT_EQ(Files::ReadAllText(log), "{\"a\":1}\n{\"b\":2}\n");
+  EXPECT_THROW(Files::AppendText(temp / "missing" / "x.jsonl", "x"), FileError);
+}
+
+TEST_F(FilesTest, StreamsOpenOrRaise) {
+  {
+    auto out = Files::OpenWrite(temp / "s.txt");
+    out << "hello " << 42;
+  }
+  auto in = Files::OpenRead(temp / "s.txt");
+  std::string word;
+  int number = 0;
+  in >> word >> number;
+  EXPECT_EQ(word, "hello");
+  EXPECT_EQ(number, 42);
+  EXPECT_THROW(Files::OpenRead(temp / "none.txt"), FileError);
+  EXPECT_THROW(Files::OpenWrite(temp / "missing" / "x.txt"), FileError);
+}
+
+TEST_F(FilesTest, DeleteAndCreateDirectories) {
+  Files::CreateDirectories(temp / "a" / "b" / "c");
+  Files::CreateDirectories(temp / "a" / "b" / "c");  // existing is fine
+  EXPECT_TRUE(Files::Exists(temp / "a" / "b" / "c"));
+  Files::WriteAllTextAtomic(temp / "a" / "f.txt", "x");
+  EXPECT_TRUE(Files::Delete(temp / "a" / "f.txt"));
+  EXPECT_FALSE(Files::Exists(temp / "a" / "f.txt"));
+  EXPECT_THROW(Files::Delete(temp / "a"), FileError);  // not empty: refused, nothing lost
+  EXPECT_TRUE(Files::Exists(temp / "a" / "b" / "c"));
+  Files::WriteAllTextAtomic(temp / "file", "x");
+  EXPECT_THROW(Files::CreateDirectories(temp / "file" / "sub"), FileError);
+}
+
+TEST_F(FilesTest, PersistentPathFromXdgDataHome) {
+  ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
+  ScopedEnv home("HOME", (temp / "home").c_str());
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+  EXPECT_TRUE(fs::is_directory(temp / "xdg" / "monster-run"));  // created on demand
+}
+
+TEST_F(FilesTest, PersistentPathFallsBackToHome) {
+  ScopedEnv home("HOME", (temp / "home").c_str());
+  for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/path"}) {
+    SCOPED_TRACE(xdgValue ? xdgValue : "(unset)");
+    ScopedEnv xdg("XDG_DATA_HOME", xdgValue);
+    EXPECT_EQ(Files::PersistentDataPath(), temp / "home" / ".local" / "share" / "monster-run");
+  }
+  EXPECT_TRUE(fs::is_directory(temp / "home" / ".local" / "share" / "monster-run"));
+}
+
+TEST_F(FilesTest, PersistentPathWithoutHomeIsAClearError) {
+  ScopedEnv home("HOME", nullptr);
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  EXPECT_THROW(Files::DefaultPersistentDataPath(), FileError);
+}
+
+TEST_F(FilesTest, SetPathWinsOverEnvironmentUntilReset) {
+  ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
+  Files::SetPersistentDataPath(temp / "chosen" / "data");
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
+  EXPECT_TRUE(fs::is_directory(temp / "chosen" / "data"));
+  Files::ResetPersistentDataPath();
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+}
+
+TEST(TempFolderTest, RemovesEverythingOnScopeExit) {
+  fs::path path;
+  {
+    TempFolder folder("files-test");
+    path = folder.Path();
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_THAT(path.filename().string(), testing::StartsWith("files-test-"));
+    Files::CreateDirectories(folder / "a" / "b");
+    Files::WriteAllTextAtomic(folder / "a" / "b" / "c.txt", "x");
+    TempFolder other("files-test");
+    EXPECT_NE(other.Path(), path);
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace Engine
