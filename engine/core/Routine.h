@@ -57,7 +57,7 @@ class [[nodiscard]] Routine {
   struct Awaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept;
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();
   };
   Awaiter operator co_await() && noexcept { return Awaiter{_handle}; }
@@ -74,7 +74,7 @@ class [[nodiscard]] Routine {
 /// Resumes on the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 
@@ -82,7 +82,7 @@ struct NextFrame {
 struct WaitForSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 
@@ -90,7 +90,7 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 
@@ -98,7 +98,7 @@ struct WaitForSecondsRealtime {
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 
@@ -106,7 +106,7 @@ struct WaitUntil {
 struct WaitFrames {
   int count;
   bool await_ready() const noexcept { return count <= 0; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 
@@ -139,6 +139,8 @@ class RoutineScheduler {
   /// Resumes the routines whose waits are over. Called once per frame.
   void Tick();
   size_t RunningCount() const;
+  /// Destroys every routine at once (the runtime is going away).
+  void Clear();
 
  private:
   void Resume(const std::shared_ptr<RoutineState>& state);

@@ -14,6 +14,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -45,6 +46,7 @@ class Runtime {
   Clock& clock() { return _clock; }
   RoutineScheduler& routines() { return _routines; }
   ResourceRegistry& resources() { return _resources; }
+  ScreenState& screen() { return _screen; }
 
   /// The runtime's single instance of T, made on first use (T(Runtime&) or T()) and destroyed with
   /// the runtime, newest first.
@@ -100,6 +102,7 @@ class Runtime {
   Runtime* _previous = nullptr;
   Clock _clock;
   ResourceRegistry _resources;
+  ScreenState _screen;
   std::unique_ptr<Scene> _scene;
   RoutineScheduler _routines;
   struct System {

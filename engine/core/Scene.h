@@ -35,7 +35,7 @@ class Scene {
   /// First active object with `tag`, or nullptr.
   GameObject* FindWithTag(std::string_view tag) const;
 
-  /// First enabled T on an active object, in scene order; with `includeInactive`, any T.
+  /// First T on an active object, in scene order; with `includeInactive`, on any object.
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     auto all = FindObjectsOfType<T>(includeInactive);
@@ -47,8 +47,7 @@ class Scene {
     std::vector<T*> out;
     for (GameObject* root : RootObjects()) {
       if (root->IsDestroying()) continue;
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-        if (includeInactive || static_cast<Component*>(t)->enabled()) out.push_back(t);
+      for (T* t : root->template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
     }
     return out;
   }

@@ -1,0 +1,31 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+GameObject::GameObject(Scene& scene, std::string name)
+    : _scene(scene), _name(std::move(name)), _transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c._gameObject = this;
+  _components.push_back(std::move(component));
+  _scene.Register(c);
+}
+
+void GameObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  _activeSelf = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* parent = _transform.parent();
+  bool parentActive = !parent || parent->gameObject().activeInHierarchy();
+  _scene.PropagateActivation(*this, parentActive);
+}
+
+}  // namespace Engine

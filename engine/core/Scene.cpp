@@ -1,0 +1,321 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
+
+namespace Engine {
+namespace {
+
+// Pre-order walk (the object, then each child's subtree), collected first so that callbacks that
+// change the tree cannot upset the walk.
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+Scene::Scene(Runtime& runtime) : _runtime(runtime) {}
+
+Scene::~Scene() { DestroyEverything(); }
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& go = *_objects.back();
+  if (parent) {
+    go._transform._parent = parent;
+    parent->_children.push_back(&go._transform);
+    go._activeInHierarchy = parent->gameObject().activeInHierarchy();
+  }
+  return go;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (auto& o : _objects)
+    if (!o->transform().parent()) roots.push_back(o.get());
+  return roots;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& o : _objects)
+    if (o->activeInHierarchy() && !o->IsDestroying() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : _objects)
+    if (o->activeInHierarchy() && !o->IsDestroying() && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+void Scene::Invoke(Component& component, const char* hook, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook +
+               ": " + e.what());
+  } catch (...) {
+    Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook);
+  }
+}
+
+void Scene::Register(Component& component) {
+  _order.push_back(&component);
+  if (IsBuilding()) {
+    _pendingAwake.push_back(&component);
+  } else if (component.gameObject().activeInHierarchy()) {
+    Awaken(component);
+    ActivateComponent(component);
+  }
+}
+
+void Scene::Awaken(Component& c) {
+  if (c._awoken || c._destroyed) return;
+  c._awoken = true;
+  Invoke(c, "Awake", [&] { c.Awake(); });
+}
+
+void Scene::ActivateComponent(Component& c) {
+  if (!c._awoken || c._destroyed || c._enabledCalled || !c._enabled) return;
+  if (!c.gameObject().activeInHierarchy()) return;
+  c._enabledCalled = true;
+  Invoke(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void Scene::DeactivateComponent(Component& c) {
+  if (!c._enabledCalled) return;
+  c._enabledCalled = false;
+  Invoke(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Scene::PropagateActivation(GameObject& object, bool parentActive) {
+  bool nowActive = parentActive && object._activeSelf;
+  if (nowActive == object._activeInHierarchy) return;
+  std::vector<Transform*> children = object.transform().children();
+  if (nowActive) {
+    // Parent first.
+    object._activeInHierarchy = true;
+    std::vector<Component*> comps;
+    for (auto& c : object._components) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (!c->_awoken) {
+        if (IsBuilding()) continue;  // woken when the build closes
+        Awaken(*c);
+      }
+      ActivateComponent(*c);
+    }
+    for (Transform* child : children) PropagateActivation(child->gameObject(), object._activeInHierarchy);
+  } else {
+    // Children first.
+    for (Transform* child : children) PropagateActivation(child->gameObject(), false);
+    object._activeInHierarchy = false;
+    std::vector<Component*> comps;
+    for (auto& c : object._components) comps.push_back(c.get());
+    for (Component* c : comps) {
+      _runtime.routines().StopAll(c);
+      DeactivateComponent(*c);
+    }
+  }
+}
+
+Scene::BuildScope::BuildScope(Scene& scene) : _scene(scene) { ++_scene._buildDepth; }
+
+Scene::BuildScope::~BuildScope() {
+  if (--_scene._buildDepth > 0) return;
+  // Wake what the build made, in creation order; components added meanwhile join the list.
+  for (size_t i = 0; i < _scene._pendingAwake.size(); ++i) {
+    Component* c = _scene._pendingAwake[i];
+    if (c->_destroyed || !c->gameObject().activeInHierarchy()) continue;
+    _scene.Awaken(*c);
+    _scene.ActivateComponent(*c);
+  }
+  _scene._pendingAwake.clear();
+}
+
+template <typename Hook>
+void Scene::ForEachRunnable(const char* hookName, Hook hook, bool startFirst) {
+  std::vector<Ref<Component>> snapshot;
+  snapshot.reserve(_order.size());
+  for (Component* c : _order)
+    if (c) snapshot.emplace_back(c);
+  auto runnable = [](Component* c) {
+    return c && c->_awoken && c->isActiveAndEnabled() && !c->gameObject().IsDestroying();
+  };
+  if (startFirst) {
+    for (auto& ref : snapshot) {
+      Component* c = ref.Get();
+      if (!runnable(c) || c->_started) continue;
+      c->_started = true;
+      Invoke(*c, "Start", [&] { c->Start(); });
+    }
+  }
+  if (!hookName) return;
+  for (auto& ref : snapshot) {
+    Component* c = ref.Get();
+    if (!runnable(c) || !c->_started) continue;
+    Invoke(*c, hookName, [&] { hook(*c); });
+  }
+}
+
+void Scene::RunFixedUpdate() {
+  ForEachRunnable("FixedUpdate", [](Component& c) { c.FixedUpdate(); }, true);
+}
+
+void Scene::RunUpdate() {
+  ForEachRunnable("Update", [](Component& c) { c.Update(); }, true);
+}
+
+void Scene::RunLateUpdate() {
+  ForEachRunnable("LateUpdate", [](Component& c) { c.LateUpdate(); }, false);
+}
+
+void Scene::MarkDestroying(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* go : subtree) go->_destroying = true;
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (!_runtime.isPlaying) {
+    DestroyNow(object);
+    return;
+  }
+  if (object._destroying) return;
+  MarkDestroying(object);
+  _destroyQueue.emplace_back(&object);
+}
+
+void Scene::Destroy(GameObject& object, double seconds) {
+  if (seconds <= 0) {
+    Destroy(object);
+    return;
+  }
+  _timedDestroys.push_back({Ref<GameObject>(&object), _runtime.clock().time() + seconds});
+}
+
+void Scene::Destroy(Component& component) {
+  if (!_runtime.isPlaying) {
+    DestroyNow(component);
+    return;
+  }
+  if (component._destroyed) return;
+  _componentDestroyQueue.emplace_back(&component);
+}
+
+void Scene::DontDestroyOnLoad(GameObject& object) {
+  object.transform().root()->gameObject()._keepOnLoad = true;
+}
+
+void Scene::DestroyNow(Component& c) {
+  if (c._destroyed) return;
+  _runtime.routines().StopAll(&c);
+  DeactivateComponent(c);
+  c._destroyed = true;
+  if (c._awoken) Invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
+  auto slot = std::find(_order.begin(), _order.end(), &c);
+  if (slot != _order.end()) *slot = nullptr;
+  _compact = true;
+  _pendingAwake.erase(std::remove(_pendingAwake.begin(), _pendingAwake.end(), &c), _pendingAwake.end());
+  auto& comps = c.gameObject()._components;
+  auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != comps.end()) {
+    std::unique_ptr<Component> doomed = std::move(*it);
+    comps.erase(it);
+  }
+}
+
+void Scene::DestroyNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (GameObject* go : subtree) go->_destroying = true;
+  // Disable children first, then tell every component it is going away.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    for (auto& c : (*it)->_components) {
+      _runtime.routines().StopAll(c.get());
+      DeactivateComponent(*c);
+    }
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    for (auto& c : (*it)->_components) {
+      if (c->_destroyed) continue;
+      c->_destroyed = true;
+      if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+  }
+  object.transform().DetachFromParent();
+  std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+  std::unordered_set<Component*> doomedComponents;
+  for (GameObject* go : subtree)
+    for (auto& c : go->_components) doomedComponents.insert(c.get());
+  for (Component*& c : _order)
+    if (c && doomedComponents.count(c)) c = nullptr;
+  _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(),
+                                     [&](Component* c) { return doomedComponents.count(c) > 0; }),
+                      _pendingAwake.end());
+  _compact = true;
+  std::vector<std::unique_ptr<GameObject>> dying;
+  auto keep = std::stable_partition(_objects.begin(), _objects.end(),
+                                    [&](auto& o) { return !doomed.count(o.get()); });
+  dying.assign(std::make_move_iterator(keep), std::make_move_iterator(_objects.end()));
+  _objects.erase(keep, _objects.end());
+  // Children die with their parent: forget the links so no destructor walks freed memory.
+  for (auto& go : dying) {
+    go->_transform._children.clear();
+    go->_transform._parent = nullptr;
+  }
+  dying.clear();
+}
+
+void Scene::RunTimedDestroys() {
+  const double now = _runtime.clock().time();
+  std::vector<Ref<GameObject>> due;
+  auto keep = std::stable_partition(_timedDestroys.begin(), _timedDestroys.end(),
+                                    [&](const TimedDestroy& t) { return t.object && t.at > now + 1e-9; });
+  for (auto it = keep; it != _timedDestroys.end(); ++it)
+    if (it->object) due.push_back(it->object);
+  _timedDestroys.erase(keep, _timedDestroys.end());
+  for (auto& ref : due)
+    if (GameObject* go = ref.Get()) Destroy(*go);
+}
+
+void Scene::FlushDestroyed() {
+  RunTimedDestroys();
+  // A destroy asked for during OnDestroy joins this same flush.
+  while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
+    auto components = std::move(_componentDestroyQueue);
+    _componentDestroyQueue.clear();
+    for (auto& ref : components)
+      if (Component* c = ref.Get()) DestroyNow(*c);
+    auto objects = std::move(_destroyQueue);
+    _destroyQueue.clear();
+    for (auto& ref : objects)
+      if (GameObject* go = ref.Get()) DestroyNow(*go);
+  }
+  if (_compact) {
+    _order.erase(std::remove(_order.begin(), _order.end(), nullptr), _order.end());
+    _compact = false;
+  }
+}
+
+void Scene::Unload(std::string newName) {
+  for (GameObject* root : RootObjects())
+    if (!root->_keepOnLoad) DestroyNow(*root);
+  _destroyQueue.clear();
+  _componentDestroyQueue.clear();
+  _timedDestroys.clear();
+  _name = std::move(newName);
+}
+
+void Scene::DestroyEverything() {
+  for (GameObject* root : RootObjects()) DestroyNow(*root);
+  _destroyQueue.clear();
+  _componentDestroyQueue.clear();
+  _timedDestroys.clear();
+  _order.clear();
+}
+
+}  // namespace Engine

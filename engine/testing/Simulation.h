@@ -1,0 +1,83 @@
+#pragma once
+// A headless game for tests, benchmarks and the bot: fixed frame step, scripted input, a temporary
+// data folder and captured log lines. Linked only into tests, benchmarks and the bot.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Pacer.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+
+namespace Engine::Testing {
+
+struct SimulationOptions {
+  /// Seconds per frame; the default is 60 frames per second.
+  double frameStep = 1.0 / 60.0;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  float screenDpi = 440.0f;
+  /// The application's "is playing" flag (off for designer-preview tests).
+  bool playing = true;
+  /// Make and use a fresh temporary persistent data folder (removed at the end).
+  bool tempDataFolder = true;
+};
+
+class Simulation {
+ public:
+  explicit Simulation(SimulationOptions options = {});
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  Runtime& runtime() { return *_runtime; }
+  Scene& scene() { return _runtime->scene(); }
+  InputState& input() { return Input::State(); }
+  /// Every log line since the simulation started, with its raw colour markup.
+  const CaptureSink& log() const { return *_log; }
+  void ClearLog() { _log->lines.clear(); }
+  const std::filesystem::path& dataFolder() const { return _dataFolder; }
+  double frameStep() const { return _options.frameStep; }
+
+  /// Runs one frame (applying the next scripted input step first).
+  void Step();
+  void RunFrames(int frames);
+  /// Runs whole frames until `seconds` of game time have passed.
+  void RunSeconds(double seconds);
+  /// Runs until `done` answers true (checked after each frame) or `maxFrames` have run; returns
+  /// whether `done` held.
+  bool RunUntil(const std::function<bool()>& done, int maxFrames);
+
+  // Scripted input, played one step per frame after what is already queued.
+  /// Press and release at `position` (two frames).
+  void Tap(glm::vec2 position);
+  /// Press at `from`, move in a straight line over `frames` frames, release at `to`.
+  void Drag(glm::vec2 from, glm::vec2 to, int frames);
+  /// Press, hold for `frames` frames, release.
+  void PressKey(KeyCode key, int frames = 1);
+  /// Adds a custom step: `action` runs on the input just before one frame.
+  void QueueInput(std::function<void(InputState&)> action);
+  bool inputQueued() const { return !_script.empty(); }
+
+  /// While true (the default), a frame with an HTTP transfer in flight lasts at least its step of
+  /// wall time. Tests of time-outs against a server that never answers turn it off.
+  void SetRealTimeBound(bool bounded) { _pacer.SetBounded(bounded); }
+
+ private:
+  SimulationOptions _options;
+  std::unique_ptr<Runtime> _runtime;
+  std::shared_ptr<CaptureSink> _log;
+  std::unique_ptr<ScopedLogSink> _logScope;
+  LogLevel _previousLevel;
+  std::filesystem::path _dataFolder;
+  std::filesystem::path _previousDataFolder;
+  std::deque<std::function<void(InputState&)>> _script;
+  Pacer _pacer;
+};
+
+}  // namespace Engine::Testing

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/testing/Simulation.h"
+#include "Recorder.h"
+
+namespace Engine::Tests {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  Journal journal;  // outlives the simulation, whose teardown still records
+  Testing::Simulation sim;
+  Scene& scene() { return sim.scene(); }
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsAwakeEnableStartThenUpdates) {
+  GameObject& go = scene().CreateGameObject("a");
+  go.AddComponent<Recorder>(journal, "a");
+  EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable"}));
+  journal.clear();
+  sim.runtime().clock().SetFixedDeltaTime(1.0 / 60.0);
+  sim.Step();
+  EXPECT_EQ(journal, (Journal{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+  GameObject& parent = scene().CreateGameObject("parent");
+  parent.SetActive(false);
+  GameObject& child = scene().CreateGameObject("child", &parent.transform());
+  child.AddComponent<Recorder>(journal, "child");
+  parent.AddComponent<Recorder>(journal, "parent");
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+
+  parent.SetActive(true);  // parent first
+  EXPECT_EQ(journal, (Journal{"parent.Awake", "parent.OnEnable", "child.Awake", "child.OnEnable"}));
+  journal.clear();
+  parent.SetActive(false);  // children first
+  EXPECT_EQ(journal, (Journal{"child.OnDisable", "parent.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButIsNotEnabled) {
+  GameObject& go = scene().CreateGameObject("a");
+  {
+    Scene::BuildScope build(scene());
+    go.AddComponent<Recorder>(journal, "a").SetEnabled(false);
+  }
+  EXPECT_EQ(journal, (Journal{"a.Awake"}));
+}
+
+TEST_F(LifecycleTest, BuildScopeDefersAwakeUntilDesignerValuesAreSet) {
+  struct Reader : Component {
+    int value = 0, seenInAwake = -1;
+    void Awake() override { seenInAwake = value; }
+  };
+  Reader* reader = nullptr;
+  {
+    Scene::BuildScope build(scene());
+    reader = &scene().CreateGameObject("r").AddComponent<Reader>();
+    reader->value = 7;
+    EXPECT_EQ(reader->seenInAwake, -1);
+  }
+  EXPECT_EQ(reader->seenInAwake, 7);
+}
+
+TEST_F(LifecycleTest, DisablingAComponentSkipsItsUpdatesAndStart) {
+  GameObject& go = scene().CreateGameObject("a");
+  auto& rec = go.AddComponent<Recorder>(journal, "a");
+  rec.SetEnabled(false);
+  journal.clear();
+  sim.RunFrames(2);
+  EXPECT_TRUE(journal.empty());
+  rec.SetEnabled(true);
+  sim.Step();
+  EXPECT_EQ(journal.front(), "a.OnEnable");
+  EXPECT_EQ(journal[1], "a.Start");
+}
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
+  for (const char* name : {"c", "a", "b"}) scene().CreateGameObject(name).AddComponent<Recorder>(journal, name);
+  journal.clear();
+  sim.runtime().clock().SetFixedDeltaTime(1.0);  // no fixed step this frame
+  sim.Step();
+  Journal updates;
+  for (auto& line : journal)
+    if (line.ends_with(".Update")) updates.push_back(line);
+  EXPECT_EQ(updates, (Journal{"c.Update", "a.Update", "b.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWhilePlaying) {
+  struct Killer : Component {
+    GameObject* victim = nullptr;
+    bool victimAliveAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      Destroy(victim);
+      victimAliveAfterDestroy = victim->name() == "victim";  // still readable this frame
+      victim = nullptr;
+    }
+  };
+  GameObject& victim = scene().CreateGameObject("victim");
+  victim.AddComponent<Recorder>(journal, "victim");
+  Ref<GameObject> ref(&victim);
+  auto& killer = scene().CreateGameObject("killer").AddComponent<Killer>();
+  killer.victim = &victim;
+  sim.Step();
+  EXPECT_TRUE(killer.victimAliveAfterDestroy);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(journal.back(), "victim.OnDestroy");
+  EXPECT_EQ(journal[journal.size() - 2], "victim.OnDisable");
+}
+
+TEST_F(LifecycleTest, DestroyIsImmediateWhenNotPlaying) {
+  sim.runtime().isPlaying = false;
+  GameObject& parent = scene().CreateGameObject("parent");
+  GameObject& child = scene().CreateGameObject("child", &parent.transform());
+  auto& rec = child.AddComponent<Recorder>(journal, "child");
+  Ref<Recorder> recRef(&rec);
+  Ref<GameObject> childRef(&child);
+  Destroy(&parent);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recRef);
+  EXPECT_TRUE(scene().objects().empty());
+}
+
+TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
+  GameObject& go = scene().CreateGameObject("text");
+  Ref<GameObject> ref(&go);
+  Destroy(&go, 0.5);
+  sim.RunFrames(29);
+  EXPECT_TRUE(ref);
+  sim.Step();  // 30 frames = 0.5 s
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithNamesAndFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  scene().CreateGameObject("bad").AddComponent<Thrower>();
+  scene().CreateGameObject("good").AddComponent<Recorder>(journal, "good");
+  journal.clear();
+  sim.Step();
+  EXPECT_TRUE(sim.log().Contains("Exception in bad.Thrower.Update: boom"));
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "good.Update"), journal.end());
+}
+
+TEST_F(LifecycleTest, ComponentsInChildrenComeInSceneOrder) {
+  struct Tagged : Component {};
+  GameObject& root = scene().CreateGameObject("root");
+  GameObject& a = scene().CreateGameObject("a", &root.transform());
+  GameObject& b = scene().CreateGameObject("b", &root.transform());
+  GameObject& a1 = scene().CreateGameObject("a1", &a.transform());
+  GameObject& hidden = scene().CreateGameObject("hidden", &b.transform());
+  hidden.SetActive(false);
+  for (GameObject* go : {&b, &hidden, &a1, &root, &a}) go->AddComponent<Tagged>();
+  auto names = [](const std::vector<Tagged*>& list) {
+    std::vector<std::string> out;
+    for (auto* t : list) out.push_back(t->gameObject().name());
+    return out;
+  };
+  EXPECT_EQ(names(root.GetComponentsInChildren<Tagged>()), (Journal{"root", "a", "a1", "b"}));
+  EXPECT_EQ(names(root.GetComponentsInChildren<Tagged>(true)), (Journal{"root", "a", "a1", "b", "hidden"}));
+  EXPECT_EQ(a1.GetComponentInParent<Tagged>()->gameObject().name(), "a1");
+  EXPECT_EQ(FindObjectOfType<Tagged>()->gameObject().name(), "root");
+}
+
+TEST_F(LifecycleTest, InstantiateBuildsPrefabAtPoseAndWakesAfterPlacement) {
+  struct Probe : Component {
+    glm::vec3 seen{-1};
+    void Awake() override { seen = transform().position(); }
+  };
+  Prefab coin{"Coin", [](Scene& s, Transform* parent) {
+                GameObject& go = s.CreateGameObject("Coin", parent);
+                go.AddComponent<Probe>();
+                s.CreateGameObject("Mesh", &go.transform());
+                return &go;
+              }};
+  Resources::Register(coin);
+  const Prefab* loaded = Resources::Load("Coin");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(Resources::Load("Missing"), nullptr);
+  GameObject& holder = scene().CreateGameObject("holder");
+  holder.transform().SetPosition({10, 0, 0});
+  GameObject& made = Instantiate(*loaded, {1, 2, 3}, glm::quat(1, 0, 0, 0), &holder.transform());
+  EXPECT_EQ(made.transform().parent(), &holder.transform());
+  EXPECT_EQ(made.transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(made.transform().localPosition(), glm::vec3(-9, 2, 3));
+  EXPECT_EQ(made.GetComponent<Probe>()->seen, glm::vec3(1, 2, 3));
+  EXPECT_THROW(Instantiate(Prefab{"Empty", nullptr}), std::invalid_argument);
+}
+
+TEST_F(LifecycleTest, LoadingASceneReplacesObjectsButKeepsThoseMarkedToStay) {
+  sim.runtime().RegisterScene("Level", [](Scene& s) { s.CreateGameObject("LevelRoot"); });
+  GameObject& kept = scene().CreateGameObject("Bootstrap");
+  DontDestroyOnLoad(&kept);
+  GameObject& doomed = scene().CreateGameObject("Old");
+  doomed.AddComponent<Recorder>(journal, "old");
+  Ref<GameObject> keptRef(&kept), doomedRef(&doomed);
+  sim.runtime().LoadScene("Level");
+  EXPECT_TRUE(doomedRef);  // while playing, the load happens at the end of the frame
+  sim.Step();
+  EXPECT_FALSE(doomedRef);
+  EXPECT_TRUE(keptRef);
+  EXPECT_NE(scene().Find("LevelRoot"), nullptr);
+  EXPECT_EQ(sim.runtime().sceneName(), "Level");
+  EXPECT_THROW(sim.runtime().LoadScene("Nowhere"), std::invalid_argument);
+}
+
+TEST_F(LifecycleTest, RefIsEmptyOnceComponentIsDestroyed) {
+  GameObject& go = scene().CreateGameObject("a");
+  auto& rec = go.AddComponent<Recorder>(journal, "a");
+  Ref<Component> ref(&rec);
+  Destroy(&rec);
+  EXPECT_TRUE(ref);
+  sim.Step();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+}
+
+}  // namespace
+}  // namespace Engine::Tests
