@@ -1,0 +1,37 @@
+#include "engine/device/BuildProfile.h"
+
+#include <gtest/gtest.h>
+
+namespace Engine {
+namespace {
+
+TEST(BuildProfile, DefaultFollowsTheBuildOptions) {
+  const BuildProfile& profile = BuildProfile::Default();
+  EXPECT_STREQ(ToString(profile.runtime), ORV_EXPECTED_RUNTIME);
+  EXPECT_STREQ(ToString(profile.target), ORV_EXPECTED_TARGET);
+  EXPECT_EQ(profile.IsDevelopmentBuild(), ORV_EXPECTED_DEVELOPMENT != 0);
+  EXPECT_EQ(profile.IsEditor(), std::string(ORV_EXPECTED_RUNTIME) == "Editor");
+  EXPECT_FALSE(profile.applicationId.empty());
+  EXPECT_FALSE(profile.applicationVersion.empty());
+}
+
+TEST(BuildProfile, DesktopDefaultIsAnAndroidGameInTheEditor) {
+  BuildProfile profile;  // the same defaults the CMake options start from
+  EXPECT_TRUE(profile.IsEditor());
+  EXPECT_TRUE(profile.IsDevelopmentBuild());
+  EXPECT_EQ(profile.runtime, BuildRuntime::Editor);
+  EXPECT_EQ(profile.target, BuildTarget::Android);
+}
+
+TEST(BuildProfile, ReleaseForADevice) {
+  BuildProfile android = BuildProfile::ReleaseFor(BuildTarget::Android);
+  EXPECT_FALSE(android.IsEditor());
+  EXPECT_FALSE(android.IsDevelopmentBuild());
+  EXPECT_EQ(android.runtime, BuildRuntime::Android);
+  EXPECT_EQ(android.target, BuildTarget::Android);
+  EXPECT_EQ(BuildProfile::ReleaseFor(BuildTarget::Ios).runtime, BuildRuntime::Ios);
+  EXPECT_EQ(BuildProfile::ReleaseFor(BuildTarget::Other).runtime, BuildRuntime::Other);
+}
+
+}  // namespace
+}  // namespace Engine
