@@ -1,0 +1,51 @@
+#pragma once
+// The platform's HTTP client: transfers run inside it and advance only when Poll() is called, once
+// per frame. Poll never waits on the network, so a slow or silent server never stalls a frame.
+//
+// As a runtime service (`runtime.Service<Engine::HttpClient>()`) it polls itself in the frame's
+// network phase and holds game time to wall time while a transfer is in flight. Built standalone
+// (`HttpClient client;`), the owner calls Poll() itself.
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace Engine {
+
+class HttpRequest;
+class Runtime;
+
+class HttpClient {
+ public:
+  /// A standalone client; the owner calls Poll().
+  HttpClient();
+  /// A client that polls in `runtime`'s network phase and holds real time while transfers run.
+  explicit HttpClient(Runtime& runtime);
+  /// Aborts every transfer still in flight (their requests end aborted) and leaves the runtime.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// Starts the transfer of `request`, which must stay alive or be aborted/destroyed (both safe).
+  /// Raises std::logic_error when it was already sent, aborted or disposed of; a URL the client
+  /// cannot use (bad scheme, say) ends the request at the next Poll with a network error.
+  void Send(HttpRequest& request);
+  /// Advances every transfer without waiting and finishes the ones that ended. Well under a
+  /// millisecond; does nothing when no transfer is in flight.
+  void Poll();
+  /// Transfers sent and not yet done.
+  std::size_t InFlightCount() const { return _inFlight.size(); }
+
+ private:
+  friend class HttpRequest;
+
+  void Detach(HttpRequest& request);
+  void Complete(HttpRequest& request, int curlResult);
+  void Configure(HttpRequest& request);
+
+  void* _multi = nullptr;
+  std::function<void()> _leaveRuntime;  // set when the client serves a runtime
+  std::vector<HttpRequest*> _inFlight;
+};
+
+}  // namespace Engine
