@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 
 #include <fstream>
-#include <stdexcept>
 
 #include "engine/device/OsRelease.h"
 
@@ -67,17 +66,6 @@ const CountryNames& DeviceInfo::countryNames() const {
 
 std::string DeviceInfo::CountryName(const std::string& code) const {
   return countryNames().NameOrUnitedStates(code);
-}
-
-void DeviceInfo::SetScreen(int width, int height, float dpi) {
-  if (width <= 0 || height <= 0 || !(dpi >= 0.0f)) {
-    throw std::invalid_argument("DeviceInfo::SetScreen: the screen must be at least 1 x 1 pixel with a density of 0 "
-                                "dpi or more, got " + std::to_string(width) + " x " + std::to_string(height) +
-                                " at " + std::to_string(dpi) + " dpi");
-  }
-  _screenWidth = width;
-  _screenHeight = height;
-  _screenDpi = dpi;
 }
 
 }  // namespace Engine

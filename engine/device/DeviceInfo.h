@@ -1,5 +1,6 @@
 #pragma once
-// Facts about the machine the game runs on: model, operating system, region, screen.
+// Facts about the machine the game runs on: model, operating system, region. The screen's size and
+// density are the runtime's (engine/core/Screen.h), set by the window or the headless simulation.
 
 #include <filesystem>
 #include <optional>
@@ -20,11 +21,6 @@ struct DeviceSources {
 /// The device facts of a desktop, read once at construction (country names on first use).
 class DeviceInfo {
  public:
-  /// Headless screen: a 1080 × 1920 portrait phone at 440 dpi, until a window says otherwise.
-  static constexpr int kDefaultScreenWidth = 1080;
-  static constexpr int kDefaultScreenHeight = 1920;
-  static constexpr float kDefaultScreenDpi = 440.0f;
-
   explicit DeviceInfo(DeviceSources sources = {});
 
   /// The machine's model: the DMI product name, trimmed, or "desktop" when there is none.
@@ -40,14 +36,6 @@ class DeviceInfo {
   std::string CountryName(const std::string& code) const;
   const CountryNames& countryNames() const;
 
-  int screenWidth() const { return _screenWidth; }
-  int screenHeight() const { return _screenHeight; }
-  /// Dots per inch; 0 when unknown.
-  float screenDpi() const { return _screenDpi; }
-  /// Set by the window (or a test's simulation) when the screen is known. Raises
-  /// std::invalid_argument for a size under 1 × 1 or a negative density.
-  void SetScreen(int width, int height, float dpi);
-
  private:
   DeviceSources _sources;
   std::string _model;
@@ -55,9 +43,6 @@ class DeviceInfo {
   std::string _locale;
   std::string _countryCode;
   mutable std::optional<CountryNames> _countryNames;
-  int _screenWidth = kDefaultScreenWidth;
-  int _screenHeight = kDefaultScreenHeight;
-  float _screenDpi = kDefaultScreenDpi;
 };
 
 }  // namespace Engine

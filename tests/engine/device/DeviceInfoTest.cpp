@@ -77,21 +77,6 @@ TEST_F(DeviceInfoTest, CountryNameWithoutIsoCodesIsTheUnitedStates) {
   EXPECT_EQ(capture->lines.size(), 1u);  // the table is read, and complained about, once
 }
 
-TEST_F(DeviceInfoTest, ScreenHasHeadlessDefaultsAndIsSettable) {
-  DeviceInfo device = Make();
-  EXPECT_EQ(device.screenWidth(), 1080);
-  EXPECT_EQ(device.screenHeight(), 1920);
-  EXPECT_EQ(device.screenDpi(), 440.0f);
-  device.SetScreen(1536, 2048, 0.0f);
-  EXPECT_EQ(device.screenWidth(), 1536);
-  EXPECT_EQ(device.screenHeight(), 2048);
-  EXPECT_EQ(device.screenDpi(), 0.0f);
-  EXPECT_THROW(device.SetScreen(0, 100, 100.0f), std::invalid_argument);
-  EXPECT_THROW(device.SetScreen(100, -1, 100.0f), std::invalid_argument);
-  EXPECT_THROW(device.SetScreen(100, 100, -1.0f), std::invalid_argument);
-  EXPECT_EQ(device.screenWidth(), 1536);  // a refused size changes nothing
-}
-
 TEST(DeviceInfoReal, ThisMachine) {
   DeviceInfo device;
   EXPECT_FALSE(device.model().empty());
