@@ -1,0 +1,93 @@
+#include "engine/options/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <CLI/CLI.hpp>
+
+namespace Engine {
+namespace {
+
+// CLI11 reads integers with base 0 (so "010" is 8) and lets "-1" wrap to a huge unsigned value;
+// every number here is parsed as plain decimal instead.
+template <typename T>
+std::optional<T> Decimal(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<double> NonNegativeSeconds(const std::string& text) {
+  const auto value = Decimal<double>(text);
+  if (!value || !std::isfinite(*value) || *value < 0.0) return std::nullopt;
+  return value;
+}
+
+CLI::Validator Check(std::string description, std::function<bool(const std::string&)> ok) {
+  return CLI::Validator(
+      [ok = std::move(ok), description](std::string& text) -> std::string {
+        return ok(text) ? std::string() : "expected " + description + ", got \"" + text + "\"";
+      },
+      std::string());  // the option's type name already says it in the help
+}
+
+}  // namespace
+
+OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
+                               const std::string& description, const std::function<void(CLI::App&)>& addOptions,
+                               std::ostream& out, std::ostream& err) {
+  CLI::App app(description, appName);
+  AppOptions options;
+  std::string seconds, levels, seed, at, dataDir, config, screenshot;
+
+  const auto seconds_ = Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
+  app.add_flag("--headless", options.headless, "Run without a window");
+  auto* secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
+                         ->type_name("T")
+                         ->check(seconds_);
+  auto* levelsOpt = app.add_option("--levels", levels, "Play this many levels, then exit")
+                        ->type_name("N")
+                        ->check(Check("a whole number >= 1", [](auto& t) {
+                          const auto n = Decimal<int>(t);
+                          return n && *n >= 1;
+                        }));
+  auto* dataDirOpt = app.add_option("--data-dir", dataDir, "Folder for saved data (default: XDG data home)")
+                         ->type_name("DIR")
+                         ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
+  auto* configOpt =
+      app.add_option("--config", config, "Deployment settings file")->type_name("FILE")->check(CLI::ExistingFile);
+  auto* seedOpt = app.add_option("--seed", seed, "Seed for the game's random numbers")
+                      ->type_name("S")
+                      ->check(Check("a whole number from 0 to 18446744073709551615",
+                                    [](auto& t) { return Decimal<std::uint64_t>(t).has_value(); }));
+  auto* screenshotOpt = app.add_option("--screenshot", screenshot, "Save a PNG screenshot (needs --at)")
+                            ->type_name("FILE.png")
+                            ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
+  auto* atOpt = app.add_option("--at", at, "Game time of the screenshot (needs --screenshot)")
+                    ->type_name("SECONDS")
+                    ->check(seconds_);
+  screenshotOpt->needs(atOpt);
+  atOpt->needs(screenshotOpt);
+
+  if (addOptions) addOptions(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return OptionsOutcome{std::nullopt, app.exit(e, out, err)};
+  }
+
+  if (*secondsOpt) options.seconds = NonNegativeSeconds(seconds);
+  if (*levelsOpt) options.levels = Decimal<int>(levels);
+  if (*dataDirOpt) options.dataDir = dataDir;
+  if (*configOpt) options.config = config;
+  if (*seedOpt) options.seed = Decimal<std::uint64_t>(seed);
+  if (*screenshotOpt) options.screenshot = screenshot;
+  if (*atOpt) options.at = NonNegativeSeconds(at);
+  return OptionsOutcome{options, 0};
+}
+
+}  // namespace Engine

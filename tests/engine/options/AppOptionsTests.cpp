@@ -1,0 +1,140 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "engine/options/AppOptions.h"
+
+namespace Engine {
+namespace {
+
+using testing::HasSubstr;
+
+struct Parsed {
+  OptionsOutcome outcome;
+  std::string out;
+  std::string err;
+};
+
+Parsed ParseArgs(std::vector<std::string> args, const std::function<void(CLI::App&)>& extra = {}) {
+  args.insert(args.begin(), "monster-run");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run", "A one-finger runner", extra,
+                           out, err)};
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<void(const AppOptions&)> check;
+};
+
+TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
+  const GoodCase cases[] = {
+      {"nothing", {}, [](const AppOptions& o) {
+         EXPECT_FALSE(o.headless);
+         EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot || o.at);
+       }},
+      {"headless_seconds", {"--headless", "--seconds", "2.5"}, [](const AppOptions& o) {
+         EXPECT_TRUE(o.headless);
+         EXPECT_EQ(o.seconds, 2.5);
+       }},
+      {"equals_form", {"--seconds=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 0.0); }},
+      {"levels", {"--levels", "3"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 3); }},
+      {"levels_leading_zero_is_decimal", {"--levels", "010"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
+      {"data_dir", {"--data-dir", "/tmp/x y"}, [](const AppOptions& o) { EXPECT_EQ(o.dataDir, "/tmp/x y"); }},
+      {"seed_zero", {"--seed", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
+      {"seed_max", {"--seed", "18446744073709551615"},
+       [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
+      {"screenshot_at", {"--screenshot", "shot.png", "--at", "1.25"}, [](const AppOptions& o) {
+         EXPECT_EQ(o.screenshot, "shot.png");
+         EXPECT_EQ(o.at, 1.25);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Parsed p = ParseArgs(c.args);
+    ASSERT_TRUE(p.outcome.options) << p.err;
+    c.check(*p.outcome.options);
+    EXPECT_EQ(p.err, "");
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* fragment;  // part of the printed error
+};
+
+TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
+  const BadCase cases[] = {
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "abc"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--seconds"}, "--seconds"},
+      {{"--levels", "0"}, "--levels"},
+      {{"--levels", "1.5"}, "--levels"},
+      {{"--levels", "0x10"}, "--levels"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "18446744073709551616"}, "--seed"},
+      {{"--seed", "12ab"}, "--seed"},
+      {{"--screenshot", "shot.png"}, "--at"},
+      {{"--at", "2"}, "--screenshot"},
+      {{"--at", "-2", "--screenshot", "a.png"}, "--at"},
+      {{"--config", "/no/such/file.json"}, "/no/such/file.json"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--bogus"}, "--bogus"},
+      {{"stray"}, "stray"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Parsed p = ParseArgs(c.args);
+    EXPECT_FALSE(p.outcome.options);
+    EXPECT_NE(p.outcome.exitCode, 0);
+    EXPECT_THAT(p.err, HasSubstr(c.fragment));
+  }
+}
+
+TEST(AppOptionsTest, ExistingConfigFileIsAccepted) {
+  TempFolder temp;
+  Files::WriteAllTextAtomic(temp / "deployment.json", "{}");
+  const Parsed p = ParseArgs({"--config", (temp / "deployment.json").string()});
+  ASSERT_TRUE(p.outcome.options) << p.err;
+  EXPECT_EQ(p.outcome.options->config, (temp / "deployment.json").string());
+}
+
+TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
+  const Parsed p = ParseArgs({"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
+  EXPECT_FALSE(p.outcome.options);
+  EXPECT_EQ(p.outcome.exitCode, 0);
+  for (const char* name : {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
+                           "--at", "--help", "--bot", "A one-finger runner"}) {
+    EXPECT_THAT(p.out, HasSubstr(name));
+  }
+}
+
+TEST(AppOptionsTest, AppsAddTheirOwnOptions) {
+  int port = 0;
+  bool verbose = false;
+  auto extra = [&](CLI::App& app) {
+    app.add_option("--port", port, "Listen port");
+    app.add_flag("--verbose", verbose);
+  };
+  const Parsed p = ParseArgs({"--port", "8080", "--verbose", "--headless"}, extra);
+  ASSERT_TRUE(p.outcome.options) << p.err;
+  EXPECT_TRUE(p.outcome.options->headless);
+  EXPECT_EQ(port, 8080);
+  EXPECT_TRUE(verbose);
+}
+
+}  // namespace
+}  // namespace Engine
