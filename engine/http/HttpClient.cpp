@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/log/Log.h"
 
@@ -69,8 +70,14 @@ HttpClient::HttpClient() {
   if (_multi == nullptr) throw std::runtime_error("curl_multi_init failed");
 }
 
+HttpClient::HttpClient(Runtime& runtime) : HttpClient() {
+  _runtime = &runtime;
+  runtime.AddSystem(FramePhase::Network, this, [this] { Poll(); });
+  runtime.AddRealTimeHold(this, [this] { return InFlightCount() > 0; });
+}
+
 HttpClient::~HttpClient() {
-  if (_leaveRuntime) _leaveRuntime();
+  if (_runtime != nullptr) _runtime->RemoveSystems(this);
   // Copy: Abort detaches each request from _inFlight.
   std::vector<HttpRequest*> running = _inFlight;
   for (HttpRequest* request : running) request->Abort();
@@ -116,7 +123,8 @@ void HttpClient::Configure(HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransferCallbacks::Header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
   if (request._timeoutSeconds > 0) {
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request._timeoutSeconds * 1000.0 + 0.5));
+    double milliseconds = std::min(request._timeoutSeconds * 1000.0 + 0.5, 2.0e9);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(milliseconds));
   }
 
   const std::string& method = request._method;

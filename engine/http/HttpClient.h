@@ -7,7 +7,6 @@
 // (`HttpClient client;`), the owner calls Poll() itself.
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 namespace Engine {
@@ -44,7 +43,7 @@ class HttpClient {
   void Configure(HttpRequest& request);
 
   void* _multi = nullptr;
-  std::function<void()> _leaveRuntime;  // set when the client serves a runtime
+  Runtime* _runtime = nullptr;  // the runtime it serves, if any
   std::vector<HttpRequest*> _inFlight;
 };
 
