@@ -122,7 +122,9 @@ fs::path Files::PersistentDataPath() {
   return path;
 }
 
-std::optional<std::string> Files::ReadAllText(const fs::path& path) { return ReadAll<std::string>(path); }
+std::optional<std::string> Files::ReadAllText(const fs::path& path) {
+  return ReadAll<std::string>(path);
+}
 
 std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& path) {
   return ReadAll<std::vector<std::uint8_t>>(path);
@@ -161,7 +163,8 @@ void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
   auto abandon = [&](std::string_view action, const fs::path& where, int error) {
     if (file.Get() >= 0) file.Close();
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-      Log::Warning("Files: could not remove temp file \"" + temp.string() + "\": " + std::strerror(errno));
+      Log::Warning("Files: could not remove temp file \"" + temp.string() +
+                   "\": " + std::strerror(errno));
     }
     Fail(action, where, error);
   };
@@ -169,7 +172,8 @@ void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
   // A replaced file keeps its permissions rather than taking the umask's.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    if (::fchmod(file.Get(), existing.st_mode & 07777) != 0) abandon("cannot set mode of", temp, errno);
+    if (::fchmod(file.Get(), existing.st_mode & 07777) != 0)
+      abandon("cannot set mode of", temp, errno);
   }
   if (const int error = WriteAll(file.Get(), text)) abandon("cannot write", temp, error);
   if (::fsync(file.Get()) != 0) abandon("cannot sync", temp, errno);

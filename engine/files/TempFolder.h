@@ -1,5 +1,6 @@
 #pragma once
-// A uniquely named folder under the system temp folder, removed with everything in it on scope exit.
+// A uniquely named folder under the system temp folder, removed with everything in it on scope
+// exit.
 
 #include <filesystem>
 #include <string_view>

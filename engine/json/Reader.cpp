@@ -17,7 +17,8 @@ std::string Prefix(std::string_view context) {
   throw FieldError(message);
 }
 
-[[noreturn]] void Expected(std::string_view where, std::string_view expected, const Document& value) {
+[[noreturn]] void Expected(std::string_view where, std::string_view expected,
+                           const Document& value) {
   std::string what = "expected ";
   what += expected;
   what += ", got ";
@@ -25,7 +26,8 @@ std::string Prefix(std::string_view context) {
   Fail(where, what);
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the tag means nothing to a designer.
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the tag means nothing to a
+// designer.
 std::string WithoutTag(const char* what) {
   std::string_view text(what);
   if (!text.empty() && text.front() == '[') {
@@ -35,10 +37,12 @@ std::string WithoutTag(const char* what) {
   return std::string(text);
 }
 
-std::int64_t WholeNumber(const Document& value, std::string_view where, std::int64_t low, std::int64_t high) {
+std::int64_t WholeNumber(const Document& value, std::string_view where, std::int64_t low,
+                         std::int64_t high) {
   if (value.is_number_unsigned()) {
     const auto u = value.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(high)) Fail(where, "value " + std::to_string(u) + " is out of range");
+    if (u > static_cast<std::uint64_t>(high))
+      Fail(where, "value " + std::to_string(u) + " is out of range");
     return static_cast<std::int64_t>(u);
   }
   if (value.is_number_integer()) {
@@ -46,7 +50,8 @@ std::int64_t WholeNumber(const Document& value, std::string_view where, std::int
     if (i < low || i > high) Fail(where, "value " + std::to_string(i) + " is out of range");
     return i;
   }
-  if (value.is_number_float()) Fail(where, "expected a whole number, got a real number " + value.dump());
+  if (value.is_number_float())
+    Fail(where, "expected a whole number, got a real number " + value.dump());
   Expected(where, "a whole number", value);
 }
 
@@ -60,7 +65,8 @@ Vec Vector(const Document& value, std::string_view where) {
   }
   Vec result;
   for (int i = 0; i < n; ++i) {
-    result[i] = As<float>(value[static_cast<std::size_t>(i)], std::string(where) + "[" + std::to_string(i) + "]");
+    result[i] = As<float>(value[static_cast<std::size_t>(i)],
+                          std::string(where) + "[" + std::to_string(i) + "]");
   }
   return result;
 }
@@ -80,16 +86,25 @@ Document Parse(std::string_view text, std::string_view context) {
 
 std::string_view KindName(const Document& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "text";
-    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::string:
+      return "text";
+    case nlohmann::json::value_t::boolean:
+      return "true or false";
     case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "a whole number";
-    case nlohmann::json::value_t::number_float: return "a real number";
-    case nlohmann::json::value_t::binary: return "binary data";
-    case nlohmann::json::value_t::discarded: return "nothing";
+    case nlohmann::json::value_t::number_unsigned:
+      return "a whole number";
+    case nlohmann::json::value_t::number_float:
+      return "a real number";
+    case nlohmann::json::value_t::binary:
+      return "binary data";
+    case nlohmann::json::value_t::discarded:
+      return "nothing";
   }
   return "an unknown value";
 }
@@ -126,7 +141,8 @@ int As<int>(const Document& value, std::string_view where) {
 
 template <>
 std::int64_t As<std::int64_t>(const Document& value, std::string_view where) {
-  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max());
 }
 
 template <>

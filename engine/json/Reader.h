@@ -1,15 +1,15 @@
 #pragma once
-// Reading JSON: parse to an ordered document and pull typed fields with messages designers can act on.
+// Reading JSON: parse to an ordered document and pull typed fields with messages designers can act
+// on.
 
 #include <cstdint>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-#include <nlohmann/json.hpp>
 
 namespace Engine::Json {
 
@@ -18,7 +18,8 @@ using Document = nlohmann::ordered_json;
 /// Text that is not JSON. what() reads like "levels.json: parse error at line 3, column 7: …".
 class ParseError : public std::runtime_error {
  public:
-  ParseError(const std::string& message, std::size_t byte) : std::runtime_error(message), _byte(byte) {}
+  ParseError(const std::string& message, std::size_t byte)
+      : std::runtime_error(message), _byte(byte) {}
   /// Offset of the byte where parsing stopped (1-based, as the parser counts); 0 when unknown.
   std::size_t Byte() const { return _byte; }
 
@@ -42,9 +43,9 @@ std::string_view KindName(const Document& value);
 
 /// The types Field/FieldOr/As can produce.
 template <typename T>
-concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, std::int64_t> ||
-                    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
-                    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
+concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+    std::is_same_v<T, std::int64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
 /// `value` converted to T; `where` names it in the error (`levels.json: field "speed"`).
 /// Integers must be whole and in range, reals finite and (for float) within float range,
@@ -52,14 +53,22 @@ concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is
 template <FieldType T>
 T As(const Document& value, std::string_view where);
 
-template <> bool As<bool>(const Document& value, std::string_view where);
-template <> int As<int>(const Document& value, std::string_view where);
-template <> std::int64_t As<std::int64_t>(const Document& value, std::string_view where);
-template <> float As<float>(const Document& value, std::string_view where);
-template <> double As<double>(const Document& value, std::string_view where);
-template <> std::string As<std::string>(const Document& value, std::string_view where);
-template <> glm::vec3 As<glm::vec3>(const Document& value, std::string_view where);
-template <> glm::vec4 As<glm::vec4>(const Document& value, std::string_view where);
+template <>
+bool As<bool>(const Document& value, std::string_view where);
+template <>
+int As<int>(const Document& value, std::string_view where);
+template <>
+std::int64_t As<std::int64_t>(const Document& value, std::string_view where);
+template <>
+float As<float>(const Document& value, std::string_view where);
+template <>
+double As<double>(const Document& value, std::string_view where);
+template <>
+std::string As<std::string>(const Document& value, std::string_view where);
+template <>
+glm::vec3 As<glm::vec3>(const Document& value, std::string_view where);
+template <>
+glm::vec4 As<glm::vec4>(const Document& value, std::string_view where);
 
 /// The member `key` of object `obj`; raises FieldError when `obj` is not an object or lacks it.
 const Document& Member(const Document& obj, std::string_view key, std::string_view context);

@@ -8,8 +8,8 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 struct LeadInfo {
-  int length;           // total bytes of the sequence; 0 when the byte cannot start one
-  std::uint8_t low;     // allowed range of the second byte
+  int length;        // total bytes of the sequence; 0 when the byte cannot start one
+  std::uint8_t low;  // allowed range of the second byte
   std::uint8_t high;
 };
 
@@ -28,11 +28,21 @@ LeadInfo Lead(std::uint8_t b) {
 
 void AppendControl(std::string& out, unsigned char c) {
   switch (c) {
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
     default: {
       static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
@@ -52,10 +62,14 @@ void AppendQuoted(std::string& out, std::string_view text) {
   while (i < n) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
-      if (b == '"') out += "\\\"";
-      else if (b == '\\') out += "\\\\";
-      else if (b < 0x20) AppendControl(out, b);
-      else out += static_cast<char>(b);
+      if (b == '"')
+        out += "\\\"";
+      else if (b == '\\')
+        out += "\\\\";
+      else if (b < 0x20)
+        AppendControl(out, b);
+      else
+        out += static_cast<char>(b);
       ++i;
       continue;
     }
@@ -74,8 +88,10 @@ void AppendQuoted(std::string& out, std::string_view text) {
       if (c < low || c > high) break;
       ++good;
     }
-    if (good == lead.length) out.append(text.substr(i, good));
-    else out += kReplacement;
+    if (good == lead.length)
+      out.append(text.substr(i, good));
+    else
+      out += kReplacement;
     i += good;
   }
   out += '"';

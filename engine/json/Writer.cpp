@@ -16,10 +16,12 @@ std::string FormatReal(Real value) {
   std::string text(buffer, result.ptr);
   if (text.find_first_of(".e") != std::string::npos) return text;
   // An integer-looking text. The plain to_chars writes large whole values with every exact digit
-  // (123456789.0f -> "123456792"); round trip needs only the shortest digits, so take those from the
-  // scientific form and pad with zeros ("123456790"). The length, and so the choice of form, is the same.
+  // (123456789.0f -> "123456792"); round trip needs only the shortest digits, so take those from
+  // the scientific form and pad with zeros ("123456790"). The length, and so the choice of form, is
+  // the same.
   char sci[64];
-  const auto sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const auto sciEnd =
+      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
   const std::string_view s(sci, static_cast<std::size_t>(sciEnd - sci));
   const std::size_t e = s.find('e');
   std::string digits;
@@ -28,7 +30,8 @@ std::string FormatReal(Real value) {
   }
   const int exponent = std::stoi(std::string(s.substr(e + 1)));
   if (exponent >= 0 && static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-    text = (std::signbit(value) ? "-" : "") + digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
+    text = (std::signbit(value) ? "-" : "") + digits +
+           std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
   }
   return text + ".0";
 }
@@ -59,7 +62,8 @@ Writer& Writer::EndArray() {
 }
 
 Writer& Writer::Key(std::string_view name) {
-  if (_stack.empty() || !_stack.back().object) throw std::logic_error("Json::Writer: Key outside an object");
+  if (_stack.empty() || !_stack.back().object)
+    throw std::logic_error("Json::Writer: Key outside an object");
   Frame& frame = _stack.back();
   if (frame.keyPending) throw std::logic_error("Json::Writer: Key after Key without a value");
   if (!frame.empty) _out += ',';

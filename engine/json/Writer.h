@@ -31,11 +31,13 @@ class Writer {
   Writer& Value(bool value);
   /// Any integer type except bool and the character types, written as plain digits.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
-             !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>)
-  Writer& Value(T value) {
-    if constexpr (std::is_signed_v<T>) return WriteSigned(static_cast<std::int64_t>(value));
-    else return WriteUnsigned(static_cast<std::uint64_t>(value));
+  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+           !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+           !std::same_as<T, wchar_t>) Writer& Value(T value) {
+    if constexpr (std::is_signed_v<T>)
+      return WriteSigned(static_cast<std::int64_t>(value));
+    else
+      return WriteUnsigned(static_cast<std::uint64_t>(value));
   }
   /// Shortest round-trip single-precision form (see FormatFloat).
   Writer& Value(float value);

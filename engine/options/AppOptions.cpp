@@ -1,10 +1,9 @@
 #include "engine/options/AppOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <limits>
-
-#include <CLI/CLI.hpp>
 
 namespace Engine {
 namespace {
@@ -37,35 +36,41 @@ CLI::Validator Check(std::string description, std::function<bool(const std::stri
 }  // namespace
 
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
-                               const std::string& description, const std::function<void(CLI::App&)>& addOptions,
-                               std::ostream& out, std::ostream& err) {
+                               const std::string& description,
+                               const std::function<void(CLI::App&)>& addOptions, std::ostream& out,
+                               std::ostream& err) {
   CLI::App app(description, appName);
   AppOptions options;
   std::string seconds, levels, seed, at, dataDir, config, screenshot;
 
-  const auto seconds_ = Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
+  const auto seconds_ =
+      Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
   app.add_flag("--headless", options.headless, "Run without a window");
-  auto* secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
-                         ->type_name("T")
-                         ->check(seconds_);
+  auto* secondsOpt =
+      app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
+          ->type_name("T")
+          ->check(seconds_);
   auto* levelsOpt = app.add_option("--levels", levels, "Play this many levels, then exit")
                         ->type_name("N")
                         ->check(Check("a whole number >= 1", [](auto& t) {
                           const auto n = Decimal<int>(t);
                           return n && *n >= 1;
                         }));
-  auto* dataDirOpt = app.add_option("--data-dir", dataDir, "Folder for saved data (default: XDG data home)")
-                         ->type_name("DIR")
-                         ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
-  auto* configOpt =
-      app.add_option("--config", config, "Deployment settings file")->type_name("FILE")->check(CLI::ExistingFile);
+  auto* dataDirOpt =
+      app.add_option("--data-dir", dataDir, "Folder for saved data (default: XDG data home)")
+          ->type_name("DIR")
+          ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
+  auto* configOpt = app.add_option("--config", config, "Deployment settings file")
+                        ->type_name("FILE")
+                        ->check(CLI::ExistingFile);
   auto* seedOpt = app.add_option("--seed", seed, "Seed for the game's random numbers")
                       ->type_name("S")
                       ->check(Check("a whole number from 0 to 18446744073709551615",
                                     [](auto& t) { return Decimal<std::uint64_t>(t).has_value(); }));
-  auto* screenshotOpt = app.add_option("--screenshot", screenshot, "Save a PNG screenshot (needs --at)")
-                            ->type_name("FILE.png")
-                            ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
+  auto* screenshotOpt =
+      app.add_option("--screenshot", screenshot, "Save a PNG screenshot (needs --at)")
+          ->type_name("FILE.png")
+          ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
   auto* atOpt = app.add_option("--at", at, "Game time of the screenshot (needs --screenshot)")
                     ->type_name("SECONDS")
                     ->check(seconds_);

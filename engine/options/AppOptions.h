@@ -15,12 +15,12 @@ namespace Engine {
 
 /// What the shared options asked for; an absent value means the option was not given.
 struct AppOptions {
-  bool headless = false;               // --headless: no window, null renderer
-  std::optional<double> seconds;       // --seconds T: run T seconds of game time, then exit
-  std::optional<int> levels;           // --levels N: play N levels, then exit (N >= 1)
-  std::optional<std::string> dataDir;  // --data-dir DIR: the persistent data folder
-  std::optional<std::string> config;   // --config FILE: deployment settings (must exist)
-  std::optional<std::uint64_t> seed;   // --seed S: seeds the game's random (decimal, 0..2^64-1)
+  bool headless = false;                  // --headless: no window, null renderer
+  std::optional<double> seconds;          // --seconds T: run T seconds of game time, then exit
+  std::optional<int> levels;              // --levels N: play N levels, then exit (N >= 1)
+  std::optional<std::string> dataDir;     // --data-dir DIR: the persistent data folder
+  std::optional<std::string> config;      // --config FILE: deployment settings (must exist)
+  std::optional<std::uint64_t> seed;      // --seed S: seeds the game's random (decimal, 0..2^64-1)
   std::optional<std::string> screenshot;  // --screenshot FILE.png, always together with --at
   std::optional<double> at;               // --at SECONDS: game time of the screenshot
 };
@@ -28,11 +28,12 @@ struct AppOptions {
 /// The result of parsing: either options to run with, or an exit code to leave with.
 struct OptionsOutcome {
   std::optional<AppOptions> options;  // present: run the app
-  int exitCode = 0;                   // when options is absent: 0 after --help, CLI11's code on error
+  int exitCode = 0;  // when options is absent: 0 after --help, CLI11's code on error
 };
 
 /// Parses argv. `addOptions` may add the app's own options to the parser (binding them to the app's
-/// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the caller's exit.
+/// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the
+/// caller's exit.
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
                                const std::string& description,
                                const std::function<void(CLI::App&)>& addOptions = {},

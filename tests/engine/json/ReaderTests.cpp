@@ -1,11 +1,10 @@
-#include <cstdint>
-#include <limits>
-#include <string>
-
-#include <functional>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 
 #include "engine/json/Reader.h"
 #include "engine/json/Writer.h"
@@ -19,26 +18,49 @@ using testing::HasSubstr;
 TEST(ReaderRoundTrip, EveryValueKind) {
   Writer w;
   w.BeginObject()
-      .Key("z_first").Value(true)
-      .Key("false").Value(false)
-      .Key("null").Value(nullptr)
-      .Key("int").Value(-7)
-      .Key("int64_min").Value(std::numeric_limits<std::int64_t>::min())
-      .Key("uint64_max").Value(std::numeric_limits<std::uint64_t>::max())
-      .Key("float").Value(0.1f)
-      .Key("whole_float").Value(3.0f)
-      .Key("double").Value(0.30000000000000004)
-      .Key("text").Value("caf\xC3\xA9 \"q\" \\ \n \x01 \xF0\x9F\x98\x80")
-      .Key("array").BeginArray().Value(1).Value("two").BeginArray().EndArray().EndArray()
-      .Key("object").BeginObject().Key("b").Value(2).Key("a").Value(1).EndObject()
+      .Key("z_first")
+      .Value(true)
+      .Key("false")
+      .Value(false)
+      .Key("null")
+      .Value(nullptr)
+      .Key("int")
+      .Value(-7)
+      .Key("int64_min")
+      .Value(std::numeric_limits<std::int64_t>::min())
+      .Key("uint64_max")
+      .Value(std::numeric_limits<std::uint64_t>::max())
+      .Key("float")
+      .Value(0.1f)
+      .Key("whole_float")
+      .Value(3.0f)
+      .Key("double")
+      .Value(0.30000000000000004)
+      .Key("text")
+      .Value("caf\xC3\xA9 \"q\" \\ \n \x01 \xF0\x9F\x98\x80")
+      .Key("array")
+      .BeginArray()
+      .Value(1)
+      .Value("two")
+      .BeginArray()
+      .EndArray()
+      .EndArray()
+      .Key("object")
+      .BeginObject()
+      .Key("b")
+      .Value(2)
+      .Key("a")
+      .Value(1)
+      .EndObject()
       .EndObject();
 
   const Document doc = Parse(w.str());
   ASSERT_TRUE(doc.is_object());
   std::vector<std::string> keys;
   for (const auto& [key, value] : doc.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"z_first", "false", "null", "int", "int64_min", "uint64_max", "float",
-                                            "whole_float", "double", "text", "array", "object"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"z_first", "false", "null", "int", "int64_min",
+                                            "uint64_max", "float", "whole_float", "double", "text",
+                                            "array", "object"}));
 
   EXPECT_TRUE(doc["z_first"].is_boolean());
   EXPECT_EQ(doc["z_first"].get<bool>(), true);
@@ -104,9 +126,7 @@ TEST(ReaderErrors, ParseErrorsSayWhereAndWhat) {
   }
 }
 
-TEST(ReaderErrors, ParseErrorIsARuntimeError) {
-  EXPECT_THROW(Parse("nope"), std::runtime_error);
-}
+TEST(ReaderErrors, ParseErrorIsARuntimeError) { EXPECT_THROW(Parse("nope"), std::runtime_error); }
 
 // Typed getters: each mistake a designer can make, and the message it gives.
 struct FieldCase {
@@ -116,11 +136,13 @@ struct FieldCase {
 };
 
 TEST(ReaderFields, ErrorsNameFileFieldAndProblem) {
-  const Document level = Parse(R"({"speed":"fast","count":1.5,"big":3000000000,"far":1e39,"flag":1,"name":7,"pos":[1,2],"col":[1,2,"x",4],"neg":-1,"list":[]})");
+  const Document level = Parse(
+      R"({"speed":"fast","count":1.5,"big":3000000000,"far":1e39,"flag":1,"name":7,"pos":[1,2],"col":[1,2,"x",4],"neg":-1,"list":[]})");
   const FieldCase cases[] = {
       {"text_for_number", [](auto& o) { Field<float>(o, "speed", "levels.json"); },
        R"(levels.json: field "speed": expected a number, got text)"},
-      {"missing", [](auto& o) { Field<int>(o, "lives", "levels.json"); }, R"(levels.json: field "lives": missing)"},
+      {"missing", [](auto& o) { Field<int>(o, "lives", "levels.json"); },
+       R"(levels.json: field "lives": missing)"},
       {"real_for_int", [](auto& o) { Field<int>(o, "count", "levels.json"); },
        R"(levels.json: field "count": expected a whole number, got a real number 1.5)"},
       {"int_out_of_range", [](auto& o) { Field<int>(o, "big", "levels.json"); },

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/json/Writer.h"
 
@@ -84,7 +84,8 @@ const Case kCases[] = {
     // Ill-formed UTF-8: each maximal bad subsequence becomes one U+FFFD.
     {"lone_continuation", Q("a\x80z"), "\"a\xEF\xBF\xBDz\""},
     {"invalid_lead_ff", Q("\xFF"), "\"\xEF\xBF\xBD\""},
-    {"invalid_lead_f5", Q("\xF5\x80\x80\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"invalid_lead_f5", Q("\xF5\x80\x80\x80"),
+     "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_c0", Q("\xC0\xAF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_e0", Q("\xE0\x80\xAF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_f0", Q("\xF0\x8F\xBF\xBF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
@@ -95,8 +96,7 @@ const Case kCases[] = {
     {"truncated_before_ascii", Q("\xE6\x97z"), "\"\xEF\xBF\xBDz\""},
     {"truncated_four_then_good", Q("\xF0\x9F\x98\xC3\xA9"), "\"\xEF\xBF\xBD\xC3\xA9\""},
     {"truncated_before_quote", Q("\xC3\""), "\"\xEF\xBF\xBD\\\"\""},
-    {"keys_are_escaped_too",
-     Writer().BeginObject().Key("a\"\n\xFF").Value(1).EndObject().str(),
+    {"keys_are_escaped_too", Writer().BeginObject().Key("a\"\n\xFF").Value(1).EndObject().str(),
      "{\"a\\\"\\n\xEF\xBF\xBD\":1}"},
     // Structure: compact, insertion order, nesting.
     {"empty_object", Writer().BeginObject().EndObject().str(), "{}"},
@@ -137,7 +137,9 @@ class WriterCase : public testing::TestWithParam<Case> {};
 TEST_P(WriterCase, WritesExactText) { EXPECT_EQ(GetParam().json, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Table, WriterCase, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Every byte below 0x20 is escaped, and nothing else in ASCII except '"' and '\'.
 TEST(WriterEscapes, EveryAsciiByte) {

@@ -1,10 +1,10 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <CLI/CLI.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
@@ -26,8 +26,8 @@ Parsed ParseArgs(std::vector<std::string> args, const std::function<void(CLI::Ap
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run", "A one-finger runner", extra,
-                           out, err)};
+  Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run",
+                           "A one-finger runner", extra, out, err)};
   p.out = out.str();
   p.err = err.str();
   return p;
@@ -41,22 +41,34 @@ struct GoodCase {
 
 TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
   const GoodCase cases[] = {
-      {"nothing", {}, [](const AppOptions& o) {
+      {"nothing",
+       {},
+       [](const AppOptions& o) {
          EXPECT_FALSE(o.headless);
-         EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot || o.at);
+         EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot ||
+                      o.at);
        }},
-      {"headless_seconds", {"--headless", "--seconds", "2.5"}, [](const AppOptions& o) {
+      {"headless_seconds",
+       {"--headless", "--seconds", "2.5"},
+       [](const AppOptions& o) {
          EXPECT_TRUE(o.headless);
          EXPECT_EQ(o.seconds, 2.5);
        }},
       {"equals_form", {"--seconds=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 0.0); }},
       {"levels", {"--levels", "3"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 3); }},
-      {"levels_leading_zero_is_decimal", {"--levels", "010"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
-      {"data_dir", {"--data-dir", "/tmp/x y"}, [](const AppOptions& o) { EXPECT_EQ(o.dataDir, "/tmp/x y"); }},
+      {"levels_leading_zero_is_decimal",
+       {"--levels", "010"},
+       [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
+      {"data_dir",
+       {"--data-dir", "/tmp/x y"},
+       [](const AppOptions& o) { EXPECT_EQ(o.dataDir, "/tmp/x y"); }},
       {"seed_zero", {"--seed", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
-      {"seed_max", {"--seed", "18446744073709551615"},
+      {"seed_max",
+       {"--seed", "18446744073709551615"},
        [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
-      {"screenshot_at", {"--screenshot", "shot.png", "--at", "1.25"}, [](const AppOptions& o) {
+      {"screenshot_at",
+       {"--screenshot", "shot.png", "--at", "1.25"},
+       [](const AppOptions& o) {
          EXPECT_EQ(o.screenshot, "shot.png");
          EXPECT_EQ(o.at, 1.25);
        }},
@@ -113,11 +125,13 @@ TEST(AppOptionsTest, ExistingConfigFileIsAccepted) {
 }
 
 TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
-  const Parsed p = ParseArgs({"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
+  const Parsed p = ParseArgs(
+      {"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
   EXPECT_FALSE(p.outcome.options);
   EXPECT_EQ(p.outcome.exitCode, 0);
-  for (const char* name : {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
-                           "--at", "--help", "--bot", "A one-finger runner"}) {
+  for (const char* name :
+       {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
+        "--at", "--help", "--bot", "A one-finger runner"}) {
     EXPECT_THAT(p.out, HasSubstr(name));
   }
 }
