@@ -42,6 +42,10 @@ struct WaitEndFacts {
 
 /// True when `now - tryStart` has reached the per-try limit.
 bool TryTimedOut(const WaitEndFacts& facts);
+/// True when `now - exchangeStart` has reached the whole-exchange limit.
+bool TotalTimedOut(const WaitEndFacts& facts);
+/// Whether the wait for a try goes on: not stopped, the request not done, neither limit reached.
+bool KeepWaiting(const WaitEndFacts& facts, bool requestDone);
 /// The decision of a try's end, in order: canceled, offline, total limit, success, else the rule.
 TryVerdict DecideAfterWait(const WaitEndFacts& facts);
 /// The default rule: retry a 5xx answer without limit (only the total limit ends it); retry a try

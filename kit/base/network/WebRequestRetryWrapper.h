@@ -51,6 +51,7 @@ class WebRequestRetryWrapper {
   /// service when null. Each wrapper runs one exchange.
   Engine::Routine SendWebRequest(Engine::HttpClient* client = nullptr);
   /// Stops the exchange at its next check: the running try is aborted, the status is Canceled.
+  /// Called before SendWebRequest, the exchange ends at once without sending anything.
   void Abort();
 
   /// The default rule on the wrapper's current request (see RetryPolicy.h).
@@ -83,6 +84,7 @@ class WebRequestRetryWrapper {
   double _firstRequestStartTime = 0;
   double _requestTryStartTime = 0;
   bool _explicitStop = false;
+  bool _started = false;
   int _currentNumberOfTry = 0;
   bool _timedOut = false;
   RequestErrorStatus _requestStatus = RequestErrorStatus::None;

@@ -1,0 +1,79 @@
+#include "kit/base/market/InstallationIdProvider.h"
+
+#include <uuid/uuid.h>
+
+#include <system_error>
+#include <utility>
+
+#include "engine/files/Files.h"
+#include "engine/log/Log.h"
+
+namespace ORV::Kit::BaseKit {
+namespace {
+
+constexpr const char* kFileName = "/game_event_iid.dat";
+
+bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// An editor may leave a line break behind; that alone does not make the id damaged.
+std::string TrimTrailingSpace(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                           text.back() == '\t'))
+    text.pop_back();
+  return text;
+}
+
+// Moves the damaged file out of the way, so nothing is lost and the new id can take its place.
+void KeepAside(const std::filesystem::path& file) {
+  std::filesystem::path aside = file;
+  aside += ".corrupt";
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  if (error)
+    throw Engine::FileError("cannot keep aside \"" + file.string() + "\" as \"" + aside.string() +
+                            "\": " + error.message());
+}
+
+}  // namespace
+
+InstallationIdProvider::InstallationIdProvider() : InstallationIdProvider(InstallationIdFilePath()) {}
+
+InstallationIdProvider::InstallationIdProvider(std::filesystem::path file)
+    : _installationId(ReadOrMake(file)) {}
+
+std::filesystem::path InstallationIdProvider::InstallationIdFilePath() {
+  return Engine::Files::PersistentDataPath().string() + kFileName;
+}
+
+std::string InstallationIdProvider::NewRandomId() {
+  uuid_t bytes;
+  uuid_generate_random(bytes);
+  char text[37];
+  uuid_unparse_lower(bytes, text);
+  return std::string(text, 36);
+}
+
+bool InstallationIdProvider::IsWellFormedId(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? text[i] != '-' : !IsLowerHex(text[i])) return false;
+  }
+  return true;
+}
+
+std::string InstallationIdProvider::ReadOrMake(const std::filesystem::path& file) {
+  if (std::optional<std::string> stored = Engine::Files::ReadAllText(file)) {
+    std::string id = TrimTrailingSpace(*stored);
+    if (IsWellFormedId(id)) return id;
+    KeepAside(file);
+    Engine::Log::Warning("Installation id file \"" + file.string() +
+                         "\" is damaged (not a 36-character lower-case UUID); kept it aside as "
+                         "\".corrupt\" and made a new installation id");
+  }
+  std::string id = NewRandomId();
+  Engine::Files::WriteAllTextAtomic(file, id);
+  return id;
+}
+
+}  // namespace ORV::Kit::BaseKit
