@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/files/Files.h"
+#include "engine/testing/Simulation.h"
+#include "kit/base/market/InstallationIdProvider.h"
+
+namespace ORV::Kit::BaseKit {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) { return Engine::Files::ReadAllText(file).value_or("(none)"); }
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class InstallationIdTest : public ::testing::Test {
+ protected:
+  std::filesystem::path File() const { return sim.dataFolder() / "game_event_iid.dat"; }
+  Engine::Testing::Simulation sim;  // a fresh persistent data folder per test
+};
+
+TEST_F(InstallationIdTest, FileLivesInThePersistentFolder) {
+  EXPECT_EQ(InstallationIdProvider::InstallationIdFilePath(),
+            Engine::Files::PersistentDataPath().string() + "/game_event_iid.dat");
+  EXPECT_EQ(std::filesystem::path(InstallationIdProvider::InstallationIdFilePath()).filename(), "game_event_iid.dat");
+}
+
+TEST_F(InstallationIdTest, FirstLaunchMakesAVersion4IdAndLaterRunsReadIt) {
+  ASSERT_FALSE(std::filesystem::exists(File()));
+  const std::string id = InstallationIdProvider().GetInstallationId();
+  EXPECT_TRUE(InstallationIdProvider::IsWellFormedId(id)) << id;
+  EXPECT_EQ(id[14], '4');                                  // version 4
+  EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
+  EXPECT_EQ(ReadFile(File()), id);
+  // A later launch, or another user of the id, agrees.
+  EXPECT_EQ(InstallationIdProvider().GetInstallationId(), id);
+  EXPECT_EQ(InstallationIdProvider(File()).GetInstallationId(), id);
+  // Clearing the application's data gives a new id on the next launch.
+  std::filesystem::remove(File());
+  const std::string next = InstallationIdProvider().GetInstallationId();
+  EXPECT_NE(next, id);
+  EXPECT_EQ(ReadFile(File()), next);
+}
+
+TEST_F(InstallationIdTest, IdsAreRandom) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(InstallationIdProvider::NewRandomId());
+  EXPECT_EQ(seen.size(), 200u);
+}
+
+TEST_F(InstallationIdTest, StoredIdWithATrailingLineBreakIsKept) {
+  const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  WriteFile(File(), id + "\n");
+  EXPECT_EQ(InstallationIdProvider().GetInstallationId(), id);
+  EXPECT_FALSE(std::filesystem::exists(File().string() + ".corrupt"));
+}
+
+TEST_F(InstallationIdTest, DamagedFileIsKeptAsideAndReplacedWithAWarning) {
+  const std::vector<std::string> damaged = {
+      "",
+      "not an id",
+      "0F8FAD5B-D9CB-469F-A165-70867728950E",   // upper case
+      "0f8fad5b-d9cb-469f-a165-70867728950",    // 35 characters
+      "0f8fad5bd9cb469fa16570867728950e0000",   // 36 characters, no hyphens
+      std::string("0f8fad5b-d9cb-469f-a165-7086772\0\xff\xfe", 36),
+      "0f8fad5b-d9cb-469f-a165-70867728950e0f8fad5b",
+  };
+  for (const std::string& content : damaged) {
+    SCOPED_TRACE("content '" + content + "'");
+    WriteFile(File(), content);
+    sim.ClearLog();
+    const std::string id = InstallationIdProvider().GetInstallationId();
+    EXPECT_TRUE(InstallationIdProvider::IsWellFormedId(id));
+    EXPECT_EQ(ReadFile(File()), id);
+    EXPECT_EQ(ReadFile(File().string() + ".corrupt"), content);  // nothing lost
+    EXPECT_TRUE(sim.log().Contains("is damaged"));
+    EXPECT_EQ(InstallationIdProvider().GetInstallationId(), id);  // and it sticks
+  }
+}
+
+TEST_F(InstallationIdTest, UnreadableFileRaisesAFileError) {
+  std::filesystem::create_directories(File());  // a folder where the file should be
+  EXPECT_THROW(InstallationIdProvider(), Engine::FileError);
+}
+
+}  // namespace
+}  // namespace ORV::Kit::BaseKit
