@@ -1,0 +1,102 @@
+#include "engine/locomotion/LegStepper.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace Engine {
+namespace {
+
+std::uint64_t CurrentFrame() {
+  Runtime* runtime = Runtime::TryCurrent();
+  return runtime ? runtime->clock().frameCount() : 0;
+}
+
+bool Contains(const std::vector<Ref<LegStep>>& list, const LegStep* leg) {
+  return std::any_of(list.begin(), list.end(), [leg](const Ref<LegStep>& r) { return r.Get() == leg; });
+}
+
+}  // namespace
+
+void LegStepper::OnEnable() { needsReset = true; }
+
+void LegStepper::Update() {
+  if (_lastTickFrame == CurrentFrame()) return;
+  Tick(Time::deltaTime());
+}
+
+glm::vec3 LegStepper::Ground(const glm::vec3& point) const {
+  if (groundProbe) return groundProbe(point);
+  return {point.x, groundHeight, point.z};
+}
+
+glm::vec3 LegStepper::RestPoint(const LegStep& leg) const { return Ground(leg.transform().position()); }
+
+void LegStepper::GatherLegs() {
+  std::erase_if(legs, [](const Ref<LegStep>& r) { return !r; });
+  _gathered.clear();
+  if (!legs.empty()) return;
+  for (LegStep* leg : gameObject().GetComponentsInChildren<LegStep>(true)) _gathered.emplace_back(leg);
+}
+
+bool LegStepper::isAnyLegStepping() const {
+  return std::any_of(_walking.begin(), _walking.end(), [](const Ref<LegStep>& r) { return r && r->isStepping(); });
+}
+
+void LegStepper::Tick(float deltaTime) {
+  _lastTickFrame = CurrentFrame();
+  if (needsUpdate) GatherLegs();
+  const std::vector<Ref<LegStep>>& all = legs.empty() ? _gathered : legs;
+
+  std::vector<Ref<LegStep>> walking;
+  int autoGroup = 0;
+  for (const Ref<LegStep>& r : all) {
+    LegStep* leg = r.Get();
+    if (!leg || !leg->isActiveAndEnabled()) continue;
+    leg->_group = leg->gaitGroup >= 0 ? leg->gaitGroup : (autoGroup++ % 2);
+    // A leg that joins the walk starts from its rest point, whatever its foot did while it was off.
+    if (needsReset || !Contains(_walking, leg)) leg->PlantFoot(RestPoint(*leg));
+    walking.emplace_back(leg);
+  }
+  _walking = std::move(walking);
+
+  glm::vec3 body = transform().position();
+  glm::vec3 velocity(0.0f);
+  if (needsReset) {
+    _lastGroup = -1;
+  } else if (_hasBodyPosition && deltaTime > 0.0f) {
+    velocity = (body - _lastBodyPosition) / deltaTime;
+  }
+  _lastBodyPosition = body;
+  _hasBodyPosition = true;
+  needsUpdate = false;
+  needsReset = false;
+
+  if (deltaTime > 0.0f)
+    for (const Ref<LegStep>& r : _walking) r->AdvanceStep(deltaTime);
+  if (!isAnyLegStepping()) StartSteps(velocity);
+}
+
+void LegStepper::StartSteps(const glm::vec3& velocity) {
+  std::vector<LegStep*> lagging;
+  for (const Ref<LegStep>& r : _walking) {
+    LegStep* leg = r.Get();
+    if (glm::distance(leg->footPosition(), RestPoint(*leg)) > leg->stepDistance) lagging.push_back(leg);
+  }
+  if (lagging.empty()) return;
+  // Alternate: prefer a group other than the one that stepped last.
+  auto other = std::find_if(lagging.begin(), lagging.end(), [this](LegStep* l) { return l->_group != _lastGroup; });
+  int group = (other != lagging.end() ? *other : lagging.front())->_group;
+  glm::vec3 drift(velocity.x, 0.0f, velocity.z);
+  for (LegStep* leg : lagging) {
+    if (leg->_group != group) continue;
+    glm::vec3 ahead = leg->transform().position() + drift * (leg->stepDuration * leg->stepAhead);
+    leg->BeginStep(Ground(ahead));
+  }
+  _lastGroup = group;
+}
+
+}  // namespace Engine

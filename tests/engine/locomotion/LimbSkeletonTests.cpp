@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/locomotion/LegStepper.h"
+#include "engine/locomotion/LimbSkeleton.h"
+#include "engine/testing/Simulation.h"
+
+namespace Engine::Tests {
+namespace {
+
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
+  return glm::all(glm::epsilonEqual(a, b, eps));
+}
+
+// A straight leg hanging from a hip at (0, 1, 0), `bones` bones of equal length summing to 1,
+// each joint parented to the one above it.
+class LimbSkeletonTest : public ::testing::Test {
+ protected:
+  Testing::Simulation sim;
+  GameObject& root = sim.scene().CreateGameObject("root");
+  LimbSkeleton& skeleton = root.AddComponent<LimbSkeleton>();
+  std::vector<GameObject*> joints;
+
+  void Build(int bones) {
+    Transform* parent = &root.transform();
+    for (int i = 0; i <= bones; ++i) {
+      GameObject& joint = sim.scene().CreateGameObject("joint" + std::to_string(i), parent);
+      joint.transform().SetPosition({0, 1.0f - static_cast<float>(i) / bones, 0});
+      joints.push_back(&joint);
+      skeleton.bones.emplace_back(&joint);
+      parent = &joint.transform();
+    }
+  }
+
+  void ExpectLengthsKept(int bones) {
+    for (int i = 0; i < bones; ++i)
+      EXPECT_NEAR(glm::distance(joints[i]->transform().position(), joints[i + 1]->transform().position()),
+                  1.0f / bones, 1e-3f)
+          << "bone " << i;
+  }
+};
+
+struct ReachCase {
+  int bones;
+  glm::vec3 target;
+  bool reachable;
+};
+
+class LimbSkeletonReachTest : public LimbSkeletonTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(LimbSkeletonReachTest, ReachesOrStretchesTowardsTheTarget) {
+  const ReachCase& c = GetParam();
+  Build(c.bones);
+  skeleton.SetTarget(c.target);
+  skeleton.Solve();
+  glm::vec3 hip(0, 1, 0);
+  EXPECT_TRUE(Near(joints[0]->transform().position(), hip));  // the hip never moves
+  ExpectLengthsKept(c.bones);
+  if (c.reachable) {
+    EXPECT_TRUE(Near(skeleton.endPosition(), c.target));
+  } else {
+    // Fully stretched along the line from the hip to the target.
+    glm::vec3 expected = hip + glm::normalize(c.target - hip) * skeleton.reach();
+    EXPECT_TRUE(Near(skeleton.endPosition(), expected));
+    for (GameObject* j : joints)
+      EXPECT_NEAR(glm::length(glm::cross(j->transform().position() - hip, c.target - hip)), 0.0f, 1e-3f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LimbSkeletonReachTest,
+    ::testing::Values(ReachCase{2, {0.3f, 0.2f, 0.1f}, true}, ReachCase{2, {0.0f, 0.3f, 0.0f}, true},
+                      ReachCase{2, {-0.4f, 0.5f, 0.4f}, true}, ReachCase{2, {2.0f, 1.0f, 0.0f}, false},
+                      ReachCase{2, {0.0f, -3.0f, 1.0f}, false}, ReachCase{4, {0.3f, 0.2f, 0.1f}, true},
+                      ReachCase{4, {0.5f, 0.6f, -0.2f}, true}, ReachCase{4, {0.0f, 1.0f, 5.0f}, false}));
+
+TEST_F(LimbSkeletonTest, KneeBendsTowardsTheBendDirection) {
+  Build(2);
+  skeleton.bendDirection = {0, 0, 1};
+  skeleton.SetTarget({0, 0.4f, 0});
+  skeleton.Solve();
+  glm::vec3 knee = joints[1]->transform().position();
+  EXPECT_GT(knee.z, 0.3f);
+  EXPECT_NEAR(knee.x, 0.0f, 1e-4f);
+  skeleton.bendDirection = {0, 0, -1};
+  skeleton.Solve();
+  EXPECT_LT(joints[1]->transform().position().z, -0.3f);
+  EXPECT_TRUE(Near(skeleton.endPosition(), {0, 0.4f, 0}));
+}
+
+TEST_F(LimbSkeletonTest, FollowsItsLegStepFootEachFrameWhileEnabled) {
+  Build(2);
+  GameObject& marker = sim.scene().CreateGameObject("marker");
+  LegStep& leg = marker.AddComponent<LegStep>();
+  skeleton.legStep = &leg;
+  leg.PlantFoot({0.2f, 0.1f, 0.3f});
+  sim.Step();
+  EXPECT_TRUE(Near(skeleton.endPosition(), {0.2f, 0.1f, 0.3f}));
+
+  skeleton.SetEnabled(false);
+  leg.PlantFoot({-0.2f, 0.1f, 0.3f});
+  sim.Step();
+  EXPECT_TRUE(Near(skeleton.endPosition(), {0.2f, 0.1f, 0.3f}));
+  skeleton.SetEnabled(true);
+  sim.Step();
+  EXPECT_TRUE(Near(skeleton.endPosition(), {-0.2f, 0.1f, 0.3f}));
+}
+
+TEST_F(LimbSkeletonTest, BrokenChainIsLeftAlone) {
+  Build(2);
+  sim.scene().Destroy(*joints[2]);
+  sim.Step();
+  skeleton.SetTarget({1, 1, 1});
+  skeleton.Solve();  // nothing to bend, nothing to crash
+  EXPECT_TRUE(Near(joints[1]->transform().position(), {0, 0.5f, 0}));
+}
+
+}  // namespace
+}  // namespace Engine::Tests
