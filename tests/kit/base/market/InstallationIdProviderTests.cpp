@@ -68,7 +68,7 @@ TEST_F(InstallationIdTest, DamagedFileIsKeptAsideAndReplacedWithAWarning) {
       "0F8FAD5B-D9CB-469F-A165-70867728950E",   // upper case
       "0f8fad5b-d9cb-469f-a165-70867728950",    // 35 characters
       "0f8fad5bd9cb469fa16570867728950e0000",   // 36 characters, no hyphens
-      std::string("0f8fad5b-d9cb-469f-a165-7086772\0\xff\xfe", 36),
+      std::string("0f8fad5b-d9cb-469f-a165-70867728") + '\0' + "\xff\xfe\x01",  // 36 bytes, binary
       "0f8fad5b-d9cb-469f-a165-70867728950e0f8fad5b",
   };
   for (const std::string& content : damaged) {
