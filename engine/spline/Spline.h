@@ -22,7 +22,8 @@ class Spline : public Component {
   enum class Space { World, Local };
   enum class Direction { Forward = 1, Backward = -1 };
 
-  /// Longest distance between two stored samples, in local units. Default 0.1 (fine enough for a 100 m track).
+  /// Longest distance (m) between two stored samples; read at each rebuild. Default 0.1, fine enough
+  /// for a 100 m track.
   float sampleSpacing = 0.1f;
 
   void Awake() override;

@@ -15,7 +15,7 @@ class SplineEvent {
   int Subscribe(Listener listener);
   /// Removes a listener; unknown ids are ignored.
   void Unsubscribe(int id);
-  /// Calls every listener subscribed before the call began.
+  /// Calls every listener subscribed when the call began (one removed meanwhile still hears this call).
   void Invoke(double percent) const;
   size_t listenerCount() const { return _listeners.size(); }
 
