@@ -122,6 +122,8 @@ struct LoopCase {
   float midSecond;   // value in the middle of the second pass
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
 class TweenLoops : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(TweenLoops, PassesChainAndCountSteps) {
