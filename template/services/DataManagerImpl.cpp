@@ -1,0 +1,215 @@
+#include "template/services/DataManagerImpl.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/files/Files.h"
+#include "engine/json/Reader.h"
+#include "engine/json/Writer.h"
+#include "kit/base/utils/Precondition.h"
+#include "template/core/Logger.h"
+
+namespace ORV::PrototypeTemplate {
+namespace fs = std::filesystem;
+using Kit::BaseKit::Utils::Precondition;
+
+const LoggerSettings DataManagerImpl::LogSettings("DataManager", Color::FromBytes(24, 230, 241, 255));
+
+namespace {
+
+// Nothing this store writes nests; a deeper file is damage, and refusing it up front keeps the
+// parser and the value copies from walking millions of levels.
+constexpr int kMaxDepth = 64;
+
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// Engine::Files::WriteAllTextAtomic writes ".<file>.tmp-<pid>-…" beside the target. A process
+// killed mid-save leaves one behind; its pid tells whether the writer is gone.
+std::optional<pid_t> TempWriterPid(const std::string& entry, const std::string& prefix) {
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const char* begin = entry.data() + prefix.size();
+  const char* end = entry.data() + entry.size();
+  pid_t pid = 0;
+  const auto result = std::from_chars(begin, end, pid);
+  if (result.ec != std::errc() || result.ptr == begin || result.ptr == end || *result.ptr != '-') return std::nullopt;
+  return pid;
+}
+
+[[noreturn]] void MissingKey(const std::string& fileName, const char* tail) {
+  throw std::runtime_error("The " + fileName + "DataManager does not contains this key" + tail);
+}
+
+}  // namespace
+
+DataManagerImpl::DataManagerImpl(NullableText fileName) : _fileName(Precondition::CheckNotNull(fileName).value()) {
+  Load();
+}
+
+fs::path DataManagerImpl::Path() const {
+  return Engine::Files::PersistentDataPath() / (_fileName + Extension);
+}
+
+void DataManagerImpl::Load() {
+  const fs::path path = Path();
+  RemoveStaleTempFiles(path);
+  std::optional<std::string> text;
+  try {
+    text = Engine::Files::ReadAllText(path);
+  } catch (const Engine::FileError& e) {
+    SetAside(path, e.what());
+    return;
+  }
+  if (!text) return;
+
+  Engine::Json::Document document;
+  if (NestsTooDeep(*text)) {
+    SetAside(path, "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    return;
+  }
+  try {
+    document = Engine::Json::Parse(*text, path.filename().string());
+  } catch (const Engine::Json::ParseError& e) {
+    SetAside(path, e.what());
+    return;
+  }
+  if (!document.is_object()) {
+    SetAside(path, std::string("the file holds ") + std::string(Engine::Json::KindName(document)) +
+                       ", not an object");
+    return;
+  }
+  for (const auto& [key, value] : document.items()) SetEntry(key, DataValue::FromJson(value));
+  Logger::Log("File loaded at " + path.string(), LogLevel::Verbose, LogSettings);
+}
+
+void DataManagerImpl::SetAside(const fs::path& path, const std::string& reason) {
+  fs::path aside = path;
+  aside += ".corrupt";
+  std::error_code error;
+  fs::rename(path, aside, error);
+  std::string message = "The save file " + path.string() + " is damaged (" + reason + "); ";
+  if (error) {
+    message += "it could not be kept aside (" + error.message() + ") and will be replaced at the next save; ";
+  } else {
+    message += "it is kept at " + aside.string() + "; ";
+  }
+  message += "the store starts empty";
+  Logger::Log(message, LogLevel::Warning, LogSettings);
+}
+
+void DataManagerImpl::RemoveStaleTempFiles(const fs::path& path) const {
+  std::string prefix = ".";
+  prefix += path.filename().string();
+  prefix += ".tmp-";
+  std::error_code error;
+  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const auto pid = TempWriterPid(name, prefix);
+    if (!pid) continue;
+    // One thread writes our saves, and it is here: a temp of ours is a leftover too.
+    const bool writerGone = *pid == ::getpid() || (::kill(*pid, 0) != 0 && errno == ESRCH);
+    if (!writerGone) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
+std::size_t DataManagerImpl::IndexOf(const std::string& key) const {
+  const auto it = _index.find(key);
+  return it == _index.end() ? _datas.size() : it->second;
+}
+
+void DataManagerImpl::SetEntry(const std::string& key, DataValue value) {
+  const std::size_t at = IndexOf(key);
+  if (at < _datas.size()) {
+    _datas[at].second = std::move(value);
+  } else {
+    _index.emplace(key, _datas.size());
+    _datas.emplace_back(key, std::move(value));
+  }
+}
+
+bool DataManagerImpl::HasData(NullableText key) const {
+  const std::size_t at = IndexOf(Precondition::CheckNotNull(key).value());
+  return at < _datas.size() && !_datas[at].second.IsNull();
+}
+
+DataValue DataManagerImpl::GetData(NullableText key) const {
+  const std::size_t at = IndexOf(Precondition::CheckNotNull(key).value());
+  if (at == _datas.size() || _datas[at].second.IsNull())
+    MissingKey(_fileName, ". Use HasData() method before calling GetData()");
+  return _datas[at].second;
+}
+
+void DataManagerImpl::SetData(NullableText key, DataValue value) {
+  const std::string& name = Precondition::CheckNotNull(key).value();
+  if (value.IsNull()) Precondition::CheckNotNull(std::optional<int>());
+  SetEntry(name, value);
+  _onDataSet.Raise(name, value);
+}
+
+void DataManagerImpl::RemoveData(NullableText key) {
+  const std::size_t at = IndexOf(Precondition::CheckNotNull(key).value());
+  if (at == _datas.size()) MissingKey(_fileName, "");
+  _datas.erase(_datas.begin() + static_cast<std::ptrdiff_t>(at));
+  _index.clear();
+  for (std::size_t i = 0; i < _datas.size(); ++i) _index.emplace(_datas[i].first, i);
+}
+
+std::string DataManagerImpl::Serialize() const {
+  Engine::Json::Writer writer;
+  writer.BeginObject();
+  for (const auto& [key, value] : _datas) {
+    writer.Key(key);
+    value.WriteTo(writer);
+  }
+  writer.EndObject();
+  return writer.str();
+}
+
+std::vector<std::string> DataManagerImpl::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(_datas.size());
+  for (const auto& entry : _datas) keys.push_back(entry.first);
+  return keys;
+}
+
+void DataManagerImpl::SaveData() {
+  const fs::path path = Path();
+  Engine::Files::WriteAllTextAtomic(path, Serialize());
+  Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
+}
+
+void DataManagerImpl::DeleteSave() {
+  const fs::path path = Path();
+  if (Engine::Files::Delete(path)) {
+    Logger::Log("File deleted at " + path.string(), LogLevel::Verbose, LogSettings);
+  } else {
+    Logger::Log("No save file to delete", LogLevel::Verbose, LogSettings);
+  }
+}
+
+}  // namespace ORV::PrototypeTemplate

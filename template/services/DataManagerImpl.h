@@ -1,0 +1,60 @@
+#pragma once
+// The save store kept in <persistent data folder>/<name>.data as one compact JSON object, loaded
+// when the store is made.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "template/core/LoggerSettings.h"
+#include "template/services/IDataManager.h"
+
+namespace ORV::PrototypeTemplate {
+
+class DataManagerImpl : public IDataManager {
+ public:
+  static constexpr const char* Extension = ".data";
+  /// Tag "DataManager", colour 18E6F1FF.
+  static const LoggerSettings LogSettings;
+
+  /// Remembers `fileName` ("ZUT_MainDatas") and loads its file at once. A file that cannot be
+  /// parsed as a JSON object is moved aside to <name>.data.corrupt, a warning is logged and the
+  /// store starts empty. A null name fails with "Object is null".
+  explicit DataManagerImpl(NullableText fileName);
+
+  /// <persistent data folder>/<name>.data, built afresh on each use.
+  std::filesystem::path Path() const;
+  const std::string& FileName() const { return _fileName; }
+
+  DataManagerSet& OnDataSet() override { return _onDataSet; }
+  bool HasData(NullableText key) const override;
+  DataValue GetData(NullableText key) const override;
+  void SetData(NullableText key, DataValue value) override;
+  void RemoveData(NullableText key) override;
+  /// Raises Engine::FileError when the write fails; memory and the old file stay as they were.
+  void SaveData() override;
+  void DeleteSave() override;
+
+  /// The file text SaveData writes now: `{"LevelIndex":2,"CoinsCount":120}`.
+  std::string Serialize() const;
+  /// Keys in enumeration order (first-insertion order).
+  std::vector<std::string> Keys() const;
+
+ private:
+  void Load();
+  void SetAside(const std::filesystem::path& path, const std::string& reason);
+  void RemoveStaleTempFiles(const std::filesystem::path& path) const;
+  /// Position of `key` in _datas, or _datas.size() when absent.
+  std::size_t IndexOf(const std::string& key) const;
+  void SetEntry(const std::string& key, DataValue value);
+
+  Event<const std::string&, const DataValue&> _onDataSet;
+  std::string _fileName;
+  // Few entries per store: a vector keeps insertion order and is fast at this size; the index
+  // keeps lookups logarithmic for stores that grow.
+  std::vector<std::pair<std::string, DataValue>> _datas;
+  std::map<std::string, std::size_t, std::less<>> _index;
+};
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,157 @@
+#include "template/core/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "kit/base/utils/Precondition.h"
+#include "template/core/LoggerPrefs.h"
+
+namespace ORV::PrototypeTemplate {
+namespace {
+
+using Engine::LogLine;
+
+// Captures every engine log line, raw markup included, and leaves the filter empty afterwards.
+class LoggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _previous = Engine::Log::MinimumLevel();
+    Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
+    LoggerPrefs::LogTagsToDisplay.clear();
+  }
+  void TearDown() override {
+    LoggerPrefs::LogTagsToDisplay.clear();
+    Engine::Log::SetMinimumLevel(_previous);
+  }
+  const std::vector<LogLine>& Lines() const { return _capture->lines; }
+
+  std::shared_ptr<Engine::CaptureSink> _capture = std::make_shared<Engine::CaptureSink>();
+  Engine::ScopedLogSink _scope{_capture};
+  Engine::LogLevel _previous{};
+};
+
+const LoggerSettings kDataManager("DataManager", Color::FromBytes(24, 230, 241, 255));
+const LoggerSettings kCoordinator("GameCoordinator", Color::FromBytes(255, 147, 55, 255));
+const LoggerSettings kSession("Session", Color::FromBytes(40, 203, 41, 255));
+const LoggerSettings kUntagged("");
+
+struct FormatCase {
+  const char* name;
+  const LoggerSettings* settings;
+  LogLevel level;
+  Engine::LogLevel engineLevel;
+  const char* expected;
+};
+
+const FormatCase kFormatCases[] = {
+    {"verbose data manager", &kDataManager, LogLevel::Verbose, Engine::LogLevel::Normal,
+     "<color=#18E6F1FF>[ORV][DataManager] File saved at /x</color>"},
+    {"verbose coordinator", &kCoordinator, LogLevel::Verbose, Engine::LogLevel::Normal,
+     "<color=#FF9337FF>[ORV][GameCoordinator] File saved at /x</color>"},
+    {"verbose session", &kSession, LogLevel::Verbose, Engine::LogLevel::Normal,
+     "<color=#28CB29FF>[ORV][Session] File saved at /x</color>"},
+    {"verbose untagged", &kUntagged, LogLevel::Verbose, Engine::LogLevel::Normal,
+     "<color=#FFFFFFFF>[ORV] File saved at /x</color>"},
+    {"warning is not coloured", &kDataManager, LogLevel::Warning, Engine::LogLevel::Warning,
+     "[ORV][DataManager] File saved at /x"},
+    {"error is not coloured", &kCoordinator, LogLevel::Error, Engine::LogLevel::Error,
+     "[ORV][GameCoordinator] File saved at /x"},
+    {"untagged warning keeps the space", &kUntagged, LogLevel::Warning, Engine::LogLevel::Warning,
+     "[ORV] File saved at /x"},
+};
+
+TEST_F(LoggerTest, FormatsEachLevelAndSettingsOnItsEngineLog) {
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(c.name);
+    _capture->lines.clear();
+    Logger::Log("File saved at /x", c.level, *c.settings);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].level, c.engineLevel);
+    EXPECT_EQ(Lines()[0].text, c.expected);
+  }
+}
+
+TEST_F(LoggerTest, WithoutSettingsUsesEmptyTagAndWhite) {
+  Logger::Log("hello", LogLevel::Verbose);
+  Logger::Log("careful", LogLevel::Warning);
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0].text, "<color=#FFFFFFFF>[ORV] hello</color>");
+  EXPECT_EQ(Lines()[1].text, "[ORV] careful");
+}
+
+TEST_F(LoggerTest, UnknownLevelWritesNothing) {
+  Logger::Log("ignored", static_cast<LogLevel>(3), kDataManager);
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(LoggerTest, MessagesOfAnyKindUseTheirTextForm) {
+  Logger::Log(42, LogLevel::Warning);
+  Logger::Log(12.5f, LogLevel::Warning);
+  Logger::Log(std::string("text"), LogLevel::Warning);
+  ASSERT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Lines()[0].text, "[ORV] 42");
+  EXPECT_EQ(Lines()[1].text, "[ORV] 12.5");
+  EXPECT_EQ(Lines()[2].text, "[ORV] text");
+}
+
+TEST_F(LoggerTest, ColourChannelsRoundAndClamp) {
+  struct Case {
+    Color color;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Color::White(), "FFFFFFFF"},
+      {Color{0.0f, 0.0f, 0.0f, 0.0f}, "00000000"},
+      {Color{0.5f, 0.25f, 0.0f, 1.0f}, "804000FF"},  // 127.5 rounds up, 63.75 to 64
+      {Color{-0.5f, 1.5f, 2.0f / 255.0f, 0.999f}, "00FF02FF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColorText(c.color), c.text);
+}
+
+TEST_F(LoggerTest, TagFilterShowsOnlyListedTagsAndReadsTheListEveryCall) {
+  LoggerPrefs::LogTagsToDisplay = {"Session"};
+  Logger::Log("a", LogLevel::Verbose, kDataManager);
+  Logger::Log("b", LogLevel::Error, kCoordinator);
+  Logger::Log("c", LogLevel::Warning);  // untagged: dropped too
+  Logger::Log("d", LogLevel::Warning, kSession);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0].text, "[ORV][Session] d");
+
+  LoggerPrefs::LogTagsToDisplay = {"session"};  // case-sensitive
+  Logger::Log("e", LogLevel::Warning, kSession);
+  EXPECT_EQ(Lines().size(), 1u);
+
+  LoggerPrefs::LogTagsToDisplay.clear();
+  Logger::Log("f", LogLevel::Warning, kDataManager);
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[1].text, "[ORV][DataManager] f");
+}
+
+TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
+  using Kit::BaseKit::Utils::ArgumentNullException;
+  const char* nullMessage = nullptr;
+  const LoggerSettings* nullSettings = nullptr;
+  auto expectNull = [](auto call) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const ArgumentNullException& e) {
+      EXPECT_STREQ(e.what(), "Object is null");
+    }
+  };
+  expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
+  expectNull([&] { Logger::Log("m", LogLevel::Verbose, nullSettings); });
+  expectNull([&] { LoggerSettings settings(nullptr); });
+  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Color::White()); });
+  // Checked before the filter: a filtered tag does not hide the misuse.
+  LoggerPrefs::LogTagsToDisplay = {"Session"};
+  expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
+  EXPECT_TRUE(Lines().empty());
+}
+
+}  // namespace
+}  // namespace ORV::PrototypeTemplate
