@@ -1,0 +1,33 @@
+#pragma once
+// The platform's advertising identifier, cached for the whole process once the platform has
+// answered with one.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ORV::Kit::BaseKit::Devices {
+class DeviceManager;
+}
+
+namespace ORV::Kit::EventKit {
+
+class AdvertisingIdUtils {
+ public:
+  /// Receives the identifier; nullopt when the platform answered without one.
+  using Callback = std::function<void(const std::optional<std::string>& advertisingId)>;
+
+  /// Calls `callback` at once with the cached identifier, or asks the platform (through
+  /// `deviceManager` when given, else Engine::AdvertisingIdSource::Platform()) and calls it when
+  /// the answer comes, caching it. Every call made while nothing is cached asks the platform again;
+  /// a platform that never answers never calls back (a desktop).
+  static void GetAsyncAdvertisingId(Callback callback,
+                                    const BaseKit::Devices::DeviceManager* deviceManager = nullptr);
+
+  /// The cached identifier, nullopt until the platform answered with one.
+  static const std::optional<std::string>& CachedAdvertisingId();
+  /// Forgets the cache (tests that play several launches in one process).
+  static void ResetCache();
+};
+
+}  // namespace ORV::Kit::EventKit

@@ -1,0 +1,65 @@
+#pragma once
+// An analytics event: a flat, ordered set of named fields, immutable once built, and the JSON body
+// of a batch of them.
+//
+//   Event event = Event::Builder("start_level", R"({"level":3})").Put("online", true).Build();
+//   Event::ToJson({event});  // {"events":[{"event_type":"start_level","value":"{\"level\":3}",...}]}
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/event/EventValue.h"
+
+namespace ORV::Kit::EventKit {
+
+class Event {
+ public:
+  /// A mutable field map under construction; `event_type` and `value` come first.
+  class Builder {
+   public:
+    /// Puts `event_type` then `value`. A null type or value raises "Should not be null"; an empty
+    /// value is fine.
+    Builder(const std::optional<std::string>& eventType, const std::optional<std::string>& eventValue);
+
+    /// Adds a field after the others and returns this builder. A null name raises "Should not be
+    /// null"; a name already present raises "Key already put: <name>". The value may be null.
+    Builder& Put(const std::optional<std::string>& fieldName, EventValue fieldValue);
+    Builder& Put(const std::optional<std::string>& fieldName, const char* fieldValue);
+    Builder& Put(const std::optional<std::string>& fieldName, int fieldValue);
+
+    /// A new event holding a copy of the fields; the builder stays usable.
+    Event Build() const;
+
+    const EventFields& fields() const { return _fields; }
+    /// True when a field of that name has been put.
+    bool Has(std::string_view fieldName) const;
+
+   private:
+    EventFields _fields;
+  };
+
+  /// The fields in order.
+  const EventFields& fields() const { return _fields; }
+  /// The field of that name, or nullptr.
+  const EventValue* Find(std::string_view fieldName) const;
+  /// The text field of that name ("" when absent or not text); for logs and tests.
+  std::string Text(std::string_view fieldName) const;
+
+  /// The batch as the request body: {"events":[{...},...]}, compact, fields in order, texts
+  /// escaped only where JSON requires, integers as digits, booleans and null as words.
+  static std::string ToJson(const std::vector<Event>& events);
+  /// Reads a body written by ToJson back into events with the same field order and value types.
+  /// Raises std::runtime_error naming what is wrong when the text is not such a body.
+  static std::vector<Event> FromJson(std::string_view json, std::string_view context);
+
+  friend bool operator==(const Event&, const Event&) = default;
+
+ private:
+  explicit Event(EventFields fields) : _fields(std::move(fields)) {}
+  EventFields _fields;
+};
+
+}  // namespace ORV::Kit::EventKit

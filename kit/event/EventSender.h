@@ -1,0 +1,126 @@
+#pragma once
+// The kit's analytics entry point. Each event gets the common fields and the interceptors' fields;
+// online it joins the pending batch and a send job runs 1.5 s (game time) after the last event;
+// offline it goes to the offline store (at most 300, oldest dropped). The send job posts the
+// pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
+// answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
+// events back into the store ahead of newer ones. On application quit, unsent events are stored.
+//
+//   EventSender sender(host, deviceManager);
+//   sender.Initialize(installationIds, prod, wwConfig, devKey, eventUrl, xAppKey, iOSAppId);
+//   sender.SendEvent("application_start", R"({"session":1})");
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/device/BuildProfile.h"
+#include "kit/base/devices/DeviceManager.h"
+#include "kit/base/market/InstallationIdProvider.h"
+#include "kit/event/Event.h"
+#include "kit/event/EventInterceptor.h"
+#include "kit/event/EventSenderCounters.h"
+#include "kit/event/EventStorage.h"
+#include "kit/event/IEventSender.h"
+#include "kit/event/QueryResult.h"
+
+namespace Engine {
+class Component;
+namespace Sdk {
+class AttributionSdk;
+}
+}  // namespace Engine
+
+namespace ORV::Kit::EventKit {
+
+class EventSender : public IEventSender {
+ public:
+  static constexpr int MaximumNumberOfEventsPersisted = 300;
+  /// Seconds of game time without a new online event before the batch is sent.
+  static constexpr double SendJobDebounceTime = 1.5;
+  static constexpr const char* VendorId = "android-vendor-id";
+  static constexpr const char* NotInitializedMessage =
+      "Game Event Sender is not yet initialized, please call `initialize()` before any other call";
+
+  /// `host` runs the send jobs and posts (an EventKitHost, say). `attributionSdk` defaults to the
+  /// current runtime's service; `profile` gives the application id and version. A null host or
+  /// device manager raises "Object is null".
+  EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devices::DeviceManager> deviceManager,
+              Engine::Sdk::AttributionSdk* attributionSdk = nullptr,
+              const Engine::BuildProfile& profile = Engine::BuildProfile::Default());
+  ~EventSender() override;
+  EventSender(const EventSender&) = delete;
+  EventSender& operator=(const EventSender&) = delete;
+
+  /// Once: raises "Initialize can't be called twice" after a success. Loads the store (a damaged
+  /// one is kept aside and read as empty), starts the attribution SDK (a missing developer key or
+  /// application id raises and leaves the sender uninitialised), logs the address when !prod, then
+  /// asks for the advertising id and sends it as an "advertising_id" event when it comes.
+  void Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> installationIdProvider, bool prod, bool wwConfig,
+                  std::optional<std::string> attributionDevKey, std::string eventUrl, std::string xAppKey,
+                  std::string iOSAppId) override;
+  void EnableTrackingTransparency(bool enabled) override;
+  /// Builds, enriches and intercepts the event, then queues or stores it. Raises before
+  /// initialisation, for a null type or value ("Should not be null"), and passes on an
+  /// interceptor's error (the event is dropped).
+  void SendEvent(const std::optional<std::string>& eventType, const std::optional<std::string>& eventValue) override;
+  /// Registers an interceptor for later events; the same object twice counts once.
+  void AddInterceptor(std::shared_ptr<EventInterceptor> interceptor);
+
+  /// Stores every event not yet delivered (in flight, then pending) in the offline store and stops
+  /// the send job. Runs on application quit; a later answer for a stored batch is ignored.
+  void PersistUnsentEvents();
+
+  /// The installation id of the provider given to Initialize ("" before).
+  std::string InstallationId() const;
+  bool initialized() const { return _initialized; }
+  const EventSenderCounters& counters() const { return _counters; }
+  std::size_t PendingCount() const { return _pendingEvents.size(); }
+  std::size_t PersistedCount() const { return _persistedEvents.size(); }
+  std::size_t InFlightCount() const;
+  /// True while a send job waits for its quiet period.
+  bool SendJobScheduled() const { return _sendJob.IsRunning(); }
+  const std::vector<Event>& persistedEvents() const { return _persistedEvents; }
+
+ private:
+  void CheckInitialized() const;
+  void Enrich(Event::Builder& builder, bool online) const;
+  void Persist(Event event);
+  void SaveStore();
+  void TrimStore();
+  void ScheduleSendJob();
+  Engine::Routine SendJob(std::weak_ptr<void> alive);
+  void OnBatchAnswered(int batchId, const QueryResult& result);
+  void ReturnToStore(std::vector<Event> events);
+
+  Engine::Ref<Engine::Component> _host;
+  std::shared_ptr<BaseKit::Devices::DeviceManager> _deviceManager;
+  Engine::Sdk::AttributionSdk* _attributionSdk;
+  Engine::BuildProfile _profile;
+
+  std::shared_ptr<BaseKit::InstallationIdProvider> _installationIdProvider;
+  std::string attributionDevKey;
+  std::string eventUrl;
+  std::string xAppKey;
+  std::string _iOSAppId;
+  bool _prod = false;
+  bool _wwConfig = true;
+  bool _initialized = false;
+
+  std::unique_ptr<EventStorage> _eventStorage;
+  std::vector<Event> _persistedEvents;
+  std::vector<Event> _pendingEvents;
+  std::map<int, std::vector<Event>> _inFlightBatches;
+  int _nextBatchId = 1;
+  Engine::RoutineHandle _sendJob;
+  std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
+  EventSenderCounters _counters;
+  int _quitListener = 0;
+  std::shared_ptr<char> _alive = std::make_shared<char>(0);
+};
+
+}  // namespace ORV::Kit::EventKit
