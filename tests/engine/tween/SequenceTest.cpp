@@ -112,6 +112,7 @@ TEST_F(SequenceTest, AYoyoSequenceReturnsItsMembersToTheirStart) {
   s.Append(Tweens::Move(go.transform(), {1, 0, 0}, 0.25f));
   s.Append(Tweens::Move(go.transform(), {1, 1, 0}, 0.25f));
   s.SetLoops(2, LoopType::Yoyo);
+  const TweenHandle handle = s.Handle();
   sim.RunFrames(30);
   EXPECT_EQ(go.transform().position(), glm::vec3(1, 1, 0));
   sim.RunFrames(15);
@@ -119,7 +120,7 @@ TEST_F(SequenceTest, AYoyoSequenceReturnsItsMembersToTheirStart) {
   EXPECT_NEAR(go.transform().position().y, 0.0f, 1e-5f);
   sim.RunFrames(15);
   EXPECT_EQ(go.transform().position(), glm::vec3(0, 0, 0));
-  EXPECT_FALSE(s.IsActive());
+  EXPECT_FALSE(handle.IsActive());
 }
 
 TEST_F(SequenceTest, KillAndCompleteByTargetReachNestedMembers) {
@@ -129,6 +130,7 @@ TEST_F(SequenceTest, KillAndCompleteByTargetReachNestedMembers) {
   Sequence& s = Tweens::NewSequence();
   s.Insert(0, Tweens::Move(a.transform(), {1, 0, 0}, 1.0f));
   s.Insert(0, Tweens::Move(b.transform(), {2, 0, 0}, 1.0f).OnComplete([&] { ++bDone; }));
+  const TweenHandle handle = s.Handle();
   sim.RunFrames(6);
   const glm::vec3 aWhere = a.transform().position();
   EXPECT_EQ(Tweens::Kill(&a.transform()), 1);
@@ -138,7 +140,7 @@ TEST_F(SequenceTest, KillAndCompleteByTargetReachNestedMembers) {
   sim.RunFrames(70);
   EXPECT_EQ(a.transform().position(), aWhere);
   EXPECT_EQ(bDone, 1);
-  EXPECT_FALSE(s.IsActive());  // the sequence itself ran to its end
+  EXPECT_FALSE(handle.IsActive());  // the sequence itself ran to its end
 }
 
 TEST_F(SequenceTest, CompletingASequenceRunsEveryMemberToItsEnd) {
