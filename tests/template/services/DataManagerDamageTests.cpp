@@ -1,5 +1,8 @@
 #include "template/services/DataManagerImpl.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -104,6 +107,22 @@ TEST(DataManagerDamageTest, UnreadableFileIsKeptAsideToo) {
   store.SetData("a", 1);
   store.SaveData();
   EXPECT_EQ(ReadFile(path), R"({"a":1})");
+}
+
+TEST(DataManagerDamageTest, LeftoverTempFilesOfDeadWritersAreSweptOthersKept) {
+  Engine::Testing::Simulation sim;
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string deadTemp = ".s.data.tmp-" + std::to_string(dead) + "-0-123";
+  const std::string liveTemp = ".s.data.tmp-" + std::to_string(getppid()) + "-0-123";
+  const std::string otherStore = ".t.data.tmp-" + std::to_string(dead) + "-0-123";
+  for (const auto& name : {deadTemp, liveTemp, otherStore}) WriteFile(sim.dataFolder() / name, "{\"half");
+  WriteFile(sim.dataFolder() / "s.data", R"({"a":1})");
+  DataManagerImpl store("s");
+  EXPECT_EQ(store.GetData("a").AsInt32(), 1);
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{liveTemp, otherStore, "s.data"}));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 namespace ORV::PrototypeTemplate {
 namespace {
 
-struct Target : Engine::Component {};
+struct Target : Engine::Component {
+  int serial = 0;  // the order the prefab made it in (addresses get reused)
+};
 struct Host : Engine::Component {};
 
 // A host object carrying the pool, a "Cube" prefab whose root carries a Target, and a recorder of
@@ -22,9 +24,8 @@ class PoolTest : public ::testing::Test {
   PoolTest() {
     cube.name = "Cube";
     cube.build = [this](Engine::Scene& scene, Engine::Transform* parent) {
-      ++built;
       Engine::GameObject& go = scene.CreateGameObject("Cube", parent);
-      go.AddComponent<Target>();
+      go.AddComponent<Target>().serial = built++;
       return &go;
     };
     host = &sim.scene().CreateGameObject("Spawner").AddComponent<Host>();
@@ -36,12 +37,7 @@ class PoolTest : public ::testing::Test {
     pool->OnObjectReturned().Subscribe([this](Target* t) { events.push_back("returned " + Id(t)); });
     return pool;
   }
-  std::string Id(Target* t) {
-    for (std::size_t i = 0; i < seen.size(); ++i)
-      if (seen[i] == t) return std::to_string(i);
-    seen.push_back(t);
-    return std::to_string(seen.size() - 1);
-  }
+  static std::string Id(Target* t) { return std::to_string(t->serial); }
   static Engine::GameObject* ParentOf(Target* t) {
     auto* p = t->transform().parent();
     return p ? &p->gameObject() : nullptr;
@@ -52,7 +48,6 @@ class PoolTest : public ::testing::Test {
   Host* host = nullptr;
   int built = 0;
   std::vector<std::string> events;
-  std::vector<Target*> seen;
 };
 
 TEST_F(PoolTest, HoldersAreNamedAfterThePrefabUnderTheHost) {
