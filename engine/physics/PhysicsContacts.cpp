@@ -1,0 +1,233 @@
+// Contacts: gathered from Bullet's manifolds after each step, compared with the previous step's
+// touching pairs, and delivered to components afterwards.
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsHandle.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine {
+
+struct PhysicsWorld::Gathered {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  float minDistance = 0.0f;
+  float appliedImpulse = 0.0f;
+  glm::vec3 impulseOnA{0.0f};
+  int count = 0;
+  std::array<ContactPoint, 4> points;  // seen from a
+};
+
+Collider* PhysicsWorld::Resolve(const void* object, int childIndex) const {
+  auto* o = static_cast<const btCollisionObject*>(object);
+  if (o->getUserIndex() == kOwnerCollider) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != kOwnerBody) return nullptr;
+  auto* body = static_cast<Rigidbody*>(o->getUserPointer());
+  const auto& list = body->_colliders;
+  if (list.empty()) return nullptr;
+  if (childIndex >= 0 && childIndex < static_cast<int>(list.size())) return list[childIndex];
+  return list.front();
+}
+
+glm::vec3 PhysicsWorld::VelocityOf(const Collider& c) const {
+  if (Rigidbody* b = c._attached) return b->_isKinematic ? b->velocity() : b->_preStepVelocity;
+  if (c._standalone) return ToGlm(c._standalone->body->getLinearVelocity());
+  return glm::vec3(0.0f);
+}
+
+PhysicsWorld::ContactEvent PhysicsWorld::MakeEvent(EventKind kind, const Ref<Collider>& a,
+                                                   const Ref<Collider>& b) const {
+  ContactEvent e{kind, a, b};
+  if (Collider* ca = a.Get()) {
+    e.bodyA = ca->attachedRigidbody();
+    e.velocityA = VelocityOf(*ca);
+  }
+  if (Collider* cb = b.Get()) {
+    e.bodyB = cb->attachedRigidbody();
+    e.velocityB = VelocityOf(*cb);
+  }
+  return e;
+}
+
+void PhysicsWorld::GatherContacts() {
+  std::vector<Gathered> found;
+  btCollisionDispatcher& dispatcher = _bullet->dispatcher;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
+      Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      const bool flip = c0->_id > c1->_id;
+      Collider* a = flip ? c1 : c0;
+      Collider* b = flip ? c0 : c1;
+      PairKey key{a->_id, b->_id};
+      if (found.empty() || found.back().key != key) {
+        found.push_back({});
+        found.back().key = key;
+        found.back().a = a;
+        found.back().b = b;
+        found.back().minDistance = pt.getDistance();
+      }
+      Gathered& g = found.back();
+      // Bullet's normal points from body 1 toward body 0.
+      glm::vec3 normal = ToGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
+      g.minDistance = std::min(g.minDistance, pt.getDistance());
+      g.appliedImpulse += pt.getAppliedImpulse();
+      g.impulseOnA += normal * pt.getAppliedImpulse();
+      if (g.count < static_cast<int>(g.points.size()))
+        g.points[g.count++] = {ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), normal,
+                               pt.getDistance()};
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Gathered& x, const Gathered& y) { return x.key < y.key; });
+  // One entry per pair (a pair can span manifolds of compound children).
+  std::vector<Gathered> pairs;
+  for (Gathered& g : found) {
+    if (pairs.empty() || pairs.back().key != g.key) {
+      pairs.push_back(g);
+      continue;
+    }
+    Gathered& p = pairs.back();
+    p.minDistance = std::min(p.minDistance, g.minDistance);
+    p.appliedImpulse += g.appliedImpulse;
+    p.impulseOnA += g.impulseOnA;
+    for (int k = 0; k < g.count && p.count < static_cast<int>(p.points.size()); ++k) p.points[p.count++] = g.points[k];
+  }
+
+  // Manifolds keep points a little beyond touching; a pair begins when the shapes overlap or the
+  // solver pushed them apart, and lasts until Bullet drops its last point.
+  auto touching = [](const Gathered& g) { return g.minDistance < 0.0f || g.appliedImpulse > 0.0f; };
+  auto isTrigger = [](const Gathered& g) { return g.a->isTrigger() || g.b->isTrigger(); };
+  std::vector<ContactEvent> ends, begins;
+  std::vector<ContactState> next;
+  auto end = [&](const ContactState& s) {
+    ends.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
+  };
+  auto begin = [&](const Gathered& g) {
+    bool trigger = isTrigger(g);
+    ContactEvent e = MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, Ref<Collider>(g.a),
+                               Ref<Collider>(g.b));
+    if (!trigger) {
+      e.points.assign(g.points.begin(), g.points.begin() + g.count);
+      e.impulseOnA = g.impulseOnA;
+    }
+    begins.push_back(std::move(e));
+    next.push_back({g.key, Ref<Collider>(g.a), Ref<Collider>(g.b), trigger});
+  };
+  size_t i = 0, j = 0;
+  while (i < _contacts.size() || j < pairs.size()) {
+    if (j == pairs.size() || (i < _contacts.size() && _contacts[i].key < pairs[j].key)) {
+      end(_contacts[i++]);
+    } else if (i == _contacts.size() || pairs[j].key < _contacts[i].key) {
+      if (touching(pairs[j])) begin(pairs[j]);
+      ++j;
+    } else {
+      if (_contacts[i].trigger == isTrigger(pairs[j])) {
+        next.push_back(_contacts[i]);
+      } else {
+        end(_contacts[i]);
+        if (touching(pairs[j])) begin(pairs[j]);
+      }
+      ++i;
+      ++j;
+    }
+  }
+  _contacts = std::move(next);
+  for (auto& e : ends) _queue.push_back(std::move(e));
+  for (auto& e : begins) _queue.push_back(std::move(e));
+}
+
+void PhysicsWorld::EndContactsOf(const Collider& c) {
+  auto involved = [&](const ContactState& s) { return s.key.a == c._id || s.key.b == c._id; };
+  for (const ContactState& s : _contacts) {
+    if (!involved(s)) continue;
+    _queue.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
+  }
+  _contacts.erase(std::remove_if(_contacts.begin(), _contacts.end(), involved), _contacts.end());
+}
+
+void PhysicsWorld::Dispatch() {
+  if (_dispatching) return;  // the running delivery picks up what was queued
+  _dispatching = true;
+  while (_queueHead < _queue.size()) {
+    ContactEvent event = std::move(_queue[_queueHead++]);
+    Deliver(event);
+  }
+  _queue.clear();
+  _queueHead = 0;
+  _dispatching = false;
+}
+
+void PhysicsWorld::Deliver(const ContactEvent& event) {
+  Collider* a = event.a.Get();
+  Collider* b = event.b.Get();
+  if (!a || !b) return;
+  DeliverSide(event, *a, *b, true);
+  a = event.a.Get();
+  b = event.b.Get();
+  if (a && b) DeliverSide(event, *b, *a, false);
+}
+
+void PhysicsWorld::DeliverSide(const ContactEvent& event, Collider& receiver, Collider& other, bool receiverIsA) {
+  // The receiver's object, then its rigid body's object when that is another one.
+  std::vector<Ref<GameObject>> objects{Ref<GameObject>(&receiver.gameObject())};
+  Rigidbody* receiverBody = (receiverIsA ? event.bodyA : event.bodyB).Get();
+  if (receiverBody && &receiverBody->gameObject() != &receiver.gameObject())
+    objects.emplace_back(&receiverBody->gameObject());
+
+  const Ref<Collider>& otherRef = receiverIsA ? event.b : event.a;
+  const bool collision = event.kind == EventKind::CollisionEnter || event.kind == EventKind::CollisionExit;
+  Collision info;
+  if (collision) {
+    info.collider = &other;
+    info.rigidbody = (receiverIsA ? event.bodyB : event.bodyA).Get();
+    info.gameObject = info.rigidbody ? &info.rigidbody->gameObject() : &other.gameObject();
+    info.transform = &info.gameObject->transform();
+    const float sign = receiverIsA ? 1.0f : -1.0f;
+    info.contacts = event.points;
+    for (ContactPoint& p : info.contacts) p.normal *= sign;
+    info.impulse = event.impulseOnA * sign;
+    info.relativeVelocity = (event.velocityB - event.velocityA) * sign;
+  }
+
+  for (const Ref<GameObject>& ref : objects) {
+    GameObject* go = ref.Get();
+    if (!go || go->IsDestroying() || !go->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> components;
+    for (const auto& c : go->components()) components.emplace_back(c.get());
+    for (const Ref<Component>& cref : components) {
+      Component* c = cref.Get();
+      Collider* otherNow = otherRef.Get();
+      if (!otherNow) return;
+      if (!c || !c->isActiveAndEnabled() || c->gameObject().IsDestroying()) continue;
+      Scene& scene = c->gameObject().scene();
+      switch (event.kind) {
+        case EventKind::TriggerEnter:
+          scene.Invoke(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*otherNow); });
+          break;
+        case EventKind::TriggerExit:
+          scene.Invoke(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*otherNow); });
+          break;
+        case EventKind::CollisionEnter:
+          scene.Invoke(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(info); });
+          break;
+        case EventKind::CollisionExit:
+          scene.Invoke(*c, "OnCollisionExit", [&] { c->OnCollisionExit(info); });
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace Engine
