@@ -1,0 +1,158 @@
+#include "game/flow/MyGameManager.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/random/RandomElement.h"
+#include "game/flow/Character.h"
+#include "game/flow/GameUIManager.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/flow/Roles.h"
+#include "game/track/SplineChunkAssembler.h"
+#include "template/services/DataManagerImpl.h"
+
+namespace {
+
+constexpr int kReady = 2;
+
+void SetCameraActive(Engine::GameObject* camera, bool active) {
+  if (camera) camera->SetActive(active);
+}
+
+}  // namespace
+
+const char* GameStateName(MyGameManager::GameState state) {
+  switch (state) {
+    case MyGameManager::GameState::PreGame: return "PreGame";
+    case MyGameManager::GameState::Game: return "Game";
+    case MyGameManager::GameState::EndGame: return "EndGame";
+    case MyGameManager::GameState::EndScreen: return "EndScreen";
+  }
+  return "?";
+}
+
+void MyGameManager::Awake() {
+  _dataManager = std::make_unique<ORV::PrototypeTemplate::DataManagerImpl>(saveFileName);
+  StartRoutine(AwakeRoutine());
+}
+
+Engine::Routine MyGameManager::AwakeRoutine() {
+  for (int i = 0; i < 4; ++i) co_await Engine::NextFrame{};
+  if (startFramework) startFramework(*this);
+}
+
+void MyGameManager::GameCoordinatorStatusChanged(int status) {
+  if (status == kReady) Reset();
+}
+
+std::optional<int> MyGameManager::StoredInt(const char* key) const {
+  if (!_dataManager->HasData(key)) return std::nullopt;
+  return _dataManager->GetData(key).AsInt32();
+}
+
+void MyGameManager::Reset() {
+  _GameState = GameState::PreGame;
+  CoinsThisLevel = 0;
+  CoinsMultiplier = 1;
+
+  SplineChunkAssembler& assembler = *ReferenceManager::splineChunkAssembler();
+  int levelIndex = 0;
+  if (assembler.LevelCollection->Levels.empty()) throw std::logic_error("MyGameManager: the level catalogue is empty");
+  if (auto stored = StoredInt(levelIndexKey)) {
+    const int count = static_cast<int>(assembler.LevelCollection->Levels.size());
+    levelIndex = ((*stored % count) + count) % count;
+  }
+  if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
+
+  // The shattering walls' global manager belongs to the previous level's finish.
+  if (Engine::GameObject* walls = gameObject().scene().Find("BreakableManager")) Engine::Destroy(walls);
+
+  CurrentLevel = assembler.SpawnLevel(levelIndex);
+
+  LimbType good;
+  if (CurrentLevel.RandomTargetLimbs) {
+    good = Engine::RandomElement(LimbsInGame);
+  } else if (std::find(LimbsInGame.begin(), LimbsInGame.end(), CurrentLevel.targetLimbsTypes) != LimbsInGame.end()) {
+    good = CurrentLevel.targetLimbsTypes;
+  } else {
+    good = Engine::RandomElement(LimbsInGame);
+  }
+  currentGoodLimbs.clear();
+  currentGoodLimbs.push_back(good);
+  currentBadLimbs = LimbsInGame;
+  currentBadLimbs.erase(std::find(currentBadLimbs.begin(), currentBadLimbs.end(), good));
+
+  SetCameraActive(ReferenceManager::setupCameraFight(), false);
+  SetCameraActive(ReferenceManager::SetupCameraWin(), false);
+  SetCameraActive(ReferenceManager::SetupCameraLose(), false);
+
+  GameUIManager* ui = ReferenceManager::gameUIManager();
+  if (ui) ui->SetGoalText("Goal : " + std::string(LimbTypeName(good)));
+  if (FightManager* fight = ReferenceManager::fightManager()) fight->OnRefreshLevel();
+  if (ui) ui->OnReloadLevel();
+  if (Character* player = ReferenceManager::player()) player->ResetPlayer();
+  _GameState = GameState::PreGame;
+  OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::StartPlaying() {
+  if (_GameState != GameState::PreGame) return;
+  _GameState = GameState::Game;
+  if (Character* player = ReferenceManager::player()) player->OnStartPlaying();
+  if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnStartPlaying();
+  OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::ReachEndGame() {
+  if (_GameState != GameState::Game) return;
+  _GameState = GameState::EndGame;
+  SetCameraActive(ReferenceManager::setupCameraFight(), true);
+  if (FightManager* fight = ReferenceManager::fightManager()) fight->StartFight();
+  if (Character* player = ReferenceManager::player()) player->OnReachEndGame();
+  if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnReachEndGame();
+  OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::Success() {
+  if (_GameState != GameState::EndGame) return;
+  if (Character* player = ReferenceManager::player()) player->SucessLevel();
+  SetCameraActive(ReferenceManager::SetupCameraWin(), true);
+  EndGame();
+  if (EndScreenBehaviour* end = ReferenceManager::endBehaviour()) end->EndLevel(true, CurrentLevel);
+}
+
+void MyGameManager::Fail() {
+  if (_GameState != GameState::EndGame) return;
+  if (Character* player = ReferenceManager::player()) player->FailLevel();
+  SetCameraActive(ReferenceManager::SetupCameraLose(), true);
+  EndGame();
+  if (EndScreenBehaviour* end = ReferenceManager::endBehaviour()) end->EndLevel(false, CurrentLevel);
+}
+
+void MyGameManager::EndGame() {
+  _GameState = GameState::EndScreen;
+  int next = 1;
+  if (auto stored = StoredInt(levelIndexKey)) next = *stored + 1;
+  _dataManager->SetData(levelIndexKey, next);
+  _dataManager->SaveData();
+  OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::AddCoinToTotal(int amount) {
+  if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
+  TotalCoins += amount;
+  _dataManager->SetData(coinsCountKey, TotalCoins);
+}
+
+bool MyGameManager::IsTypeGood(LimbType type) const {
+  return std::find(currentGoodLimbs.begin(), currentGoodLimbs.end(), type) != currentGoodLimbs.end();
+}
+
+bool MyGameManager::AreOppositesTypes(LimbType a, LimbType b) const { return IsTypeGood(a) != IsTypeGood(b); }
+
+void MyGameManager::Update() {
+  if (Engine::Input::GetKeyDown(Engine::KeyCode::W)) Engine::Log::Info("Debug Win");
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Owns the course of play: starts the framework, prepares each level, moves it through its four
+// states and stores the player's progress (level index and banked coins).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "game/monster/LimbType.h"
+#include "game/track/Level.h"
+#include "template/core/Event.h"
+#include "template/services/IDataManager.h"
+
+class MyGameManager : public Engine::Component {
+ public:
+  enum class GameState : int { PreGame = 0, Game = 1, EndGame = 2, EndScreen = 3 };
+
+  static constexpr const char* levelIndexKey = "LevelIndex";
+  static constexpr const char* coinsCountKey = "CoinsCount";
+  static constexpr const char* saveFileName = "ZUT_MainDatas";
+
+  std::vector<LimbType> currentGoodLimbs;
+  std::vector<LimbType> currentBadLimbs;
+  /// The catalogue entry being played (a copy; set by Reset).
+  Level CurrentLevel;
+  int CoinsThisLevel = 0;
+  int CoinsMultiplier = 1;
+  int TotalCoins = 0;
+  /// Scene data: the families that can occur in this game (two or more).
+  std::vector<LimbType> LimbsInGame;
+  GameState _GameState = GameState::PreGame;
+  std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
+
+  /// Starts the framework five frames after creation; it must end up calling
+  /// GameCoordinatorStatusChanged. The game scene wires the framework's start-up here.
+  std::function<void(MyGameManager&)> startFramework;
+  /// Raised after every transition, Reset included (for reports and tools).
+  ORV::PrototypeTemplate::Event<GameState> OnStateChanged;
+
+  void Awake() override;
+  void Update() override;
+
+  /// Called with the framework's start-up status; Ready (2) prepares the level again.
+  void GameCoordinatorStatusChanged(int status);
+
+  /// Prepares the level the saved index selects; state becomes PreGame.
+  void Reset();
+  /// PreGame → Game: the monster starts running.
+  void StartPlaying();
+  /// Game → EndGame: the fight starts.
+  void ReachEndGame();
+  /// EndGame → EndScreen, won.
+  void Success();
+  /// EndGame → EndScreen, lost.
+  void Fail();
+  /// Adds to the banked total and puts it into the store (written at the next level end).
+  void AddCoinToTotal(int amount);
+  /// True when the family is the level's goal.
+  bool IsTypeGood(LimbType type) const;
+  /// True when exactly one of the two families is good.
+  bool AreOppositesTypes(LimbType a, LimbType b) const;
+
+  GameState state() const { return _GameState; }
+
+ private:
+  Engine::Routine AwakeRoutine();
+  void EndGame();
+  std::optional<int> StoredInt(const char* key) const;
+};
+
+/// The family's name for messages.
+const char* GameStateName(MyGameManager::GameState state);

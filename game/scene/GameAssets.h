@@ -1,0 +1,33 @@
+#pragma once
+// Every piece of designer data the game scene is composed from, loaded and validated at once.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/curve/AnimationCurve.h"
+#include "game/monster/LimbType.h"
+#include "game/track/TrackAssets.h"
+
+struct GameSettings {
+  /// The families that can occur (at least two: a level needs a bad one).
+  std::vector<LimbType> LimbsInGame;
+  int turnInterval = 2;
+  float steeringSpeed = 4.0f;
+  float maxPosX = 2.0f;
+  Engine::AnimationCurve SpeedByLegsCount;
+};
+
+struct GameAssets {
+  GameSettings settings;
+  ChunkLibrary chunks;
+  std::shared_ptr<LevelCollection> catalogue;
+
+  /// Loads game.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
+  /// file and the field on bad data.
+  static GameAssets Load(const std::filesystem::path& folder);
+  /// The folder the build was made with (the source tree's assets/), unless MONSTER_RUN_ASSETS says otherwise.
+  static std::filesystem::path DefaultFolder();
+};
+
+GameSettings ParseGameSettings(const std::string& text, const std::string& file);

@@ -1,0 +1,174 @@
+#include "game/scene/GameScene.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/SplineProjector.h"
+#include "engine/text/Color.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/PlayerSpeed.h"
+#include "game/scene/Placeholders.h"
+#include "game/scene/SteeringBot.h"
+
+namespace {
+
+template <typename T>
+T& AddDefault(Engine::GameObject& go) {
+  return go.AddComponent<T>();
+}
+
+Engine::GameObject& Panel(Engine::Scene& scene, const char* name, Engine::Transform& parent) {
+  Engine::GameObject& panel = scene.CreateGameObject(name, &parent);
+  panel.AddComponent<Engine::RectTransform>().FillParent();
+  return panel;
+}
+
+Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& parent, glm::vec2 anchor,
+                    glm::vec2 position, float size, Engine::TextAlignment alignment) {
+  Engine::GameObject& go = scene.CreateGameObject(name, &parent);
+  auto& rect = go.AddComponent<Engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = {900, 120};
+  auto& text = go.AddComponent<Engine::Text>();
+  text.fontSize = size;
+  text.alignment = alignment;
+  return text;
+}
+
+GameUIManager& BuildHud(Engine::Scene& scene) {
+  Engine::GameObject& canvasObject = scene.CreateGameObject("HUD");
+  canvasObject.AddComponent<Engine::Canvas>();
+  auto& hud = canvasObject.AddComponent<GameUIManager>();
+  Engine::Transform& root = canvasObject.transform();
+
+  Engine::GameObject& pre = Panel(scene, "UI_Pre_Game", root);
+  Label(scene, "Hint", pre.transform(), {0.5f, 0.3f}, {0, 0}, 64, Engine::TextAlignment::MiddleCenter).text =
+      "Drag to run";
+  Engine::GameObject& game = Panel(scene, "UI_Game", root);
+  hud.limbGoal = &Label(scene, "Goal", game.transform(), {0.5f, 0.92f}, {0, 0}, 56, Engine::TextAlignment::MiddleCenter);
+  hud.currentCoins = &Label(scene, "Coins", game.transform(), {0.0f, 0.97f}, {480, 0}, 44, Engine::TextAlignment::MiddleLeft);
+  hud.TotalCoins = &Label(scene, "TotalCoins", root, {1.0f, 0.97f}, {-480, 0}, 44, Engine::TextAlignment::MiddleRight);
+  for (size_t i = 0; i < kAllLimbTypes.size(); ++i) {
+    Engine::GameObject& icon = scene.CreateGameObject(std::string("Goal_") + std::string(LimbTypeName(kAllLimbTypes[i])),
+                                                      &game.transform());
+    auto& rect = icon.AddComponent<Engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.86f};
+    rect.anchoredPosition = {(static_cast<float>(i) - 2.5f) * 110.0f, 0};
+    rect.sizeDelta = {90, 90};
+    auto& image = icon.AddComponent<Engine::Image>();
+    image.color = Engine::Color(0.3f + 0.12f * static_cast<float>(i), 0.8f - 0.1f * static_cast<float>(i), 0.5f, 1);
+    hud.LimbGoals.push_back({kAllLimbTypes[i], &image});
+  }
+  Engine::GameObject& end = Panel(scene, "UI_EndGame", root);
+  Label(scene, "Fight", end.transform(), {0.5f, 0.8f}, {0, 0}, 72, Engine::TextAlignment::MiddleCenter).text = "Fight!";
+  hud.UI_Pre_Game = &pre;
+  hud.UI_Game = &game;
+  hud.UI_EndGame = &end;
+  end.SetActive(false);
+  return hud;
+}
+
+}  // namespace
+
+GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, const GameSceneOptions& options) {
+  Engine::Scene::BuildScope build(scene);
+  GameSceneParts parts;
+  const GameSettings& settings = assets.settings;
+
+  Engine::GameObject& registryObject = scene.CreateGameObject("ReferenceManager");
+  ReferenceManager& registry = registryObject.AddComponent<ReferenceManager>();
+  parts.registry = &registry;
+
+  // Track.
+  Engine::GameObject& trackSplineObject = scene.CreateGameObject("TrackSpline");
+  auto& trackSpline = trackSplineObject.AddComponent<Engine::Spline>();
+  Engine::GameObject& trackObject = scene.CreateGameObject("Track");
+  auto& assembler = trackObject.AddComponent<SplineChunkAssembler>();
+  assembler.targetSpline = &trackSpline;
+  assembler.tempSplinesContainer = &trackObject;
+  assembler.LevelCollection = assets.catalogue;
+  assembler.ChunkStart = assets.chunks.start;
+  assembler.ChunkEnd = assets.chunks.end;
+  assembler.ChunkTurnLeft = assets.chunks.turnLeft;
+  assembler.ChunkRight = assets.chunks.turnRight;
+  assembler.turnInterval = settings.turnInterval;
+  parts.assembler = &assembler;
+
+  // Player root.
+  Engine::GameObject& playerObject = scene.CreateGameObject("Player");
+  playerObject.SetTag("Player");
+  auto& character = playerObject.AddComponent<Character>();
+  auto& follower = playerObject.AddComponent<Engine::SplineFollower>();
+  follower.spline = &trackSpline;
+  follower.followSpeed = settings.SpeedByLegsCount.Evaluate(0);
+  follower.SetEnabled(false);  // runs from the first drag on
+  auto& projector = playerObject.AddComponent<Engine::SplineProjector>();
+  projector.spline = &trackSpline;
+  projector.SetEnabled(false);  // asked for a projection when a level is prepared
+  auto& controller = playerObject.AddComponent<PlayerController>();
+  controller.Speed = settings.steeringSpeed;
+  controller.maxPosX = settings.maxPosX;
+  controller.SplineFollower = &follower;
+  auto& collider = playerObject.AddComponent<Engine::SphereCollider>();
+  collider.SetRadius(0.6f);
+  collider.SetCenter({0, 0.6f, 0});
+  collider.SetIsTrigger(true);
+  auto& body = playerObject.AddComponent<Engine::Rigidbody>();
+  body.SetIsKinematic(true);
+  Engine::GameObject& monsterObject = scene.CreateGameObject("Monster", &playerObject.transform());
+  MonsterApearenceBehaviour& monster =
+      options.addMonster ? options.addMonster(monsterObject) : AddDefault<PlaceholderMonster>(monsterObject);
+  BodyManager& bodyManager = options.addBody ? options.addBody(monsterObject) : AddDefault<PlaceholderBody>(monsterObject);
+  auto& speed = playerObject.AddComponent<PlayerSpeed>();
+  speed.SplineFollower = &follower;
+  speed.MonsterApearence = &monster;
+  speed.SpeedByLegsCount = settings.SpeedByLegsCount;
+  character.MonsterApearenceBehaviour = &monster;
+  character.Controller = &controller;
+  character.BodyManager = &bodyManager;
+  character.SplineProjector = &projector;
+  character.SplineFollower = &follower;
+  character.Collider = &collider;
+  parts.player = &character;
+
+  // Cameras: the run camera is live; the fight, win and lose cameras wait switched off.
+  Engine::GameObject& mainCamera = scene.CreateGameObject("MainCamera");
+  Engine::GameObject& cameraGame = scene.CreateGameObject("CameraGame");
+  Engine::GameObject& cameraFight = scene.CreateGameObject("CameraFight");
+  Engine::GameObject& cameraWin = scene.CreateGameObject("CameraWin");
+  Engine::GameObject& cameraLose = scene.CreateGameObject("CameraLose");
+  for (Engine::GameObject* off : {&cameraFight, &cameraWin, &cameraLose}) off->SetActive(false);
+
+  // Interface and the parts still to come.
+  GameUIManager& hud = BuildHud(scene);
+  parts.hud = &hud;
+  Engine::GameObject& fightObject = scene.CreateGameObject("Fight");
+  FightManager& fight = options.addFight ? options.addFight(fightObject) : AddDefault<PlaceholderFightManager>(fightObject);
+  Engine::GameObject& endObject = scene.CreateGameObject("EndScreen");
+  EndScreenBehaviour& endScreen =
+      options.addEndScreen ? options.addEndScreen(endObject) : AddDefault<PlaceholderEndScreen>(endObject);
+
+  // The game manager last, so that its start-up finds everything in place.
+  Engine::GameObject& managerObject = scene.CreateGameObject("GameManager");
+  auto& manager = managerObject.AddComponent<MyGameManager>();
+  manager.LimbsInGame = settings.LimbsInGame;
+  manager.startFramework = options.startFramework ? options.startFramework
+                                                  : [](MyGameManager& m) { m.GameCoordinatorStatusChanged(2); };
+  parts.manager = &manager;
+  if (options.bot) managerObject.AddComponent<SteeringBot>();
+
+  registry.MyGameManager = &manager;
+  registry.EndBehaviour = &endScreen;
+  registry.SplineChunkAssembler = &assembler;
+  registry.GameUIManager = &hud;
+  registry.FightManager = &fight;
+  registry.Player = &character;
+  registry._mainCamera = &mainCamera;
+  registry._setupCameraGame = &cameraGame;
+  registry.SetupCameraFight = &cameraFight;
+  registry._wetupCameraWin = &cameraWin;
+  registry._wetupCameraLose = &cameraLose;
+  return parts;
+}

@@ -1,0 +1,22 @@
+#include "game/scene/Placeholders.h"
+
+#include "game/flow/GameUIManager.h"
+#include "game/flow/MyGameManager.h"
+#include "game/flow/ReferenceManager.h"
+
+void PlaceholderFightManager::StartFight() { StartRoutine(WinLater()); }
+
+Engine::Routine PlaceholderFightManager::WinLater() {
+  co_await Engine::WaitForSeconds{fightSeconds};
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();
+}
+
+void PlaceholderEndScreen::EndLevel(bool, const Level&) {
+  if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnEndScreen();
+  StartRoutine(NextLevelLater());
+}
+
+Engine::Routine PlaceholderEndScreen::NextLevelLater() {
+  co_await Engine::WaitForSeconds{secondsBeforeNextLevel};
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Reset();
+}

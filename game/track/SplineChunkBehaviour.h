@@ -1,0 +1,40 @@
+#pragma once
+// A stretch of track: a chunk's own spline and what stands on it. Placing a chunk turns it to
+// continue the track where it leaves off and appends its points to the track's.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/spline/Spline.h"
+#include "game/track/ChunkTemplate.h"
+
+class SplineChunkBehaviour : public Engine::Component {
+ public:
+  ChunkTag Tag = ChunkTag::None;
+  /// The chunk's own spline, on the chunk's root; its first point is the chunk's entry.
+  Engine::Ref<Engine::Spline> Spline;
+  int Difficulty = 1;
+
+  /// Moves and turns this chunk so that its entry sits on the last of `points`, heading where that
+  /// point's outgoing handle points, then appends its other points (world space) to `points`.
+  /// Without a spline it logs "There is no spline on this Chunk!!" and returns false.
+  virtual bool Place(std::vector<Engine::SplinePoint>& points);
+};
+
+/// The first chunk of every track; marks where the player starts.
+class StartBehaviour : public SplineChunkBehaviour {
+ public:
+  Engine::Ref<Engine::GameObject> startposition;
+};
+
+/// The last chunk of every track: where the enemy waits and the player is parked for the fight.
+/// Any trigger contact with it ends the run.
+class EndBehaviour : public SplineChunkBehaviour {
+ public:
+  Engine::Ref<Engine::GameObject> EnemyPosition;
+  Engine::Ref<Engine::GameObject> PlayerEndPosition;
+
+  void OnTriggerEnter(Engine::Collider& other) override;
+};

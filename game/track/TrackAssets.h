@@ -1,0 +1,71 @@
+#pragma once
+// Designer data of the track: chunk templates (assets/chunks.json) and the level catalogue
+// (assets/levels.json). Loaders validate everything and raise TrackAssetError naming the file, the
+// field and what is wrong.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/spline/SplinePoint.h"
+#include "game/track/ChunkTemplate.h"
+#include "game/track/LevelCollection.h"
+
+class TrackAssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A named place on a chunk, local to the chunk's root.
+struct ChunkMarker {
+  std::string type;  // "coin", "pickup", "door", "wall", "startposition", ...
+  glm::vec3 position{0.0f};
+  glm::vec3 eulerAngles{0.0f};
+  /// Free number of the marker (a wall's multiplier, a pickup's family index...).
+  int value = 0;
+};
+
+/// What a chunk template holds before it is built.
+struct ChunkData {
+  enum class Kind { Straight, Start, End, Turn };
+  std::string name;
+  Kind kind = Kind::Straight;
+  ChunkTag tag = ChunkTag::None;
+  int difficulty = 1;
+  std::vector<Engine::SplinePoint> points;  // local to the chunk's root
+  std::vector<ChunkMarker> items;           // coins, pickups, doors, walls
+  ChunkMarker startPosition, enemyPosition, playerEndPosition;
+  glm::vec3 triggerCenter{0.0f, 1.0f, 2.0f};
+  glm::vec3 triggerSize{6.0f, 2.0f, 1.0f};
+  /// Half-width of the road drawn under the chunk.
+  float roadHalfWidth = 2.5f;
+};
+
+/// Every chunk template of the game, by name, with the four special ones.
+struct ChunkLibrary {
+  ChunkTemplateRef start, end, turnLeft, turnRight;
+  std::map<std::string, ChunkTemplateRef> straights;
+  std::map<std::string, ChunkData> data;  // by name, every template
+
+  /// The straight template named `name`, or nullptr.
+  ChunkTemplateRef Find(const std::string& name) const;
+};
+
+/// Parses chunk templates from JSON text; `file` names the source in messages.
+ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file);
+ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path);
+
+/// Parses the level catalogue; chunk names refer to `library`.
+LevelCollection ParseLevelCollection(const std::string& text, const std::string& file, const ChunkLibrary& library);
+LevelCollection LoadLevelCollection(const std::filesystem::path& path, const ChunkLibrary& library);
+
+/// Builds the prefab of one chunk: root with its spline, behaviour, markers and road.
+Engine::Prefab MakeChunkPrefab(const ChunkData& data);
+
+/// Reads a whole file or raises TrackAssetError naming it.
+std::string ReadAssetFile(const std::filesystem::path& path);

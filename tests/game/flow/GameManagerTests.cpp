@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../support/GameFixture.h"
+#include "engine/files/Files.h"
+#include "engine/input/Input.h"
+
+namespace GameTests {
+namespace {
+
+using State = MyGameManager::GameState;
+
+class GameManagerTest : public GameFixture {
+ protected:
+  bool Journaled(const std::string& line) const {
+    return std::find(journal.begin(), journal.end(), line) != journal.end();
+  }
+  void WriteSave(const std::string& json) {
+    Engine::Files::WriteAllTextAtomic(sim.dataFolder() / "ZUT_MainDatas.data", json);
+  }
+};
+
+TEST_F(GameManagerTest, FrameworkStartsInTheFifthFrameAndReadyPreparesTheFirstLevel) {
+  Build();  // the frame of creation: the scene is built before frame 1
+  sim.RunFrames(3);
+  EXPECT_EQ(frameworkStarts, 0);
+  sim.Step();
+  EXPECT_EQ(frameworkStarts, 1);
+  EXPECT_EQ(frameworkStartFrame, 4u);
+  EXPECT_EQ(parts.manager->CurrentLevel.LevelName, "A");
+  EXPECT_EQ(parts.manager->state(), State::PreGame);
+  EXPECT_EQ(parts.manager->currentGoodLimbs, std::vector<LimbType>{LimbType::Plant});
+  EXPECT_EQ(parts.manager->currentBadLimbs, (std::vector<LimbType>{LimbType::Scorpio, LimbType::Crab}));
+  EXPECT_EQ(parts.hud->limbGoal->text, "Goal : Plant");
+  EXPECT_EQ(SaveFileText(), "");  // nothing saved before a level ends
+}
+
+TEST_F(GameManagerTest, ResetFillsTheFamiliesBeforeTheFightAndThePlayerAreRefreshed) {
+  BuildAndPrepare();
+  EXPECT_EQ(fight->goodSeenAtRefresh, std::vector<LimbType>{LimbType::Plant});
+  auto at = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) - journal.begin(); };
+  EXPECT_LT(at("fight.OnRefreshLevel"), at("monster.Reset"));
+  EXPECT_LT(at("monster.Reset"), at("body.SetBody Plant"));
+}
+
+TEST_F(GameManagerTest, StatusOtherThanReadyIsIgnoredAndEveryReadyRebuilds) {
+  Build(SmallAssets(), false);
+  sim.RunFrames(5);
+  parts.manager->GameCoordinatorStatusChanged(1);  // Loading
+  EXPECT_TRUE(journal.empty());
+  parts.manager->GameCoordinatorStatusChanged(2);
+  parts.manager->GameCoordinatorStatusChanged(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "fight.OnRefreshLevel"), 2);
+}
+
+TEST_F(GameManagerTest, FirstLevelEndStoresIndexOneAndWritesTheFile) {
+  BuildAndPrepare();
+  ASSERT_TRUE(RunToFinish());
+  EXPECT_EQ(parts.manager->state(), State::EndGame);
+  EXPECT_TRUE(Journaled("fight.StartFight"));
+  parts.manager->Success();
+  EXPECT_EQ(parts.manager->state(), State::EndScreen);
+  EXPECT_EQ(SaveFileText(), R"({"LevelIndex":1})");
+  EXPECT_TRUE(Journaled("end.EndLevel win A"));
+}
+
+TEST_F(GameManagerTest, StoredIndexIsTakenModuloTheCatalogueAndALossAdvancesLikeAWin) {
+  WriteSave(R"({"LevelIndex":7,"CoinsCount":40})");
+  BuildAndPrepare();
+  EXPECT_EQ(parts.manager->CurrentLevel.LevelName, "B");  // 7 mod 3 = 1
+  EXPECT_EQ(parts.manager->TotalCoins, 40);
+  parts.manager->_GameState = State::EndGame;
+  parts.manager->Fail();
+  EXPECT_EQ(SaveFileText(), R"({"LevelIndex":8,"CoinsCount":40})");
+  EXPECT_TRUE(Journaled("end.EndLevel loss B"));
+}
+
+TEST_F(GameManagerTest, TransitionsOutOfTurnDoNothing) {
+  BuildAndPrepare();
+  MyGameManager& m = *parts.manager;
+  m.ReachEndGame();
+  m.Success();
+  m.Fail();
+  EXPECT_EQ(m.state(), State::PreGame);
+  m.StartPlaying();
+  m.StartPlaying();
+  EXPECT_EQ(m.state(), State::Game);
+  m.Success();
+  EXPECT_EQ(m.state(), State::Game);
+  m.ReachEndGame();
+  m.Fail();
+  m.Success();  // after Fail: nothing
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](auto& l) { return l.starts_with("end.EndLevel"); }), 1);
+  EXPECT_TRUE(Journaled("end.EndLevel loss A"));
+}
+
+TEST_F(GameManagerTest, CoinsAreBankedInMemoryUntilTheNextLevelEnd) {
+  BuildAndPrepare();
+  for (int i = 0; i < 10; ++i) parts.manager->AddCoinToTotal(1);
+  EXPECT_EQ(parts.manager->TotalCoins, 10);
+  EXPECT_EQ(parts.manager->_dataManager->GetData("CoinsCount").AsInt32(), 10);
+  EXPECT_EQ(SaveFileText(), "");
+  parts.manager->_GameState = State::EndGame;
+  parts.manager->Success();
+  EXPECT_EQ(SaveFileText(), R"({"CoinsCount":10,"LevelIndex":1})");
+}
+
+struct GoalCase {
+  const char* label;
+  const char* limbs;   // LimbsInGame
+  const char* level;   // catalogue entry
+  std::vector<LimbType> possibleGood;
+  std::size_t badCount;
+};
+
+class GoalChoiceTest : public GameFixture, public ::testing::WithParamInterface<GoalCase> {};
+
+TEST_P(GoalChoiceTest, GoodFamilyAndBadList) {
+  const GoalCase& c = GetParam();
+  GameAssets assets = SmallAssets(std::string(R"({"Levels": [)") + c.level + "]}");
+  assets.settings.LimbsInGame.clear();
+  for (const char* p = c.limbs; *p; ++p) assets.settings.LimbsInGame.push_back(static_cast<LimbType>(*p - '0'));
+  BuildAndPrepare(std::move(assets));
+  MyGameManager& m = *parts.manager;
+  ASSERT_EQ(m.currentGoodLimbs.size(), 1u);
+  const LimbType good = m.currentGoodLimbs[0];
+  EXPECT_NE(std::find(c.possibleGood.begin(), c.possibleGood.end(), good), c.possibleGood.end());
+  EXPECT_EQ(m.currentBadLimbs.size(), c.badCount);
+  EXPECT_EQ(std::count(m.currentBadLimbs.begin(), m.currentBadLimbs.end(), good),
+            std::count(m.LimbsInGame.begin(), m.LimbsInGame.end(), good) - 1);
+  for (LimbType bad : m.currentBadLimbs)
+    if (bad != good) EXPECT_TRUE(m.AreOppositesTypes(good, bad));
+  EXPECT_FALSE(m.AreOppositesTypes(good, good));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoalChoiceTest,
+    ::testing::Values(
+        GoalCase{"target_in_game", "012", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})", {LimbType::Plant}, 2},
+        GoalCase{"target_not_in_game_draws", "012", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Spider"})",
+                 {LimbType::Scorpio, LimbType::Plant, LimbType::Slug}, 2},
+        GoalCase{"random_target", "35", R"({"RandomTargetLimbs": true})", {LimbType::Crab, LimbType::Spider}, 1},
+        GoalCase{"good_listed_twice", "0110", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})",
+                 {LimbType::Plant}, 3}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GameManagerTest, PanelsFollowTheLevelState) {
+  BuildAndPrepare();
+  GameUIManager& hud = *parts.hud;
+  EXPECT_TRUE(hud.UI_Pre_Game->activeSelf());
+  EXPECT_TRUE(hud.UI_Game->activeSelf());
+  EXPECT_FALSE(hud.UI_EndGame->activeSelf());
+  for (auto& goal : hud.LimbGoals) EXPECT_EQ(goal.Image->enabled(), goal.LimbType == LimbType::Plant);
+  parts.manager->StartPlaying();
+  EXPECT_FALSE(hud.UI_Pre_Game->activeSelf());
+  parts.manager->ReachEndGame();
+  EXPECT_FALSE(hud.UI_Game->activeSelf());
+  EXPECT_TRUE(hud.UI_EndGame->activeSelf());
+  EXPECT_TRUE(parts.registry->SetupCameraFight->activeSelf());
+  parts.manager->AddCoinToTotal(3);
+  parts.manager->CoinsThisLevel = 5;
+  sim.Step();
+  EXPECT_EQ(hud.TotalCoins->text, "3");
+  EXPECT_EQ(hud.currentCoins->text, "Coins = 5");
+  hud.OnEndScreen();
+  EXPECT_FALSE(hud.UI_EndGame->activeSelf());
+}
+
+TEST_F(GameManagerTest, WKeyLogsDebugWin) {
+  BuildAndPrepare();
+  sim.PressKey(Engine::KeyCode::W);
+  sim.RunFrames(2);
+  EXPECT_TRUE(sim.log().Contains("Debug Win"));
+  EXPECT_EQ(parts.manager->state(), State::PreGame);
+}
+
+}  // namespace
+}  // namespace GameTests

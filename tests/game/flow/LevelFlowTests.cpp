@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "../support/GameFixture.h"
+#include "engine/physics/Collider.h"
+#include "game/flow/FollowTarget.h"
+
+namespace GameTests {
+namespace {
+
+using State = MyGameManager::GameState;
+
+class LevelFlowTest : public GameFixture {};
+
+TEST_F(LevelFlowTest, DragRunsTheWholeTrackAndTheEndTriggerFiresOnce) {
+  BuildAndPrepare();
+  std::vector<State> states;
+  parts.manager->OnStateChanged.Subscribe([&](State s) { states.push_back(s); });
+  Engine::SplineFollower& follower = *parts.player->SplineFollower;
+  EXPECT_NEAR(follower.percent(), parts.player->SplineProjector->percent(), 1e-9);
+  ASSERT_TRUE(RunToFinish());
+  EXPECT_EQ(states, (std::vector<State>{State::Game, State::EndGame}));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "fight.StartFight"), 1);
+  // Parked at the end chunk's player position, follower off.
+  EXPECT_FALSE(follower.enabled());
+  const glm::vec3 park = parts.assembler->EndChunk->PlayerEndPosition->transform().position();
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(parts.player->transform().position(), park, 1e-3f)));
+  sim.RunFrames(120);  // staying in the trigger changes nothing
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "fight.StartFight"), 1);
+}
+
+TEST_F(LevelFlowTest, ResetAfterALostFightPutsThePlayerBackAtTheStart) {
+  BuildAndPrepare();
+  ASSERT_TRUE(RunToFinish());
+  parts.player->Collider->SetIsTrigger(false);  // a lost fight makes the player solid
+  parts.manager->Fail();
+  sim.Step();
+  parts.manager->Reset();
+  EXPECT_TRUE(parts.player->Collider->isTrigger());
+  EXPECT_EQ(parts.manager->CurrentLevel.LevelName, "B");
+  EXPECT_NEAR(parts.player->SplineFollower->percent(), 0.0, 0.05);
+  EXPECT_FALSE(parts.player->SplineFollower->enabled());
+  EXPECT_EQ(parts.player->Controller->previousMousePos, 0.0f);
+}
+
+TEST_F(LevelFlowTest, RegistryIsFoundAgainAfterItsSceneIsReplaced) {
+  BuildAndPrepare();
+  EXPECT_EQ(ReferenceManager::instance(), parts.registry);
+  Engine::Destroy(&parts.registry->gameObject());
+  sim.Step();
+  Engine::GameObject& next = sim.scene().CreateGameObject("NewRegistry");
+  auto& fresh = next.AddComponent<ReferenceManager>();
+  EXPECT_EQ(ReferenceManager::instance(), &fresh);
+}
+
+TEST(FollowTargetTest, CopiesInTheModesItIsAskedFor) {
+  for (bool playing : {true, false}) {
+    Engine::Testing::SimulationOptions options;
+    options.playing = playing;
+    Engine::Testing::Simulation sim(options);
+    Engine::GameObject& target = sim.scene().CreateGameObject("target");
+    target.transform().SetPosition({3, 4, 5});
+    auto make = [&](FollowTarget::EditModeBehaviour mode, bool freezeY) -> FollowTarget& {
+      Engine::GameObject& go = sim.scene().CreateGameObject("follower");
+      go.transform().SetPosition({0, 1, 0});
+      auto& f = go.AddComponent<FollowTarget>();
+      f.WhenIsItActive = mode;
+      f.TargetToFollow = &target;
+      f.freezeY = freezeY;
+      return f;
+    };
+    FollowTarget& both = make(FollowTarget::EditModeBehaviour::Both, true);
+    FollowTarget& playOnly = make(FollowTarget::EditModeBehaviour::OnlyInPlayMode, false);
+    FollowTarget& editOnly = make(FollowTarget::EditModeBehaviour::OnlyInEditMode, false);
+    sim.Step();
+    EXPECT_EQ(both.transform().position(), glm::vec3(3, 1, 5)) << playing;
+    EXPECT_EQ(playOnly.transform().position(), playing ? glm::vec3(3, 4, 5) : glm::vec3(0, 1, 0));
+    EXPECT_EQ(editOnly.transform().position(), playing ? glm::vec3(0, 1, 0) : glm::vec3(3, 4, 5));
+  }
+}
+
+}  // namespace
+}  // namespace GameTests

@@ -1,0 +1,87 @@
+#include "GameFixture.h"
+
+#include "engine/files/Files.h"
+
+namespace GameTests {
+
+void RecordingFight::OnRefreshLevel() {
+  journal->push_back("fight.OnRefreshLevel");
+  goodSeenAtRefresh = ReferenceManager::myGameManager()->currentGoodLimbs;
+}
+
+GameAssets SmallAssets(const std::string& levelsJson) {
+  GameAssets assets;
+  assets.settings = ParseGameSettings(R"({"LimbsInGame": ["Scorpio", "Plant", "Crab"], "turnInterval": 2,
+      "player": {"Speed": 4, "maxPosX": 2, "SpeedByLegsCount": [{"time": 0, "value": 20}, {"time": 4, "value": 40}]}})",
+                                      "game.json");
+  assets.chunks = ParseChunkLibrary(R"({
+    "start": {"name": "S", "points": [[0,0,0],[0,0,10]], "startposition": {"position": [0,0,1]}},
+    "end": {"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
+            "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
+            "items": [{"type": "wall", "position": [0,0,14], "value": 2}, {"type": "wall", "position": [0,0,16], "value": 3}]},
+    "turnLeft": {"name": "L", "points": [
+        {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
+        {"position": [-8,0,8], "tangent": [-3.582,0,8], "tangent2": [-9,0,8]}]},
+    "turnRight": {"name": "R", "points": [
+        {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
+        {"position": [8,0,8], "tangent": [3.582,0,8], "tangent2": [9,0,8]}]},
+    "straights": [
+      {"name": "Plain", "points": [[0,0,0],[0,0,10]]},
+      {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
+      {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}
+    ]})",
+                                    "chunks.json");
+  const std::string levels = !levelsJson.empty() ? levelsJson : R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
+      {"LevelName": "A", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": ["Plain"]},
+      {"LevelName": "B", "RandomTargetLimbs": false, "targetLimbsTypes": "Crab", "fixedChunks": ["Doors", "Coins"]},
+      {"LevelName": "C", "RandomTargetLimbs": false, "targetLimbsTypes": "Spider", "numberOfSpawnedChunk": 2,
+       "RandomPoolDifficulties": [{"Difficulty": 1}]}]})";
+  assets.catalogue = std::make_shared<LevelCollection>(ParseLevelCollection(levels, "levels.json", assets.chunks));
+  return assets;
+}
+
+void GameFixture::Build(GameAssets assets, bool framework) {
+  Engine::Random::InitState(11);
+  GameSceneOptions options;
+  options.startFramework = [this, framework](MyGameManager& m) {
+    ++frameworkStarts;
+    frameworkStartFrame = Engine::Time::frameCount();
+    if (framework) m.GameCoordinatorStatusChanged(2);
+  };
+  options.addFight = [this](Engine::GameObject& go) -> FightManager& {
+    fight = &go.AddComponent<RecordingFight>();
+    fight->journal = &journal;
+    return *fight;
+  };
+  options.addEndScreen = [this](Engine::GameObject& go) -> EndScreenBehaviour& {
+    endScreen = &go.AddComponent<RecordingEndScreen>();
+    endScreen->journal = &journal;
+    return *endScreen;
+  };
+  options.addMonster = [this](Engine::GameObject& go) -> MonsterApearenceBehaviour& {
+    monster = &go.AddComponent<RecordingMonster>();
+    monster->journal = &journal;
+    return *monster;
+  };
+  options.addBody = [this](Engine::GameObject& go) -> BodyManager& {
+    body = &go.AddComponent<RecordingBody>();
+    body->journal = &journal;
+    return *body;
+  };
+  parts = BuildGameScene(sim.scene(), assets, options);
+}
+
+std::string GameFixture::SaveFileText() const {
+  auto text = Engine::Files::ReadAllText(sim.dataFolder() / "ZUT_MainDatas.data");
+  return text ? *text : "";
+}
+
+bool GameFixture::RunToFinish(int maxFrames) {
+  const float w = static_cast<float>(Engine::Screen::width());
+  sim.Drag({w * 0.5f, 300}, {w * 0.55f, 300}, 5);
+  return sim.RunUntil([&] { return parts.manager->state() != MyGameManager::GameState::Game &&
+                                   parts.manager->state() != MyGameManager::GameState::PreGame; },
+                      maxFrames);
+}
+
+}  // namespace GameTests

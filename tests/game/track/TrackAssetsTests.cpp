@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "game/track/TrackAssets.h"
+
+namespace {
+
+std::string Special(const char* key, const char* extra = "") {
+  return std::string("\"") + key + "\": {\"name\": \"" + key + "\", \"points\": [[0,0,0],[0,0,10]]" + extra + "}";
+}
+
+std::string Chunks(const std::string& straights, const std::string& endItems =
+                       R"(, "items": [{"type":"wall","position":[0,0,1]},{"type":"wall","position":[0,0,2]}])") {
+  return "{" + Special("start", R"(, "startposition": {"position": [0,0,1]})") + "," +
+         Special("end", (R"(, "PlayerEndPosition": {"position": [0,0,1]}, "EnemyPosition": {"position": [0,0,2]})" +
+                         endItems).c_str()) +
+         "," + Special("turnLeft") + "," + Special("turnRight") + ", \"straights\": [" + straights + "]}";
+}
+
+const std::string kStraights =
+    R"({"name": "A", "points": [[0,0,0],[0,0,10]]}, {"name": "B", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
+       {"name": "C", "difficulty": 3, "tag": "Door", "points": [[0,0,0],[0,0,10]]},
+       {"name": "D", "difficulty": 3, "tag": "Door", "points": [[0,0,0],[0,0,10]]})";
+
+struct BadAsset {
+  const char* label;
+  std::string chunks;  // empty: the good library
+  std::string levels;  // empty: only the chunks are parsed
+  std::string message;
+};
+
+class MalformedAssetTest : public ::testing::TestWithParam<BadAsset> {};
+
+TEST_P(MalformedAssetTest, FailsWithAMessageNamingFileAndField) {
+  const BadAsset& c = GetParam();
+  try {
+    ChunkLibrary library = ParseChunkLibrary(c.chunks.empty() ? Chunks(kStraights) : c.chunks, "chunks.json");
+    if (!c.levels.empty()) ParseLevelCollection(c.levels, "levels.json", library);
+    FAIL() << "no error for " << c.label;
+  } catch (const TrackAssetError& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+}
+
+const std::string kList = R"("ChunkList": ["A", "B", "C", "D"])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedAssetTest,
+    ::testing::Values(
+        BadAsset{"not json", "{\"start\":", "", "chunks.json: parse error"},
+        BadAsset{"chunk without spline", Chunks(R"({"name": "A"})"), "",
+                 "chunks.json: field \"straights[0].points\": missing: a chunk needs a spline"},
+        BadAsset{"one-point spline", Chunks(R"({"name": "A", "points": [[0,0,0]]})"), "",
+                 "chunks.json: field \"straights[0].points\": a chunk's spline needs at least two points"},
+        BadAsset{"bad tag", Chunks(R"({"name": "A", "tag": "Lava", "points": [[0,0,0],[0,0,1]]})"), "",
+                 "chunks.json: field \"straights[0].tag\": unknown tag \"Lava\""},
+        BadAsset{"difficulty out of range", Chunks(R"({"name": "A", "difficulty": 9, "points": [[0,0,0],[0,0,1]]})"), "",
+                 "chunks.json: field \"straights[0].difficulty\": must be 1 to 5"},
+        BadAsset{"finish with one wall", Chunks(kStraights, R"(, "items": [{"type":"wall","position":[0,0,1]}])"), "",
+                 "chunks.json: field \"end.items\": the finish area needs at least two walls, found 1"},
+        BadAsset{"empty catalogue", "", R"({"Levels": []})", "levels.json: field \"Levels\": the catalogue has no level"},
+        BadAsset{"no catalogue", "", R"({})", "levels.json: field \"Levels\": missing"},
+        BadAsset{"numberOfLevels zero", "", R"({"Levels": [{"numberOfLevels": 0}]})",
+                 "levels.json: field \"Levels[0].numberOfLevels\": must be at least 1"},
+        BadAsset{"no limbs allowed", "", R"({"Levels": [{"MaxArms": 0, "MaxLegs": 0}]})",
+                 "levels.json: field \"Levels[0].MaxArms\": MaxArms and MaxLegs must not be negative"},
+        BadAsset{"negative weight", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": -1}]}]})",
+                 "levels.json: field \"Levels[0].RandomPoolDifficulties[0].Weight\": must not be negative"},
+        BadAsset{"difficulty without chunk", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 2}]}]})",
+                 "levels.json: field \"Levels[0].RandomPoolDifficulties[0].Difficulty\": no chunk of ChunkList has difficulty 2"},
+        BadAsset{"difficulty of one tag", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 3}]}]})",
+                 "every chunk of difficulty 3 has the same tag"},
+        BadAsset{"unknown fixed chunk", "", R"({"Levels": [{"fixedChunks": ["Nope"]}]})",
+                 "levels.json: field \"Levels[0].fixedChunks[0]\": no straight chunk named \"Nope\""},
+        BadAsset{"unknown goal family", "", R"({"Levels": [{"targetLimbsTypes": "Dragon"}]})",
+                 "levels.json: field \"Levels[0].targetLimbsTypes\": unknown family \"Dragon\""},
+        BadAsset{"wrong type", "", R"({"Levels": [{"numberOfSpawnedChunk": "many"}]})",
+                 "levels.json: field \"Levels[0].numberOfSpawnedChunk\""}),
+    [](const auto& info) {
+      std::string name = info.param.label;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
+  const std::filesystem::path assets = ORV_SOURCE_DIR "/assets";
+  ChunkLibrary library = LoadChunkLibrary(assets / "chunks.json");
+  LevelCollection catalogue = LoadLevelCollection(assets / "levels.json", library);
+  EXPECT_GE(catalogue.Levels.size(), 10u);
+  EXPECT_GE(library.straights.size(), 12u);
+  std::set<int> difficulties;
+  for (auto& [name, t] : library.straights) difficulties.insert(t->Difficulty);
+  EXPECT_EQ(difficulties, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(TrackAssetsTest, MissingFileIsNamed) {
+  try {
+    LoadChunkLibrary("/nonexistent/chunks.json");
+    FAIL();
+  } catch (const TrackAssetError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/chunks.json: file not found");
+  }
+}
+
+}  // namespace
