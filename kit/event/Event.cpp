@@ -62,10 +62,6 @@ Event::Builder& Event::Builder::Put(const std::optional<std::string>& fieldName,
   return fieldValue ? Put(fieldName, EventValue(std::string(fieldValue))) : Put(fieldName, EventValue(nullptr));
 }
 
-Event::Builder& Event::Builder::Put(const std::optional<std::string>& fieldName, int fieldValue) {
-  return Put(fieldName, EventValue(static_cast<std::int64_t>(fieldValue)));
-}
-
 Event Event::Builder::Build() const { return Event(_fields); }
 
 bool Event::Builder::Has(std::string_view fieldName) const {

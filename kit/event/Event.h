@@ -5,7 +5,10 @@
 //   Event event = Event::Builder("start_level", R"({"level":3})").Put("online", true).Build();
 //   Event::ToJson({event});  // {"events":[{"event_type":"start_level","value":"{\"level\":3}",...}]}
 
+#include <concepts>
 #include <cstdint>
+#include <stdexcept>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +31,16 @@ class Event {
     /// null"; a name already present raises "Key already put: <name>". The value may be null.
     Builder& Put(const std::optional<std::string>& fieldName, EventValue fieldValue);
     Builder& Put(const std::optional<std::string>& fieldName, const char* fieldValue);
-    Builder& Put(const std::optional<std::string>& fieldName, int fieldValue);
+    /// Any integer type but bool and characters, stored as a 64-bit integer (an unsigned value
+    /// above the 64-bit signed range raises std::out_of_range).
+    template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Builder& Put(
+        const std::optional<std::string>& fieldName, T fieldValue) {
+      if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+        if (fieldValue > static_cast<T>(INT64_MAX)) throw std::out_of_range("Event field above the 64-bit range");
+      }
+      return Put(fieldName, EventValue(static_cast<std::int64_t>(fieldValue)));
+    }
 
     /// A new event holding a copy of the fields; the builder stays usable.
     Event Build() const;

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "kit/base/utils/Precondition.h"
+#include "kit/event/Event.h"
+
+namespace {
+
+using ORV::Kit::EventKit::Event;
+using ORV::Kit::EventKit::EventValue;
+
+template <typename Call>
+std::string ErrorOf(Call call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(EventBuilder, StartsWithTypeAndValueAndKeepsInsertionOrder) {
+  Event::Builder builder("x", "");
+  Event event = builder.Build();
+  ASSERT_EQ(event.fields().size(), 2u);
+  EXPECT_EQ(event.fields()[0].first, "event_type");
+  EXPECT_EQ(event.fields()[0].second, EventValue(std::string("x")));
+  EXPECT_EQ(event.fields()[1].first, "value");
+  EXPECT_EQ(event.fields()[1].second, EventValue(std::string("")));
+
+  builder.Put("zeta", 1).Put("alpha", true).Put("mid", nullptr).Put("text", "t");
+  EXPECT_EQ(Event::ToJson({builder.Build()}),
+            R"({"events":[{"event_type":"x","value":"","zeta":1,"alpha":true,"mid":null,"text":"t"}]})");
+}
+
+TEST(EventBuilder, RejectsNullsAndRepeatedNames) {
+  EXPECT_EQ(ErrorOf([] { Event::Builder(std::nullopt, "v"); }), "Should not be null");
+  EXPECT_EQ(ErrorOf([] { Event::Builder("t", std::nullopt); }), "Should not be null");
+  EXPECT_THROW(Event::Builder("t", std::nullopt), ORV::Kit::BaseKit::Utils::ArgumentNullException);
+  Event::Builder builder("t", "v");
+  EXPECT_EQ(ErrorOf([&] { builder.Put(std::nullopt, "a"); }), "Should not be null");
+  EXPECT_EQ(ErrorOf([&] { builder.Put("value", "again"); }), "Key already put: value");
+  EXPECT_EQ(ErrorOf([&] { builder.Put("event_type", 3); }), "Key already put: event_type");
+  // A failed Put leaves the builder as it was.
+  EXPECT_EQ(builder.fields().size(), 2u);
+  EXPECT_THROW(builder.Put("huge", std::uint64_t{1} << 63), std::out_of_range);
+  builder.Put("u", std::uint64_t{7}).Put("l", -3L);
+  EXPECT_EQ(builder.fields()[2].second, EventValue(std::int64_t{7}));
+  EXPECT_EQ(builder.fields()[3].second, EventValue(std::int64_t{-3}));
+  // A null C string is a null value, never the boolean true.
+  const char* nothing = nullptr;
+  builder.Put("n", nothing);
+  EXPECT_EQ(builder.fields().back().second, EventValue(nullptr));
+}
+
+TEST(EventBuilder, BuiltEventIsACopy) {
+  Event::Builder builder("t", "v");
+  Event first = builder.Build();
+  builder.Put("later", 1);
+  EXPECT_EQ(first.fields().size(), 2u);
+  EXPECT_EQ(builder.Build().fields().size(), 3u);
+}
+
+struct JsonCase {
+  const char* name;
+  EventValue value;
+  const char* json;
+};
+
+TEST(EventToJson, WritesEachValueKindExactly) {
+  const JsonCase cases[] = {
+      {"zero", std::int64_t{0}, "0"},
+      {"negative", std::int64_t{-42}, "-42"},
+      {"millis", std::int64_t{1735689600123}, "1735689600123"},
+      {"max", std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+      {"min", std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+      {"true", true, "true"},
+      {"false", false, "false"},
+      {"null", nullptr, "null"},
+      {"empty", std::string(), R"("")"},
+      {"quote and backslash", std::string(R"(a"b\c)"), R"("a\"b\\c")"},
+      {"controls", std::string("t\tn\nr\rb\bf\f\x01"), R"("t\tn\nr\rb\bf\f\u0001")"},
+      {"slash and unicode kept", std::string("a/b é 日本 🎮"), "\"a/b é 日本 🎮\""},
+      {"nested JSON text", std::string(R"({"level":3,"name":"Forest"})"),
+       R"("{\"level\":3,\"name\":\"Forest\"}")"},
+  };
+  for (const JsonCase& c : cases) {
+    Event event = Event::Builder("t", "v").Put("f", c.value).Build();
+    EXPECT_EQ(Event::ToJson({event}), std::string(R"({"events":[{"event_type":"t","value":"v","f":)") + c.json + "}]}")
+        << c.name;
+  }
+}
+
+TEST(EventToJson, BatchKeepsListOrder) {
+  Event a = Event::Builder("a", "1").Build();
+  Event b = Event::Builder("b", "2").Build();
+  EXPECT_EQ(Event::ToJson({a, b}),
+            R"({"events":[{"event_type":"a","value":"1"},{"event_type":"b","value":"2"}]})");
+  EXPECT_EQ(Event::ToJson({}), R"({"events":[]})");
+}
+
+TEST(EventFromJson, ReadsBackTheSameFieldsOrderAndTypes) {
+  Event event = Event::Builder("start_level", R"({"level":3})")
+                    .Put("z", std::numeric_limits<std::int64_t>::max())
+                    .Put("neg", std::numeric_limits<std::int64_t>::min())
+                    .Put("online", false)
+                    .Put("nothing", nullptr)
+                    .Put("text", "é\"\n")
+                    .Put("a", "1")
+                    .Build();
+  Event other = Event::Builder("b", "").Build();
+  const auto back = Event::FromJson(Event::ToJson({event, other}), "store");
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0], event);
+  EXPECT_EQ(back[1], other);
+}
+
+TEST(EventFromJson, RejectsWhatIsNotAListOfEvents) {
+  const char* cases[] = {
+      "",
+      "not json",
+      R"({"events":[)",
+      "[]",
+      R"({"events":{}})",
+      R"({"events":[],"more":1})",
+      R"({"events":[1]})",
+      R"({"events":[{"value":"v","event_type":"t"}]})",
+      R"({"events":[{"event_type":"t"}]})",
+      R"({"events":[{"event_type":1,"value":"v"}]})",
+      R"({"events":[{"event_type":"t","value":"v","f":1.5}]})",
+      R"({"events":[{"event_type":"t","value":"v","f":[1]}]})",
+      R"({"events":[{"event_type":"t","value":"v","f":18446744073709551615}]})",
+  };
+  for (const char* text : cases) EXPECT_THROW(Event::FromJson(text, "store"), std::runtime_error) << text;
+}
+
+}  // namespace
