@@ -11,8 +11,14 @@ namespace {
 TEST(EventTest, RaisesInSubscriptionOrderWithArguments) {
   Event<int, const std::string&> event;
   std::vector<std::string> calls;
-  event.Subscribe([&](int v, const std::string& s) { calls.push_back("a" + std::to_string(v) + s); });
-  event.Subscribe([&](int v, const std::string& s) { calls.push_back("b" + std::to_string(v) + s); });
+  auto record = [&](char who, int v, const std::string& s) {
+    std::string call(1, who);
+    call += std::to_string(v);
+    call += s;
+    calls.push_back(call);
+  };
+  event.Subscribe([&](int v, const std::string& s) { record('a', v, s); });
+  event.Subscribe([&](int v, const std::string& s) { record('b', v, s); });
   event.Raise(3, "x");
   EXPECT_EQ(calls, (std::vector<std::string>{"a3x", "b3x"}));
 }
