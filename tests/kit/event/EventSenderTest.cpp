@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/AdvertisingIdSource.h"
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "engine/http/Reachability.h"
+#include "engine/json/Reader.h"
+#include "engine/sdk/AttributionSdk.h"
+#include "engine/testing/Simulation.h"
+#include "kit/base/devices/DeviceManagerImpl.h"
+#include "kit/base/market/InstallationIdProvider.h"
+#include "kit/base/market/MarketDistributionProvider.h"
+#include "kit/event/AdvertisingIdUtils.h"
+#include "kit/event/ConfigEventInterceptor.h"
+#include "kit/event/EventKitHost.h"
+#include "kit/event/EventSender.h"
+#include "kit/event/EventStorage.h"
+#include "kit/event/StoreDistributionEventColumnAdditionalDataProvider.h"
+#include "tests/kit/event/EventTestServer.h"
+
+namespace {
+
+using namespace ORV::Kit::EventKit;
+using ORV::Kit::BaseKit::InstallationIdProvider;
+using ORV::Kit::BaseKit::Devices::DeviceManagerImpl;
+
+constexpr const char* kDevKey = "Zx8Qw2Er4Ty6Ui8Op0As2D";
+
+std::int64_t NowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The events of a received body, as the backend reads them.
+std::vector<Engine::Json::Document> EventsOf(const std::string& body) {
+  const auto document = Engine::Json::Parse(body, "body");
+  return std::vector<Engine::Json::Document>(document["events"].begin(), document["events"].end());
+}
+
+std::vector<std::string> ValuesOf(const std::string& body) {
+  std::vector<std::string> values;
+  for (const auto& event : EventsOf(body)) values.push_back(event["value"].get<std::string>());
+  return values;
+}
+
+// One launch of the game: a headless simulation on the shared data folder, a host kept across
+// loads and a sender initialised as the template does it.
+struct Launch {
+  explicit Launch(const Engine::BuildProfile& profile = Engine::BuildProfile::Default())
+      : sim(Engine::Testing::SimulationOptions{.tempDataFolder = false}),
+        host(EventKitHost::Create(sim.scene())),
+        deviceManager(std::make_shared<DeviceManagerImpl>("desktop", "FR")),
+        installationIds(std::make_shared<InstallationIdProvider>()),
+        sdk(sim.runtime().Service<Engine::Sdk::AttributionSdk>()),
+        sender(std::make_unique<EventSender>(&host, deviceManager, nullptr, profile)) {}
+
+  void Initialize(const std::string& url, bool prod = false) {
+    sender->Initialize(installationIds, prod, true, kDevKey, url, "x-app-key", "123456");
+  }
+
+  Engine::Testing::Simulation sim;
+  EventKitHost& host;
+  std::shared_ptr<DeviceManagerImpl> deviceManager;
+  std::shared_ptr<InstallationIdProvider> installationIds;
+  Engine::Sdk::AttributionSdk& sdk;
+  std::unique_ptr<EventSender> sender;
+};
+
+class EventSenderTest : public ::testing::Test {
+ protected:
+  EventSenderTest() {
+    Engine::Files::SetPersistentDataPath(folder.Path());
+    previousSource = Engine::AdvertisingIdSource::SetPlatform(advertising);
+    AdvertisingIdUtils::ResetCache();
+  }
+  ~EventSenderTest() override {
+    launch.reset();
+    Engine::AdvertisingIdSource::SetPlatform(previousSource);
+    AdvertisingIdUtils::ResetCache();
+    Engine::Files::ResetPersistentDataPath();
+  }
+
+  Launch& Start(bool initialize = true) {
+    launch.reset();
+    launch = std::make_unique<Launch>();
+    if (initialize) launch->Initialize(server.Url("/events"));
+    return *launch;
+  }
+  EventSender& sender() { return *launch->sender; }
+  Engine::Testing::Simulation& sim() { return launch->sim; }
+  std::vector<Event> StoredOnDisk() { return EventStorage().GetSavedEvents(); }
+  bool RunUntilPosts(int count, int maxFrames = 600) {
+    return sim().RunUntil([&] { return server.Count("/events") >= count; }, maxFrames);
+  }
+  // Runs until no batch is in flight any more.
+  bool RunUntilSettled(int maxFrames = 60 * 40) {
+    return sim().RunUntil([&] { return sender().InFlightCount() == 0 && !sender().SendJobScheduled(); }, maxFrames);
+  }
+  void ExpectCountersBalance() {
+    const EventSenderCounters& c = sender().counters();
+    EXPECT_EQ(c.accepted, c.delivered + c.dropped() + static_cast<std::int64_t>(sender().PendingCount() +
+                                                                                 sender().InFlightCount() +
+                                                                                 sender().PersistedCount()));
+  }
+
+  Engine::TempFolder folder{"event-sender"};
+  Engine::ScopedReachabilityOverride online{true};
+  std::shared_ptr<Engine::StandInAdvertisingIdSource> advertising = std::make_shared<Engine::StandInAdvertisingIdSource>();
+  std::shared_ptr<Engine::AdvertisingIdSource> previousSource;
+  EventKitTests::EventTestServer server;
+  std::unique_ptr<Launch> launch;
+};
+
+TEST_F(EventSenderTest, PostsTheEnrichedEventWithTheExactBody) {
+  Launch& game = Start(false);
+  game.sdk.SetDeviceId("1712345678901-4242");
+  game.Initialize(server.Url("/events"));
+  const std::int64_t before = NowMillis();
+  sender().SendEvent("application_start", R"({"session":1,"name":"caf\u00e9"})");
+  const std::int64_t after = NowMillis();
+  ASSERT_TRUE(RunUntilPosts(1, 200));
+
+  const std::string body = server.Bodies().at(0);
+  std::smatch ts;
+  ASSERT_TRUE(std::regex_search(body, ts, std::regex(R"("local_ts_millis":(\d+),)")));
+  const std::int64_t stamp = std::stoll(ts[1]);
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  const std::string expected =
+      R"({"events":[{"event_type":"application_start","value":"{\"session\":1,\"name\":\"caf\\u00e9\"}",)"
+      R"("installation_id":")" + game.installationIds->GetInstallationId() +
+      R"(","local_ts_millis":)" + std::string(ts[1]) +
+      R"(,"online":true,"vendor_id":"android-vendor-id","apps_flyer_id":"1712345678901-4242","os_version":")" +
+      game.deviceManager->GetDeviceVersion() + R"("}]})";
+  EXPECT_EQ(body, expected);
+
+  // The attribution SDK was started for this installation; its key shows only masked.
+  const auto& calls = game.sdk.recorder().calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1].call, "Initialize");
+  EXPECT_EQ(calls[1].arguments.at(0).second, "***As2D");
+  EXPECT_EQ(calls[2].arguments.at(0).second, game.installationIds->GetInstallationId());
+  EXPECT_EQ(calls[3].call, "Start");
+  EXPECT_TRUE(sim().log().Contains("Game Event Sender URL: " + server.Url("/events")));
+  for (const auto& line : sim().log().lines) EXPECT_EQ(line.text.find(kDevKey), std::string::npos);
+  const auto calls_file = Engine::Files::ReadAllText(folder / "sdk-calls.jsonl");
+  ASSERT_TRUE(calls_file.has_value());
+  EXPECT_EQ(calls_file->find(kDevKey), std::string::npos);
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(sender().counters().delivered, 1);
+}
+
+TEST_F(EventSenderTest, EventsWithinTheQuietPeriodGoInOneBatch) {
+  Start();
+  sender().SendEvent("a", "first");
+  sim().RunSeconds(1.0);
+  sender().SendEvent("b", "second");
+  double postedAt = -1;
+  ASSERT_TRUE(sim().RunUntil(
+      [&] {
+        if (server.Count("/events") == 0) return false;
+        postedAt = Engine::Time::time();
+        return true;
+      },
+      600));
+  // The send job leaves 1.5 s after the second event; the answer is a few frames away.
+  EXPECT_GE(postedAt, 2.5);
+  EXPECT_LT(postedAt, 2.9);
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"first", "second"}));
+
+  sim().RunSeconds(3);
+  sender().SendEvent("c", "third");
+  ASSERT_TRUE(RunUntilPosts(2));
+  EXPECT_EQ(ValuesOf(server.Bodies().at(1)), std::vector<std::string>{"third"});
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(sender().counters().delivered, 3);
+}
+
+TEST_F(EventSenderTest, OfflineEventsKeepTheNewest300AndGoOutBehindTheNextOnlineOne) {
+  Start();
+  Engine::Reachability::SetOverride(false);
+  for (int i = 1; i <= 301; ++i) sender().SendEvent("offline", std::to_string(i));
+  sim().RunSeconds(3);
+  EXPECT_EQ(server.Count("/events"), 0);
+
+  const std::vector<Event> stored = StoredOnDisk();
+  ASSERT_EQ(stored.size(), 300u);
+  EXPECT_EQ(stored.front().Text("value"), "2");
+  EXPECT_EQ(stored.back().Text("value"), "301");
+  EXPECT_EQ(*stored.front().Find("online"), EventValue(false));
+  EXPECT_EQ(sender().counters().droppedStoreFull, 1);
+  EXPECT_EQ(sender().counters().storedOffline, 301);
+
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "now");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_TRUE(RunUntilSettled());
+  const std::vector<std::string> values = ValuesOf(server.Bodies().at(0));
+  ASSERT_EQ(values.size(), 301u);
+  EXPECT_EQ(values.front(), "now");
+  EXPECT_EQ(values[1], "2");
+  EXPECT_EQ(values.back(), "301");
+  EXPECT_EQ(*Engine::Files::ReadAllText(EventStorage::EventStorageFilePath()), R"({"events":[]})");
+  EXPECT_EQ(sender().counters().delivered, 301);
+  ExpectCountersBalance();
+}
+
+TEST_F(EventSenderTest, TheStoreSurvivesARestartAndPendingEventsAreKeptAtQuit) {
+  Start();
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "o1");
+  sender().SendEvent("offline", "o2");
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "pending");  // quits before its send job runs
+  Engine::Application::Quit();
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  launch.reset();
+  EXPECT_EQ(server.Count("/events"), 0);
+
+  Start();
+  EXPECT_EQ(sender().PersistedCount(), 3u);
+  sender().SendEvent("online", "second launch");
+  ASSERT_TRUE(RunUntilPosts(1));
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"second launch", "pending", "o1", "o2"}));
+  // The stored events kept their own fields from the first launch.
+  const auto events = EventsOf(server.Bodies().at(0));
+  EXPECT_EQ(events[2]["online"], false);
+  EXPECT_EQ(events[1]["online"], true);
+  EXPECT_TRUE(events[2]["local_ts_millis"].is_number_integer());
+}
+
+TEST_F(EventSenderTest, ADamagedStoreIsKeptAsideAndTheSenderStartsEmpty) {
+  Engine::Files::WriteAllTextAtomic(folder.Path().string() + "/event-storage-path-4.dat", "{\"events\":[{\"event_ty");
+  Start();
+  EXPECT_TRUE(sender().initialized());
+  EXPECT_EQ(sender().PersistedCount(), 0u);
+  EXPECT_TRUE(sim().log().Contains("is damaged"));
+  EXPECT_EQ(Engine::Files::ReadAllText(folder.Path().string() + "/event-storage-path-4.dat.corrupt"),
+            std::string("{\"events\":[{\"event_ty"));
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "after");
+  EXPECT_EQ(StoredOnDisk().size(), 1u);
+}
+
+TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
+  struct Case {
+    const char* name;
+    int status;       // 0: the server never answers
+    bool keptInStore;
+  };
+  const Case cases[] = {{"500 every time", 500, true},
+                        {"never answers", 0, true},
+                        {"408", 408, true},
+                        {"429", 429, true},
+                        {"400 refused", 400, false},
+                        {"404 refused", 404, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Start();
+    server.SetHanging(c.status == 0);
+    server.SetStatus(c.status == 0 ? 200 : c.status);
+    sender().SendEvent("batch", "b1");
+    sender().SendEvent("batch", "b2");
+    sim().RunSeconds(1.6);  // the batch has left
+    if (c.status == 0) sim().SetRealTimeBound(false);
+    Engine::Reachability::SetOverride(false);
+    sender().SendEvent("offline", "during");  // stored while the batch is in flight
+    Engine::Reachability::SetOverride(true);
+    ASSERT_TRUE(RunUntilSettled());
+    sim().SetRealTimeBound(true);
+    server.SetHanging(false);
+    server.ReleaseHanging();
+    ExpectCountersBalance();
+
+    std::vector<std::string> stored;
+    for (const Event& event : StoredOnDisk()) stored.push_back(event.Text("value"));
+    if (c.keptInStore) {
+      EXPECT_EQ(stored, (std::vector<std::string>{"b1", "b2", "during"}));
+      EXPECT_EQ(sender().counters().returnedToStore, 2);
+      EXPECT_TRUE(sim().log().Contains("kept in the offline store"));
+    } else {
+      EXPECT_EQ(stored, std::vector<std::string>{"during"});
+      EXPECT_EQ(sender().counters().droppedRefused, 2);
+      EXPECT_TRUE(sim().log().Contains("refused a batch of 2 events"));
+    }
+
+    // The next online batch carries what was kept, behind the new event.
+    server.SetStatus(200);
+    const int before = server.Count("/events");
+    sender().SendEvent("online", "next");
+    ASSERT_TRUE(RunUntilPosts(before + 1));
+    ASSERT_TRUE(RunUntilSettled());
+    const std::vector<std::string> values = ValuesOf(server.Bodies().back());
+    if (c.keptInStore) {
+      EXPECT_EQ(values, (std::vector<std::string>{"next", "b1", "b2", "during"}));
+    } else {
+      EXPECT_EQ(values, (std::vector<std::string>{"next", "during"}));
+    }
+    EXPECT_EQ(sender().PersistedCount(), 0u);
+    ExpectCountersBalance();
+  }
+}
+
+TEST_F(EventSenderTest, OfflineWhenTheSendJobRunsKeepsTheEventForTheNextBatch) {
+  Start();
+  sender().SendEvent("a", "while online");
+  Engine::Reachability::SetOverride(false);
+  sim().RunSeconds(2);
+  EXPECT_EQ(server.Count("/events"), 0);
+  EXPECT_TRUE(StoredOnDisk().empty());
+  EXPECT_EQ(sender().PendingCount(), 1u);
+
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("b", "back online");
+  ASSERT_TRUE(RunUntilPosts(1));
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"while online", "back online"}));
+}
+
+class AddField : public EventInterceptor {
+ public:
+  AddField(std::string name, std::vector<std::string>* order) : name(std::move(name)), order(order) {}
+  void Intercept(Event::Builder& builder) override {
+    order->push_back(name);
+    builder.Put(name, builder.Has("seen") ? "late" : "first");
+  }
+  std::string name;
+  std::vector<std::string>* order;
+};
+
+class Failing : public EventInterceptor {
+ public:
+  void Intercept(Event::Builder&) override { throw std::runtime_error("interceptor broke"); }
+};
+
+class GoogleMarket : public ORV::Kit::BaseKit::MarketDistributions::MarketDistributionProvider {
+ public:
+  ORV::Kit::BaseKit::MarketDistributions::StoreDistribution GetStoreDistribution() const override {
+    return ORV::Kit::BaseKit::MarketDistributions::StoreDistribution::Google;
+  }
+  ORV::Kit::BaseKit::MarketDistributions::CountryDistribution GetCountryDistribution() const override {
+    return ORV::Kit::BaseKit::MarketDistributions::CountryDistribution::WorldWide;
+  }
+};
+
+TEST_F(EventSenderTest, InterceptorsAddFieldsInRegistrationOrderOrDropTheEvent) {
+  Start();
+  std::vector<std::string> order;
+  sender().SendEvent("before", "no interceptor yet");
+  auto first = std::make_shared<AddField>("first_field", &order);
+  sender().AddInterceptor(first);
+  sender().AddInterceptor(std::make_shared<AddField>("second_field", &order));
+  sender().AddInterceptor(first);  // registered once
+  auto configs = std::make_shared<ConfigEventInterceptor>();
+  configs->AddConfigProvider(
+      std::make_shared<StoreDistributionEventColumnAdditionalDataProvider>(std::make_shared<GoogleMarket>()));
+  sender().AddInterceptor(configs);
+  sender().SendEvent("after", "intercepted");
+  EXPECT_EQ(order, (std::vector<std::string>{"first_field", "second_field"}));
+
+  auto failing = std::make_shared<Failing>();
+  sender().AddInterceptor(failing);
+  EXPECT_THROW(sender().SendEvent("dropped", "x"), std::runtime_error);
+  EXPECT_EQ(sender().PendingCount(), 2u);
+  EXPECT_EQ(sender().counters().droppedInterceptorError, 1);
+
+  ASSERT_TRUE(RunUntilPosts(1));
+  const std::string body = server.Bodies().at(0);
+  const auto events = EventsOf(body);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].size(), 8u);
+  std::vector<std::string> names;
+  for (auto it = events[1].begin(); it != events[1].end(); ++it) names.push_back(it.key());
+  EXPECT_EQ(names, (std::vector<std::string>{"event_type", "value", "installation_id", "local_ts_millis", "online",
+                                             "vendor_id", "apps_flyer_id", "os_version", "first_field",
+                                             "second_field", "configs"}));
+  EXPECT_NE(body.find(R"("configs":"[{\"key\":\"store_distribution\",\"value\":\"google\"},)"
+                      R"({\"key\":\"mobile_services\",\"value\":\"google\"}]")"),
+            std::string::npos)
+      << body;
+  RunUntilSettled();
+  ExpectCountersBalance();
+}
+
+TEST_F(EventSenderTest, MisuseRaisesTheSendersMessages) {
+  Start(false);
+  auto messageOf = [](auto call) -> std::string {
+    try {
+      call();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "(no error)";
+  };
+  EXPECT_EQ(messageOf([&] { sender().SendEvent("a", "b"); }), EventSender::NotInitializedMessage);
+  EXPECT_EQ(messageOf([&] { sender().AddInterceptor(std::make_shared<Failing>()); }), EventSender::NotInitializedMessage);
+
+  // A missing developer key fails Initialize and leaves the sender ready for another try.
+  EXPECT_EQ(messageOf([&] {
+              sender().Initialize(launch->installationIds, false, true, std::nullopt, server.Url("/events"), "k", "");
+            }),
+            "Attribution developer key is missing");
+  EXPECT_FALSE(sender().initialized());
+  launch->Initialize(server.Url("/events"));
+  EXPECT_EQ(messageOf([&] { launch->Initialize(server.Url("/events")); }), "Initialize can't be called twice");
+  EXPECT_EQ(messageOf([&] { sender().SendEvent(std::nullopt, "b"); }), "Should not be null");
+  EXPECT_EQ(sender().InstallationId(), launch->installationIds->GetInstallationId());
+
+  sender().EnableTrackingTransparency(true);
+  sender().EnableTrackingTransparency(false);
+  EXPECT_TRUE(sim().log().Contains("ATT is currently only supported on iOs"));
+  EXPECT_TRUE(sim().log().Contains("App Tracking Transparency isn't desired, make sure this is normal"));
+
+  Engine::BuildProfile noAppId;
+  noAppId.applicationId = "";
+  EventSender other(&launch->host, launch->deviceManager, nullptr, noAppId);
+  EXPECT_NE(messageOf([&] { other.Initialize(launch->installationIds, true, true, kDevKey, "u", "k", ""); })
+                .find("app id is missing"),
+            std::string::npos);
+}
+
+TEST_F(EventSenderTest, ProductionDoesNotLogTheAddress) {
+  Start(false);
+  launch->Initialize(server.Url("/events"), true);
+  EXPECT_FALSE(sim().log().Contains("Game Event Sender URL"));
+}
+
+TEST_F(EventSenderTest, SendsTheAdvertisingIdWhenThePlatformAnswers) {
+  Start();
+  ASSERT_EQ(advertising->pendingCount(), 1);
+  advertising->Answer({"38400000-8cf0-11bd-b23e-10b96e40000d", true, ""});
+  ASSERT_TRUE(RunUntilPosts(1));
+  const auto events = EventsOf(server.Bodies().at(0));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["event_type"], "advertising_id");
+  EXPECT_EQ(events[0]["value"], "38400000-8cf0-11bd-b23e-10b96e40000d");
+
+  // A second launch whose platform answers without an identifier sends nothing and goes on.
+  AdvertisingIdUtils::ResetCache();
+  Start();
+  advertising->Answer({std::nullopt, false, "limited"});
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  EXPECT_TRUE(sim().log().Contains("No advertising_id event sent: Should not be null"));
+  sender().SendEvent("still", "works");
+  EXPECT_EQ(sender().PendingCount(), 1u);
+}
+
+}  // namespace
