@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 
 #include "engine/core/Runtime.h"
@@ -229,33 +230,49 @@ void Scene::DestroyNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* go : subtree) go->_destroying = true;
-  // Disable children first, then tell every component it is going away.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    for (auto& c : (*it)->_components) {
-      _runtime.routines().StopAll(c.get());
-      DeactivateComponent(*c);
+  GameObject* one = &object;
+  DestroyBatch(std::span<GameObject* const>(&one, 1));
+}
+
+void Scene::DestroyBatch(std::span<GameObject* const> roots) {
+  // Every object of every subtree, each once; a root inside another root's subtree is skipped.
+  std::vector<GameObject*> all;
+  std::unordered_set<GameObject*> doomed;
+  std::vector<std::pair<size_t, size_t>> subtrees;  // [begin, end) into `all`
+  for (GameObject* root : roots) {
+    if (doomed.count(root)) continue;
+    const size_t begin = all.size();
+    CollectSubtree(*root, all);
+    for (size_t i = begin; i < all.size(); ++i) doomed.insert(all[i]);
+    subtrees.emplace_back(begin, all.size());
+  }
+  for (GameObject* go : all) go->_destroying = true;
+  for (auto [begin, end] : subtrees) {
+    // Disable children first, then tell every component it is going away.
+    for (size_t i = end; i-- > begin;) {
+      for (auto& c : all[i]->_components) {
+        _runtime.routines().StopAll(c.get());
+        DeactivateComponent(*c);
+      }
+    }
+    for (size_t i = end; i-- > begin;) {
+      for (auto& c : all[i]->_components) {
+        if (c->_destroyed) continue;
+        c->_destroyed = true;
+        if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
+      }
     }
   }
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    for (auto& c : (*it)->_components) {
-      if (c->_destroyed) continue;
-      c->_destroyed = true;
-      if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
-    }
-  }
-  object.transform().DetachFromParent();
-  std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
+  for (auto [begin, end] : subtrees) all[begin]->transform().DetachFromParent();
   std::unordered_set<Component*> doomedComponents;
-  for (GameObject* go : subtree)
+  for (GameObject* go : all)
     for (auto& c : go->_components) doomedComponents.insert(c.get());
   for (Component*& c : _order)
     if (c && doomedComponents.count(c)) c = nullptr;
-  _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(),
-                                     [&](Component* c) { return doomedComponents.count(c) > 0; }),
-                      _pendingAwake.end());
+  if (!_pendingAwake.empty())
+    _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(),
+                                       [&](Component* c) { return doomedComponents.count(c) > 0; }),
+                        _pendingAwake.end());
   _compact = true;
   std::vector<std::unique_ptr<GameObject>> dying;
   auto keep = std::stable_partition(_objects.begin(), _objects.end(),
@@ -290,10 +307,12 @@ void Scene::FlushDestroyed() {
     _componentDestroyQueue.clear();
     for (auto& ref : components)
       if (Component* c = ref.Get()) DestroyNow(*c);
-    auto objects = std::move(_destroyQueue);
+    auto queued = std::move(_destroyQueue);
     _destroyQueue.clear();
-    for (auto& ref : objects)
-      if (GameObject* go = ref.Get()) DestroyNow(*go);
+    std::vector<GameObject*> objects;
+    for (auto& ref : queued)
+      if (GameObject* go = ref.Get()) objects.push_back(go);
+    DestroyBatch(objects);
   }
   if (_compact) {
     _order.erase(std::remove(_order.begin(), _order.end(), nullptr), _order.end());
@@ -302,8 +321,10 @@ void Scene::FlushDestroyed() {
 }
 
 void Scene::Unload(std::string newName) {
+  std::vector<GameObject*> doomed;
   for (GameObject* root : RootObjects())
-    if (!root->_keepOnLoad) DestroyNow(*root);
+    if (!root->_keepOnLoad) doomed.push_back(root);
+  DestroyBatch(doomed);
   _destroyQueue.clear();
   _componentDestroyQueue.clear();
   _timedDestroys.clear();
@@ -311,7 +332,7 @@ void Scene::Unload(std::string newName) {
 }
 
 void Scene::DestroyEverything() {
-  for (GameObject* root : RootObjects()) DestroyNow(*root);
+  DestroyBatch(RootObjects());
   _destroyQueue.clear();
   _componentDestroyQueue.clear();
   _timedDestroys.clear();

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,8 @@ class Scene {
   void DeactivateComponent(Component& component);
   void PropagateActivation(GameObject& object, bool parentActive);
   void DestroyNow(GameObject& object);
+  /// Destroys several subtrees in one pass over the scene's lists.
+  void DestroyBatch(std::span<GameObject* const> roots);
   void DestroyNow(Component& component);
   void MarkDestroying(GameObject& object);
   void Forget(GameObject& object);

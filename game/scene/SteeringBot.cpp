@@ -7,10 +7,12 @@
 #include "engine/input/Input.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/track/SplineChunkAssembler.h"
 
 void SteeringBot::Update() {
   MyGameManager* manager = ReferenceManager::myGameManager();
-  if (!manager) return;
+  SplineChunkAssembler* track = ReferenceManager::splineChunkAssembler();
+  if (!manager || !track || !track->StartChunk) return;  // wait for the first level
   Engine::InputState& input = Engine::Input::State();
   const float width = static_cast<float>(Engine::Screen::width());
   const float height = static_cast<float>(Engine::Screen::height());

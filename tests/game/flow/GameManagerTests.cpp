@@ -130,7 +130,9 @@ TEST_P(GoalChoiceTest, GoodFamilyAndBadList) {
   EXPECT_EQ(std::count(m.currentBadLimbs.begin(), m.currentBadLimbs.end(), good),
             std::count(m.LimbsInGame.begin(), m.LimbsInGame.end(), good) - 1);
   for (LimbType bad : m.currentBadLimbs)
-    if (bad != good) EXPECT_TRUE(m.AreOppositesTypes(good, bad));
+    if (bad != good) {
+      EXPECT_TRUE(m.AreOppositesTypes(good, bad));
+    }
   EXPECT_FALSE(m.AreOppositesTypes(good, good));
 }
 

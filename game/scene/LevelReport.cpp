@@ -1,0 +1,39 @@
+#include "game/scene/LevelReport.h"
+
+#include "engine/core/Time.h"
+
+LevelReport::LevelReport(MyGameManager& manager, std::FILE* out) : _manager(manager), _out(out) {
+  _subscription = manager.OnStateChanged.SubscribeScoped([this](MyGameManager::GameState s) { OnState(s); });
+}
+
+void LevelReport::OnState(MyGameManager::GameState state) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%8.2f s", Engine::Time::time());
+  const std::string level = "level " + std::to_string(_prepared);
+  switch (state) {
+    case MyGameManager::GameState::PreGame:
+      ++_prepared;
+      Print(std::string(time) + "  level " + std::to_string(_prepared) + " prepared: \"" +
+            _manager.CurrentLevel.LevelName + "\", goal " + std::string(LimbTypeName(_manager.currentGoodLimbs.front())));
+      break;
+    case MyGameManager::GameState::Game:
+      ++_started;
+      Print(std::string(time) + "  " + level + " started");
+      break;
+    case MyGameManager::GameState::EndGame:
+      ++_finished;
+      Print(std::string(time) + "  " + level + " finish reached");
+      break;
+    case MyGameManager::GameState::EndScreen:
+      Print(std::string(time) + "  " + level + " ended, coins banked " + std::to_string(_manager.TotalCoins));
+      break;
+  }
+}
+
+void LevelReport::Print(const std::string& line) {
+  _lastLine = line;
+  if (_out) {
+    std::fprintf(_out, "%s\n", line.c_str());
+    std::fflush(_out);
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Counts and prints the level events of a run: prepared, started, finish reached.
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "game/flow/MyGameManager.h"
+
+class LevelReport {
+ public:
+  /// Writes one line per event to `out` (stdout by default; null prints nothing).
+  explicit LevelReport(MyGameManager& manager, std::FILE* out = stdout);
+
+  int prepared() const { return _prepared; }
+  int started() const { return _started; }
+  int finished() const { return _finished; }
+  const std::string& lastLine() const { return _lastLine; }
+
+ private:
+  void OnState(MyGameManager::GameState state);
+  void Print(const std::string& line);
+
+  MyGameManager& _manager;
+  std::FILE* _out;
+  int _prepared = 0, _started = 0, _finished = 0;
+  std::string _lastLine;
+  ORV::PrototypeTemplate::ScopedSubscription<MyGameManager::GameState> _subscription;
+};

@@ -1,0 +1,40 @@
+#include "game/scene/MonsterRunApp.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/GameLoop.h"
+#include "engine/log/Log.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/LevelReport.h"
+
+int RunMonsterRun(Engine::AppOptions options) {
+  GameAssets assets;
+  try {
+    assets = GameAssets::Load(GameAssets::DefaultFolder());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "monster-run: bad designer data: %s\n", e.what());
+    return 2;
+  }
+  if (!options.headless) {
+    Engine::Log::Info("No window renderer in this build yet: running headless");
+    options.headless = true;
+  }
+  // A headless run with no other limit plays one level.
+  if (!options.seconds && !options.levels) options.levels = 1;
+
+  Engine::GameLoop loop(options);
+  GameSceneOptions sceneOptions;
+  sceneOptions.bot = options.headless;
+  GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
+  LevelReport report(*parts.manager);
+  if (options.levels) {
+    const int wanted = *options.levels;
+    loop.SetStopCondition([&report, wanted] { return report.finished() >= wanted; });
+  }
+  Engine::LoopResult result = loop.Run();
+  std::printf("monster-run: %d levels prepared, %d started, %d finished; %llu frames, %.2f s of game time in %.2f s\n",
+              report.prepared(), report.started(), report.finished(), static_cast<unsigned long long>(result.frames),
+              result.gameSeconds, result.wallSeconds);
+  return result.exitCode;
+}
