@@ -1,5 +1,8 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/spline/SplineFollower.h"
@@ -133,12 +136,38 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   character.Collider = &collider;
   parts.player = &character;
 
-  // Cameras: the run camera is live; the fight, win and lose cameras wait switched off.
+  // Cameras: the run camera is live; the fight, win and lose cameras wait switched off and take over
+  // by priority when the game manager turns them on.
   Engine::GameObject& mainCamera = scene.CreateGameObject("MainCamera");
-  Engine::GameObject& cameraGame = scene.CreateGameObject("CameraGame");
-  Engine::GameObject& cameraFight = scene.CreateGameObject("CameraFight");
-  Engine::GameObject& cameraWin = scene.CreateGameObject("CameraWin");
-  Engine::GameObject& cameraLose = scene.CreateGameObject("CameraLose");
+  mainCamera.SetTag("MainCamera");
+  auto& camera = mainCamera.AddComponent<Engine::Camera>();
+  camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1.0f};
+  mainCamera.AddComponent<Engine::CameraBrain>().defaultBlend = 0.6f;
+  struct Shot {
+    const char* name;
+    int priority;
+    glm::vec3 offset;
+    glm::vec3 lookAhead;
+    float fov;
+  };
+  auto virtualCamera = [&](const Shot& shot) -> Engine::GameObject& {
+    Engine::GameObject& go = scene.CreateGameObject(shot.name);
+    auto& vcam = go.AddComponent<Engine::VirtualCamera>();
+    vcam.Priority = shot.priority;
+    vcam.SetFollow(&playerObject.transform());
+    vcam.SetLookAt(&playerObject.transform());
+    vcam.followOffset = shot.offset;
+    vcam.followSpace = Engine::FollowSpace::TargetYaw;
+    vcam.lookAtOffset = shot.lookAhead;
+    vcam.positionDamping = 0.25f;
+    vcam.rotationDamping = 0.25f;
+    vcam.fieldOfView = shot.fov;
+    return go;
+  };
+  Engine::GameObject& cameraGame = virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60});
+  Engine::GameObject& cameraFight = virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55});
+  Engine::GameObject& cameraWin = virtualCamera({"CameraWin", 30, {-3, 9, -8}, {0, 0, 12}, 60});
+  Engine::GameObject& cameraLose = virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50});
   for (Engine::GameObject* off : {&cameraFight, &cameraWin, &cameraLose}) off->SetActive(false);
 
   // Interface and the parts still to come.

@@ -3,6 +3,8 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "../support/GameFixture.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/FollowTarget.h"
 
@@ -78,6 +80,29 @@ TEST(FollowTargetTest, CopiesInTheModesItIsAskedFor) {
     EXPECT_EQ(playOnly.transform().position(), playing ? glm::vec3(3, 4, 5) : glm::vec3(0, 1, 0));
     EXPECT_EQ(editOnly.transform().position(), playing ? glm::vec3(0, 1, 0) : glm::vec3(3, 4, 5));
   }
+}
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+TEST_F(LevelFlowTest, CamerasSwitchWithTheLevelState) {
+  BuildAndPrepare();
+  auto* brain = Engine::FindObjectOfType<Engine::CameraBrain>();
+  ASSERT_NE(brain, nullptr);
+  auto live = [&] {
+    sim.Step();
+    return brain->ActiveVirtualCamera() ? brain->ActiveVirtualCamera()->gameObject().name() : std::string("none");
+  };
+  EXPECT_EQ(live(), "CameraGame");
+  ASSERT_TRUE(RunToFinish());
+  EXPECT_EQ(live(), "CameraFight");
+  parts.manager->Success();
+  EXPECT_EQ(live(), "CameraWin");
+  parts.manager->Reset();
+  EXPECT_EQ(live(), "CameraGame");
 }
 
 }  // namespace
