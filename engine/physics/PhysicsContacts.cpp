@@ -13,17 +13,6 @@
 
 namespace Engine {
 
-struct PhysicsWorld::Gathered {
-  PairKey key;
-  Collider* a = nullptr;
-  Collider* b = nullptr;
-  float minDistance = 0.0f;
-  float appliedImpulse = 0.0f;
-  glm::vec3 impulseOnA{0.0f};
-  int count = 0;
-  std::array<ContactPoint, 4> points;  // seen from a
-};
-
 Collider* PhysicsWorld::Resolve(const void* object, int childIndex) const {
   auto* o = static_cast<const btCollisionObject*>(object);
   if (o->getUserIndex() == kOwnerCollider) return static_cast<Collider*>(o->getUserPointer());
@@ -56,7 +45,13 @@ PhysicsWorld::ContactEvent PhysicsWorld::MakeEvent(EventKind kind, const Ref<Col
 }
 
 void PhysicsWorld::GatherContacts() {
-  std::vector<Gathered> found;
+  // Scratch lists kept between steps, so a steady scene allocates nothing here.
+  std::vector<Gathered>& found = _scratch->found;
+  std::vector<Gathered>& pairs = _scratch->pairs;
+  std::vector<ContactState>& next = _scratch->next;
+  found.clear();
+  pairs.clear();
+  next.clear();
   btCollisionDispatcher& dispatcher = _bullet->dispatcher;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -92,7 +87,6 @@ void PhysicsWorld::GatherContacts() {
   }
   std::stable_sort(found.begin(), found.end(), [](const Gathered& x, const Gathered& y) { return x.key < y.key; });
   // One entry per pair (a pair can span manifolds of compound children).
-  std::vector<Gathered> pairs;
   for (Gathered& g : found) {
     if (pairs.empty() || pairs.back().key != g.key) {
       pairs.push_back(g);
@@ -110,7 +104,6 @@ void PhysicsWorld::GatherContacts() {
   auto touching = [](const Gathered& g) { return g.minDistance < 0.0f || g.appliedImpulse > 0.0f; };
   auto isTrigger = [](const Gathered& g) { return g.a->isTrigger() || g.b->isTrigger(); };
   std::vector<ContactEvent> ends, begins;
-  std::vector<ContactState> next;
   auto end = [&](const ContactState& s) {
     ends.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
   };
@@ -143,7 +136,7 @@ void PhysicsWorld::GatherContacts() {
       ++j;
     }
   }
-  _contacts = std::move(next);
+  _contacts.swap(next);
   for (auto& e : ends) _queue.push_back(std::move(e));
   for (auto& e : begins) _queue.push_back(std::move(e));
 }

@@ -2,7 +2,9 @@
 // Internal to the physics module: the Bullet objects behind a collider or a rigid body, and the
 // conversions between glm and Bullet.
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
@@ -52,6 +54,24 @@ struct PairFilter : btOverlapFilterCallback {
     if (IsTriggerObject(o0) || IsTriggerObject(o1)) return !o0->isStaticObject() || !o1->isStaticObject();
     return !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
   }
+};
+
+/// One touching pair as read from the manifolds after a step.
+struct PhysicsWorld::Gathered {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  float minDistance = 0.0f;
+  float appliedImpulse = 0.0f;
+  glm::vec3 impulseOnA{0.0f};
+  int count = 0;
+  std::array<ContactPoint, 4> points;  // seen from a
+};
+
+/// Lists reused from step to step, so a steady scene allocates nothing while gathering.
+struct PhysicsWorld::Scratch {
+  std::vector<Gathered> found, pairs;
+  std::vector<ContactState> next;
 };
 
 /// One deterministic Bullet setup: default configuration, dynamic AABB tree, sequential impulses.

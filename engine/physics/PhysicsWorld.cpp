@@ -17,7 +17,8 @@ constexpr int kMask = btBroadphaseProxy::AllFilter;
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Runtime& runtime) : _runtime(runtime), _bullet(std::make_unique<Bullet>()) {
+PhysicsWorld::PhysicsWorld(Runtime& runtime)
+    : _runtime(runtime), _bullet(std::make_unique<Bullet>()), _scratch(std::make_unique<Scratch>()) {
   _bullet->world.setGravity(ToBt(_gravity));
   _bullet->world.getPairCache()->setOverlapFilterCallback(&_bullet->filter);
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
@@ -253,6 +254,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
   if (b._isKinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMotionState(&b._handle->motion);  // Bullet reads the kinematic pose from it
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.forceActivationState(DISABLE_DEACTIVATION);
@@ -266,6 +268,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
     }
     body.setMassProps(b._mass, inertia);
     body.setCollisionFlags(flags);
+    body.setMotionState(nullptr);  // dynamic poses are read from the body itself
     if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
     body.updateInertiaTensor();
   }

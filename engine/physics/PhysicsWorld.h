@@ -100,6 +100,7 @@ class PhysicsWorld {
     glm::vec3 velocityA{0.0f}, velocityB{0.0f};
   };
   struct Gathered;
+  struct Scratch;
 
   // Binding and placement (PhysicsWorld.cpp).
   void Rebind();
@@ -140,6 +141,7 @@ class PhysicsWorld {
   std::size_t _queueHead = 0;
   bool _dispatching = false;
   std::vector<std::function<void()>> _afterContacts;
+  std::unique_ptr<Scratch> _scratch;
 };
 
 }  // namespace Engine
