@@ -455,3 +455,19 @@ TEST_F(EventSenderTest, SendsTheAdvertisingIdWhenThePlatformAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventSenderTest, WithoutAHostOnlineEventsAreStoredRatherThanHeldInMemory) {
+  Start();
+  Engine::Destroy(&launch->host.gameObject());
+  sim().RunFrames(1);
+  sender().SendEvent("online", "no host");
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  ASSERT_EQ(StoredOnDisk().size(), 1u);
+  EXPECT_EQ(StoredOnDisk()[0].Text("value"), "no host");
+  EXPECT_TRUE(sim().log().Contains("no active host"));
+  ExpectCountersBalance();
+}
+
+}  // namespace
