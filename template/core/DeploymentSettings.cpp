@@ -1,0 +1,248 @@
+#include "template/core/DeploymentSettings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
+#include "engine/json/Reader.h"
+
+namespace ORV::PrototypeTemplate {
+namespace {
+
+bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct FieldRule {
+  const char* name;
+  std::string GameCoordinatorConstants::*member;
+  enum Kind { Key22, Key64, AppId, EventUrl, SessionUrl } kind;
+};
+
+const std::vector<FieldRule>& Rules() {
+  using C = GameCoordinatorConstants;
+  static const std::vector<FieldRule> rules = {
+      {"AttributionDevKey", &C::AttributionDevKey, FieldRule::Key22},
+      {"XAppID", &C::XAppID, FieldRule::AppId},
+      {"AppKeyAndroidWw", &C::AppKeyAndroidWw, FieldRule::Key64},
+      {"AppKeyAndroidCn", &C::AppKeyAndroidCn, FieldRule::Key64},
+      {"AppKeyIosWw", &C::AppKeyIosWw, FieldRule::Key64},
+      {"AppKeyIosCn", &C::AppKeyIosCn, FieldRule::Key64},
+      {"EventsUrlProdWw", &C::EventsUrlProdWw, FieldRule::EventUrl},
+      {"EventsUrlProdCn", &C::EventsUrlProdCn, FieldRule::EventUrl},
+      {"EventsUrlDevWw", &C::EventsUrlDevWw, FieldRule::EventUrl},
+      {"EventsUrlDevCn", &C::EventsUrlDevCn, FieldRule::EventUrl},
+      {"SessionUrlProd", &C::SessionUrlProd, FieldRule::SessionUrl},
+      {"SessionUrlDev", &C::SessionUrlDev, FieldRule::SessionUrl},
+  };
+  return rules;
+}
+
+constexpr const char* kIosStoreIdField = "IosStoreId";
+
+// Appends piece by piece: "literal" + std::string trips a false -Wrestrict in g++ 12.
+std::string Got(std::string_view expected, const std::string& shown) {
+  std::string out(expected);
+  out += ", got ";
+  out += shown;
+  return out;
+}
+
+std::string Where(std::string_view source, std::string_view field) {
+  return std::string(source) + ": field \"" + std::string(field) + "\"";
+}
+
+std::string AppIdProblem(std::string_view value) {
+  // It travels as a header value: nothing that could end or split a header line.
+  if (value.empty() || value.size() > 64) return "expected 1 to 64 letters, digits, '_', '-' or '.'";
+  for (char c : value)
+    if (!IsAsciiAlnum(c) && c != '_' && c != '-' && c != '.')
+      return "expected 1 to 64 letters, digits, '_', '-' or '.'";
+  return {};
+}
+
+std::string IosStoreIdProblem(std::string_view value) {
+  if (value.size() != 10 || !std::all_of(value.begin(), value.end(), IsDigit))
+    return "expected ten digits, got \"" + std::string(value) + "\"";
+  return {};
+}
+
+struct IosStoreIdSlot {
+  std::optional<std::string> id;
+};
+
+}  // namespace
+
+std::string DeploymentSettings::KeyProblem(std::string_view value, std::size_t length) {
+  const std::string expected = "expected " + std::to_string(length) + " letters and digits";
+  if (value.size() != length) return expected + ", got " + std::to_string(value.size()) + " characters";
+  for (std::size_t i = 0; i < value.size(); ++i)
+    if (!IsAsciiAlnum(value[i]))
+      return expected + ", got a character that is neither at position " + std::to_string(i + 1);
+  return {};
+}
+
+bool DeploymentSettings::IsLoopbackHost(std::string_view host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  if (!host.starts_with("127.")) return false;
+  // A dotted quad 127.a.b.c, each part 0..255.
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', start), host.size());
+    const std::string_view part = host.substr(start, dot - start);
+    int number = -1;
+    const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), number);
+    if (part.empty() || ec != std::errc() || ptr != part.data() + part.size() || number < 0 || number > 255)
+      return false;
+    ++parts;
+    start = dot + 1;
+  }
+  return parts == 4;
+}
+
+std::string DeploymentSettings::EndpointProblem(std::string_view url, std::string_view lastSegment) {
+  std::string shown(1, '"');
+  shown += url;
+  shown += '"';
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+      return Got("expected an address without spaces or control characters", shown);
+  bool secure = false;
+  std::string_view rest;
+  if (url.starts_with("https://")) {
+    secure = true;
+    rest = url.substr(8);
+  } else if (url.starts_with("http://")) {
+    rest = url.substr(7);
+  } else {
+    return Got("expected an https address", shown);
+  }
+  if (rest.find_first_of("?#") != std::string_view::npos)
+    return Got("expected an address without query or fragment", shown);
+  const std::size_t slash = rest.find('/');
+  const std::string_view authority = rest.substr(0, slash);
+  const std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  if (authority.find('@') != std::string_view::npos)
+    return Got("expected an address without user name or password", shown);
+  std::string_view host = authority;
+  std::string_view port;
+  if (host.starts_with("[")) {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) return Got("expected a valid host", shown);
+    port = host.substr(close + 1);
+    host = host.substr(0, close + 1);
+  } else {
+    const std::size_t colon = host.find(':');
+    if (colon != std::string_view::npos) {
+      port = host.substr(colon);
+      host = host.substr(0, colon);
+    }
+  }
+  if (host.empty() || host == "[]") return Got("expected a host name", shown);
+  if (!port.empty()) {
+    int number = 0;
+    const std::string_view digits = port.substr(1);
+    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (port[0] != ':' || digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() ||
+        number < 1 || number > 65535)
+      return Got("expected a port from 1 to 65535", shown);
+  }
+  if (!secure && !IsLoopbackHost(host))
+    return Got("expected an https address (plain http only to a loopback host such as 127.0.0.1)", shown);
+  if (!path.ends_with(lastSegment) || path.size() < lastSegment.size())
+    return Got("expected the path to end in \"" + std::string(lastSegment) + "\"", shown);
+  return {};
+}
+
+void DeploymentSettings::Validate(const DeploymentSettings& settings, std::string_view source) {
+  for (const FieldRule& rule : Rules()) {
+    const std::string& value = settings.constants.*rule.member;
+    std::string problem;
+    switch (rule.kind) {
+      case FieldRule::Key22:
+        problem = KeyProblem(value, 22);
+        break;
+      case FieldRule::Key64:
+        problem = KeyProblem(value, 64);
+        break;
+      case FieldRule::AppId:
+        problem = AppIdProblem(value);
+        break;
+      case FieldRule::EventUrl:
+        problem = EndpointProblem(value, "/ev");
+        break;
+      case FieldRule::SessionUrl:
+        problem = EndpointProblem(value, "/ping");
+        break;
+    }
+    if (!problem.empty()) throw DeploymentSettingsError(Where(source, rule.name) + ": " + problem);
+  }
+  if (std::string problem = IosStoreIdProblem(settings.iosStoreId); !problem.empty())
+    throw DeploymentSettingsError(Where(source, kIosStoreIdField) + ": " + problem);
+}
+
+DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_view source) {
+  Engine::Json::Document document;
+  try {
+    document = Engine::Json::Parse(text, source);
+  } catch (const Engine::Json::ParseError& error) {
+    // Only the position: the parser's own text may quote what it read, which can be a key.
+    throw DeploymentSettingsError(std::string(source) + ": not valid JSON (parse error at byte " +
+                                  std::to_string(error.Byte()) + ")");
+  }
+  if (!document.is_object())
+    throw DeploymentSettingsError(std::string(source) + ": expected an object of deployment settings, got " +
+                                  std::string(Engine::Json::KindName(document)));
+  std::set<std::string, std::less<>> known{kIosStoreIdField};
+  for (const FieldRule& rule : Rules()) known.insert(rule.name);
+  for (const auto& [name, value] : document.items())
+    if (!known.contains(name))
+      throw DeploymentSettingsError(std::string(source) + ": field \"" + name + "\": not a deployment setting");
+
+  DeploymentSettings settings;
+  auto text_ = [&](const char* field) -> std::string {
+    const auto it = document.find(field);
+    if (it == document.end()) throw DeploymentSettingsError(Where(source, field) + ": missing");
+    // Not Json::As: its message would quote the value, and some values are secret.
+    if (!it->is_string())
+      throw DeploymentSettingsError(Where(source, field) + ": expected text, got " +
+                                    std::string(Engine::Json::KindName(*it)));
+    return it->get<std::string>();
+  };
+  for (const FieldRule& rule : Rules()) settings.constants.*rule.member = text_(rule.name);
+  settings.iosStoreId = text_(kIosStoreIdField);
+  Validate(settings, source);
+  return settings;
+}
+
+DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
+  std::optional<std::string> text;
+  try {
+    text = Engine::Files::ReadAllText(path);
+  } catch (const Engine::FileError& error) {
+    throw DeploymentSettingsError(path.string() + ": cannot read the deployment settings: " + error.what());
+  }
+  if (!text)
+    throw DeploymentSettingsError(path.string() +
+                                  ": no such deployment settings file (run from the repository root, or pass "
+                                  "--config FILE)");
+  return Parse(*text, path.string());
+}
+
+void DeploymentSettings::Install(Engine::Runtime& runtime, DeploymentSettings settings) {
+  runtime.Service<IosStoreIdSlot>().id = std::move(settings.iosStoreId);
+  GameCoordinatorConstants::Install(runtime, std::move(settings.constants));
+}
+
+const std::string& DeploymentSettings::InstalledIosStoreId() {
+  const auto* slot = Engine::Runtime::Current().FindService<IosStoreIdSlot>();
+  if (!slot || !slot->id) throw std::logic_error("No deployment settings installed: no iOS store id");
+  return *slot->id;
+}
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,74 @@
+#include "template/core/ProtoTimeManagerImpl.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Time.h"
+#include "engine/files/Files.h"
+#include "engine/log/Log.h"
+#include "kit/base/utils/Precondition.h"
+#include "template/services/DataManagerImpl.h"
+
+namespace ORV::PrototypeTemplate {
+namespace {
+
+float StoredSeconds(const IDataManager& store, const char* key) {
+  if (!store.HasData(key)) return 0.0f;
+  return store.GetData(key).AsFloat().value_or(0.0f);
+}
+
+}  // namespace
+
+ProtoTimeManagerImpl::ProtoTimeManagerImpl(Engine::Component* host)
+    : _host(Kit::BaseKit::Utils::Precondition::CheckNotNull(host)) {
+  _eventKitDataManager = std::make_unique<DataManagerImpl>(ProtoTimeDataFileName);
+  _totalAppTime = StoredSeconds(*_eventKitDataManager, TotalAppTimeKey);
+  _totalPlayedTime = StoredSeconds(*_eventKitDataManager, TotalPlayedTimeKey);
+  _counting = host->StartRoutine(Count(_alive));
+}
+
+ProtoTimeManagerImpl::~ProtoTimeManagerImpl() { _counting.Stop(); }
+
+Engine::Routine ProtoTimeManagerImpl::Count(std::weak_ptr<void> alive) {
+  for (;;) {
+    co_await Engine::NextFrame{};
+    if (alive.expired()) co_return;
+    const float frame = Engine::Time::unscaledDeltaTime();
+    if (_trackAppTime) _totalAppTime += frame;
+    if (_trackLevel) {
+      _levelTime += frame;
+      _totalPlayedTime += frame;
+    }
+  }
+}
+
+void ProtoTimeManagerImpl::StartTrackingAppTime() { _trackAppTime = true; }
+
+void ProtoTimeManagerImpl::StartTrackingLevelTime() {
+  _levelTime = 0.0f;
+  _trackLevel = true;
+  Save();
+}
+
+void ProtoTimeManagerImpl::StopTrackingLevelTime() {
+  _trackLevel = false;
+  Save();
+}
+
+void ProtoTimeManagerImpl::PauseTrackingLevelTime() {
+  _trackLevel = false;
+  Save();
+}
+
+void ProtoTimeManagerImpl::ResumeTrackingLevelTime() { _trackLevel = true; }
+
+void ProtoTimeManagerImpl::Save() {
+  _eventKitDataManager->SetData(TotalAppTimeKey, _totalAppTime);
+  _eventKitDataManager->SetData(TotalPlayedTimeKey, _totalPlayedTime);
+  try {
+    _eventKitDataManager->SaveData();
+  } catch (const Engine::FileError& error) {
+    // The totals stay in memory and go out with the next save; a full disk must not stop a level.
+    Engine::Log::Error(std::string("Play time could not be saved: ") + error.what());
+  }
+}
+
+}  // namespace ORV::PrototypeTemplate

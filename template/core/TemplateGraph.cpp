@@ -1,0 +1,91 @@
+#include "template/core/TemplateGraph.h"
+
+#include <stdexcept>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "kit/base/devices/DeviceModule.h"
+#include "kit/base/market/MarketDistributionBehaviour.h"
+#include "kit/base/utils/Precondition.h"
+#include "template/core/GameCoordinatorImpl.h"
+
+namespace ORV::PrototypeTemplate {
+namespace {
+
+// The class-wide instance and flag, one pair per runtime so that each run (and each test's
+// simulation) starts with no instance.
+struct TemplateGraphRegistry {
+  Engine::Ref<TemplateGraph> instance;
+  bool initDone = false;
+};
+
+TemplateGraphRegistry& Registry() { return Engine::Runtime::Current().Service<TemplateGraphRegistry>(); }
+
+}  // namespace
+
+void TemplateGraph::Awake() {
+  TemplateGraphRegistry& registry = Registry();
+  if (!registry.instance) {
+    registry.instance = this;
+  } else if (registry.instance.Get() != this) {
+    Engine::Destroy(&gameObject());
+    return;
+  }
+  Engine::DontDestroyOnLoad(&gameObject());
+  Engine::Application::SetTargetFrameRate(TargetFrameRate);
+}
+
+bool TemplateGraph::IsRegistered() { return static_cast<bool>(Registry().instance); }
+
+TemplateGraph& TemplateGraph::Get() {
+  TemplateGraphRegistry& registry = Registry();
+  if (!registry.instance) throw std::logic_error(NotInstantiatedMessage);
+  if (!registry.initDone) throw std::logic_error(NotReadyMessage);
+  return *registry.instance;
+}
+
+void TemplateGraph::Init() {
+  TemplateGraphRegistry& registry = Registry();
+  if (registry.initDone) throw std::logic_error(AlreadyInitMessage);
+  Init(Kit::BaseKit::Devices::DeviceModule::ProvideDeviceManager());
+}
+
+void TemplateGraph::Init(std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager) {
+  TemplateGraphRegistry& registry = Registry();
+  if (registry.initDone) throw std::logic_error(AlreadyInitMessage);
+  Kit::BaseKit::Utils::Precondition::CheckNotNull(deviceManager);
+  if (!registry.instance) throw std::logic_error(NotInstantiatedMessage);
+  TemplateGraph& graph = *registry.instance;
+  graph._deviceManager = std::move(deviceManager);
+  Kit::BaseKit::Utils::Precondition::CheckNotNull(graph._marketDistributionBehaviour.Get(),
+                                                  "TemplateGraph has no MarketDistributionBehaviour set");
+  graph._marketDistributionBehaviour->Init(graph._deviceManager);
+  graph._gameCoordinator = std::make_shared<GameCoordinatorImpl>();
+  registry.initDone = true;
+}
+
+TemplateGraph* TemplateGraph::TryGet() {
+  if (!Engine::Runtime::TryCurrent()) return nullptr;
+  TemplateGraphRegistry& registry = Registry();
+  return registry.initDone ? registry.instance.Get() : nullptr;
+}
+
+Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour& TemplateGraph::MarketDistributionBehaviour() {
+  auto* behaviour = Get()._marketDistributionBehaviour.Get();
+  if (!behaviour) throw std::logic_error("TemplateGraph's MarketDistributionBehaviour has been destroyed");
+  return *behaviour;
+}
+
+const std::shared_ptr<Kit::BaseKit::Devices::DeviceManager>& TemplateGraph::DeviceManager() {
+  return Get()._deviceManager;
+}
+
+IGameCoordinator& TemplateGraph::GameCoordinator() { return *Get()._gameCoordinator; }
+
+void TemplateGraph::SetMarketDistributionBehaviour(
+    Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour* behaviour) {
+  _marketDistributionBehaviour = behaviour;
+}
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,65 @@
+#include "template/core/TemplateStartup.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "kit/base/market/MarketDistributionBehaviour.h"
+#include "kit/event/EventSender.h"
+#include "template/core/DeploymentSettings.h"
+#include "template/core/EventKitConfig.h"
+#include "template/core/GameCoordinatorImpl.h"
+#include "template/core/InFlightPostsDrain.h"
+#include "template/core/TemplateGraph.h"
+
+namespace ORV::PrototypeTemplate {
+namespace {
+
+std::size_t EventsInFlight() {
+  TemplateGraph* graph = TemplateGraph::TryGet();
+  if (!graph) return 0;
+  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
+  auto* sender = coordinator ? coordinator->EventSender() : nullptr;
+  return sender ? sender->InFlightCount() : 0;
+}
+
+}  // namespace
+
+TemplateGraph& TemplateStartup::CreateBootstrap(Engine::Scene& scene) {
+  Engine::GameObject& object = scene.CreateGameObject("TemplateGraph");
+  TemplateGraph* graph = nullptr;
+  {
+    // Awake waits for the scope's end, so the link is set before the graph registers.
+    Engine::Scene::BuildScope scope(scene);
+    auto& market = object.AddComponent<Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour>();
+    graph = &object.AddComponent<TemplateGraph>();
+    graph->SetMarketDistributionBehaviour(&market);
+  }
+  return *graph;
+}
+
+Subscription TemplateStartup::StartFramework(Engine::Component& host, StatusHandler onStatusChanged) {
+  TemplateGraph::Init();
+  IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
+  const Subscription subscription = coordinator.OnStatusChanged().Subscribe(std::move(onStatusChanged));
+  // Before the coordinator's Init, so that it runs before the event sender stores what is unsent.
+  InFlightPostsDrain::Install(&EventsInFlight);
+  coordinator.Init(EventKitConfig::GetPrototypeConfig(&host, TemplateGraph::DeviceManager(),
+                                                      &TemplateGraph::MarketDistributionBehaviour(), PrototypeKey,
+                                                      DeploymentSettings::InstalledIosStoreId()));
+  return subscription;
+}
+
+void TemplateStartupBehaviour::Start() { StartRoutine(StartAfterFrames()); }
+
+Engine::Routine TemplateStartupBehaviour::StartAfterFrames() {
+  co_await Engine::WaitFrames{TemplateStartup::FramesBeforeStart};
+  TemplateStartup::StartFramework(*this, [this](GameCoordinatorInitializationStatus status) {
+    _status = status;
+    Engine::Log::Info(std::string("Framework start-up: ") + ToString(status));
+    _onStatusChanged.Raise(status);
+  });
+}
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,62 @@
+#pragma once
+// The framework's start-up, as the game manager's start-up routine performs it four frames after
+// the game manager was created:
+//
+//   // in the first scene
+//   TemplateStartup::CreateBootstrap(scene);
+//   // in the game manager's routine, after co_await Engine::WaitFrames{4}:
+//   TemplateStartup::StartFramework(*this, [this](auto status) { GameCoordinatorStatusChanged(status); });
+//
+// Deployment settings must be installed on the runtime first (DeploymentSettings::Install).
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "template/core/Event.h"
+#include "template/core/GameCoordinatorEnums.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace ORV::PrototypeTemplate {
+
+class TemplateGraph;
+
+class TemplateStartup {
+ public:
+  static constexpr const char* PrototypeKey = "prototype_template";
+  static constexpr int FramesBeforeStart = 4;
+  using StatusHandler = std::function<void(GameCoordinatorInitializationStatus)>;
+
+  /// The first scene's bootstrap: a root object "TemplateGraph" holding a MarketDistributionBehaviour
+  /// and the TemplateGraph linked to it (which registers itself and survives scene loads).
+  static TemplateGraph& CreateBootstrap(Engine::Scene& scene);
+
+  /// TemplateGraph::Init; `onStatusChanged` subscribed to the coordinator's status; the quit wait
+  /// for posts in flight installed; then the coordinator's Init with
+  /// EventKitConfig::GetPrototypeConfig(host, device manager, store distribution,
+  /// "prototype_template", the installed iOS store id). `onStatusChanged` sees Loading, then Ready,
+  /// before this returns. `host` runs the services' routines for the rest of the run, so it should
+  /// live on an object kept across scene loads. Errors of any step pass through.
+  static Subscription StartFramework(Engine::Component& host, StatusHandler onStatusChanged);
+};
+
+/// Performs the start-up on its own object for an app with no game manager: four frames after it
+/// starts it calls TemplateStartup::StartFramework with itself as host and logs the status.
+class TemplateStartupBehaviour : public Engine::Component {
+ public:
+  void Start() override;
+
+  GameCoordinatorInitializationStatus status() const { return _status; }
+  /// Raised with each status change of the coordinator.
+  EventSource<GameCoordinatorInitializationStatus>& OnStatusChanged() { return _onStatusChanged; }
+
+ private:
+  Engine::Routine StartAfterFrames();
+
+  GameCoordinatorInitializationStatus _status = GameCoordinatorInitializationStatus::Idle;
+  Event<GameCoordinatorInitializationStatus> _onStatusChanged;
+};
+
+}  // namespace ORV::PrototypeTemplate
