@@ -1,0 +1,13 @@
+// The engine showroom: one of every drawable and a UI panel, to look at the renderer.
+
+#include "engine/log/Log.h"
+#include "engine/options/AppOptions.h"
+#include "engine/render/showroom/ShowroomApp.h"
+
+int main(int argc, char** argv) {
+  auto parsed = Engine::ParseAppOptions(argc, argv, "engine-showroom",
+                                        "Engine showroom: every kind of drawable and a UI panel.");
+  if (!parsed.options) return parsed.exitCode;
+  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
+  return Engine::RunShowroom(*parsed.options);
+}

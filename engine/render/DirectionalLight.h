@@ -1,0 +1,36 @@
+#pragma once
+// The sun of a scene: light travelling along its transform's forward. The first enabled one lights
+// every lit mesh; with none, a default light shines down and forward from over the left shoulder.
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/text/Color.h"
+
+namespace Engine {
+
+class Scene;
+
+class DirectionalLight : public Component {
+ public:
+  Color color = Colors::White;
+  /// Multiplies the colour; 1 is full strength.
+  float intensity = 1.0f;
+  /// Light that reaches every surface regardless of direction; typical 0.25 grey.
+  Color ambient{0.25f, 0.25f, 0.28f, 1.0f};
+};
+
+/// What a renderer lights meshes with.
+struct SceneLighting {
+  /// Unit direction the light travels in (world).
+  glm::vec3 direction = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
+  glm::vec3 color{1.0f};
+  glm::vec3 ambient{0.25f, 0.25f, 0.28f};
+
+  /// The Lambert + ambient factor for a surface with the world `normal` (per channel, may exceed 1).
+  glm::vec3 Shade(const glm::vec3& normal) const;
+  /// The first enabled light of `scene`, or the default.
+  static SceneLighting Of(const Scene& scene);
+};
+
+}  // namespace Engine
