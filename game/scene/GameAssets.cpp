@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/json/Reader.h"
+#include "game/scene/Visuals.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ GameSettings ParseGameSettings(const std::string& text, const std::string& file)
 GameAssets GameAssets::Load(const std::filesystem::path& folder) {
   GameAssets assets;
   assets.settings = ParseGameSettings(ReadAssetFile(folder / "game.json"), "game.json");
-  assets.chunks = LoadChunkLibrary(folder / "chunks.json");
+  assets.chunks = LoadChunkLibrary(folder / "chunks.json", DecorateChunk);
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
   return assets;
 }

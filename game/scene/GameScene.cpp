@@ -13,6 +13,7 @@
 #include "game/flow/PlayerSpeed.h"
 #include "game/scene/Placeholders.h"
 #include "game/scene/SteeringBot.h"
+#include "game/scene/Visuals.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ GameUIManager& BuildHud(Engine::Scene& scene) {
     rect.anchoredPosition = {(static_cast<float>(i) - 2.5f) * 110.0f, 0};
     rect.sizeDelta = {90, 90};
     auto& image = icon.AddComponent<Engine::Image>();
-    image.color = Engine::Color(0.3f + 0.12f * static_cast<float>(i), 0.8f - 0.1f * static_cast<float>(i), 0.5f, 1);
+    image.color = FamilyColor(kAllLimbTypes[i]);
     hud.LimbGoals.push_back({kAllLimbTypes[i], &image});
   }
   Engine::GameObject& end = Panel(scene, "UI_EndGame", root);
@@ -124,6 +125,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   MonsterApearenceBehaviour& monster =
       options.addMonster ? options.addMonster(monsterObject) : AddDefault<PlaceholderMonster>(monsterObject);
   BodyManager& bodyManager = options.addBody ? options.addBody(monsterObject) : AddDefault<PlaceholderBody>(monsterObject);
+  Engine::GameObject& monsterShape = BuildMonsterShape(scene, monsterObject.transform());
+  if (auto* placeholder = dynamic_cast<PlaceholderBody*>(&bodyManager)) placeholder->shape = &monsterShape;
   auto& speed = playerObject.AddComponent<PlayerSpeed>();
   speed.SplineFollower = &follower;
   speed.MonsterApearence = &monster;

@@ -1,8 +1,10 @@
 #include "game/scene/Placeholders.h"
 
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/scene/Visuals.h"
 
 void PlaceholderFightManager::StartFight() { StartRoutine(WinLater()); }
 
@@ -19,4 +21,10 @@ void PlaceholderEndScreen::EndLevel(bool, const Level&) {
 Engine::Routine PlaceholderEndScreen::NextLevelLater() {
   co_await Engine::WaitForSeconds{secondsBeforeNextLevel};
   if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Reset();
+}
+
+void PlaceholderBody::SetBody(LimbType f) {
+  family = f;
+  if (shape)
+    if (auto* renderer = shape->GetComponent<Engine::MeshRenderer>()) renderer->color = FamilyColor(f);
 }

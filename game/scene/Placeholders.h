@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/flow/Roles.h"
 
@@ -40,5 +42,7 @@ class PlaceholderMonster : public MonsterApearenceBehaviour {
 class PlaceholderBody : public BodyManager {
  public:
   std::optional<LimbType> family;
-  void SetBody(LimbType f) override { family = f; }
+  /// The shape whose colour shows the family (optional).
+  Engine::Ref<Engine::GameObject> shape;
+  void SetBody(LimbType f) override;
 };

@@ -158,12 +158,12 @@ ChunkData ParseChunk(const Document& chunk, ChunkData::Kind kind, const std::str
   return data;
 }
 
-ChunkTemplateRef MakeTemplate(const ChunkData& data) {
+ChunkTemplateRef MakeTemplate(const ChunkData& data, const ChunkDecorator& decorate) {
   auto t = std::make_shared<ChunkTemplate>();
   t->name = data.name;
   t->Tag = data.tag;
   t->Difficulty = data.difficulty;
-  t->prefab = MakeChunkPrefab(data);
+  t->prefab = MakeChunkPrefab(data, decorate);
   return t;
 }
 
@@ -185,14 +185,14 @@ std::string ReadAssetFile(const std::filesystem::path& path) {
   return *text;
 }
 
-ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file) {
+ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file, ChunkDecorator decorate) {
   Document doc = ParseDocument(text, file);
   if (!doc.is_object()) Fail(file, "expected an object");
   ChunkLibrary library;
   auto special = [&](const char* key, ChunkData::Kind kind) {
     if (!doc.contains(key)) Fail(Where(file, key), "missing");
     ChunkData data = ParseChunk(doc[key], kind, file, key);
-    ChunkTemplateRef t = MakeTemplate(data);
+    ChunkTemplateRef t = MakeTemplate(data, decorate);
     library.data[data.name] = std::move(data);
     return t;
   };
@@ -205,14 +205,14 @@ ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file)
     const std::string path = "straights[" + std::to_string(i) + "]";
     ChunkData data = ParseChunk(straights[i], ChunkData::Kind::Straight, file, path);
     if (library.data.count(data.name)) Fail(Where(file, path + ".name"), "\"" + data.name + "\" is used twice");
-    library.straights[data.name] = MakeTemplate(data);
+    library.straights[data.name] = MakeTemplate(data, decorate);
     library.data[data.name] = std::move(data);
   }
   return library;
 }
 
-ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path) {
-  return ParseChunkLibrary(ReadAssetFile(path), path.filename().string());
+ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path, ChunkDecorator decorate) {
+  return ParseChunkLibrary(ReadAssetFile(path), path.filename().string(), std::move(decorate));
 }
 
 LevelCollection ParseLevelCollection(const std::string& text, const std::string& file, const ChunkLibrary& library) {
@@ -288,8 +288,8 @@ LevelCollection LoadLevelCollection(const std::filesystem::path& path, const Chu
   return ParseLevelCollection(ReadAssetFile(path), path.filename().string(), library);
 }
 
-Engine::Prefab MakeChunkPrefab(const ChunkData& data) {
-  return Engine::Prefab{data.name, [data](Engine::Scene& scene, Engine::Transform* parent) {
+Engine::Prefab MakeChunkPrefab(const ChunkData& data, ChunkDecorator decorate) {
+  return Engine::Prefab{data.name, [data, decorate](Engine::Scene& scene, Engine::Transform* parent) {
     Engine::GameObject& root = scene.CreateGameObject(data.name, parent);
     auto& spline = root.AddComponent<Engine::Spline>();
     spline.SetPoints(data.points, Engine::Spline::Space::Local);
@@ -329,6 +329,7 @@ Engine::Prefab MakeChunkPrefab(const ChunkData& data) {
       Engine::GameObject& item = marker(data.items[i], data.items[i].type + "Marker");
       item.SetTag(data.items[i].type);
     }
+    if (decorate) decorate(scene, root, data);
     return &root;
   }};
 }

@@ -4,6 +4,7 @@
 // field and what is wrong.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/spline/SplinePoint.h"
 #include "game/track/ChunkTemplate.h"
 #include "game/track/LevelCollection.h"
@@ -56,16 +58,19 @@ struct ChunkLibrary {
   ChunkTemplateRef Find(const std::string& name) const;
 };
 
+/// Adds what a chunk looks like to its freshly built root (the game scene's road and shapes).
+using ChunkDecorator = std::function<void(Engine::Scene&, Engine::GameObject& root, const ChunkData&)>;
+
 /// Parses chunk templates from JSON text; `file` names the source in messages.
-ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file);
-ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path);
+ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file, ChunkDecorator decorate = {});
+ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path, ChunkDecorator decorate = {});
 
 /// Parses the level catalogue; chunk names refer to `library`.
 LevelCollection ParseLevelCollection(const std::string& text, const std::string& file, const ChunkLibrary& library);
 LevelCollection LoadLevelCollection(const std::filesystem::path& path, const ChunkLibrary& library);
 
-/// Builds the prefab of one chunk: root with its spline, behaviour, markers and road.
-Engine::Prefab MakeChunkPrefab(const ChunkData& data);
+/// Builds the prefab of one chunk: root with its spline, behaviour and markers, then `decorate`.
+Engine::Prefab MakeChunkPrefab(const ChunkData& data, ChunkDecorator decorate = {});
 
 /// Reads a whole file or raises TrackAssetError naming it.
 std::string ReadAssetFile(const std::filesystem::path& path);
