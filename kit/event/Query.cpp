@@ -41,6 +41,12 @@ class ReportOnce {
 QueryResult Interpret(const WebRequestRetryWrapper& wrapper) {
   const Engine::HttpRequest& request = *wrapper.Request();
   const RequestErrorStatus status = wrapper.requestStatus();
+  // An answer without error is in hand even when the device reported no network (or the total
+  // limit passed) in the frame it came: the backend has the body, and calling it a failure would
+  // only have the caller send it again.
+  const bool answered = request.isDone() && !request.isNetworkError() && !request.isHttpError() &&
+                        request.responseCode() > 0;
+  if (answered) return QueryResult(true, request.responseText(), RequestErrorStatus::None, request.responseCode());
   if (request.isNetworkError() || request.isHttpError() || status != RequestErrorStatus::None) {
     // An exchange ended by a time limit, lack of network or cancellation may leave the request
     // without an error text of its own; the status then says what happened.
