@@ -1,0 +1,111 @@
+// Frames of the engine showroom: drawn in a window (under Xvfb with software GL when there is no
+// display), and headless with nothing drawn, side by side. Without a display the benchmark starts
+// itself again inside xvfb-run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/WindowPresenter.h"
+#include "engine/render/showroom/ShowroomScene.h"
+
+namespace {
+
+constexpr double kFrameStep = 1.0 / 60.0;
+
+void BM_ShowroomWindowFrame(benchmark::State& state) {
+  Engine::Runtime runtime;
+  runtime.isPlaying = true;
+  Engine::WindowOptions window;
+  window.title = "Engine showroom (benchmark)";
+  window.width = Engine::Showroom::kWidth;
+  window.height = Engine::Showroom::kHeight;
+  window.vsync = false;
+  std::string error;
+  auto renderer = Engine::GlRenderer::Open(window, error);
+  if (!renderer) {
+    state.SkipWithError(("no GL window: " + error).c_str());
+    return;
+  }
+  state.SetLabel(renderer->videoDriver());
+  Engine::WindowPresenter presenter(runtime, std::move(renderer));
+  Engine::Showroom::Build(runtime.scene());
+  for (int i = 0; i < 10; ++i) {  // warm up: shaders, meshes and text textures
+    presenter.PumpEvents();
+    runtime.Frame(kFrameStep);
+    presenter.Present(runtime);
+  }
+  for (auto _ : state) {
+    presenter.PumpEvents();
+    runtime.Frame(kFrameStep);
+    presenter.Present(runtime);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShowroomWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShowroomHeadlessFrame(benchmark::State& state) {
+  Engine::Runtime runtime;
+  runtime.isPlaying = true;
+  runtime.screen().width = Engine::Showroom::kWidth;
+  runtime.screen().height = Engine::Showroom::kHeight;
+  Engine::Showroom::Build(runtime.scene());
+  for (int i = 0; i < 10; ++i) runtime.Frame(kFrameStep);
+  for (auto _ : state) runtime.Frame(kFrameStep);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ShowroomHeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+class CompareReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.iterations > 0)
+        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+// With no display, runs this same benchmark inside a virtual X server; answers only on failure.
+void RestartUnderXvfb(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if ((display && *display) || std::getenv("ORV_RENDER_BENCH_UNDER_XVFB")) return;
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
+  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "env",
+                                   "-u", "SDL_VIDEODRIVER", "ORV_RENDER_BENCH_UNDER_XVFB=1", self};
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  std::fflush(stdout);
+  execvp(raw[0], raw.data());
+  std::perror("render-bench: cannot start xvfb-run");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RestartUnderXvfb(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CompareReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto window = reporter.seconds.find("BM_ShowroomWindowFrame");
+  const auto headless = reporter.seconds.find("BM_ShowroomHeadlessFrame");
+  if (window != reporter.seconds.end() && headless != reporter.seconds.end() && headless->second > 0) {
+    std::printf("showroom: %.1f frames per second in a window, one headless frame %.1f us\n", 1.0 / window->second,
+                headless->second * 1e6);
+    std::printf("compare showroom: window/headless = %.3f\n", window->second / headless->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
