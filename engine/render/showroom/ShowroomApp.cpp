@@ -17,6 +17,8 @@ int RunShowroom(AppOptions options) {
   window.height = Showroom::kHeight;
   PresenterChoice choice = MakePresenter(runtime, options, window);
   const bool windowed = choice.window;
+  // Vsync may be missing (Xvfb, software GL): the frame-rate target keeps the window from spinning.
+  if (windowed && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
   if (!windowed) {
     runtime.screen().width = Showroom::kWidth;
     runtime.screen().height = Showroom::kHeight;
