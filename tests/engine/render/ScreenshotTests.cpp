@@ -58,7 +58,12 @@ TEST(ShowroomScreenshotTest, ShowsThePanelInItsRectAndALitBoxWhereTheCameraLooks
   if (!used) GTEST_SKIP() << "no way to get an OpenGL window on this machine:" << tried;
   std::printf("showroom window through %s\n", used->name);
   ASSERT_EQ(run.exitCode, 0) << used->name << ": " << run.output;
-  EXPECT_TRUE(run.Printed("1.00 s of game time")) << "the shot is taken at --at: " << run.output;
+  // Window frames follow the wall clock, so the shot comes in the first frame at or past --at.
+  const size_t summary = run.output.find(" s of game time");
+  ASSERT_NE(summary, std::string::npos) << run.output;
+  const double shotAt = std::atof(run.output.c_str() + run.output.rfind(", ", summary) + 2);
+  EXPECT_GE(shotAt, 1.0) << run.output;
+  EXPECT_LT(shotAt, 1.1) << "the shot is taken at --at: " << run.output;
 
   std::string error;
   auto shot = ReadPng(png, &error);
