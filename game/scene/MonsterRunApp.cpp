@@ -5,6 +5,7 @@
 
 #include "engine/app/GameLoop.h"
 #include "engine/log/Log.h"
+#include "engine/render/WindowPresenter.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 
@@ -16,14 +17,18 @@ int RunMonsterRun(Engine::AppOptions options) {
     std::fprintf(stderr, "monster-run: bad designer data: %s\n", e.what());
     return 2;
   }
-  if (!options.headless) {
-    Engine::Log::Info("No window renderer in this build yet: running headless");
-    options.headless = true;
-  }
-  // A headless run with no other limit plays one level.
-  if (!options.seconds && !options.levels) options.levels = 1;
-
   Engine::GameLoop loop(options);
+  // A window unless asked otherwise and one can be opened; MakePresenter logs why it could not.
+  Engine::WindowOptions window;
+  window.title = "Monster Run";
+  window.width = 540;
+  window.height = 960;
+  Engine::PresenterChoice choice = Engine::MakePresenter(loop.runtime(), options, window);
+  options.headless = !choice.window;
+  loop.SetPresenter(std::move(choice.presenter));
+  // A headless run with no other limit plays one level.
+  if (options.headless && !options.seconds && !options.levels) options.levels = 1;
+
   GameSceneOptions sceneOptions;
   sceneOptions.bot = options.headless;
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
