@@ -21,3 +21,8 @@ endif()
 if(ORV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # the event collector serves with it, in every build
+find_package(SQLite3 REQUIRED)  # the event collector stores into it
+if(ORV_BUILD_BENCH)
+  find_package(RapidJSON CONFIG REQUIRED)  # header-only; gives RAPIDJSON_INCLUDE_DIRS (benchmark peer)
+endif()

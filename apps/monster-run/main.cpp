@@ -1,13 +1,24 @@
 // Monster Run: drag sideways to steer a small monster down a winding track.
 
+#include <cstdio>
+
 #include "engine/log/Log.h"
 #include "engine/options/AppOptions.h"
 #include "game/scene/MonsterRunApp.h"
+#include "template/core/DeploymentSettings.h"
 
 int main(int argc, char** argv) {
   auto parsed = Engine::ParseAppOptions(argc, argv, "monster-run",
                                         "Monster Run: steer a monster down a winding track (mouse = finger).");
   if (!parsed.options) return parsed.exitCode;
+  // Keys and endpoints come from the deployment settings, checked before anything starts.
+  try {
+    ORV::PrototypeTemplate::DeploymentSettings::SetProcessDefault(ORV::PrototypeTemplate::DeploymentSettings::Load(
+        parsed.options->config.value_or(ORV::PrototypeTemplate::DeploymentSettings::DefaultPath)));
+  } catch (const ORV::PrototypeTemplate::DeploymentSettingsError& error) {
+    std::fprintf(stderr, "monster-run: bad deployment settings: %s\n", error.what());
+    return 2;
+  }
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   return RunMonsterRun(*parsed.options);
 }

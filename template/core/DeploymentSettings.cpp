@@ -75,6 +75,11 @@ struct IosStoreIdSlot {
   std::optional<std::string> id;
 };
 
+std::optional<std::string>& ProcessDefaultIosStoreId() {
+  static std::optional<std::string> id;
+  return id;
+}
+
 }  // namespace
 
 std::string DeploymentSettings::KeyProblem(std::string_view value, std::size_t length) {
@@ -241,8 +246,14 @@ void DeploymentSettings::Install(Engine::Runtime& runtime, DeploymentSettings se
 
 const std::string& DeploymentSettings::InstalledIosStoreId() {
   const auto* slot = Engine::Runtime::Current().FindService<IosStoreIdSlot>();
-  if (!slot || !slot->id) throw std::logic_error("No deployment settings installed: no iOS store id");
-  return *slot->id;
+  if (slot && slot->id) return *slot->id;
+  if (ProcessDefaultIosStoreId()) return *ProcessDefaultIosStoreId();
+  throw std::logic_error("No deployment settings installed: no iOS store id");
+}
+
+void DeploymentSettings::SetProcessDefault(DeploymentSettings settings) {
+  ProcessDefaultIosStoreId() = std::move(settings.iosStoreId);
+  GameCoordinatorConstants::SetProcessDefault(std::move(settings.constants));
 }
 
 }  // namespace ORV::PrototypeTemplate

@@ -46,7 +46,11 @@ struct DeploymentSettings {
 
   /// Installs the constants (GameCoordinatorConstants::Install) and the iOS store id on `runtime`.
   static void Install(Engine::Runtime& runtime, DeploymentSettings settings);
-  /// The iOS store id installed on the current runtime; std::logic_error when none.
+  /// Makes `settings` what every runtime without installed settings uses (the app's file, loaded in
+  /// main before the loop exists).
+  static void SetProcessDefault(DeploymentSettings settings);
+  /// The iOS store id installed on the current runtime, else the process default's;
+  /// std::logic_error when none.
   static const std::string& InstalledIosStoreId();
 
   // Field checks, public for tests: "" when `value` passes, else what is wrong with it.

@@ -14,17 +14,26 @@ struct InstalledConstants {
   std::optional<GameCoordinatorConstants> constants;
 };
 
+std::optional<GameCoordinatorConstants>& ProcessDefault() {
+  static std::optional<GameCoordinatorConstants> constants;
+  return constants;
+}
+
 }  // namespace
 
 const GameCoordinatorConstants& GameCoordinatorConstants::Current() { return Of(Engine::Runtime::Current()); }
 
 const GameCoordinatorConstants& GameCoordinatorConstants::Of(Engine::Runtime& runtime) {
   const auto* slot = runtime.FindService<InstalledConstants>();
-  if (!slot || !slot->constants)
-    throw std::logic_error(
+  if (slot && slot->constants) return *slot->constants;
+  if (ProcessDefault()) return *ProcessDefault();
+  throw std::logic_error(
         "No deployment settings installed: load them (DeploymentSettings::Load) and install them with "
         "GameCoordinatorConstants::Install before the framework starts");
-  return *slot->constants;
+}
+
+void GameCoordinatorConstants::SetProcessDefault(GameCoordinatorConstants constants) {
+  ProcessDefault() = std::move(constants);
 }
 
 void GameCoordinatorConstants::Install(Engine::Runtime& runtime, GameCoordinatorConstants constants) {

@@ -30,12 +30,15 @@ struct GameCoordinatorConstants {
   std::string SessionUrlProd;
   std::string SessionUrlDev;
 
-  /// The table installed on `runtime` (or the current one). Raises std::logic_error naming the
-  /// missing step when none was installed.
+  /// The table installed on `runtime` (or the current one), else the process default. Raises
+  /// std::logic_error naming the missing step when there is neither.
   static const GameCoordinatorConstants& Current();
   static const GameCoordinatorConstants& Of(Engine::Runtime& runtime);
   /// Installs `constants` on `runtime` for the rest of its life (replacing earlier ones).
   static void Install(Engine::Runtime& runtime, GameCoordinatorConstants constants);
+  /// The table every runtime without its own uses (an app sets it from its settings file before
+  /// it creates its loop).
+  static void SetProcessDefault(GameCoordinatorConstants constants);
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,161 @@
+#include "apps/event-collector/collector/CollectorStore.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <memory>
+
+namespace ORV::Tools::EventCollector {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS events ("
+    " id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL, event_type TEXT NOT NULL, value TEXT NOT NULL,"
+    " installation_id TEXT, local_ts_millis INTEGER, online INTEGER, vendor_id TEXT, apps_flyer_id TEXT,"
+    " os_version TEXT, fields TEXT NOT NULL, app_id TEXT, device_type TEXT, app_version TEXT, user_agent TEXT,"
+    " app_key_hint TEXT);"
+    "CREATE TABLE IF NOT EXISTS pings ("
+    " id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL, installation_id TEXT NOT NULL,"
+    " server_app_key TEXT, device_type TEXT, app_version TEXT, sdk_version TEXT);";
+
+std::int64_t NowMillis() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+    throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+  return Statement(statement);
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// A field of the event as its column holds it: texts and integers as they are, booleans as 0/1,
+// anything else (absent, null, another type) as NULL.
+void BindField(sqlite3_stmt* statement, int index, const nlohmann::ordered_json& event, const char* name) {
+  const auto it = event.find(name);
+  if (it == event.end())
+    sqlite3_bind_null(statement, index);
+  else if (it->is_string())
+    BindText(statement, index, it->get<std::string>());
+  else if (it->is_boolean())
+    sqlite3_bind_int(statement, index, it->get<bool>() ? 1 : 0);
+  else if (it->is_number_integer())
+    sqlite3_bind_int64(statement, index, it->get<std::int64_t>());
+  else
+    sqlite3_bind_null(statement, index);
+}
+
+void Step(sqlite3* db, sqlite3_stmt* statement) {
+  if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+}
+
+}  // namespace
+
+CollectorStore::CollectorStore(const std::string& path) {
+  if (sqlite3_open(path.c_str(), &_db) != SQLITE_OK) {
+    const std::string reason = _db ? sqlite3_errmsg(_db) : "out of memory";
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw StoreError("cannot open the collector database " + path + ": " + reason);
+  }
+  sqlite3_busy_timeout(_db, 2000);
+  Exec(kSchema);
+}
+
+CollectorStore::~CollectorStore() { sqlite3_close(_db); }
+
+void CollectorStore::Exec(const char* sql) const {
+  char* message = nullptr;
+  if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string reason = message ? message : "unknown error";
+    sqlite3_free(message);
+    throw StoreError("collector database: " + reason);
+  }
+}
+
+void CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
+  Statement insert = Prepare(
+      _db,
+      "INSERT INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis, online,"
+      " vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version, user_agent, app_key_hint)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+  const std::int64_t now = NowMillis();
+  Exec("BEGIN");
+  try {
+    for (const auto& event : events) {
+      sqlite3_reset(insert.get());
+      sqlite3_clear_bindings(insert.get());
+      sqlite3_bind_int64(insert.get(), 1, now);
+      BindField(insert.get(), 2, event, "event_type");
+      BindField(insert.get(), 3, event, "value");
+      BindField(insert.get(), 4, event, "installation_id");
+      BindField(insert.get(), 5, event, "local_ts_millis");
+      BindField(insert.get(), 6, event, "online");
+      BindField(insert.get(), 7, event, "vendor_id");
+      BindField(insert.get(), 8, event, "apps_flyer_id");
+      BindField(insert.get(), 9, event, "os_version");
+      BindText(insert.get(), 10, event.dump());
+      BindText(insert.get(), 11, headers.appId);
+      BindText(insert.get(), 12, headers.deviceType);
+      BindText(insert.get(), 13, headers.appVersion);
+      BindText(insert.get(), 14, headers.userAgent);
+      BindText(insert.get(), 15, headers.appKeyHint);
+      Step(_db, insert.get());
+    }
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void CollectorStore::AddPing(const PingHeaders& headers) {
+  Statement insert = Prepare(_db,
+                             "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
+                             " app_version, sdk_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  sqlite3_bind_int64(insert.get(), 1, NowMillis());
+  BindText(insert.get(), 2, headers.installationId);
+  BindText(insert.get(), 3, headers.serverAppKey);
+  BindText(insert.get(), 4, headers.deviceType);
+  BindText(insert.get(), 5, headers.appVersion);
+  BindText(insert.get(), 6, headers.sdkVersion);
+  Step(_db, insert.get());
+}
+
+nlohmann::ordered_json CollectorStore::Stats() const {
+  nlohmann::ordered_json stats;
+  auto countBy = [this](const char* sql, nlohmann::ordered_json& into) {
+    into = nlohmann::ordered_json::object();
+    std::int64_t total = 0;
+    Statement query = Prepare(_db, sql);
+    while (sqlite3_step(query.get()) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0));
+      const std::int64_t count = sqlite3_column_int64(query.get(), 1);
+      into[key ? key : ""] = count;
+      total += count;
+    }
+    return total;
+  };
+  nlohmann::ordered_json events, pings;
+  const std::int64_t totalEvents =
+      countBy("SELECT event_type, COUNT(*) FROM events GROUP BY event_type ORDER BY event_type", events);
+  const std::int64_t totalPings =
+      countBy("SELECT installation_id, COUNT(*) FROM pings GROUP BY installation_id ORDER BY installation_id", pings);
+  stats["events"] = events;
+  stats["pings"] = pings;
+  stats["total_events"] = totalEvents;
+  stats["total_pings"] = totalPings;
+  return stats;
+}
+
+}  // namespace ORV::Tools::EventCollector

@@ -1,0 +1,48 @@
+#pragma once
+// What the collector checks in a request before it stores anything: the headers the event kit
+// sends with a batch and with a session ping, and the shape of a batch body.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ORV::Tools::EventCollector {
+
+/// Header name → value; names compare case-insensitively, as HTTP has them.
+struct CaseInsensitiveLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+using HeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+/// The identification of a batch post. The application key is kept only as a hint ("***" and its
+/// last 4 characters): the collector never stores or prints a key.
+struct BatchHeaders {
+  std::string appId, deviceType, appVersion, userAgent, appKeyHint;
+};
+
+/// The identification of a session ping.
+struct PingHeaders {
+  std::string installationId, serverAppKey, deviceType, appVersion, sdkVersion;
+};
+
+/// A check's outcome: the facts, or what is wrong ("missing header X-App-Key").
+template <typename T>
+struct Checked {
+  std::optional<T> value;
+  std::string problem;
+};
+
+/// Content-Type application/json, X-APP-ID, X-Device-Type ("android" or "ios"), X-App-Version,
+/// X-App-Key (64 letters and digits), User-Agent = "<app id>-<device type>-<version>".
+Checked<BatchHeaders> CheckBatchHeaders(const HeaderMap& headers);
+/// X-Installation-Id (36-character lower-case UUID), X-Server-App-Key, X-Device-Type, X-App-Version,
+/// X-Sdk-Version.
+Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers);
+/// The events of a body `{"events":[{...},...]}` whose events each carry the text fields
+/// "event_type" and "value".
+Checked<std::vector<nlohmann::ordered_json>> ParseBatch(const std::string& body);
+
+}  // namespace ORV::Tools::EventCollector

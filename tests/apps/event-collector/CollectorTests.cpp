@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/files/TempFolder.h"
+#include "tests/apps/event-collector/CollectorFixture.h"
+
+namespace {
+
+using CollectorTests::Query;
+using CollectorTests::RunningCollector;
+
+const std::string kKey = std::string(60, 'K') + "ab12";
+const std::string kIid = "3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c";
+
+httplib::Headers BatchHeaders() {
+  return {{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"}, {"X-App-Version", "1.0.0"},
+          {"X-App-Key", kKey}, {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
+}
+
+httplib::Headers PingHeaders() {
+  return {{"X-Installation-Id", kIid}, {"X-Server-App-Key", "games_prototypes"}, {"X-Device-Type", "android"},
+          {"X-App-Version", "1.0.0"}, {"X-Sdk-Version", "cpp-1.00.00"}};
+}
+
+const std::string kBatch =
+    R"({"events":[{"event_type":"application_start","value":"{\"app_key\":\"prototype_template\"}",)"
+    R"("installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":1700000000123,"online":true,)"
+    R"("vendor_id":"android-vendor-id","apps_flyer_id":"","os_version":"12"},)"
+    R"({"event_type":"start_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"}]})";
+
+class CollectorTest : public ::testing::Test {
+ protected:
+  Engine::TempFolder folder;
+  std::filesystem::path db = folder.Path() / "collector.db";
+  RunningCollector collector{db};
+  httplib::Client client{"127.0.0.1", collector.port_};
+};
+
+TEST_F(CollectorTest, StoresEachEventsFieldsWithTheBatchIdentificationAndAnswers200) {
+  auto answer = client.Post("/ev", BatchHeaders(), kBatch, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  const auto rows = Query(db,
+                          "SELECT event_type, value, installation_id, local_ts_millis, online, vendor_id, os_version,"
+                          " app_id, device_type, app_version, user_agent, app_key_hint FROM events ORDER BY id");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"application_start", R"({"app_key":"prototype_template"})", kIid,
+                                               "1700000000123", "1", "android-vendor-id", "12", "com.orv.monsterrun",
+                                               "android", "1.0.0", "com.orv.monsterrun-android-1.0.0", "***ab12"}));
+  EXPECT_EQ(rows[1][0], "start_level");
+  EXPECT_EQ(rows[1][3], "");  // absent field: NULL
+  // The key is neither stored nor printed.
+  EXPECT_TRUE(Query(db, "SELECT id FROM events WHERE fields LIKE '%" + kKey + "%' OR app_key_hint = '" + kKey + "'").empty());
+  const auto lines = collector.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("POST /ev 200 2 events (application_start, start_level)", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].find(kKey), std::string::npos);
+}
+
+struct BadRequest {
+  const char* name;
+  const char* path;
+  std::string body;
+  const char* dropHeader;  // nullptr: all headers
+  std::pair<const char*, std::string> replaceHeader;
+  const char* expected;
+};
+
+void PrintTo(const BadRequest& bad, std::ostream* out) { *out << bad.name; }
+
+class CollectorRefuses : public CollectorTest, public ::testing::WithParamInterface<BadRequest> {};
+
+TEST_P(CollectorRefuses, With400AndStoresNothing) {
+  const BadRequest& bad = GetParam();
+  const bool ping = std::string(bad.path) == "/ping";
+  httplib::Headers headers = ping ? PingHeaders() : BatchHeaders();
+  if (bad.dropHeader) headers.erase(bad.dropHeader);
+  if (bad.replaceHeader.first) {
+    headers.erase(bad.replaceHeader.first);
+    headers.emplace(bad.replaceHeader.first, bad.replaceHeader.second);
+  }
+  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+  EXPECT_NE(answer->body.find(bad.expected), std::string::npos) << answer->body;
+  EXPECT_TRUE(Query(db, "SELECT id FROM events UNION ALL SELECT id FROM pings").empty());
+  ASSERT_EQ(collector.Lines().size(), 1u);
+  const std::string line = collector.Lines()[0];
+  EXPECT_EQ(line.rfind(std::string("POST ") + bad.path + " 400 ", 0), 0u) << line;
+  EXPECT_EQ(line.find(kKey), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CollectorRefuses,
+    ::testing::Values(
+        BadRequest{"NotJson", "/ev", "{\"events\":[", nullptr, {}, "body is not JSON"},
+        BadRequest{"AnArray", "/ev", "[]", nullptr, {}, "body is not {\\\"events\\\":[...]}"},
+        BadRequest{"EventsNotAList", "/ev", R"({"events":{}})", nullptr, {}, "body is not"},
+        BadRequest{"ExtraMember", "/ev", R"({"events":[],"more":1})", nullptr, {}, "body is not"},
+        BadRequest{"EventWithoutValue", "/ev", R"({"events":[{"event_type":"a"}]})", nullptr, {}, "lacks the text"},
+        BadRequest{"NoAppKey", "/ev", kBatch, "X-App-Key", {}, "missing header X-App-Key"},
+        BadRequest{"ShortAppKey", "/ev", kBatch, nullptr, {"X-App-Key", "abc"}, "not 64 letters and digits"},
+        BadRequest{"WrongUserAgent", "/ev", kBatch, nullptr, {"User-Agent", "curl/7.88"}, "User-Agent does not read"},
+        BadRequest{"UnknownDevice", "/ev", kBatch, nullptr, {"X-Device-Type", "desktop"}, "neither android nor ios"},
+        BadRequest{"PingWithoutInstallation", "/ping", "", "X-Installation-Id", {}, "missing header X-Installation-Id"},
+        BadRequest{"PingWithBadInstallation", "/ping", "", nullptr, {"X-Installation-Id", "x' OR '1'='1"},
+                   "not a lower-case UUID"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  ASSERT_EQ(client.Post("/ping", PingHeaders(), "", "")->status, 200);
+  ASSERT_EQ(client.Post("/ping", PingHeaders(), "", "")->status, 200);
+  auto answer = client.Get("/stats");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(nlohmann::ordered_json::parse(answer->body),
+            nlohmann::ordered_json::parse(std::string(R"({"events":{"application_start":1,"start_level":1},"pings":{")") +
+                                          kIid + R"(":2},"total_events":2,"total_pings":2})"));
+  const auto pings = Query(db, "SELECT installation_id, server_app_key, device_type, app_version, sdk_version FROM pings");
+  ASSERT_EQ(pings.size(), 2u);
+  EXPECT_EQ(pings[0], (std::vector<std::string>{kIid, "games_prototypes", "android", "1.0.0", "cpp-1.00.00"}));
+  EXPECT_EQ(client.Get("/nothing")->status, 404);
+}
+
+TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  collector.Stop();
+  collector.Start();
+  httplib::Client again("127.0.0.1", collector.port_);
+  ASSERT_EQ(again.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"4"}}));
+}
+
+TEST(CollectorStore, AnUnopenableDatabaseIsAClearError) {
+  EXPECT_THROW(ORV::Tools::EventCollector::CollectorStore("/nonexistent/folder/collector.db"),
+               ORV::Tools::EventCollector::StoreError);
+}
+
+}  // namespace

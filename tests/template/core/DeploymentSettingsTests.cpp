@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/testing/Simulation.h"
+#include "template/core/DeploymentSettings.h"
+#include "template/core/GameCoordinatorConstants.h"
+#include "tests/template/core/StartupTestSupport.h"
+
+namespace {
+
+using ORV::PrototypeTemplate::DeploymentSettings;
+using ORV::PrototypeTemplate::DeploymentSettingsError;
+using ORV::PrototypeTemplate::GameCoordinatorConstants;
+
+nlohmann::ordered_json ValidFile() {
+  const auto settings = TemplateTests::TestSettings("http://127.0.0.1:8765");
+  const auto& c = settings.constants;
+  return {{"AttributionDevKey", c.AttributionDevKey}, {"XAppID", c.XAppID},
+          {"AppKeyAndroidWw", c.AppKeyAndroidWw},     {"AppKeyAndroidCn", c.AppKeyAndroidCn},
+          {"AppKeyIosWw", c.AppKeyIosWw},             {"AppKeyIosCn", c.AppKeyIosCn},
+          {"EventsUrlProdWw", c.EventsUrlProdWw},     {"EventsUrlProdCn", c.EventsUrlProdCn},
+          {"EventsUrlDevWw", c.EventsUrlDevWw},       {"EventsUrlDevCn", c.EventsUrlDevCn},
+          {"SessionUrlProd", c.SessionUrlProd},       {"SessionUrlDev", c.SessionUrlDev},
+          {"IosStoreId", settings.iosStoreId}};
+}
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    DeploymentSettings::Parse(text, "deployment.json");
+  } catch (const DeploymentSettingsError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(DeploymentSettings, TheCommittedFileIsValidFakeAndPointsDevelopmentAtTheLocalCollector) {
+  const auto settings = DeploymentSettings::Load(std::filesystem::path(ORV_SOURCE_DIR) / "config/deployment.json");
+  EXPECT_NE(settings.constants.AttributionDevKey.find("FAKE"), std::string::npos);
+  EXPECT_NE(settings.constants.AppKeyAndroidWw.find("FAKE"), std::string::npos);
+  EXPECT_NE(settings.constants.AppKeyIosWw.find("FAKE"), std::string::npos);
+  EXPECT_EQ(settings.constants.EventsUrlDevWw, "http://127.0.0.1:8765/ev");
+  EXPECT_EQ(settings.constants.SessionUrlDev, "http://127.0.0.1:8765/ping");
+  EXPECT_EQ(settings.constants.XAppID, "games_prototypes");
+}
+
+TEST(DeploymentSettings, AValidFileReadsIntoTheConstants) {
+  const auto settings = DeploymentSettings::Parse(ValidFile().dump(), "deployment.json");
+  EXPECT_EQ(settings.constants.AppKeyIosCn, TemplateTests::kIosKey);
+  EXPECT_EQ(settings.constants.EventsUrlDevCn, "http://127.0.0.1:8765/cn/ev");
+  EXPECT_EQ(settings.iosStoreId, "1234567890");
+}
+
+struct BadField {
+  const char* field;
+  nlohmann::ordered_json value;  // null: the field is removed
+  const char* expected;          // part of the message after the field's name
+};
+
+class DeploymentSettingsBadField : public ::testing::TestWithParam<BadField> {};
+
+TEST_P(DeploymentSettingsBadField, FailsNamingTheFieldWithoutShowingAKey) {
+  const BadField& bad = GetParam();
+  auto file = ValidFile();
+  if (bad.value.is_null())
+    file.erase(bad.field);
+  else
+    file[bad.field] = bad.value;
+  const std::string message = ErrorOf(file.dump());
+  EXPECT_NE(message.find(std::string("deployment.json: field \"") + bad.field + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
+  if (bad.value.is_string() && std::string(bad.field).find("Key") != std::string::npos) {
+    EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DeploymentSettingsBadField,
+    ::testing::Values(
+        BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrSt9", "expected 22 letters and digits, got 21 characters"},
+        BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrS-9z", "neither at position 20"},
+        BadField{"AppKeyAndroidWw", std::string(63, 'k'), "expected 64 letters and digits, got 63 characters"},
+        BadField{"AppKeyIosCn", std::string(63, 'k') + "-", "neither at position 64"},
+        BadField{"AppKeyIosWw", nullptr, "missing"},
+        BadField{"AppKeyIosWw", 42, "expected text"},
+        BadField{"XAppID", "games\r\nX-Evil: 1", "expected 1 to 64 letters"},
+        BadField{"EventsUrlProdWw", "http://events.example.com/ev", "plain http only to a loopback host"},
+        BadField{"EventsUrlDevWw", "http://192.168.1.5:8765/ev", "plain http only to a loopback host"},
+        BadField{"EventsUrlDevCn", "http://127.0.0.1:8765/events", "path to end in \"/ev\""},
+        BadField{"SessionUrlDev", "http://127.0.0.1:8765/ev", "path to end in \"/ping\""},
+        BadField{"SessionUrlProd", "https://user:secret@sessions.example.com/ping", "without user name or password"},
+        BadField{"EventsUrlProdCn", "https://events.example.com/ev?key=1", "without query or fragment"},
+        BadField{"EventsUrlProdCn", "ftp://events.example.com/ev", "expected an https address"},
+        BadField{"EventsUrlDevWw", "http://127.0.0.1:99999/ev", "port from 1 to 65535"},
+        BadField{"EventsUrlDevWw", "http://127.0.0.1.evil.com/ev", "plain http only to a loopback host"},
+        BadField{"IosStoreId", "12345", "expected ten digits"},
+        BadField{"AppKeyAndroid", "typo", "not a deployment setting"}));
+
+TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
+  for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev", "http://127.1.2.3/x/ev",
+                          "https://events.example.com/v1/ev"})
+    EXPECT_EQ(DeploymentSettings::EndpointProblem(url, "/ev"), "") << url;
+}
+
+TEST(DeploymentSettings, DamagedOrMissingFilesGiveAClearMessage) {
+  EXPECT_NE(ErrorOf("{\"AttributionDevKey\":\"AbCdEfGhIjKlMnOpQrSt9z").find("deployment.json: not valid JSON"),
+            std::string::npos);
+  // The parser's message could quote a key: only the position is reported.
+  EXPECT_EQ(ErrorOf("{\"AttributionDevKey\":\"AbCdEfGhIjKlMnOpQrSt9z").find("AbCdEf"), std::string::npos);
+  EXPECT_NE(ErrorOf("[1,2]").find("expected an object of deployment settings"), std::string::npos);
+  try {
+    DeploymentSettings::Load("/nonexistent/deployment.json");
+    ADD_FAILURE() << "no error";
+  } catch (const DeploymentSettingsError& error) {
+    EXPECT_NE(std::string(error.what()).find("/nonexistent/deployment.json: no such deployment settings file"),
+              std::string::npos);
+  }
+}
+
+TEST(DeploymentSettings, InstalledOnTheRuntimeAndGoneWithIt) {
+  {
+    Engine::Testing::Simulation sim;
+    EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
+    EXPECT_THROW(DeploymentSettings::InstalledIosStoreId(), std::logic_error);
+    DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings());
+    EXPECT_EQ(GameCoordinatorConstants::Current().AttributionDevKey, TemplateTests::kDevKey);
+    EXPECT_EQ(DeploymentSettings::InstalledIosStoreId(), "1234567890");
+  }
+  Engine::Testing::Simulation next;
+  EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Time.h"
+#include "engine/testing/Simulation.h"
+#include "template/core/ProtoTimeManagerImpl.h"
+#include "template/services/DataManagerImpl.h"
+#include "tests/template/core/StartupTestSupport.h"
+
+namespace {
+
+using ORV::PrototypeTemplate::DataManagerImpl;
+using ORV::PrototypeTemplate::ProtoTimeManagerImpl;
+
+constexpr double kTolerance = 0.05;
+
+float Stored(const char* key) {
+  DataManagerImpl store(ProtoTimeManagerImpl::ProtoTimeDataFileName);
+  return store.HasData(key) ? store.GetData(key).AsFloat().value_or(-1.0f) : -1.0f;
+}
+
+class ProtoTimeManagerTest : public ::testing::Test {
+ protected:
+  Engine::Testing::Simulation sim;
+  TemplateTests::Host& host = TemplateTests::MakeHost(sim.scene());
+};
+
+TEST_F(ProtoTimeManagerTest, FirstRunStartsAtZeroAndCreatesTheStoreAtTheFirstLevelStart) {
+  ProtoTimeManagerImpl tracker(&host);
+  EXPECT_EQ(tracker.TotalAppTime(), 0.0f);
+  EXPECT_EQ(tracker.TotalPlayedTime(), 0.0f);
+  tracker.StartTrackingAppTime();
+  sim.RunSeconds(1.0);
+  EXPECT_FALSE(std::filesystem::exists(sim.dataFolder() / "protoTimeManager_data.data"));
+  tracker.StartTrackingLevelTime();
+  EXPECT_TRUE(std::filesystem::exists(sim.dataFolder() / "protoTimeManager_data.data"));
+  EXPECT_NEAR(Stored("total_app_time"), 1.0, kTolerance);
+  EXPECT_EQ(Stored("total_played_time"), 0.0f);
+}
+
+TEST_F(ProtoTimeManagerTest, TotalsFromEarlierRunsGrowWithMenuAndLevelTime) {
+  {
+    DataManagerImpl store(ProtoTimeManagerImpl::ProtoTimeDataFileName);
+    store.SetData("total_app_time", 100.0f);
+    store.SetData("total_played_time", 40.0f);
+    store.SaveData();
+  }
+  ProtoTimeManagerImpl tracker(&host);
+  EXPECT_EQ(tracker.TotalAppTime(), 100.0f);
+  EXPECT_EQ(tracker.TotalPlayedTime(), 40.0f);
+  tracker.StartTrackingAppTime();
+  sim.RunSeconds(30.0);  // the menu
+  tracker.StartTrackingLevelTime();
+  sim.RunSeconds(20.0);
+  tracker.StopTrackingLevelTime();
+  EXPECT_NEAR(tracker.LevelTime(), 20.0, kTolerance);
+  EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
+  EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
+
+  // Time after the last save is not on disk: the app quits a minute later.
+  sim.RunSeconds(60.0);
+  EXPECT_NEAR(tracker.TotalAppTime(), 210.0, 0.1);
+  EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
+}
+
+TEST_F(ProtoTimeManagerTest, PauseStopsLevelAndPlayedTimeButNotAppTime) {
+  ProtoTimeManagerImpl tracker(&host);
+  tracker.StartTrackingAppTime();
+  tracker.StartTrackingLevelTime();
+  sim.RunSeconds(5.0);
+  tracker.PauseTrackingLevelTime();
+  EXPECT_NEAR(Stored("total_played_time"), 5.0, kTolerance);
+  sim.RunSeconds(10.0);
+  EXPECT_NEAR(tracker.LevelTime(), 5.0, kTolerance);
+  EXPECT_NEAR(tracker.TotalPlayedTime(), 5.0, kTolerance);
+  EXPECT_NEAR(tracker.TotalAppTime(), 15.0, kTolerance);
+  tracker.ResumeTrackingLevelTime();
+  sim.RunSeconds(2.0);
+  EXPECT_NEAR(tracker.LevelTime(), 7.0, kTolerance);
+  // A restart during the level resets the level timer and keeps counting.
+  tracker.StartTrackingLevelTime();
+  EXPECT_EQ(tracker.LevelTime(), 0.0f);
+  sim.RunSeconds(1.0);
+  EXPECT_NEAR(tracker.LevelTime(), 1.0, kTolerance);
+}
+
+TEST_F(ProtoTimeManagerTest, SlowMotionSlowsNoneOfTheClocks) {
+  ProtoTimeManagerImpl tracker(&host);
+  tracker.StartTrackingAppTime();
+  tracker.StartTrackingLevelTime();
+  Engine::Time::SetTimeScale(0.25);
+  sim.RunFrames(600);  // ten seconds of real time
+  EXPECT_NEAR(tracker.TotalAppTime(), 10.0, kTolerance);
+  EXPECT_NEAR(tracker.TotalPlayedTime(), 10.0, kTolerance);
+  EXPECT_NEAR(tracker.LevelTime(), 10.0, kTolerance);
+}
+
+TEST_F(ProtoTimeManagerTest, CountingStartsTheFrameAfterConstructionAndEndsWithTheTracker) {
+  auto tracker = std::make_unique<ProtoTimeManagerImpl>(&host);
+  tracker->StartTrackingAppTime();
+  EXPECT_EQ(tracker->TotalAppTime(), 0.0f);
+  sim.Step();
+  EXPECT_NEAR(tracker->TotalAppTime(), sim.frameStep(), 1e-6);
+  tracker.reset();
+  sim.RunFrames(3);  // the routine must not touch the destroyed tracker
+  SUCCEED();
+}
+
+TEST_F(ProtoTimeManagerTest, DamagedTotalsReadAsZeroAndANullHostIsRefused) {
+  {
+    DataManagerImpl store(ProtoTimeManagerImpl::ProtoTimeDataFileName);
+    store.SetData("total_app_time", "not a number");
+    store.SaveData();
+  }
+  ProtoTimeManagerImpl tracker(&host);
+  EXPECT_EQ(tracker.TotalAppTime(), 0.0f);
+  EXPECT_THROW(
+      {
+        try {
+          ProtoTimeManagerImpl broken(nullptr);
+        } catch (const std::invalid_argument& error) {
+          EXPECT_STREQ(error.what(), "Object is null");
+          throw;
+        }
+      },
+      std::invalid_argument);
+}
+
+}  // namespace
