@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kReady = 2;
-
 void SetCameraActive(Engine::GameObject* camera, bool active) {
   if (camera) camera->SetActive(active);
 }
@@ -44,8 +42,8 @@ Engine::Routine MyGameManager::AwakeRoutine() {
   if (startFramework) startFramework(*this);
 }
 
-void MyGameManager::GameCoordinatorStatusChanged(int status) {
-  if (status == kReady) Reset();
+void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus status) {
+  if (status == ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready) Reset();
 }
 
 std::optional<int> MyGameManager::StoredInt(const char* key) const {

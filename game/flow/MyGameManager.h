@@ -11,6 +11,7 @@
 #include "game/monster/LimbType.h"
 #include "game/track/Level.h"
 #include "template/core/Event.h"
+#include "template/core/GameCoordinatorEnums.h"
 #include "template/services/IDataManager.h"
 
 class MyGameManager : public Engine::Component {
@@ -42,8 +43,8 @@ class MyGameManager : public Engine::Component {
   void Awake() override;
   void Update() override;
 
-  /// Called with the framework's start-up status; Ready (2) prepares the level again.
-  void GameCoordinatorStatusChanged(int status);
+  /// Called with the framework's start-up status; Ready prepares the level again.
+  void GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus status);
 
   /// Prepares the level the saved index selects; state becomes PreGame.
   void Reset();

@@ -187,7 +187,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   auto& manager = managerObject.AddComponent<MyGameManager>();
   manager.LimbsInGame = settings.LimbsInGame;
   manager.startFramework = options.startFramework ? options.startFramework
-                                                  : [](MyGameManager& m) { m.GameCoordinatorStatusChanged(2); };
+                                                  : [](MyGameManager& m) {
+    m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
+  };
   parts.manager = &manager;
   if (options.bot) managerObject.AddComponent<SteeringBot>();
 

@@ -14,8 +14,8 @@
 
 /// Ways a caller may change the composed scene (tests swap in recorders).
 struct GameSceneOptions {
-  /// Starts the framework in the game manager's fifth frame; by default the game is told at once
-  /// that the framework is ready.
+  /// Starts the framework in the game manager's fifth frame (the app passes the framework's start-up);
+  /// by default the game is told at once that the framework is ready.
   std::function<void(MyGameManager&)> startFramework;
   /// Add the fight, end screen, monster and body components; by default the placeholders.
   std::function<FightManager&(Engine::GameObject&)> addFight;

@@ -8,6 +8,28 @@
 #include "engine/render/WindowPresenter.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "kit/event/EventSender.h"
+#include "template/core/GameCoordinatorImpl.h"
+#include "template/core/TemplateGraph.h"
+#include "template/core/TemplateStartup.h"
+
+namespace {
+
+// What the analytics sender did during the run (the start-up may not have got that far).
+void PrintEventCounters() {
+  if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return;
+  auto* coordinator = dynamic_cast<ORV::PrototypeTemplate::GameCoordinatorImpl*>(
+      &ORV::PrototypeTemplate::TemplateGraph::GameCoordinator());
+  const auto* sender = coordinator ? coordinator->EventSender() : nullptr;
+  if (!sender) return;
+  const auto& c = sender->counters();
+  std::printf("events: %lld accepted, %lld delivered, %lld stored offline, %lld returned to the store, %lld dropped\n",
+              static_cast<long long>(c.accepted), static_cast<long long>(c.delivered),
+              static_cast<long long>(c.storedOffline), static_cast<long long>(c.returnedToStore),
+              static_cast<long long>(c.dropped()));
+}
+
+}  // namespace
 
 int RunMonsterRun(Engine::AppOptions options) {
   GameAssets assets;
@@ -29,8 +51,14 @@ int RunMonsterRun(Engine::AppOptions options) {
   // A headless run with no other limit plays one level.
   if (options.headless && !options.seconds && !options.levels) options.levels = 1;
 
+  // The first scene holds the framework's bootstrap; the game manager starts the framework from it.
+  ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
   GameSceneOptions sceneOptions;
   sceneOptions.bot = options.headless;
+  sceneOptions.startFramework = [](MyGameManager& manager) {
+    ORV::PrototypeTemplate::TemplateStartup::StartFramework(
+        manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
+  };
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
   LevelReport report(*parts.manager);
   if (options.levels) {
@@ -38,6 +66,7 @@ int RunMonsterRun(Engine::AppOptions options) {
     loop.SetStopCondition([&report, wanted] { return report.finished() >= wanted; });
   }
   Engine::LoopResult result = loop.Run();
+  PrintEventCounters();
   std::printf("monster-run: %d levels prepared, %d started, %d finished; %llu frames, %.2f s of game time in %.2f s\n",
               report.prepared(), report.started(), report.finished(), static_cast<unsigned long long>(result.frames),
               result.gameSeconds, result.wallSeconds);

@@ -47,10 +47,11 @@ TEST_F(GameManagerTest, ResetFillsTheFamiliesBeforeTheFightAndThePlayerAreRefres
 TEST_F(GameManagerTest, StatusOtherThanReadyIsIgnoredAndEveryReadyRebuilds) {
   Build(SmallAssets(), false);
   sim.RunFrames(5);
-  parts.manager->GameCoordinatorStatusChanged(1);  // Loading
+  using Status = ORV::PrototypeTemplate::GameCoordinatorInitializationStatus;
+  parts.manager->GameCoordinatorStatusChanged(Status::Loading);
   EXPECT_TRUE(journal.empty());
-  parts.manager->GameCoordinatorStatusChanged(2);
-  parts.manager->GameCoordinatorStatusChanged(2);
+  parts.manager->GameCoordinatorStatusChanged(Status::Ready);
+  parts.manager->GameCoordinatorStatusChanged(Status::Ready);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "fight.OnRefreshLevel"), 2);
 }
 

@@ -46,7 +46,7 @@ void GameFixture::Build(GameAssets assets, bool framework) {
   options.startFramework = [this, framework](MyGameManager& m) {
     ++frameworkStarts;
     frameworkStartFrame = Engine::Time::frameCount();
-    if (framework) m.GameCoordinatorStatusChanged(2);
+    if (framework) m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
   };
   options.addFight = [this](Engine::GameObject& go) -> FightManager& {
     fight = &go.AddComponent<RecordingFight>();
