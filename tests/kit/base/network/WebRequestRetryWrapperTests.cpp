@@ -141,10 +141,13 @@ TEST_F(WebRequestRetryWrapperTest, ServerErrorEveryTimeIsAskedAboutOnceASecondUn
   const double took = Run(*wrapper);
   EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::TimeOut);
   EXPECT_TRUE(wrapper->TimedOut());
-  EXPECT_NEAR(took, 30.0, 0.1);
+  // The limit is checked when a try's wait ends; a try sent by the last pause is cut at its first
+  // check, so the exchange ends between 30 s and 30 s + the pause + a frame.
+  EXPECT_GE(took, 30.0);
+  EXPECT_LT(took, 31.1);
   // A try costs a few frames plus the one-second pause.
   EXPECT_GE(wrapper->currentNumberOfTry(), 20);
-  EXPECT_LE(wrapper->currentNumberOfTry(), 30);
+  EXPECT_LE(wrapper->currentNumberOfTry(), 31);
   // The last try may be cut off by the total limit before the server sees it.
   EXPECT_GE(hits, wrapper->currentNumberOfTry() - 1);
   EXPECT_LE(hits, wrapper->currentNumberOfTry());
