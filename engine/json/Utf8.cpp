@@ -1,6 +1,12 @@
 #include "engine/json/Utf8.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Engine::Json {
 namespace {
@@ -26,73 +32,190 @@ LeadInfo Lead(std::uint8_t b) {
   return {0, 0, 0};
 }
 
-void AppendControl(std::string& out, unsigned char c) {
+// Writes the escape of control byte `c` (below 0x20) to `to`; returns its length (2 or 6).
+std::size_t ControlEscape(unsigned char c, char* to) {
+  char shortForm = 0;
   switch (c) {
     case '\b':
-      out += "\\b";
-      return;
+      shortForm = 'b';
+      break;
     case '\f':
-      out += "\\f";
-      return;
+      shortForm = 'f';
+      break;
     case '\n':
-      out += "\\n";
-      return;
+      shortForm = 'n';
+      break;
     case '\r':
-      out += "\\r";
-      return;
+      shortForm = 'r';
+      break;
     case '\t':
-      out += "\\t";
-      return;
-    default: {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
+      shortForm = 't';
+      break;
+    default:
+      break;
   }
+  to[0] = '\\';
+  if (shortForm != 0) {
+    to[1] = shortForm;
+    return 2;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  to[1] = 'u';
+  to[2] = '0';
+  to[3] = '0';
+  to[4] = kHex[c >> 4];
+  to[5] = kHex[c & 0xF];
+  return 6;
 }
+
+// Bytes that go out as they are without a look at their neighbours.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x80; ++b) plain[static_cast<std::size_t>(b)] = b != '"' && b != '\\';
+  return plain;
+}();
+
+#if defined(__SSE2__)
+// Bit k set when byte k of the block is a quotation mark, a backslash, a control byte or a byte
+// from 0x80 up (as signed bytes, those last two both compare below 0x20).
+unsigned SpecialBytes(__m128i block) {
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))),
+                   _mm_cmplt_epi8(block, _mm_set1_epi8(0x20)));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+#endif
+
+// The length of the well-formed sequence that starts at `i` (its first byte at least 0x80), or,
+// when it is ill-formed, minus the length of its maximal ill-formed part (at least 1).
+int SequenceAt(const char* text, std::size_t i, std::size_t n) {
+  const LeadInfo lead = Lead(static_cast<std::uint8_t>(text[i]));
+  if (lead.length == 0) return -1;
+  int good = 1;
+  while (good < lead.length && i + static_cast<std::size_t>(good) < n) {
+    const auto c = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(good)]);
+    const std::uint8_t low = good == 1 ? lead.low : 0x80;
+    const std::uint8_t high = good == 1 ? lead.high : 0xBF;
+    if (c < low || c > high) break;
+    ++good;
+  }
+  return good == lead.length ? good : -good;
+}
+
+// The high bit of byte k set when byte k of the word needs attention (see above); exact for the
+// lowest such byte. A 4-byte word passed widened has zero high bytes, which flag as controls:
+// callers mask them off.
+std::uint64_t SpecialBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t quotes = word ^ (kOnes * '"');
+  const std::uint64_t backslashes = word ^ (kOnes * '\\');
+  return (((word - kOnes * 0x20) & ~word) | ((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
+          word) &
+         (kOnes * 0x80);
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
+char* WriteEscaped(char* to, std::string_view text) {
+  const char* data = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      if (b == '"')
-        out += "\\\"";
-      else if (b == '\\')
-        out += "\\\\";
-      else if (b < 0x20)
-        AppendControl(out, b);
-      else
-        out += static_cast<char>(b);
+    // Bytes that go out unchanged are copied a block at a time; a block is stored whole and the
+    // cursor then moved only past its plain bytes.
+#if defined(__SSE2__)
+    bool special = false;
+    while (i + 16 <= n) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+      const unsigned mask = SpecialBytes(block);
+      if (mask != 0) {
+        const auto plain = static_cast<std::size_t>(__builtin_ctz(mask));
+        to += plain;
+        i += plain;
+        special = true;
+        break;
+      }
+      to += 16;
+      i += 16;
+    }
+    if (!special) {
+#endif
+      // Under 16 bytes left: a word of 8, then of 4, then byte by byte. Borrows in the word tests
+      // only run upwards, so the lowest flagged byte is exact.
+      if (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        const std::uint64_t flagged = SpecialBytes(word);
+        const std::size_t plain = flagged ? static_cast<std::size_t>(__builtin_ctzll(flagged) / 8) : 8;
+        to += plain;
+        i += plain;
+      }
+      if (i + 4 <= n && i < n && kPlain[static_cast<unsigned char>(data[i])]) {
+        std::uint32_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        const std::uint64_t flagged = SpecialBytes(word) & 0x80808080u;
+        const std::size_t plain = flagged ? static_cast<std::size_t>(__builtin_ctzll(flagged) / 8) : 4;
+        to += plain;
+        i += plain;
+      }
+      while (i < n && kPlain[static_cast<unsigned char>(data[i])]) *to++ = data[i++];
+#if defined(__SSE2__)
+    }
+#endif
+    if (i >= n) break;
+
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (b >= 0x80) {
+      // Non-ASCII text tends to come in runs: stay here while it lasts.
+      while (i < n && static_cast<unsigned char>(data[i]) >= 0x80) {
+        const int length = SequenceAt(data, i, n);
+        if (length > 0) {
+          std::memcpy(to, data + i, 4 <= n - i ? 4 : static_cast<std::size_t>(length));
+          to += length;
+          i += static_cast<std::size_t>(length);
+        } else {
+          std::memcpy(to, kReplacement.data(), kReplacement.size());
+          to += kReplacement.size();
+          i += static_cast<std::size_t>(-length);
+        }
+      }
+    } else if (b == '"' || b == '\\') {
+      *to++ = '\\';
+      *to++ = static_cast<char>(b);
       ++i;
-      continue;
-    }
-    const LeadInfo lead = Lead(b);
-    if (lead.length == 0) {
-      out += kReplacement;
+    } else if (b < 0x20) {
+      to += ControlEscape(b, to);
       ++i;
-      continue;
     }
-    // Walk the continuation bytes; stop at the first that does not fit, replacing what was read.
-    int good = 1;
-    while (good < lead.length && i + good < n) {
-      const auto c = static_cast<unsigned char>(text[i + good]);
-      const std::uint8_t low = good == 1 ? lead.low : 0x80;
-      const std::uint8_t high = good == 1 ? lead.high : 0xBF;
-      if (c < low || c > high) break;
-      ++good;
-    }
-    if (good == lead.length)
-      out.append(text.substr(i, good));
-    else
-      out += kReplacement;
-    i += good;
+  }
+  return to;
+}
+
+std::size_t EscapeChunkEnd(std::string_view text, std::size_t start) {
+  if (text.size() - start <= kEscapeChunk) return text.size();
+  const std::size_t end = start + kEscapeChunk;
+  // Never split before a continuation byte, so no sequence straddles the cut. After three
+  // continuation bytes in a row no sequence that started earlier can reach the cut anyway.
+  std::size_t cut = end;
+  for (int back = 0; back < 3 && IsContinuation(text[cut]); ++back) --cut;
+  return IsContinuation(text[cut]) ? end : cut;
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = EscapeChunkEnd(text, start);
+    const std::size_t used = out.size();
+    out.resize(used + EscapedSizeBound(end - start));
+    char* last = WriteEscaped(out.data() + used, text.substr(start, end - start));
+    out.resize(static_cast<std::size_t>(last - out.data()));
+    start = end;
   }
   out += '"';
 }

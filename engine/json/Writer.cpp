@@ -1,8 +1,11 @@
 #include "engine/json/Writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace Engine::Json {
 namespace {
@@ -66,60 +69,58 @@ Writer& Writer::Key(std::string_view name) {
     throw std::logic_error("Json::Writer: Key outside an object");
   Frame& frame = _stack.back();
   if (frame.keyPending) throw std::logic_error("Json::Writer: Key after Key without a value");
-  if (!frame.empty) _out += ',';
-  AppendQuoted(_out, name);
-  _out += ':';
+  PutQuoted(name, frame.empty ? '\0' : ',', ':');
   frame.keyPending = true;
   return *this;
 }
 
 Writer& Writer::Value(bool value) {
   BeforeValue();
-  _out += value ? "true" : "false";
+  Put(value ? std::string_view("true") : std::string_view("false"));
   return *this;
 }
 
 Writer& Writer::Value(float value) {
   BeforeValue();
-  _out += FormatFloat(value);
+  Put(FormatFloat(value));
   return *this;
 }
 
 Writer& Writer::Value(double value) {
   BeforeValue();
-  _out += FormatDouble(value);
+  Put(FormatDouble(value));
   return *this;
 }
 
 Writer& Writer::Value(std::string_view text) {
   BeforeValue();
-  AppendQuoted(_out, text);
+  PutQuoted(text);
   return *this;
 }
 
 Writer& Writer::Value(std::nullptr_t) {
   BeforeValue();
-  _out += "null";
+  Put("null");
   return *this;
 }
 
 Writer& Writer::RawValue(std::string_view json) {
   BeforeValue();
-  _out += json;
+  Put(json);
   return *this;
 }
 
 Writer& Writer::WriteSigned(std::int64_t value) {
   BeforeValue();
   char buffer[24];
-  _out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  Put(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
   return *this;
 }
 
 Writer& Writer::WriteUnsigned(std::uint64_t value) {
   BeforeValue();
   char buffer[24];
-  _out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  Put(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
   return *this;
 }
 
@@ -134,14 +135,14 @@ void Writer::BeforeValue() {
     if (!frame.keyPending) throw std::logic_error("Json::Writer: object member without a Key");
     frame.keyPending = false;
   } else if (!frame.empty) {
-    _out += ',';
+    Put(',');
   }
   frame.empty = false;
 }
 
 void Writer::Open(bool object, char bracket) {
   BeforeValue();
-  _out += bracket;
+  Put(bracket);
   _stack.push_back(Frame{object});
 }
 
@@ -152,7 +153,45 @@ void Writer::Close(bool object, char bracket) {
   }
   if (_stack.back().keyPending) throw std::logic_error("Json::Writer: Key without a value");
   _stack.pop_back();
-  _out += bracket;
+  Put(bracket);
+}
+
+const std::string& Writer::str() const {
+  _out.resize(_length);
+  return _out;
+}
+
+std::string Writer::Take() {
+  _out.resize(_length);
+  _length = 0;
+  return std::move(_out);
+}
+
+void Writer::Grow(std::size_t bytes) { _out.resize(std::max(_out.size() * 2, _length + bytes)); }
+
+void Writer::PutQuoted(std::string_view text, char before, char after) {
+  // Most texts are one piece: the marks and the text go in with one look at the room.
+  if (text.size() <= kEscapeChunk) {
+    char* to = Room(EscapedSizeBound(text.size()) + 3);
+    if (before) *to++ = before;
+    *to++ = '"';
+    to = WriteEscaped(to, text);
+    *to++ = '"';
+    if (after) *to++ = after;
+    _length = static_cast<std::size_t>(to - _out.data());
+    return;
+  }
+  if (before) Put(before);
+  Put('"');
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = EscapeChunkEnd(text, start);
+    char* to = Room(EscapedSizeBound(end - start));
+    _length = static_cast<std::size_t>(WriteEscaped(to, text.substr(start, end - start)) - _out.data());
+    start = end;
+  }
+  Put('"');
+  if (after) Put(after);
 }
 
 }  // namespace Engine::Json

@@ -3,6 +3,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,9 @@ class Writer {
   Writer& RawValue(std::string_view json);
 
   /// The text written so far.
-  const std::string& str() const { return _out; }
+  const std::string& str() const;
+  /// Hands over the text written so far and leaves the writer's text empty (no copy).
+  std::string Take();
   /// True when exactly one complete value has been written.
   bool Complete() const { return _stack.empty() && _topLevelDone; }
 
@@ -64,10 +67,28 @@ class Writer {
   Writer& WriteSigned(std::int64_t value);
   Writer& WriteUnsigned(std::uint64_t value);
   void BeforeValue();
+  /// At least `bytes` writable bytes at the end of the text; valid until the next write.
+  char* Room(std::size_t bytes) {
+    if (_out.size() - _length < bytes) Grow(bytes);
+    return _out.data() + _length;
+  }
+  void Grow(std::size_t bytes);
+  void Put(char c) {
+    *Room(1) = c;
+    ++_length;
+  }
+  void Put(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    _length += bytes.size();
+  }
+  /// `text` as a string literal, with the mark `before` and `after` it unless they are '\0'.
+  void PutQuoted(std::string_view text, char before = '\0', char after = '\0');
   void Open(bool object, char bracket);
   void Close(bool object, char bracket);
 
-  std::string _out;
+  // The text is _out's first _length bytes; the rest is room written ahead (see str()).
+  mutable std::string _out;
+  std::size_t _length = 0;
   std::vector<Frame> _stack;
   bool _topLevelDone = false;
 };

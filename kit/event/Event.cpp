@@ -95,7 +95,7 @@ std::string Event::ToJson(const std::vector<Event>& events) {
     writer.EndObject();
   }
   writer.EndArray().EndObject();
-  return writer.str();
+  return writer.Take();
 }
 
 std::vector<Event> Event::FromJson(std::string_view json, std::string_view context) {
