@@ -1,6 +1,7 @@
 // Monster Run: drag sideways to steer a small monster down a winding track.
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/log/Log.h"
 #include "engine/options/AppOptions.h"
@@ -12,9 +13,13 @@ int main(int argc, char** argv) {
                                         "Monster Run: steer a monster down a winding track (mouse = finger).");
   if (!parsed.options) return parsed.exitCode;
   // Keys and endpoints come from the deployment settings, checked before anything starts.
+  // Without --config: the working folder's config/deployment.json, else the one the build came from.
+  std::filesystem::path config = ORV::PrototypeTemplate::DeploymentSettings::DefaultPath;
+  if (parsed.options->config) config = *parsed.options->config;
+  else if (!std::filesystem::exists(config)) config = std::filesystem::path(MONSTER_RUN_SOURCE_DIR) / config;
   try {
-    ORV::PrototypeTemplate::DeploymentSettings::SetProcessDefault(ORV::PrototypeTemplate::DeploymentSettings::Load(
-        parsed.options->config.value_or(ORV::PrototypeTemplate::DeploymentSettings::DefaultPath)));
+    ORV::PrototypeTemplate::DeploymentSettings::SetProcessDefault(
+        ORV::PrototypeTemplate::DeploymentSettings::Load(config));
   } catch (const ORV::PrototypeTemplate::DeploymentSettingsError& error) {
     std::fprintf(stderr, "monster-run: bad deployment settings: %s\n", error.what());
     return 2;
