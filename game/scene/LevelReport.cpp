@@ -25,6 +25,7 @@ void LevelReport::OnState(MyGameManager::GameState state) {
       Print(std::string(time) + "  " + level + " finish reached");
       break;
     case MyGameManager::GameState::EndScreen:
+      ++_ended;
       Print(std::string(time) + "  " + level + " ended, coins banked " + std::to_string(_manager.TotalCoins));
       break;
   }

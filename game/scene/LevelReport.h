@@ -15,6 +15,8 @@ class LevelReport {
   int prepared() const { return _prepared; }
   int started() const { return _started; }
   int finished() const { return _finished; }
+  /// Levels that reached the end screen (progress saved).
+  int ended() const { return _ended; }
   const std::string& lastLine() const { return _lastLine; }
 
  private:
@@ -23,7 +25,7 @@ class LevelReport {
 
   MyGameManager& _manager;
   std::FILE* _out;
-  int _prepared = 0, _started = 0, _finished = 0;
+  int _prepared = 0, _started = 0, _finished = 0, _ended = 0;
   std::string _lastLine;
   ORV::PrototypeTemplate::ScopedSubscription<MyGameManager::GameState> _subscription;
 };

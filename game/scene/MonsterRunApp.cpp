@@ -63,12 +63,14 @@ int RunMonsterRun(Engine::AppOptions options) {
   LevelReport report(*parts.manager);
   if (options.levels) {
     const int wanted = *options.levels;
-    loop.SetStopCondition([&report, wanted] { return report.finished() >= wanted; });
+    // A level counts as played at its finish; the run stops once it has ended too, so that its
+    // progress is saved.
+    loop.SetStopCondition([&report, wanted] { return report.ended() >= wanted; });
   }
   Engine::LoopResult result = loop.Run();
   PrintEventCounters();
-  std::printf("monster-run: %d levels prepared, %d started, %d finished; %llu frames, %.2f s of game time in %.2f s\n",
-              report.prepared(), report.started(), report.finished(), static_cast<unsigned long long>(result.frames),
+  std::printf("monster-run: %d levels prepared, %d started, %d finished, %d ended; %llu frames, %.2f s of game time in %.2f s\n",
+              report.prepared(), report.started(), report.finished(), report.ended(), static_cast<unsigned long long>(result.frames),
               result.gameSeconds, result.wallSeconds);
   return result.exitCode;
 }

@@ -7,16 +7,25 @@
 
 namespace {
 
-std::string Special(const char* key, const char* extra = "") {
-  return std::string("\"") + key + "\": {\"name\": \"" + key + "\", \"points\": [[0,0,0],[0,0,10]]" + extra + "}";
+// Built with append: g++ 12 warns falsely (-Wrestrict) about some chains of string + literal.
+std::string Special(const char* key, const std::string& extra = "") {
+  std::string text = "\"";
+  text.append(key).append("\": {\"name\": \"").append(key).append("\", \"points\": [[0,0,0],[0,0,10]]");
+  text.append(extra).append("}");
+  return text;
 }
 
-std::string Chunks(const std::string& straights, const std::string& endItems =
-                       R"(, "items": [{"type":"wall","position":[0,0,1]},{"type":"wall","position":[0,0,2]}])") {
-  return "{" + Special("start", R"(, "startposition": {"position": [0,0,1]})") + "," +
-         Special("end", (R"(, "PlayerEndPosition": {"position": [0,0,1]}, "EnemyPosition": {"position": [0,0,2]})" +
-                         endItems).c_str()) +
-         "," + Special("turnLeft") + "," + Special("turnRight") + ", \"straights\": [" + straights + "]}";
+const std::string kTwoWalls = R"(, "items": [{"type":"wall","position":[0,0,1]},{"type":"wall","position":[0,0,2]}])";
+
+std::string Chunks(const std::string& straights, const std::string& endItems = kTwoWalls) {
+  std::string end = R"(, "PlayerEndPosition": {"position": [0,0,1]}, "EnemyPosition": {"position": [0,0,2]})";
+  end.append(endItems);
+  std::string text = "{";
+  text.append(Special("start", R"(, "startposition": {"position": [0,0,1]})")).append(",");
+  text.append(Special("end", end)).append(",");
+  text.append(Special("turnLeft")).append(",").append(Special("turnRight"));
+  text.append(", \"straights\": [").append(straights).append("]}");
+  return text;
 }
 
 const std::string kStraights =
