@@ -22,19 +22,24 @@ function(orv_library name)
   orv_common_options(${name})
 endfunction()
 
-# orv_test(<name> SOURCES ... DEPS ...)
+# orv_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [SANITIZED_ENVIRONMENT VAR=value...])
 # One test executable per library; every case is registered with CTest and given a timeout.
+# SANITIZED_ENVIRONMENT is set for the cases in sanitizer builds only.
 function(orv_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;SANITIZED_ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   orv_common_options(${name})
+  set(environment "")
+  if(ORV_SANITIZE AND ARG_SANITIZED_ENVIRONMENT)
+    set(environment ENVIRONMENT "${ARG_SANITIZED_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${environment}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
