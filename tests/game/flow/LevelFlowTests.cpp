@@ -3,7 +3,10 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "../support/GameFixture.h"
+#include <cstring>
+
 #include "engine/camera/CameraBrain.h"
+#include "engine/random/Random.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/FollowTarget.h"
@@ -103,6 +106,48 @@ TEST_F(LevelFlowTest, CamerasSwitchWithTheLevelState) {
   EXPECT_EQ(live(), "CameraWin");
   parts.manager->Reset();
   EXPECT_EQ(live(), "CameraGame");
+}
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+// One seeded level on the shipped designer data, played by the bot: the same seed gives the same
+// track and the same run, frame for frame, so an accidental change of simulation order shows here.
+std::uint64_t PlaySeededLevel(std::uint64_t seed) {
+  Engine::Testing::Simulation sim;
+  Engine::Random::InitState(seed);
+  GameSceneOptions options;
+  options.bot = true;
+  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+  const bool finished = sim.RunUntil(
+      [&] { return parts.manager->state() == MyGameManager::GameState::EndGame; }, 60 * 120);
+  EXPECT_TRUE(finished);
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&](double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    hash = (hash ^ bits) * 1099511628211ull;
+  };
+  mix(static_cast<double>(Engine::Time::frameCount()));
+  for (const auto& point : parts.assembler->splinePoints()) {
+    mix(point.position.x);
+    mix(point.position.z);
+  }
+  const glm::vec3 p = parts.player->transform().position();
+  mix(p.x);
+  mix(p.y);
+  mix(p.z);
+  mix(parts.player->SplineFollower->motion.offset.x);
+  return hash;
+}
+
+TEST(DeterminismTest, ASeededLevelPlaysTheSameTwice) {
+  const std::uint64_t first = PlaySeededLevel(2024);
+  EXPECT_EQ(PlaySeededLevel(2024), first);
+  EXPECT_NE(PlaySeededLevel(7), first);  // another seed draws another track
 }
 
 }  // namespace
