@@ -103,6 +103,35 @@ TEST(EventToJson, BatchKeepsListOrder) {
   EXPECT_EQ(Event::ToJson({}), R"({"events":[]})");
 }
 
+// The batch body remembers how each position's name and text were written and reuses it when the
+// next event repeats them: a table of repeats, changes, returns, empty texts and escapes must come
+// out exactly as the general JSON writer writes each event alone.
+TEST(EventToJson, RepeatedAndChangingFieldsComeOutAsWrittenAlone) {
+  const std::vector<std::vector<std::pair<std::string, EventValue>>> rows = {
+      {{"installation_id", "id-1"}, {"apps_flyer_id", ""}, {"n", EventValue(std::int64_t{1})}},
+      {{"installation_id", "id-1"}, {"apps_flyer_id", ""}, {"n", EventValue(std::int64_t{-2})}},
+      {{"installation_id", "id-2"}, {"apps_flyer_id", "x"}, {"flag", EventValue(true)}},
+      {{"installation_id", "id-1"}, {"apps_flyer_id", ""}, {"n", EventValue(nullptr)}},
+      {{"other", "q\"u\\o\n"}, {"apps_flyer_id", "caf\xC3\xA9 \xFF"}},
+      {{"other", "q\"u\\o\n"}, {"apps_flyer_id", "caf\xC3\xA9 \xFF"}, {"more", ""}},
+      {{"installation_id", std::string(5000, 'a') + "\"" + std::string(5000, 'b')}},
+      {{"installation_id", std::string(5000, 'a') + "\"" + std::string(5000, 'b')}},
+  };
+  std::vector<Event> events;
+  std::string expected = R"({"events":[)";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    Event::Builder builder("type" + std::to_string(i % 2), i % 3 == 0 ? "" : "{\"k\":1}");
+    for (const auto& [name, value] : rows[i]) builder.Put(name, value);
+    events.push_back(builder.Build());
+    const std::string alone = Event::ToJson({events.back()});
+    // {"events":[ X ]} → X
+    expected += (i ? "," : "") + alone.substr(11, alone.size() - 13);
+  }
+  expected += "]}";
+  EXPECT_EQ(Event::ToJson(events), expected);
+  EXPECT_EQ(Event::FromJson(Event::ToJson(events), "batch").size(), rows.size());
+}
+
 TEST(EventFromJson, ReadsBackTheSameFieldsOrderAndTypes) {
   Event event = Event::Builder("start_level", R"({"level":3})")
                     .Put("z", std::numeric_limits<std::int64_t>::max())
