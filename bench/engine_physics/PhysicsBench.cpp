@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/support/CompareReporter.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -172,29 +173,15 @@ void BM_BareBulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Keeps each benchmark's mean real time per iteration for the closing comparison line.
-class CompareReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CompareReporter reporter;
+  Bench::CompareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.seconds.find("BM_OurPhysicsFrame");
-  const auto peer = reporter.seconds.find("BM_BareBulletStep");
-  if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0)
-    std::printf("compare physics frame vs bare Bullet: ours/peer = %.3f\n", ours->second / peer->second);
+  reporter.PrintCompare("physics frame vs bare Bullet", "BM_OurPhysicsFrame", "BM_BareBulletStep");
   benchmark::Shutdown();
   return 0;
 }

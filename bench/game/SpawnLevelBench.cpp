@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench/support/CompareReporter.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
 #include "game/scene/GameScene.h"
@@ -30,27 +31,16 @@ void BM_SpawnLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnLevel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Remembers the real time per iteration of each run, to compare them at the end.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  auto small = recorder.perIteration.find("BM_SpawnLevel/10");
-  auto large = recorder.perIteration.find("BM_SpawnLevel/1000");
-  if (small != recorder.perIteration.end() && large != recorder.perIteration.end()) {
-    const double ratio = (large->second / 1000.0) / (small->second / 10.0);
+  Bench::CompareReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto small = reporter.Seconds("BM_SpawnLevel/10");
+  const auto large = reporter.Seconds("BM_SpawnLevel/1000");
+  if (small && large && *small > 0) {
+    const double ratio = (*large / 1000.0) / (*small / 10.0);
     std::printf("compare SpawnLevel per chunk 1000 vs 10: ours/peer = %.2f\n", ratio);
   }
   benchmark::Shutdown();

@@ -13,6 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "bench/support/CompareReporter.h"
 #include "kit/event/Event.h"
 
 namespace {
@@ -147,24 +148,6 @@ void BM_NlohmannDump(benchmark::State& state) {
 }
 BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMicrosecond);
 
-// Remembers the real time per iteration of each run, to compare them at the end.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
-void Compare(const Recorder& recorder, const char* peerName, const char* peerRun) {
-  const auto ours = recorder.perIteration.find("BM_EventToJson");
-  const auto peer = recorder.perIteration.find(peerRun);
-  if (ours == recorder.perIteration.end() || peer == recorder.perIteration.end() || peer->second <= 0) return;
-  std::printf("compare Event.ToJson vs %s: ours/peer = %.2f\n", peerName, ours->second / peer->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,10 +158,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  Compare(recorder, "RapidJSON", "BM_RapidJsonWriter");
-  Compare(recorder, "nlohmann", "BM_NlohmannDump");
+  Bench::CompareReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintCompare("Event.ToJson vs RapidJSON", "BM_EventToJson", "BM_RapidJsonWriter");
+  reporter.PrintCompare("Event.ToJson vs nlohmann", "BM_EventToJson", "BM_NlohmannDump");
   benchmark::Shutdown();
   return 0;
 }

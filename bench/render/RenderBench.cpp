@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/CompareReporter.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/WindowPresenter.h"
 #include "engine/render/showroom/ShowroomScene.h"
@@ -62,17 +63,6 @@ void BM_ShowroomHeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowroomHeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class CompareReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 // With no display, runs this same benchmark inside a virtual X server; answers only on failure.
 void RestartUnderXvfb(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
@@ -97,15 +87,14 @@ int main(int argc, char** argv) {
   RestartUnderXvfb(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CompareReporter reporter;
+  Bench::CompareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto window = reporter.seconds.find("BM_ShowroomWindowFrame");
-  const auto headless = reporter.seconds.find("BM_ShowroomHeadlessFrame");
-  if (window != reporter.seconds.end() && headless != reporter.seconds.end() && headless->second > 0) {
-    std::printf("showroom: %.1f frames per second in a window, one headless frame %.1f us\n", 1.0 / window->second,
-                headless->second * 1e6);
-    std::printf("compare showroom: window/headless = %.3f\n", window->second / headless->second);
-  }
+  const auto window = reporter.Seconds("BM_ShowroomWindowFrame");
+  const auto headless = reporter.Seconds("BM_ShowroomHeadlessFrame");
+  if (window && headless && *headless > 0)
+    std::printf("showroom: %.1f frames per second in a window, one headless frame %.1f us\n", 1.0 / *window,
+                *headless * 1e6);
+  reporter.PrintCompare("showroom window vs headless", "BM_ShowroomWindowFrame", "BM_ShowroomHeadlessFrame");
   benchmark::Shutdown();
   return 0;
 }

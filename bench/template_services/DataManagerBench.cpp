@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/CompareReporter.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "template/services/DataManagerImpl.h"
@@ -71,31 +72,15 @@ void BM_WriteFsyncRename(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFsyncRename)->UseRealTime()->MinTime(2.0);
 
-// Keeps each benchmark's mean real time per iteration for the closing comparison line.
-class CompareReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CompareReporter reporter;
+  Bench::CompareReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.seconds.find("BM_SaveData");
-  const auto peer = reporter.seconds.find("BM_WriteFsyncRename");
-  if (ours != reporter.seconds.end() && peer != reporter.seconds.end() && peer->second > 0) {
-    std::printf("compare SaveData vs write+fsync+rename: ours/peer = %.3f\n", ours->second / peer->second);
-  }
+  reporter.PrintCompare("SaveData vs write+fsync+rename", "BM_SaveData", "BM_WriteFsyncRename");
   benchmark::Shutdown();
   return 0;
 }
