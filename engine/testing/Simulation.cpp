@@ -1,25 +1,12 @@
 #include "engine/testing/Simulation.h"
 
-#include <random>
 #include <string>
 
 #include "engine/core/Application.h"
 #include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
 
 namespace Engine::Testing {
-namespace {
-
-std::filesystem::path MakeTempFolder() {
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("monster-run-sim-" + std::to_string(entropy()) + std::to_string(entropy()));
-    if (std::filesystem::create_directory(path)) return path;
-  }
-  throw std::runtime_error("Simulation: cannot make a temporary data folder");
-}
-
-}  // namespace
 
 Simulation::Simulation(SimulationOptions options)
     : _options(options), _log(std::make_shared<CaptureSink>()), _previousLevel(Log::MinimumLevel()) {
@@ -28,7 +15,8 @@ Simulation::Simulation(SimulationOptions options)
   Application::SetFatalHandler([](const std::string& message) { throw FatalError(message); });
   if (_options.tempDataFolder) {
     _previousDataFolder = Files::PersistentDataPath();
-    _dataFolder = MakeTempFolder();
+    _tempFolder = std::make_unique<TempFolder>("monster-run-sim");
+    _dataFolder = _tempFolder->Path();
     Files::SetPersistentDataPath(_dataFolder);
   }
   _runtime = std::make_unique<Runtime>();
@@ -41,8 +29,7 @@ Simulation::~Simulation() {
   _runtime.reset();
   Application::SetFatalHandler(nullptr);
   if (_options.tempDataFolder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(_dataFolder, ignored);
+    _tempFolder.reset();
     Files::SetPersistentDataPath(_previousDataFolder);
   }
   Log::SetMinimumLevel(_previousLevel);

@@ -14,6 +14,10 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 
+namespace Engine {
+class TempFolder;
+}
+
 namespace Engine::Testing {
 
 struct SimulationOptions {
@@ -74,6 +78,7 @@ class Simulation {
   std::shared_ptr<CaptureSink> _log;
   std::unique_ptr<ScopedLogSink> _logScope;
   LogLevel _previousLevel;
+  std::unique_ptr<TempFolder> _tempFolder;
   std::filesystem::path _dataFolder;
   std::filesystem::path _previousDataFolder;
   std::deque<std::function<void(InputState&)>> _script;
