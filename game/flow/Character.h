@@ -8,7 +8,9 @@
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
 #include "game/flow/PlayerController.h"
-#include "game/flow/Roles.h"
+#include "game/flow/MonsterFightBehaviour.h"
+#include "game/monster/BodyManager.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
 
 class Character : public Engine::Component {
  public:

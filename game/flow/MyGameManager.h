@@ -34,8 +34,8 @@ class MyGameManager : public Engine::Component {
   GameState _GameState = GameState::PreGame;
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
 
-  /// Starts the framework five frames after creation; it must end up calling
-  /// GameCoordinatorStatusChanged. The game scene wires the framework's start-up here.
+  /// Starts the framework after four frames of waiting (in the fifth frame after creation); it must
+  /// end up calling GameCoordinatorStatusChanged. The game scene wires the framework's start-up here.
   std::function<void(MyGameManager&)> startFramework;
   /// Raised after every transition, Reset included (for reports and tools).
   ORV::PrototypeTemplate::Event<GameState> OnStateChanged;

@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/spline/SplineFollower.h"
-#include "game/flow/Roles.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
 
 class PlayerSpeed : public Engine::Component {
  public:

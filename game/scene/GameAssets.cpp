@@ -5,6 +5,7 @@
 
 #include "engine/json/Reader.h"
 #include "game/scene/Visuals.h"
+#include "game/track/AssetFields.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ GameSettings ParseGameSettings(const std::string& text, const std::string& file)
   GameSettings settings;
   try {
     const auto doc = Engine::Json::Parse(text, file);
+    RejectUnknownFields(doc, {"LimbsInGame", "turnInterval", "player"}, file, "");
     const auto& limbs = Engine::Json::Member(doc, "LimbsInGame", file);
     if (!limbs.is_array()) Fail(file, "LimbsInGame", "expected an array of family names");
     for (size_t i = 0; i < limbs.size(); ++i) {
@@ -31,6 +33,7 @@ GameSettings ParseGameSettings(const std::string& text, const std::string& file)
     settings.turnInterval = Engine::Json::FieldOr<int>(doc, "turnInterval", 2, file);
     const auto& player = Engine::Json::Member(doc, "player", file);
     const std::string playerFile = file + ": field \"player\"";
+    RejectUnknownFields(player, {"Speed", "maxPosX", "SpeedByLegsCount"}, file, "player");
     settings.steeringSpeed = Engine::Json::Field<float>(player, "Speed", playerFile);
     if (settings.steeringSpeed <= 0) Fail(file, "player.Speed", "must be positive");
     settings.maxPosX = Engine::Json::Field<float>(player, "maxPosX", playerFile);
@@ -52,9 +55,17 @@ GameSettings ParseGameSettings(const std::string& text, const std::string& file)
 GameAssets GameAssets::Load(const std::filesystem::path& folder) {
   GameAssets assets;
   assets.settings = ParseGameSettings(ReadAssetFile(folder / "game.json"), "game.json");
-  assets.chunks = LoadChunkLibrary(folder / "chunks.json", DecorateChunk);
+  assets.monsters = std::make_shared<const MonsterSettings>(
+      ParseMonsterSettings(ReadAssetFile(folder / "monster.json"), "monster.json", assets.settings.LimbsInGame));
+  assets.chunks = LoadChunkLibrary(folder / "chunks.json", MakeChunkDecorator(assets.monsters));
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
   return assets;
+}
+
+ChunkDecorator MakeChunkDecorator(std::shared_ptr<const MonsterSettings> monsters) {
+  return [monsters](Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
+    DecorateChunk(scene, root, data, *monsters);
+  };
 }
 
 std::filesystem::path GameAssets::DefaultFolder() {

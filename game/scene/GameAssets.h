@@ -7,6 +7,7 @@
 
 #include "engine/curve/AnimationCurve.h"
 #include "game/monster/LimbType.h"
+#include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
 struct GameSettings {
@@ -20,10 +21,12 @@ struct GameSettings {
 
 struct GameAssets {
   GameSettings settings;
+  /// The monsters' data; the chunks' pickups and doors are built from it.
+  std::shared_ptr<const MonsterSettings> monsters;
   ChunkLibrary chunks;
   std::shared_ptr<LevelCollection> catalogue;
 
-  /// Loads game.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
+  /// Loads game.json, monster.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
   /// file and the field on bad data.
   static GameAssets Load(const std::filesystem::path& folder);
   /// The folder the build was made with (the source tree's assets/), unless MONSTER_RUN_ASSETS says otherwise.
@@ -31,3 +34,6 @@ struct GameAssets {
 };
 
 GameSettings ParseGameSettings(const std::string& text, const std::string& file);
+
+/// The chunk decorator that builds the road, floor, pickups and doors from `monsters`.
+ChunkDecorator MakeChunkDecorator(std::shared_ptr<const MonsterSettings> monsters);

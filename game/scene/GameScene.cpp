@@ -1,5 +1,7 @@
 #include "game/scene/GameScene.h"
 
+#include <algorithm>
+
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -11,16 +13,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PlayerSpeed.h"
-#include "game/scene/Placeholders.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "game/scene/ShortFight.h"
 #include "game/scene/SteeringBot.h"
 #include "game/scene/Visuals.h"
 
 namespace {
-
-template <typename T>
-T& AddDefault(Engine::GameObject& go) {
-  return go.AddComponent<T>();
-}
 
 Engine::GameObject& Panel(Engine::Scene& scene, const char* name, Engine::Transform& parent) {
   Engine::GameObject& panel = scene.CreateGameObject(name, &parent);
@@ -39,6 +37,33 @@ Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& p
   text.fontSize = size;
   text.alignment = alignment;
   return text;
+}
+
+// The gauge: a bar across the top of the in-game panel with a marker at the end of its fill.
+SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel) {
+  Engine::GameObject& bg = scene.CreateGameObject("GaugeBG", &panel);
+  auto& bgRect = bg.AddComponent<Engine::RectTransform>();
+  bgRect.anchorMin = bgRect.anchorMax = {0.5f, 0.78f};
+  bgRect.pivot = {0.0f, 0.5f};
+  bgRect.anchoredPosition = {-360, 0};
+  bgRect.sizeDelta = {720, 44};
+  bg.AddComponent<Engine::Image>().color = {0.1f, 0.1f, 0.12f, 0.6f};
+  Engine::GameObject& fill = scene.CreateGameObject("Gauge", &bg.transform());
+  fill.AddComponent<Engine::RectTransform>().FillParent();
+  auto& fillImage = fill.AddComponent<Engine::Image>();
+  fillImage.type = Engine::ImageType::Filled;
+  fillImage.fillMethod = Engine::FillMethod::Horizontal;
+  fillImage.color = {0.35f, 0.9f, 0.35f, 1};
+  Engine::GameObject& top = scene.CreateGameObject("Top", &bg.transform());
+  auto& topRect = top.AddComponent<Engine::RectTransform>();
+  topRect.anchorMin = topRect.anchorMax = {0.0f, 0.5f};
+  topRect.sizeDelta = {14, 64};
+  top.AddComponent<Engine::Image>().color = {1, 1, 1, 1};
+  auto& gauge = bg.AddComponent<SuccessGaugeBehaviour>();
+  gauge.GaugeBG = &bgRect;
+  gauge.Gauge = &fillImage;
+  gauge.Top = &topRect;
+  return gauge;
 }
 
 GameUIManager& BuildHud(Engine::Scene& scene) {
@@ -74,18 +99,12 @@ GameUIManager& BuildHud(Engine::Scene& scene) {
   return hud;
 }
 
-}  // namespace
+struct TrackParts {
+  Engine::Spline* spline = nullptr;
+  SplineChunkAssembler* assembler = nullptr;
+};
 
-GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, const GameSceneOptions& options) {
-  Engine::Scene::BuildScope build(scene);
-  GameSceneParts parts;
-  const GameSettings& settings = assets.settings;
-
-  Engine::GameObject& registryObject = scene.CreateGameObject("ReferenceManager");
-  ReferenceManager& registry = registryObject.AddComponent<ReferenceManager>();
-  parts.registry = &registry;
-
-  // Track.
+TrackParts BuildTrack(Engine::Scene& scene, const GameAssets& assets) {
   Engine::GameObject& trackSplineObject = scene.CreateGameObject("TrackSpline");
   auto& trackSpline = trackSplineObject.AddComponent<Engine::Spline>();
   Engine::GameObject& trackObject = scene.CreateGameObject("Track");
@@ -97,10 +116,22 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   assembler.ChunkEnd = assets.chunks.end;
   assembler.ChunkTurnLeft = assets.chunks.turnLeft;
   assembler.ChunkRight = assets.chunks.turnRight;
-  assembler.turnInterval = settings.turnInterval;
-  parts.assembler = &assembler;
+  assembler.turnInterval = assets.settings.turnInterval;
+  return {&trackSpline, &assembler};
+}
 
-  // Player root.
+// The families every monster needs skins and bodies for, each once, in the order of play.
+std::vector<LimbType> FamiliesInPlay(const GameSettings& settings) {
+  std::vector<LimbType> families;
+  for (LimbType f : settings.LimbsInGame)
+    if (std::find(families.begin(), families.end(), f) == families.end()) families.push_back(f);
+  return families;
+}
+
+// The player's root: follower and projector on the track, steering, speed, the trigger collider that
+// meets pickups and doors, and the monster on a child.
+Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::Spline& trackSpline, GameSceneParts& parts) {
+  const GameSettings& settings = assets.settings;
   Engine::GameObject& playerObject = scene.CreateGameObject("Player");
   playerObject.SetTag("Player");
   auto& character = playerObject.AddComponent<Character>();
@@ -122,25 +153,54 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   auto& body = playerObject.AddComponent<Engine::Rigidbody>();
   body.SetIsKinematic(true);
   Engine::GameObject& monsterObject = scene.CreateGameObject("Monster", &playerObject.transform());
-  MonsterApearenceBehaviour& monster =
-      options.addMonster ? options.addMonster(monsterObject) : AddDefault<PlaceholderMonster>(monsterObject);
-  BodyManager& bodyManager = options.addBody ? options.addBody(monsterObject) : AddDefault<PlaceholderBody>(monsterObject);
-  Engine::GameObject& monsterShape = BuildMonsterShape(scene, monsterObject.transform());
-  if (auto* placeholder = dynamic_cast<PlaceholderBody*>(&bodyManager)) placeholder->shape = &monsterShape;
+  parts.monster = BuildMonster(scene, monsterObject, *assets.monsters, assets.monsters->player, FamiliesInPlay(settings));
   auto& speed = playerObject.AddComponent<PlayerSpeed>();
   speed.SplineFollower = &follower;
-  speed.MonsterApearence = &monster;
+  speed.MonsterApearence = parts.monster.monster;
   speed.SpeedByLegsCount = settings.SpeedByLegsCount;
-  character.MonsterApearenceBehaviour = &monster;
+  character.MonsterApearenceBehaviour = parts.monster.monster;
   character.Controller = &controller;
-  character.BodyManager = &bodyManager;
+  character.BodyManager = parts.monster.body;
   character.SplineProjector = &projector;
   character.SplineFollower = &follower;
   character.Collider = &collider;
-  parts.player = &character;
+  return character;
+}
 
-  // Cameras: the run camera is live; the fight, win and lose cameras wait switched off and take over
-  // by priority when the game manager turns them on.
+// The enemy: a dynamic body standing on the finish area's floor, upright, tagged "Enemy" for the
+// walls; its look is drawn from the bad families at every level reset.
+RandomMonsterGenerator& BuildEnemy(Engine::Scene& scene, const GameAssets& assets, GameSceneParts& parts) {
+  Engine::GameObject& root = scene.CreateGameObject("Enemy");
+  root.SetTag("Enemy");
+  parts.enemyMonster = BuildMonster(scene, root, *assets.monsters, assets.monsters->enemy, FamiliesInPlay(assets.settings));
+  auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
+  capsule.SetRadius(0.45f);
+  capsule.SetHeight(1.1f);
+  capsule.SetCenter({0, 0.55f, 0});
+  auto& body = root.AddComponent<Engine::Rigidbody>();
+  body.SetMass(5.0f);
+  body.SetConstraints(Engine::RigidbodyConstraints::FreezeRotation);
+  body.SetDrag(0.5f);
+  auto& generator = root.AddComponent<RandomMonsterGenerator>();
+  generator.MonsterApearenceBehaviour = parts.enemyMonster.monster;
+  generator.target = &root;
+  generator.BodyManager = parts.enemyMonster.body;
+  generator.Rigidbody = &body;
+  generator.Stepper = parts.enemyMonster.stepper;
+  return generator;
+}
+
+struct CameraParts {
+  Engine::GameObject* main = nullptr;
+  Engine::GameObject* game = nullptr;
+  Engine::GameObject* fight = nullptr;
+  Engine::GameObject* win = nullptr;
+  Engine::GameObject* lose = nullptr;
+};
+
+// The run camera is live; the fight, win and lose cameras wait switched off and take over by
+// priority when the game manager turns them on.
+CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player) {
   Engine::GameObject& mainCamera = scene.CreateGameObject("MainCamera");
   mainCamera.SetTag("MainCamera");
   auto& camera = mainCamera.AddComponent<Engine::Camera>();
@@ -157,8 +217,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
     Engine::GameObject& go = scene.CreateGameObject(shot.name);
     auto& vcam = go.AddComponent<Engine::VirtualCamera>();
     vcam.Priority = shot.priority;
-    vcam.SetFollow(&playerObject.transform());
-    vcam.SetLookAt(&playerObject.transform());
+    vcam.SetFollow(&player);
+    vcam.SetLookAt(&player);
     vcam.followOffset = shot.offset;
     vcam.followSpace = Engine::FollowSpace::TargetYaw;
     vcam.lookAtOffset = shot.lookAhead;
@@ -167,42 +227,67 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
     vcam.fieldOfView = shot.fov;
     return go;
   };
-  Engine::GameObject& cameraGame = virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60});
-  Engine::GameObject& cameraFight = virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55});
-  Engine::GameObject& cameraWin = virtualCamera({"CameraWin", 30, {-3, 9, -8}, {0, 0, 12}, 60});
-  Engine::GameObject& cameraLose = virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50});
-  for (Engine::GameObject* off : {&cameraFight, &cameraWin, &cameraLose}) off->SetActive(false);
+  CameraParts cameras;
+  cameras.main = &mainCamera;
+  cameras.game = &virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60});
+  cameras.fight = &virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55});
+  cameras.win = &virtualCamera({"CameraWin", 30, {-3, 9, -8}, {0, 0, 12}, 60});
+  cameras.lose = &virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50});
+  for (Engine::GameObject* off : {cameras.fight, cameras.win, cameras.lose}) off->SetActive(false);
+  return cameras;
+}
 
-  // Interface and the parts still to come.
-  GameUIManager& hud = BuildHud(scene);
-  parts.hud = &hud;
-  Engine::GameObject& fightObject = scene.CreateGameObject("Fight");
-  FightManager& fight = options.addFight ? options.addFight(fightObject) : AddDefault<PlaceholderFightManager>(fightObject);
-  Engine::GameObject& endObject = scene.CreateGameObject("EndScreen");
-  EndScreenBehaviour& endScreen =
-      options.addEndScreen ? options.addEndScreen(endObject) : AddDefault<PlaceholderEndScreen>(endObject);
-
-  // The game manager last, so that its start-up finds everything in place.
+MyGameManager& BuildManager(Engine::Scene& scene, const GameAssets& assets, const GameSceneOptions& options) {
   Engine::GameObject& managerObject = scene.CreateGameObject("GameManager");
   auto& manager = managerObject.AddComponent<MyGameManager>();
-  manager.LimbsInGame = settings.LimbsInGame;
-  manager.startFramework = options.startFramework ? options.startFramework
-                                                  : [](MyGameManager& m) {
+  manager.LimbsInGame = assets.settings.LimbsInGame;
+  manager.startFramework = options.startFramework ? options.startFramework : [](MyGameManager& m) {
     m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
   };
-  parts.manager = &manager;
   if (options.bot) managerObject.AddComponent<SteeringBot>();
+  return manager;
+}
 
-  registry.MyGameManager = &manager;
+}  // namespace
+
+GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, const GameSceneOptions& options) {
+  Engine::Scene::BuildScope build(scene);
+  GameSceneParts parts;
+  ReferenceManager& registry = scene.CreateGameObject("ReferenceManager").AddComponent<ReferenceManager>();
+  parts.registry = &registry;
+  const TrackParts track = BuildTrack(scene, assets);
+  parts.assembler = track.assembler;
+  parts.player = &BuildPlayer(scene, assets, *track.spline, parts);
+  parts.enemy = &BuildEnemy(scene, assets, parts);
+  const CameraParts cameras = BuildCameras(scene, parts.player->transform());
+  parts.hud = &BuildHud(scene);
+  parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
+
+  Engine::GameObject& fightObject = scene.CreateGameObject("Fight");
+  FightManager* fight = nullptr;
+  if (options.addFight) {
+    fight = &options.addFight(fightObject);
+  } else {
+    auto& shortFight = fightObject.AddComponent<ShortFightManager>();
+    shortFight.Enemy = parts.enemy;
+    fight = &shortFight;
+  }
+  Engine::GameObject& endObject = scene.CreateGameObject("EndScreen");
+  EndScreenBehaviour& endScreen = options.addEndScreen ? options.addEndScreen(endObject) : endObject.AddComponent<ShortEndScreen>();
+  // The game manager last, so that its start-up finds everything in place.
+  parts.manager = &BuildManager(scene, assets, options);
+
+  registry.MyGameManager = parts.manager;
   registry.EndBehaviour = &endScreen;
-  registry.SplineChunkAssembler = &assembler;
-  registry.GameUIManager = &hud;
-  registry.FightManager = &fight;
-  registry.Player = &character;
-  registry._mainCamera = &mainCamera;
-  registry._setupCameraGame = &cameraGame;
-  registry.SetupCameraFight = &cameraFight;
-  registry._wetupCameraWin = &cameraWin;
-  registry._wetupCameraLose = &cameraLose;
+  registry.SplineChunkAssembler = parts.assembler;
+  registry.GameUIManager = parts.hud;
+  registry.FightManager = fight;
+  registry.Player = parts.player;
+  registry._mainCamera = cameras.main;
+  registry._setupCameraGame = cameras.game;
+  registry.SetupCameraFight = cameras.fight;
+  registry._wetupCameraWin = cameras.win;
+  registry._wetupCameraLose = cameras.lose;
+  registry.SuccessGaugeBehaviour = parts.gauge;
   return parts;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Composes the game scene from designer data: registry, game manager, track assembler, player root,
-// cameras, interface and the parts still to come. Tests, the app and the benchmarks build it here.
+// Composes the game scene from designer data: registry, game manager, track assembler, player root
+// with its monster, the enemy, cameras, interface with the success gauge, and the fight and end
+// screen. Tests, the app and the benchmarks build it here.
 
 #include <functional>
 
@@ -9,6 +10,11 @@
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/flow/EndScreenBehaviour.h"
+#include "game/flow/FightManager.h"
+#include "game/monster/RandomMonsterGenerator.h"
+#include "game/monster/SuccessGaugeBehaviour.h"
+#include "game/scene/MonsterBuilder.h"
 #include "game/scene/GameAssets.h"
 #include "game/track/SplineChunkAssembler.h"
 
@@ -17,11 +23,10 @@ struct GameSceneOptions {
   /// Starts the framework in the game manager's fifth frame (the app passes the framework's start-up);
   /// by default the game is told at once that the framework is ready.
   std::function<void(MyGameManager&)> startFramework;
-  /// Add the fight, end screen, monster and body components; by default the placeholders.
+  /// Add the fight and end screen components; by default the short fight (a win a second after the
+  /// start, the enemy regenerated at each reset) and the end screen that prepares the next level.
   std::function<FightManager&(Engine::GameObject&)> addFight;
   std::function<EndScreenBehaviour&(Engine::GameObject&)> addEndScreen;
-  std::function<MonsterApearenceBehaviour&(Engine::GameObject&)> addMonster;
-  std::function<BodyManager&(Engine::GameObject&)> addBody;
   /// Adds the steering bot (headless runs).
   bool bot = false;
 };
@@ -33,6 +38,12 @@ struct GameSceneParts {
   SplineChunkAssembler* assembler = nullptr;
   Character* player = nullptr;
   GameUIManager* hud = nullptr;
+  /// The player's monster (on the "Monster" child of the player root).
+  MonsterParts monster;
+  SuccessGaugeBehaviour* gauge = nullptr;
+  /// The enemy waiting at the finish.
+  RandomMonsterGenerator* enemy = nullptr;
+  MonsterParts enemyMonster;
 };
 
 GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, const GameSceneOptions& options = {});

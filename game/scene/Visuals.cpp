@@ -4,7 +4,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/spline/Bezier.h"
+#include "game/flow/MyGameManager.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/scene/MonsterBuilder.h"
 
 namespace {
 
@@ -33,6 +38,30 @@ Engine::Mesh RoadMesh(const std::vector<Engine::SplinePoint>& points, float half
   return Engine::Mesh::FromTriangles(positions, indices);
 }
 
+// Floor boxes under the road, one per stretch of the curve, their tops just under the road's surface,
+// so what stands on the track (the enemy) has ground to stand on.
+void AddFloor(Engine::Scene& scene, Engine::GameObject& road, const std::vector<Engine::SplinePoint>& points, float halfWidth) {
+  constexpr int kSteps = 4;
+  constexpr float kDepth = 0.4f;
+  for (size_t s = 0; s + 1 < points.size(); ++s) {
+    const auto& a = points[s];
+    const auto& b = points[s + 1];
+    glm::vec3 previous = a.position;
+    for (int i = 1; i <= kSteps; ++i) {
+      const glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, static_cast<float>(i) / kSteps);
+      const glm::vec3 along = p - previous;
+      const float length = glm::length(along);
+      if (length < 1e-4f) continue;
+      Engine::GameObject& piece = scene.CreateGameObject("Floor", &road.transform());
+      piece.transform().SetLocalPosition((p + previous) * 0.5f - glm::vec3(0, 0.02f + kDepth * 0.5f, 0));
+      piece.transform().SetLocalRotation(glm::quatLookAt(-along / length, glm::vec3(0, 1, 0)));
+      // Overlapping a little, so turns leave no gaps.
+      piece.AddComponent<Engine::BoxCollider>().SetSize({halfWidth * 2, kDepth, length + 0.6f});
+      previous = p;
+    }
+  }
+}
+
 Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engine::PrimitiveType type,
                           const char* name, Engine::Color color, glm::vec3 localPosition, glm::vec3 scale) {
   Engine::GameObject& go = Engine::CreatePrimitive(scene, type, name, color, &parent);
@@ -45,22 +74,23 @@ Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engin
 
 Engine::Color FamilyColor(LimbType family) {
   switch (family) {
-    case LimbType::Scorpio: return {0.75f, 0.28f, 0.18f, 1};
-    case LimbType::Plant: return {0.30f, 0.72f, 0.25f, 1};
-    case LimbType::Slug: return {0.92f, 0.80f, 0.25f, 1};
-    case LimbType::Crab: return {0.95f, 0.50f, 0.15f, 1};
-    case LimbType::Laminoferox: return {0.58f, 0.30f, 0.78f, 1};
-    case LimbType::Spider: return {0.20f, 0.25f, 0.55f, 1};
+    case LimbType::Scorpio: return {0.85f, 0.55f, 0.12f, 1};
+    case LimbType::Plant: return {0.25f, 0.62f, 0.2f, 1};
+    case LimbType::Slug: return {0.95f, 0.75f, 0.85f, 1};
+    case LimbType::Crab: return {0.85f, 0.15f, 0.1f, 1};
+    case LimbType::Laminoferox: return {0.5f, 0.2f, 0.72f, 1};
+    case LimbType::Spider: return {0.1f, 0.1f, 0.13f, 1};
   }
   return {1, 1, 1, 1};
 }
 
-void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
+void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters) {
   Engine::GameObject& road = scene.CreateGameObject("Road", &root.transform());
   auto& roadRenderer = road.AddComponent<Engine::MeshRenderer>();
   roadRenderer.SetMesh(RoadMesh(data.points, data.roadHalfWidth));
   roadRenderer.color = data.kind == ChunkData::Kind::End ? Engine::Color(0.85f, 0.85f, 0.80f, 1)
                                                          : Engine::Color(0.42f, 0.44f, 0.48f, 1);
+  AddFloor(scene, road, data.points, data.roadHalfWidth);
   // Shapes sit on the markers the chunk builder made, in the same order as the chunk's items.
   std::vector<Engine::Transform*> markers;
   for (Engine::Transform* child : root.transform().children())
@@ -74,14 +104,9 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
                                        {0.5f, 0.04f, 0.5f});
       coin.transform().SetLocalEulerAngles({90, 0, 0});
     } else if (item.type == "pickup") {
-      Shape(scene, at, PrimitiveType::Sphere, "PickupShape", FamilyColor(static_cast<LimbType>(item.value % 6)), {0, 0, 0},
-            glm::vec3(0.6f));
+      BuildLimbPickup(scene, at.gameObject(), item, monsters);
     } else if (item.type == "door") {
-      const auto left = static_cast<LimbType>((item.value / 10) % 6), right = static_cast<LimbType>(item.value % 6);
-      Shape(scene, at, PrimitiveType::Box, "DoorLeft", FamilyColor(left) * glm::vec4(1, 1, 1, 0.7f), {-1.2f, 1.2f, 0},
-            {2.3f, 2.4f, 0.15f});
-      Shape(scene, at, PrimitiveType::Box, "DoorRight", FamilyColor(right) * glm::vec4(1, 1, 1, 0.7f), {1.2f, 1.2f, 0},
-            {2.3f, 2.4f, 0.15f});
+      BuildDoor(scene, at.gameObject(), item, data.roadHalfWidth, monsters);
     } else if (item.type == "blockwall") {
       Shape(scene, at, PrimitiveType::Box, "BlockShape", {0.55f, 0.36f, 0.22f, 1}, {0, 0.6f, 0}, {1.6f, 1.2f, 0.6f});
     } else if (item.type == "wall") {
@@ -92,14 +117,32 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
   }
 }
 
-Engine::GameObject& BuildMonsterShape(Engine::Scene& scene, Engine::Transform& parent) {
-  using Engine::PrimitiveType;
-  Engine::GameObject& body = Shape(scene, parent, PrimitiveType::Sphere, "BodyShape", {1, 1, 1, 1}, {0, 0.9f, 0},
-                                   glm::vec3(1.1f));
-  for (float side : {-0.3f, 0.3f}) {
-    Shape(scene, parent, PrimitiveType::Cylinder, "LegShape", {0.25f, 0.22f, 0.2f, 1}, {side, 0.25f, 0}, {0.18f, 0.25f, 0.18f});
-    Shape(scene, body.transform(), PrimitiveType::Sphere, "EyeShape", {1, 1, 1, 1}, {side * 0.6f, 0.15f, 0.42f},
-          glm::vec3(0.22f));
+void Floater::Start() {
+  _rest = transform().localPosition();
+  _phase = transform().position().x * 1.7f + transform().position().z * 0.9f;
+}
+
+void Floater::Update() {
+  const float t = static_cast<float>(Engine::Time::time());
+  transform().SetLocalPosition(_rest + glm::vec3(0, amplitude * std::sin(6.2831853f * frequency * t + _phase), 0));
+}
+
+void RoleSkin::Start() {
+  const MyGameManager& manager = *ReferenceManager::myGameManager();
+  const LimbType family = good ? manager.currentGoodLimbs.at(0) : manager.currentBadLimbs.at(0);
+  for (const auto& skin : skins) skin.SetActive(skin.LimbType == family);
+}
+
+void DoorReaction::OnAnimationEvent(const std::string& functionName) {
+  DoorPickupBehaviour* d = door.Get();
+  if (!d) return;
+  auto lift = [](Engine::GameObject* half, float y) {
+    if (half) half->transform().SetLocalPosition({half->transform().localPosition().x, y, 0});
+  };
+  if (functionName == "OpenGood") lift(d->GoodSideObj.Get(), 1.6f);
+  if (functionName == "OpenBad") lift(d->BadSideObj.Get(), 1.6f);
+  if (functionName == "Close") {
+    lift(d->GoodSideObj.Get(), 0.0f);
+    lift(d->BadSideObj.Get(), 0.0f);
   }
-  return body;
 }

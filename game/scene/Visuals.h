@@ -1,18 +1,52 @@
 #pragma once
-// What the track and the monster look like until the artists' models exist: a road under every
-// chunk, simple shapes for its coins, pickups, doors and walls, and a round monster in its family's
-// colour.
+// What the track and the monsters look like until the artists' models exist: a road with a floor
+// under every chunk, simple shapes for its coins, walls and blocks, the limb pickups and doors built
+// from the monster data, and the small components that animate those shapes.
 
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/text/Color.h"
+#include "game/monster/DoorPickupBehaviour.h"
+#include "game/monster/LimbAppearenceBehaviour.h"
 #include "game/monster/LimbType.h"
+#include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
-/// The family's colour on icons, pickups and bodies.
+/// The family's colour on icons (the monster data's main colour of the family).
 Engine::Color FamilyColor(LimbType family);
 
-/// Adds the road and the shapes of its markers under a freshly built chunk.
-void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data);
+/// Adds the road, its floor colliders and the shapes of its markers under a freshly built chunk.
+void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters);
 
-/// Adds a simple body under `parent`; returns the object whose colour shows the family.
-Engine::GameObject& BuildMonsterShape(Engine::Scene& scene, Engine::Transform& parent);
+/// Bobs its object up and down around where it was placed.
+class Floater : public Engine::Component {
+ public:
+  /// Metres up and down. Default 0.12.
+  float amplitude = 0.12f;
+  /// Bobs per second. Default 0.8.
+  float frequency = 0.8f;
+  void Start() override;
+  void Update() override;
+
+ private:
+  glm::vec3 _rest{0.0f};
+  float _phase = 0.0f;
+};
+
+/// Shows the skin of the level's good family (or its first bad family) when the level starts.
+class RoleSkin : public Engine::Component {
+ public:
+  bool good = true;
+  std::vector<LimbAppearenceBehaviour::LimbSkin> skins;
+  void Start() override;
+};
+
+/// A door's reaction to its clip's events: the passed half lifts, then drops back.
+class DoorReaction : public Engine::Component, public Engine::AnimationEventReceiver {
+ public:
+  Engine::Ref<DoorPickupBehaviour> door;
+  void OnAnimationEvent(const std::string& functionName) override;
+};

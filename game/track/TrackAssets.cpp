@@ -9,6 +9,7 @@
 #include "engine/json/Reader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/spline/Spline.h"
+#include "game/track/AssetFields.h"
 #include "game/track/SplineChunkBehaviour.h"
 
 namespace {
@@ -99,6 +100,7 @@ std::vector<Engine::SplinePoint> ParsePoints(const Document& chunk, const std::s
       point = Engine::SplinePoint(Engine::Json::As<glm::vec3>(p, Where(file, at)));
       explicitHandles.push_back(false);
     } else {
+      RejectUnknownFields(p, {"position", "tangent", "tangent2"}, file, at);
       point.position = Get<glm::vec3>(p, "position", file, at);
       const bool hasIn = p.contains("tangent"), hasOut = p.contains("tangent2");
       if (hasIn != hasOut) Fail(Where(file, at), "give both \"tangent\" and \"tangent2\" or neither");
@@ -118,18 +120,64 @@ std::vector<Engine::SplinePoint> ParsePoints(const Document& chunk, const std::s
   return points;
 }
 
+// A role or side given by name or by number; anything else is refused naming the field.
+int EnumField(const Document& m, const char* key, std::initializer_list<const char*> names, const std::string& file,
+              const std::string& path) {
+  const std::string where = Where(file, Join(path, key));
+  if (!m.contains(key)) Fail(where, "missing");
+  const Document& v = m[key];
+  std::string list;
+  for (const char* n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+  if (v.is_string()) {
+    int i = 0;
+    for (const char* n : names) {
+      if (v.get<std::string>() == n) return i;
+      ++i;
+    }
+    Fail(where, "unknown value \"" + v.get<std::string>() + "\" (" + list + ")");
+  }
+  const int number = Get<int>(m, key, file, path);
+  if (number < 0 || number >= static_cast<int>(names.size()))
+    Fail(where, std::to_string(number) + " is out of range (0 to " + std::to_string(names.size() - 1) + ": " + list + ")");
+  return number;
+}
+
 ChunkMarker ParseMarker(const Document& m, const std::string& file, const std::string& path) {
   ChunkMarker marker;
   marker.type = GetOr<std::string>(m, "type", "", file, path);
   marker.position = Get<glm::vec3>(m, "position", file, path);
   marker.eulerAngles = GetOr<glm::vec3>(m, "rotation", glm::vec3(0.0f), file, path);
-  marker.value = GetOr<int>(m, "value", 0, file, path);
+  if (marker.type == "pickup") {
+    RejectUnknownFields(m, {"type", "position", "rotation", "targetLimb", "Strength"}, file, path);
+    marker.targetLimb = EnumField(m, "targetLimb", {"PrimaryGood", "SecondaryGood", "PrimaryBad", "SecondaryBad"}, file, path);
+    marker.strength = GetOr<float>(m, "Strength", 0.1f, file, path);
+  } else if (marker.type == "door") {
+    RejectUnknownFields(m, {"type", "position", "rotation", "GoodSide", "Strength"}, file, path);
+    marker.goodSide = EnumField(m, "GoodSide", {"Left", "Right"}, file, path);
+    marker.strength = GetOr<float>(m, "Strength", 1.0f, file, path);
+  } else {
+    RejectUnknownFields(m, {"type", "position", "rotation", "value"}, file, path);
+    marker.value = GetOr<int>(m, "value", 0, file, path);
+  }
+  if (marker.strength < 0) Fail(Where(file, Join(path, "Strength")), "must not be negative");
   return marker;
 }
 
 ChunkData ParseChunk(const Document& chunk, ChunkData::Kind kind, const std::string& file, const std::string& path) {
   ChunkData data;
   data.kind = kind;
+  switch (kind) {
+    case ChunkData::Kind::Start:
+      RejectUnknownFields(chunk, {"name", "tag", "difficulty", "points", "roadHalfWidth", "items", "startposition"}, file, path);
+      break;
+    case ChunkData::Kind::End:
+      RejectUnknownFields(chunk, {"name", "tag", "difficulty", "points", "roadHalfWidth", "items", "EnemyPosition",
+                                  "PlayerEndPosition", "triggerCenter", "triggerSize"}, file, path);
+      break;
+    default:
+      RejectUnknownFields(chunk, {"name", "tag", "difficulty", "points", "roadHalfWidth", "items"}, file, path);
+      break;
+  }
   data.name = Get<std::string>(chunk, "name", file, path);
   if (data.name.empty()) Fail(Where(file, path + ".name"), "must not be empty");
   data.tag = TagFromName(GetOr<std::string>(chunk, "tag", "None", file, path), Where(file, path + ".tag"));
@@ -188,6 +236,7 @@ std::string ReadAssetFile(const std::filesystem::path& path) {
 ChunkLibrary ParseChunkLibrary(const std::string& text, const std::string& file, ChunkDecorator decorate) {
   Document doc = ParseDocument(text, file);
   if (!doc.is_object()) Fail(file, "expected an object");
+  RejectUnknownFields(doc, {"start", "end", "turnLeft", "turnRight", "straights"}, file, "");
   ChunkLibrary library;
   auto special = [&](const char* key, ChunkData::Kind kind) {
     if (!doc.contains(key)) Fail(Where(file, key), "missing");
@@ -218,6 +267,7 @@ ChunkLibrary LoadChunkLibrary(const std::filesystem::path& path, ChunkDecorator 
 LevelCollection ParseLevelCollection(const std::string& text, const std::string& file, const ChunkLibrary& library) {
   Document doc = ParseDocument(text, file);
   if (!doc.is_object()) Fail(file, "expected an object");
+  RejectUnknownFields(doc, {"ChunkList", "ForcedChunks", "Levels"}, file, "");
   LevelCollection catalogue;
   auto chunkList = [&](const Document& obj, const char* key, const std::string& path) {
     std::vector<ChunkTemplateRef> out;
@@ -236,13 +286,18 @@ LevelCollection ParseLevelCollection(const std::string& text, const std::string&
   catalogue.ForcedChunks = chunkList(doc, "ForcedChunks", "");
   const Document& levels = Array(doc, "Levels", file, "");
   if (levels.empty()) Fail(Where(file, "Levels"), "the catalogue has no level");
+  std::int64_t levelCount = 0;
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string path = "Levels[" + std::to_string(i) + "]";
     const Document& l = levels[i];
+    RejectUnknownFields(l, {"LevelName", "numberOfLevels", "RandomTargetLimbs", "numberOfTargetLimbs", "targetLimbsTypes",
+                            "MaxArms", "MaxLegs", "fixedChunks", "numberOfSpawnedChunk", "RandomPoolDifficulties"},
+                        file, path);
     Level level;
     level.LevelName = GetOr<std::string>(l, "LevelName", "", file, path);
     level.numberOfLevels = GetOr<int>(l, "numberOfLevels", 1, file, path);
     if (level.numberOfLevels < 1) Fail(Where(file, path + ".numberOfLevels"), "must be at least 1");
+    AddWithinInt(levelCount, level.numberOfLevels, file, path + ".numberOfLevels");
     level.RandomTargetLimbs = GetOr<bool>(l, "RandomTargetLimbs", true, file, path);
     level.numberOfTargetLimbs = GetOr<int>(l, "numberOfTargetLimbs", 0, file, path);
     const std::string target = GetOr<std::string>(l, "targetLimbsTypes", "Scorpio", file, path);
@@ -258,12 +313,15 @@ LevelCollection ParseLevelCollection(const std::string& text, const std::string&
     if (level.numberOfSpawnedChunk < 0) Fail(Where(file, path + ".numberOfSpawnedChunk"), "must not be negative");
     if (l.contains("RandomPoolDifficulties")) {
       const Document& pool = Array(l, "RandomPoolDifficulties", file, path);
+      std::int64_t weights = 0;
       for (size_t j = 0; j < pool.size(); ++j) {
         const std::string at = path + ".RandomPoolDifficulties[" + std::to_string(j) + "]";
+        RejectUnknownFields(pool[j], {"Difficulty", "Weight"}, file, at);
         Level::RandomPoolDifficulty entry;
         entry.Difficulty = Get<int>(pool[j], "Difficulty", file, at);
         entry.Weight = GetOr<int>(pool[j], "Weight", 1, file, at);
         if (entry.Weight < 0) Fail(Where(file, at + ".Weight"), "must not be negative");
+        AddWithinInt(weights, entry.Weight, file, at + ".Weight");
         std::set<int> tags;
         int count = 0;
         for (const ChunkTemplateRef& t : catalogue.ChunkList)

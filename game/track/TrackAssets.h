@@ -28,8 +28,14 @@ struct ChunkMarker {
   std::string type;  // "coin", "pickup", "door", "wall", "startposition", ...
   glm::vec3 position{0.0f};
   glm::vec3 eulerAngles{0.0f};
-  /// Free number of the marker (a wall's multiplier, a pickup's family index...).
+  /// Free number of the marker (a wall's multiplier).
   int value = 0;
+  /// A pickup's role: 0 PrimaryGood, 1 SecondaryGood, 2 PrimaryBad, 3 SecondaryBad.
+  int targetLimb = 0;
+  /// A door's good half: 0 Left, 1 Right.
+  int goodSide = 0;
+  /// Material a pickup (default 0.1) or a door (default 1) delivers.
+  float strength = 0.0f;
 };
 
 /// What a chunk template holds before it is built.

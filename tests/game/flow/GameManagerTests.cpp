@@ -39,9 +39,11 @@ TEST_F(GameManagerTest, FrameworkStartsInTheFifthFrameAndReadyPreparesTheFirstLe
 TEST_F(GameManagerTest, ResetFillsTheFamiliesBeforeTheFightAndThePlayerAreRefreshed) {
   BuildAndPrepare();
   EXPECT_EQ(fight->goodSeenAtRefresh, std::vector<LimbType>{LimbType::Plant});
-  auto at = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) - journal.begin(); };
-  EXPECT_LT(at("fight.OnRefreshLevel"), at("monster.Reset"));
-  EXPECT_LT(at("monster.Reset"), at("body.SetBody Plant"));
+  EXPECT_EQ(fight->playerLegsAtRefresh, 0u);  // the player's monster is reset after the fight
+  EXPECT_EQ(monster().fullyGrowedLegs.size(), 2u);
+  for (const auto& leg : monster().fullyGrowedLegs) EXPECT_EQ(leg->currentType, LimbType::Plant);
+  const auto& shown = parts.monster.body->_bodysSorted().at(LimbType::Plant);
+  EXPECT_TRUE(shown->gameObject().activeSelf());
 }
 
 TEST_F(GameManagerTest, StatusOtherThanReadyIsIgnoredAndEveryReadyRebuilds) {

@@ -61,10 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PlayerTest, SpeedFollowsGrownLegsThroughTheCurve) {
-  monster->legs = 0;
+  monster().startingLegs = 0;
+  monster().Reset();
   sim.Step();
   EXPECT_FLOAT_EQ(follower().followSpeed, 20.0f);
-  monster->legs = 2;
+  monster().AddLeg(LimbType::Plant);
+  monster().AddLeg(LimbType::Plant);
+  ASSERT_EQ(monster().fullyGrowedLegs.size(), 2u);
   sim.Step();
   const auto* speed = parts.player->gameObject().GetComponent<PlayerSpeed>();
   EXPECT_FLOAT_EQ(follower().followSpeed, speed->SpeedByLegsCount.Evaluate(2.0f));

@@ -7,6 +7,12 @@ namespace GameTests {
 void RecordingFight::OnRefreshLevel() {
   journal->push_back("fight.OnRefreshLevel");
   goodSeenAtRefresh = ReferenceManager::myGameManager()->currentGoodLimbs;
+  playerLegsAtRefresh = ReferenceManager::player()->MonsterApearenceBehaviour->fullyGrowedLegs.size();
+}
+
+std::shared_ptr<const MonsterSettings> ShippedMonsters(const std::vector<LimbType>& limbsInGame) {
+  return std::make_shared<const MonsterSettings>(ParseMonsterSettings(
+      ReadAssetFile(std::filesystem::path(ORV_SOURCE_DIR) / "assets" / "monster.json"), "monster.json", limbsInGame));
 }
 
 GameAssets SmallAssets(const std::string& levelsJson) {
@@ -14,6 +20,7 @@ GameAssets SmallAssets(const std::string& levelsJson) {
   assets.settings = ParseGameSettings(R"({"LimbsInGame": ["Scorpio", "Plant", "Crab"], "turnInterval": 2,
       "player": {"Speed": 4, "maxPosX": 2, "SpeedByLegsCount": [{"time": 0, "value": 20}, {"time": 4, "value": 40}]}})",
                                       "game.json");
+  assets.monsters = ShippedMonsters(assets.settings.LimbsInGame);
   assets.chunks = ParseChunkLibrary(R"({
     "start": {"name": "S", "points": [[0,0,0],[0,0,10]], "startposition": {"position": [0,0,1]}},
     "end": {"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
@@ -57,16 +64,6 @@ void GameFixture::Build(GameAssets assets, bool framework) {
     endScreen = &go.AddComponent<RecordingEndScreen>();
     endScreen->journal = &journal;
     return *endScreen;
-  };
-  options.addMonster = [this](Engine::GameObject& go) -> MonsterApearenceBehaviour& {
-    monster = &go.AddComponent<RecordingMonster>();
-    monster->journal = &journal;
-    return *monster;
-  };
-  options.addBody = [this](Engine::GameObject& go) -> BodyManager& {
-    body = &go.AddComponent<RecordingBody>();
-    body->journal = &journal;
-    return *body;
   };
   parts = BuildGameScene(sim.scene(), assets, options);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A game scene built from small designer data, with recorders for the parts still to come.
+// A game scene built from small designer data (and the shipped monster data), with recorders for
+// the fight and the end screen.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ using Journal = std::vector<std::string>;
 struct RecordingFight : FightManager {
   Journal* journal = nullptr;
   std::vector<LimbType> goodSeenAtRefresh;
+  /// The player's fully grown legs when the fight was refreshed (the player is reset after it).
+  std::size_t playerLegsAtRefresh = 0;
   void OnRefreshLevel() override;
   void StartFight() override { journal->push_back("fight.StartFight"); }
 };
@@ -28,17 +31,8 @@ struct RecordingEndScreen : EndScreenBehaviour {
   }
 };
 
-struct RecordingMonster : MonsterApearenceBehaviour {
-  Journal* journal = nullptr;
-  std::size_t legs = 0;
-  void Reset() override { journal->push_back("monster.Reset"); }
-  std::size_t FullyGrownLegCount() const override { return legs; }
-};
-
-struct RecordingBody : BodyManager {
-  Journal* journal = nullptr;
-  void SetBody(LimbType family) override { journal->push_back("body.SetBody " + std::string(LimbTypeName(family))); }
-};
+/// The shipped monster data (assets/monster.json) for the families of `limbsInGame`.
+std::shared_ptr<const MonsterSettings> ShippedMonsters(const std::vector<LimbType>& limbsInGame);
 
 /// Three straight chunks of 10 units; three levels A, B, C.
 GameAssets SmallAssets(const std::string& levelsJson = "");
@@ -61,8 +55,8 @@ class GameFixture : public ::testing::Test {
   GameSceneParts parts;
   RecordingFight* fight = nullptr;
   RecordingEndScreen* endScreen = nullptr;
-  RecordingMonster* monster = nullptr;
-  RecordingBody* body = nullptr;
+  /// The player's monster.
+  MonsterApearenceBehaviour& monster() { return *parts.monster.monster; }
   int frameworkStarts = 0;
   std::uint64_t frameworkStartFrame = 0;
 };

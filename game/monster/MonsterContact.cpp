@@ -1,0 +1,23 @@
+#include "game/monster/MonsterContact.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/flow/Character.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
+
+namespace {
+
+MonsterApearenceBehaviour* MonsterOfObject(Engine::GameObject& object) {
+  if (Character* character = object.GetComponentInParent<Character>())
+    if (MonsterApearenceBehaviour* monster = character->MonsterApearenceBehaviour.Get()) return monster;
+  if (auto* monster = object.GetComponentInParent<MonsterApearenceBehaviour>()) return monster;
+  return object.GetComponentInChildren<MonsterApearenceBehaviour>();
+}
+
+}  // namespace
+
+MonsterApearenceBehaviour* MonsterOf(Engine::Collider& other) {
+  if (MonsterApearenceBehaviour* monster = MonsterOfObject(other.gameObject())) return monster;
+  if (Engine::Rigidbody* body = other.attachedRigidbody()) return MonsterOfObject(body->gameObject());
+  return nullptr;
+}

@@ -1,0 +1,35 @@
+#include "game/monster/RandomMonsterGenerator.h"
+
+#include "engine/random/RandomElement.h"
+#include "game/flow/MyGameManager.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/monster/BodyManager.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/track/SplineChunkAssembler.h"
+
+void RandomMonsterGenerator::Reset() {
+  if (Engine::Rigidbody* body = Rigidbody.Get()) body->SetVelocity(glm::vec3(0.0f));
+  Engine::GameObject& spot = *ReferenceManager::splineChunkAssembler()->EndChunk->EnemyPosition;
+  const glm::vec3 position = spot.transform().position();
+  const glm::quat rotation = spot.transform().rotation();
+  if (target) target->transform().SetPositionAndRotation(position, rotation);
+  if (MonsterApearenceBehaviour)
+    MonsterApearenceBehaviour->transform().SetPositionAndRotation(position, rotation);
+  if (Stepper) Stepper->SetEnabled(true);
+  RandomiseAppearence();
+}
+
+void RandomMonsterGenerator::RandomiseAppearence() {
+  ::MonsterApearenceBehaviour& monster = *MonsterApearenceBehaviour;
+  for (const auto& leg : monster.LegAppearenceBehaviours)
+    if (leg) {
+      leg->SetActive(true, true);
+      leg->RandomLimbType();
+    }
+  for (const auto& arm : monster.ArmsAppearenceBehaviours)
+    if (arm) {
+      arm->SetActive(true, true);
+      arm->RandomLimbType();
+    }
+  BodyManager->SetBody(Engine::RandomElement(ReferenceManager::myGameManager()->currentBadLimbs));
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Puts the enemy at the end of the freshly assembled track and gives it a new random look made only
+// of the level's bad families: every slot fully grown, each slot's family and the body's drawn
+// independently.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/locomotion/LegStepper.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/flow/MonsterFightBehaviour.h"
+
+class MonsterApearenceBehaviour;
+class BodyManager;
+
+class RandomMonsterGenerator : public Engine::Component {
+ public:
+  Engine::Ref<::MonsterApearenceBehaviour> MonsterApearenceBehaviour;
+  /// The enemy's oriented root (orients the defeat impulse).
+  Engine::Ref<Engine::GameObject> target;
+  Engine::Ref<::MonsterFightBehaviour> MonsterFightBehaviour;
+  Engine::Ref<::BodyManager> BodyManager;
+  Engine::Ref<Engine::Rigidbody> Rigidbody;
+  Engine::Ref<Engine::LegStepper> Stepper;
+
+  /// At every level reset, after the track is built and the families chosen: back to the end
+  /// chunk's enemy position, at rest, stepper on, new random look.
+  void Reset();
+
+ private:
+  void RandomiseAppearence();
+};
