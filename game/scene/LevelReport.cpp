@@ -1,6 +1,12 @@
 #include "game/scene/LevelReport.h"
 
+#include <cstdio>
+
 #include "engine/core/Time.h"
+#include "game/flow/Character.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/SuccessGaugeBehaviour.h"
 
 LevelReport::LevelReport(MyGameManager& manager, std::FILE* out) : _manager(manager), _out(out) {
   _subscription = manager.OnStateChanged.SubscribeScoped([this](MyGameManager::GameState s) { OnState(s); });
@@ -22,7 +28,7 @@ void LevelReport::OnState(MyGameManager::GameState state) {
       break;
     case MyGameManager::GameState::EndGame:
       ++_finished;
-      Print(std::string(time) + "  " + level + " finish reached");
+      Print(std::string(time) + "  " + level + " finish reached" + GrownSummary());
       break;
     case MyGameManager::GameState::EndScreen:
       ++_ended;
@@ -37,4 +43,15 @@ void LevelReport::Print(const std::string& line) {
     std::fprintf(_out, "%s\n", line.c_str());
     std::fflush(_out);
   }
+}
+
+std::string LevelReport::GrownSummary() const {
+  Character* player = ReferenceManager::player();
+  const MonsterApearenceBehaviour* monster = player ? player->MonsterApearenceBehaviour.Get() : nullptr;
+  const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
+  if (!monster || !gauge) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, ": %zu legs, %zu arms, gauge %.2f", monster->fullyGrowedLegs.size(),
+                monster->fullyGrowedArms.size(), static_cast<double>(gauge->CalculateProgress()));
+  return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Counts and prints the level events of a run: prepared, started, finish reached.
+// Counts and prints the level events of a run: prepared, started, finish reached (with what the
+// monster grew: "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), ended.
 
 #include <cstdio>
 #include <functional>
@@ -22,6 +23,7 @@ class LevelReport {
  private:
   void OnState(MyGameManager::GameState state);
   void Print(const std::string& line);
+  std::string GrownSummary() const;
 
   MyGameManager& _manager;
   std::FILE* _out;

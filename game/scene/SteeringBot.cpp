@@ -1,18 +1,52 @@
 #include "game/scene/SteeringBot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "game/flow/Character.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/monster/DoorPickupBehaviour.h"
+#include "game/monster/LimbPickup.h"
 #include "game/track/SplineChunkAssembler.h"
+
+namespace {
+
+// The sideways offset (relative to where the player is now) of the nearest good material ahead.
+std::optional<float> NearestGoodAhead(const Engine::Scene& scene, const Engine::Transform& player, float reach, float halfBand) {
+  const glm::vec3 origin = player.position();
+  const glm::vec3 forward = player.forward();
+  const glm::vec3 right = player.right();
+  std::optional<float> best;
+  float bestAhead = reach;
+  auto consider = [&](const glm::vec3& at) {
+    const glm::vec3 to = at - origin;
+    const float ahead = glm::dot(to, forward);
+    const float side = glm::dot(to, right);
+    if (ahead < 0.3f || ahead > bestAhead || std::abs(side) > halfBand * 2 + 0.5f) return;
+    bestAhead = ahead;
+    best = side;
+  };
+  for (const LimbPickup* pickup : scene.FindObjectsOfType<LimbPickup>())
+    if (pickup->isGood() && !pickup->gameObject().IsDestroying()) consider(pickup->transform().position());
+  for (const DoorPickupBehaviour* door : scene.FindObjectsOfType<DoorPickupBehaviour>())
+    if (door->GoodSideObj) consider(door->GoodSideObj->transform().position());
+  return best;
+}
+
+}  // namespace
 
 void SteeringBot::Update() {
   MyGameManager* manager = ReferenceManager::myGameManager();
   SplineChunkAssembler* track = ReferenceManager::splineChunkAssembler();
-  if (!manager || !track || !track->StartChunk) return;  // wait for the first level
+  Character* player = ReferenceManager::player();
+  if (!manager || !track || !track->StartChunk || !player) return;  // wait for the first level
   Engine::InputState& input = Engine::Input::State();
   const float width = static_cast<float>(Engine::Screen::width());
   const float height = static_cast<float>(Engine::Screen::height());
@@ -21,15 +55,26 @@ void SteeringBot::Update() {
     case MyGameManager::GameState::PreGame:
     case MyGameManager::GameState::Game: {
       if (!_pressed) {
+        // The press is where offset 0 is: the player's offset starts at 0 when a level is prepared.
         input.PointerPressed({centre, height * 0.3f});
         _pressed = true;
         _runTime = 0;
+        _wanted = 0;
         return;
       }
-      _runTime += Engine::Time::deltaTime();
-      const float x = centre + width * swayWidth * 0.5f *
-                                   static_cast<float>(std::sin(2.0 * 3.14159265358979 * swayFrequency * _runTime + 0.3));
-      input.PointerMoved({x, height * 0.3f});
+      const float dt = static_cast<float>(Engine::Time::deltaTime());
+      _runTime += dt;
+      const PlayerController& controller = *player->Controller;
+      const float current = player->SplineFollower->motion.offset.x;
+      float target;
+      if (auto side = NearestGoodAhead(gameObject().scene(), player->transform(), reach, controller.maxPosX))
+        target = current + *side;
+      else
+        target = swayOffset * static_cast<float>(std::sin(2.0 * 3.14159265358979 * swayFrequency * _runTime + 0.3));
+      target = std::clamp(target, -controller.maxPosX * 0.95f, controller.maxPosX * 0.95f);
+      _wanted += std::clamp(target - _wanted, -steerSpeed * dt, steerSpeed * dt);
+      // The offset follows the finger by Speed per screen width from the press at the centre.
+      input.PointerMoved({centre + _wanted / controller.Speed * width, height * 0.3f});
       break;
     }
     default:

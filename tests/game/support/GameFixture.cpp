@@ -8,6 +8,7 @@ void RecordingFight::OnRefreshLevel() {
   journal->push_back("fight.OnRefreshLevel");
   goodSeenAtRefresh = ReferenceManager::myGameManager()->currentGoodLimbs;
   playerLegsAtRefresh = ReferenceManager::player()->MonsterApearenceBehaviour->fullyGrowedLegs.size();
+  if (Enemy) Enemy->Reset();
 }
 
 std::shared_ptr<const MonsterSettings> ShippedMonsters(const std::vector<LimbType>& limbsInGame) {
@@ -37,7 +38,7 @@ GameAssets SmallAssets(const std::string& levelsJson) {
       {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
       {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}
     ]})",
-                                    "chunks.json");
+                                    "chunks.json", MakeChunkDecorator(assets.monsters));
   const std::string levels = !levelsJson.empty() ? levelsJson : R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
       {"LevelName": "A", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": ["Plain"]},
       {"LevelName": "B", "RandomTargetLimbs": false, "targetLimbsTypes": "Crab", "fixedChunks": ["Doors", "Coins"]},
@@ -66,6 +67,7 @@ void GameFixture::Build(GameAssets assets, bool framework) {
     return *endScreen;
   };
   parts = BuildGameScene(sim.scene(), assets, options);
+  fight->Enemy = parts.enemy;
 }
 
 std::string GameFixture::SaveFileText() const {

@@ -20,6 +20,8 @@ struct RecordingFight : FightManager {
   std::vector<LimbType> goodSeenAtRefresh;
   /// The player's fully grown legs when the fight was refreshed (the player is reset after it).
   std::size_t playerLegsAtRefresh = 0;
+  /// Regenerated at every refresh, as the fight does.
+  Engine::Ref<RandomMonsterGenerator> Enemy;
   void OnRefreshLevel() override;
   void StartFight() override { journal->push_back("fight.StartFight"); }
 };

@@ -1,0 +1,128 @@
+// Bodies: the shown variant, mounting the slots on its anchors, the hit flash, the body's height.
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "../support/MonsterFixture.h"
+#include "game/monster/MaterialRandomizer.h"
+#include "engine/random/Random.h"
+
+namespace GameTests {
+namespace {
+
+constexpr LimbType Spider = LimbType::Spider, Crab = LimbType::Crab, Slug = LimbType::Slug;
+
+class BodyTest : public MonsterFixture {
+ protected:
+  void SetUp() override { Build(); }
+  BodyBehaviour& body(LimbType family) { return *player.body->_bodysSorted().at(family); }
+  Engine::MeshRenderer& renderer(LimbType family) { return *body(family).Renderer; }
+};
+
+TEST_F(BodyTest, SetBodyShowsOneVariantAndMountsEverySlotOnItsAnchors) {
+  player.body->SetBody(Crab);
+  for (LimbType f : {Spider, Crab, Slug}) EXPECT_EQ(body(f).gameObject().activeSelf(), f == Crab);
+  BodyBehaviour& crab = body(Crab);
+  for (size_t i = 0; i < 4; ++i) {  // inactive slots are placed too
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(monster().ArmsAppearenceBehaviours[i]->transform().position(),
+                                           crab.ArmsPositions[i]->transform().position(), 1e-5f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(monster().LegAppearenceBehaviours[i]->transform().position(),
+                                           crab.LegsPositions[i]->transform().position(), 1e-5f)));
+  }
+  // The same family again re-mounts (the slots moved meanwhile).
+  leg(0).transform().SetPosition({5, 5, 5});
+  player.body->SetBody(Crab);
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(leg(0).transform().position(), crab.LegsPositions[0]->transform().position(), 1e-5f)));
+}
+
+TEST_F(BodyTest, ABodyMissingForTheFamilyIsAnErrorNamingIt) {
+  try {
+    player.body->SetBody(LimbType::Plant);
+    FAIL() << "expected an error";
+  } catch (const std::out_of_range& e) {
+    EXPECT_NE(std::string(e.what()).find("Plant"), std::string::npos);
+  }
+}
+
+TEST_F(BodyTest, FlashLastsDamageVisualTimeAndASecondHitRestartsIt) {
+  player.body->SetBody(Crab);
+  sim.Step();
+  const Engine::Color family = renderer(Crab).color;
+  ASSERT_NE(family, Engine::Colors::White);
+  body(Crab).DamageVisualTime = 0.2f;
+  player.body->TakeDamage();
+  EXPECT_EQ(renderer(Crab).color, Engine::Colors::Red);
+  EXPECT_EQ(renderer(Spider).color, MaterialColour(renderer(Spider)));  // hidden bodies do not flash
+  // 0.2 s at 1/60 s per frame: still red after 12 frames, back after the 13th (0.2167 s > 0.2 s).
+  sim.RunFrames(6);  // 0.1 s: a second hit
+  player.body->TakeDamage();
+  sim.RunFrames(12);
+  EXPECT_EQ(renderer(Crab).color, Engine::Colors::Red);
+  sim.Step();
+  // Back to the family's look, not to plain white.
+  EXPECT_EQ(renderer(Crab).color, family);
+}
+
+TEST_F(BodyTest, FlashEndsInTheFirstFrameBeyondItsDuration) {
+  player.body->SetBody(Spider);
+  body(Spider).DamageVisualTime = 0.2f;
+  player.body->TakeDamage();
+  int frames = 0;
+  while (renderer(Spider).color == Engine::Colors::Red && frames < 100) {
+    sim.Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 13);
+}
+
+struct FeetCase {
+  std::vector<float> feet;
+  float expected;
+};
+class BodyHeightTest : public MonsterFixture, public ::testing::WithParamInterface<FeetCase> {};
+
+TEST_P(BodyHeightTest, TargetRidesAtTheMeanFootHeightPlusBase) {
+  Build();
+  monster().startingLegs = static_cast<int>(GetParam().feet.size());
+  monster().Reset();
+  player.placer->BaseHeight = 0.5f;
+  for (size_t i = 0; i < GetParam().feet.size(); ++i)
+    monster().fullyGrowedLegs[i]->_legStep->PlantFoot({0.3f * static_cast<float>(i), GetParam().feet[i], 2});
+  player.placer->Replace();
+  EXPECT_NEAR(player.placer->followTarget->transform().localPosition().y, GetParam().expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BodyHeightTest,
+                         ::testing::Values(FeetCase{{0.1f, 0.2f, 0.3f}, 0.7f}, FeetCase{{}, 0.5f},
+                                           FeetCase{{0.0f, 0.0f}, 0.5f}, FeetCase{{-0.2f, 0.6f, 0.2f, 0.2f}, 0.7f}));
+
+TEST_F(BodyTest, WalkingLegsKeepTheBodyAboveTheGround) {
+  sim.RunFrames(30);
+  EXPECT_NEAR(player.placer->followTarget->transform().localPosition().y, settings->BaseHeight, 0.05f);
+}
+
+TEST_F(BodyTest, MaterialRandomizerDrawsFromItsListAndRefusesAnEmptyOne) {
+  Engine::Random::InitState(3);
+  std::set<std::string> seen;
+  for (int i = 0; i < 40; ++i) {
+    Engine::GameObject& go = Engine::CreatePrimitive(sim.scene(), Engine::PrimitiveType::Sphere, "Deco", Engine::Colors::White);
+    go.SetActive(false);
+    auto& randomizer = go.AddComponent<MaterialRandomizer>();
+    randomizer.Materials = {{"Moss", {0, 1, 0, 1}, true}, {"Rust", {1, 0.4f, 0, 1}, false}};
+    randomizer.Renderer = go.GetComponent<Engine::MeshRenderer>();
+    go.SetActive(true);
+    const auto& r = *randomizer.Renderer;
+    seen.insert(r.color == glm::vec4(0, 1, 0, 1) ? (r.lit ? "Moss" : "?") : (r.lit ? "?" : "Rust"));
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"Moss", "Rust"}));
+  Engine::GameObject& empty = sim.scene().CreateGameObject("Empty");
+  empty.SetActive(false);
+  empty.AddComponent<MaterialRandomizer>();
+  sim.ClearLog();
+  empty.SetActive(true);  // the engine reports the component's error and goes on
+  EXPECT_FALSE(sim.log().lines.empty());
+}
+
+}  // namespace
+}  // namespace GameTests
