@@ -86,7 +86,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"unknown goal family", "", R"({"Levels": [{"targetLimbsTypes": "Dragon"}]})",
                  "levels.json: field \"Levels[0].targetLimbsTypes\": unknown family \"Dragon\""},
         BadAsset{"wrong type", "", R"({"Levels": [{"numberOfSpawnedChunk": "many"}]})",
-                 "levels.json: field \"Levels[0].numberOfSpawnedChunk\""}),
+                 "levels.json: field \"Levels[0].numberOfSpawnedChunk\""},
+        BadAsset{"misspelt chunk tag", Chunks(R"({"name": "A", "tagg": "Door", "points": [[0,0,0],[0,0,1]]})"), "",
+                 "chunks.json: field \"straights[0].tagg\": unknown field"},
+        BadAsset{"misspelt top field", Chunks(kStraights).insert(1, R"("turnLeftt": {}, )"), "",
+                 "chunks.json: field \"turnLeftt\": unknown field"},
+        BadAsset{"misspelt point handle", Chunks(R"({"name": "A", "points": [{"position": [0,0,0], "tangnet": [0,0,1]}, [0,0,5]]})"), "",
+                 "chunks.json: field \"straights[0].points[0].tangnet\": unknown field"},
+        BadAsset{"misspelt level field", "", R"({"Levels": [{"MaxArm": 3}]})", "levels.json: field \"Levels[0].MaxArm\": unknown field"},
+        BadAsset{"misspelt pool field", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weigth": 2}]}]})",
+                 "levels.json: field \"Levels[0].RandomPoolDifficulties[0].Weigth\": unknown field"},
+        BadAsset{"weights overflow", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": 2000000000},
+                 {"Difficulty": 1, "Weight": 2000000000}]}]})",
+                 "levels.json: field \"Levels[0].RandomPoolDifficulties[1].Weight\": the total 4000000000 does not fit"},
+        BadAsset{"level counts overflow", "", R"({"Levels": [{"numberOfLevels": 2000000000}, {"numberOfLevels": 2000000000}]})",
+                 "levels.json: field \"Levels[1].numberOfLevels\": the total 4000000000 does not fit"},
+        BadAsset{"pickup role out of range", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 4}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].targetLimb\": 4 is out of range"},
+        BadAsset{"pickup role unknown", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": "Spider"}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].targetLimb\": unknown value \"Spider\""},
+        BadAsset{"pickup without role", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1]}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].targetLimb\": missing"},
+        BadAsset{"pickup family number", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 0, "value": 3}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].value\": unknown field"},
+        BadAsset{"door side out of range", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": 2}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].GoodSide\": 2 is out of range"},
+        BadAsset{"door negative strength", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": "Left", "Strength": -1}]})"), "",
+                 "chunks.json: field \"straights[0].items[0].Strength\": must not be negative"}),
     [](const auto& info) {
       std::string name = info.param.label;
       for (char& ch : name)
@@ -103,6 +129,26 @@ TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
   std::set<int> difficulties;
   for (auto& [name, t] : library.straights) difficulties.insert(t->Difficulty);
   EXPECT_EQ(difficulties, (std::set<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(TrackAssetsTest, PickupsAndDoorsLoadInRoleTerms) {
+  ChunkLibrary library = ParseChunkLibrary(
+      Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [
+          {"type": "pickup", "position": [0,0,1], "targetLimb": "SecondaryBad", "Strength": 0.25},
+          {"type": "pickup", "position": [0,0,2], "targetLimb": 1},
+          {"type": "door", "position": [0,0,3], "GoodSide": "Right"},
+          {"type": "door", "position": [0,0,4], "GoodSide": 0, "Strength": 2}]})"),
+      "chunks.json");
+  const auto& items = library.data.at("A").items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].targetLimb, 3);
+  EXPECT_FLOAT_EQ(items[0].strength, 0.25f);
+  EXPECT_EQ(items[1].targetLimb, 1);
+  EXPECT_FLOAT_EQ(items[1].strength, 0.1f);  // a pickup's default
+  EXPECT_EQ(items[2].goodSide, 1);
+  EXPECT_FLOAT_EQ(items[2].strength, 1.0f);  // a door's default: one whole limb
+  EXPECT_EQ(items[3].goodSide, 0);
+  EXPECT_FLOAT_EQ(items[3].strength, 2.0f);
 }
 
 TEST(TrackAssetsTest, MissingFileIsNamed) {

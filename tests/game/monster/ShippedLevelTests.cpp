@@ -1,0 +1,65 @@
+// A level of the shipped designer data played headless by the bot: the monster grows.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/random/Random.h"
+#include "engine/testing/Simulation.h"
+#include "game/monster/LimbPickup.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/LevelReport.h"
+
+namespace GameTests {
+namespace {
+
+// The gauge's formula, written out again over the final lists.
+float GaugeOf(const MonsterApearenceBehaviour& monster, const MyGameManager& manager) {
+  float sum = 0;
+  auto add = [&](const auto& list) {
+    for (const auto& slot : list) sum += slot->Progress * (manager.IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
+  };
+  add(monster.fullyGrowedArms);
+  add(monster.fullyGrowedLegs);
+  add(monster.currentGrowingLimbs);
+  return sum / static_cast<float>(manager.CurrentLevel.MaxArms + manager.CurrentLevel.MaxLegs);
+}
+
+class ShippedLevelTest : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) {
+  Engine::Testing::Simulation sim;
+  Engine::Random::InitState(GetParam());
+  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  GameSceneOptions options;
+  options.bot = true;
+  GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);
+  LevelReport report(*parts.manager, nullptr);
+  ASSERT_TRUE(sim.RunUntil([&] { return report.prepared() >= 1; }, 20));
+  MonsterApearenceBehaviour& monster = *parts.monster.monster;
+  const size_t startGrown = monster.fullyGrowedLegs.size() + monster.fullyGrowedArms.size();
+  EXPECT_EQ(startGrown, static_cast<size_t>(assets.monsters->startingLegs));
+  const size_t pickupsAtStart = sim.scene().FindObjectsOfType<LimbPickup>().size();
+
+  ASSERT_TRUE(sim.RunUntil([&] { return report.finished() >= 1; }, 60 * 120));
+  const size_t grown = monster.fullyGrowedLegs.size() + monster.fullyGrowedArms.size();
+  EXPECT_GT(grown, startGrown) << report.lastLine();
+  EXPECT_LE(sim.scene().FindObjectsOfType<LimbPickup>().size(), pickupsAtStart);
+  EXPECT_NEAR(parts.gauge->CalculateProgress(), GaugeOf(monster, *parts.manager), 1e-6f);
+  sim.Step();
+  EXPECT_NEAR(parts.gauge->Progress, GaugeOf(monster, *parts.manager), 1e-6f);
+  // The level line says what grew.
+  char expected[64];
+  std::snprintf(expected, sizeof expected, ": %zu legs, %zu arms, gauge ", monster.fullyGrowedLegs.size(),
+                monster.fullyGrowedArms.size());
+  EXPECT_NE(report.lastLine().find(std::string("level 1 finish reached") + expected), std::string::npos) << report.lastLine();
+  // The enemy waits at the finish, in bad families only, on its feet.
+  for (const auto& leg : parts.enemyMonster.monster->LegAppearenceBehaviours)
+    EXPECT_FALSE(parts.manager->IsTypeGood(leg->currentType));
+  EXPECT_GT(parts.enemy->transform().position().y, -0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u));
+
+}  // namespace
+}  // namespace GameTests

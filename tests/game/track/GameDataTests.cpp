@@ -1,0 +1,97 @@
+// The game's and the monsters' designer data: shipped files load, bad ones are refused naming the
+// file and the field.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/scene/GameAssets.h"
+
+namespace {
+
+const std::vector<LimbType> kAll(kAllLimbTypes.begin(), kAllLimbTypes.end());
+
+std::string Shipped(const char* name) { return ReadAssetFile(std::filesystem::path(ORV_SOURCE_DIR) / "assets" / name); }
+
+TEST(GameDataTest, ShippedMonsterDataCoversEveryFamilyWithFourLegsAndFourArms) {
+  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const MonsterSettings& m = *assets.monsters;
+  for (const SlotLayout* layout : {&m.player, &m.enemy}) {
+    EXPECT_GE(layout->legs, 4);
+    EXPECT_GE(layout->arms, 4);
+  }
+  for (LimbType family : kAll) {
+    const FamilyLook& look = m.Look(family);
+    EXPECT_GE(look.body.legAnchors.size(), 4u) << LimbTypeName(family);
+    EXPECT_GE(look.body.armAnchors.size(), 4u) << LimbTypeName(family);
+  }
+  // Six distinct looks: no two families share their main colour or their limb's tip.
+  std::set<std::tuple<float, float, float>> colours;
+  std::set<LimbTip> tips;
+  for (const auto& [family, look] : m.families) {
+    colours.insert({look.colour.r, look.colour.g, look.colour.b});
+    tips.insert(look.limb.tip);
+  }
+  EXPECT_EQ(colours.size(), 6u);
+  EXPECT_EQ(tips.size(), 6u);
+  EXPECT_EQ(m.startingLegs, 2);
+  EXPECT_GT(m.GoodPickupStrenghtByProgress.Evaluate(0.25f), 0.0f);
+}
+
+struct BadData {
+  const char* label;
+  std::string from, to;  // a replacement in the shipped text
+  std::vector<LimbType> inPlay;
+  std::string message;
+};
+
+class BadMonsterDataTest : public ::testing::TestWithParam<BadData> {};
+
+TEST_P(BadMonsterDataTest, IsRefusedNamingFileAndField) {
+  std::string text = Shipped("monster.json");
+  const auto at = text.find(GetParam().from);
+  ASSERT_NE(at, std::string::npos) << GetParam().from;
+  text.replace(at, GetParam().from.size(), GetParam().to);
+  try {
+    ParseMonsterSettings(text, "monster.json", GetParam().inPlay);
+    FAIL() << "no error for " << GetParam().label;
+  } catch (const TrackAssetError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadMonsterDataTest,
+    ::testing::Values(
+        BadData{"family in play missing", "\"Spider\": {", "\"Dropped\": {", {LimbType::Spider, LimbType::Crab},
+                "monster.json: field \"families.Dropped\": unknown family"},
+        BadData{"skins missing for a family in play", "\"Plant\": {", "\"Spider\": {", {LimbType::Plant, LimbType::Crab},
+                "monster.json: field \"families.Plant\": missing"},
+        BadData{"misspelt setting", "\"GrowSpeed\"", "\"GrowSpeeed\"", kAll, "monster.json: field \"GrowSpeeed\": unknown field"},
+        BadData{"misspelt limb field", "\"thickness\"", "\"thicknes\"", kAll, "unknown field"},
+        BadData{"too few anchors", "\"enemy\": {\n  \"legs\": 4", "\"enemy\": {\n  \"legs\": 7", kAll,
+                ".body.legAnchors\": needs 7 anchors"},
+        BadData{"one leg slot", "\"player\": {\n  \"legs\": 4", "\"player\": {\n  \"legs\": 1", kAll,
+                "monster.json: field \"player.legs\": must be 2 to 8"},
+        BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll, "unknown tip \"Hook\""},
+        BadData{"door reaction without Bad", "\"Bad\": \"Bad\"", "\"Worse\": \"Bad\"", kAll,
+                "monster.json: field \"doorReaction.triggers\": needs the trigger \"Bad\""}),
+    [](const auto& info) {
+      std::string name = info.param.label;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(GameDataTest, MisspeltGameSettingIsRefused) {
+  std::string text = Shipped("game.json");
+  text.replace(text.find("\"turnInterval\""), 14, "\"turnIntervall\"");
+  try {
+    ParseGameSettings(text, "game.json");
+    FAIL();
+  } catch (const TrackAssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("game.json: field \"turnIntervall\": unknown field"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
