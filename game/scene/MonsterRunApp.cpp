@@ -31,7 +31,7 @@ void PrintEventCounters() {
 
 }  // namespace
 
-int RunMonsterRun(Engine::AppOptions options) {
+int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   GameAssets assets;
   try {
     assets = GameAssets::Load(GameAssets::DefaultFolder());
@@ -54,7 +54,7 @@ int RunMonsterRun(Engine::AppOptions options) {
   // The first scene holds the framework's bootstrap; the game manager starts the framework from it.
   ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
   GameSceneOptions sceneOptions;
-  sceneOptions.bot = options.headless;
+  sceneOptions.bot = options.headless || game.bot;
   sceneOptions.startFramework = [](MyGameManager& manager) {
     ORV::PrototypeTemplate::TemplateStartup::StartFramework(
         manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });

@@ -1,0 +1,96 @@
+// The monster-run window: a grown limb is drawn in its family's colour where the camera puts it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/camera/Camera.h"
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "engine/random/Random.h"
+#include "engine/render/PixelImage.h"
+#include "engine/testing/Simulation.h"
+#include "game/scene/GameScene.h"
+#include "tests/engine/render/ProgramRun.h"
+
+namespace {
+
+// Ways to give the game a GL window on a machine with no monitor, best first.
+std::vector<std::pair<const char*, std::string>> Launchers() {
+  std::vector<std::pair<const char*, std::string>> out;
+  if (Engine::Tests::OnPath("xvfb-run")) out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "});
+  out.push_back({"offscreen EGL", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "});
+  return out;
+}
+
+// The shipped data with the first level's goal made Crab, whose red reads well on the grey road.
+std::filesystem::path RedGoalAssets(const Engine::TempFolder& folder) {
+  const std::filesystem::path source = std::filesystem::path(ORV_SOURCE_DIR) / "assets";
+  const std::filesystem::path target = folder / "assets";
+  std::filesystem::create_directories(target);
+  for (const char* name : {"game.json", "monster.json", "chunks.json"}) std::filesystem::copy_file(source / name, target / name);
+  std::string levels = *Engine::Files::ReadAllText(source / "levels.json");
+  levels.replace(levels.find("\"targetLimbsTypes\": \"Spider\""), 28, "\"targetLimbsTypes\": \"Crab\"");
+  std::ofstream(target / "levels.json") << levels;
+  return target;
+}
+
+TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraPutsIt) {
+  Engine::TempFolder folder("monster-shot");
+  const std::filesystem::path assets = RedGoalAssets(folder);
+  const std::string png = (folder / "shot.png").string();
+  // The GL driver keeps a few allocations to process exit; they are not the game's.
+  const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " + MONSTER_RUN_BINARY + " --seed 1 --data-dir " +
+                           (folder / "data").string() + " --screenshot " + png + " --at 2";
+  Engine::Tests::ProgramRun run;
+  bool windowed = false;
+  std::string tried;
+  for (const auto& [name, prefix] : Launchers()) {
+    run = Engine::Tests::RunProgram(prefix + game);
+    if (!run.Printed("No window")) {
+      windowed = true;
+      break;
+    }
+    tried += std::string("\n  ") + name + ": " + run.output;
+  }
+  if (!windowed) GTEST_SKIP() << "no way to get an OpenGL window on this machine:" << tried;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string error;
+  auto shot = Engine::ReadPng(png, &error);
+  ASSERT_TRUE(shot) << error;
+
+  // The same scene on the same screen, waiting at the start as the window's does (no bot).
+  Engine::Testing::SimulationOptions options;
+  options.screenWidth = shot->width;
+  options.screenHeight = shot->height;
+  Engine::Testing::Simulation sim(options);
+  Engine::Random::InitState(1);
+  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(assets));
+  sim.RunSeconds(2.0);
+  ASSERT_EQ(parts.manager->currentGoodLimbs.front(), LimbType::Crab);
+  const LegAppearenceBehaviour& leg = *parts.monster.monster->fullyGrowedLegs.at(0);
+  ASSERT_EQ(leg.currentType, LimbType::Crab);
+  // The thigh just before the knee: outside the body's outline and above the hint text.
+  const Engine::GameObject& hip = *leg._limbSkeleton->bones.at(0);
+  const Engine::GameObject& knee = *leg._limbSkeleton->bones.at(1);
+  const glm::vec3 thigh = glm::mix(hip.transform().position(), knee.transform().position(), 0.85f);
+  const glm::vec3 at = Engine::Camera::main()->WorldToScreenPoint(thigh);
+  ASSERT_GT(at.z, 0.0f);
+
+  int red = 0;
+  std::string seen;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const glm::u8vec4 p = shot->AtScreen(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+      if (p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b) ++red;
+      if (dx == 0 && dy == 0) seen = std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b);
+    }
+  EXPECT_GE(red, 3) << "crab-red pixels around (" << at.x << ", " << at.y << "), centre (" << seen << ")";
+  // And the road beside the monster is not red: the check can tell.
+  const glm::vec3 road = Engine::Camera::main()->WorldToScreenPoint(parts.player->transform().position() + glm::vec3(-1.8f, 0, 0));
+  const glm::u8vec4 p = shot->AtScreen(static_cast<int>(road.x), static_cast<int>(road.y));
+  EXPECT_FALSE(p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b);
+}
+
+}  // namespace
