@@ -218,10 +218,13 @@ CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player) {
     auto& vcam = go.AddComponent<Engine::VirtualCamera>();
     vcam.Priority = shot.priority;
     vcam.SetFollow(&player);
-    vcam.SetLookAt(&player);
+    // The camera's look-at offset is a world offset; the point looked at rides with the player
+    // instead, so "ahead" stays ahead after the track turns.
+    Engine::GameObject& look = scene.CreateGameObject(std::string(shot.name) + "LookAt", &player);
+    look.transform().SetLocalPosition(shot.lookAhead);
+    vcam.SetLookAt(&look.transform());
     vcam.followOffset = shot.offset;
     vcam.followSpace = Engine::FollowSpace::TargetYaw;
-    vcam.lookAtOffset = shot.lookAhead;
     vcam.positionDamping = 0.25f;
     vcam.rotationDamping = 0.25f;
     vcam.fieldOfView = shot.fov;

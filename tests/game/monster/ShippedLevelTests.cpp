@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/camera/Camera.h"
+#include "engine/core/Time.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
 #include "game/monster/LimbPickup.h"
@@ -60,6 +62,36 @@ TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u));
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+TEST(ShippedCameraTest, TheRunCameraKeepsTheMonsterOnScreenThroughTheTurns) {
+  Engine::Testing::SimulationOptions screen;
+  screen.screenWidth = 540;
+  screen.screenHeight = 960;
+  Engine::Testing::Simulation sim(screen);
+  Engine::Random::InitState(1);
+  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  GameSceneOptions options;
+  options.bot = true;
+  GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);
+  float turned = 0;
+  const glm::vec3 startForward = parts.player->transform().forward();
+  while (parts.manager->state() != MyGameManager::GameState::EndGame && Engine::Time::time() < 60) {
+    sim.RunSeconds(0.25);
+    if (parts.manager->state() != MyGameManager::GameState::Game) continue;
+    turned = std::max(turned, 1.0f - glm::dot(startForward, parts.player->transform().forward()));
+    const glm::vec3 at = Engine::Camera::main()->WorldToScreenPoint(parts.player->transform().position());
+    ASSERT_GT(at.z, 0.0f) << "at " << Engine::Time::time() << " s";
+    ASSERT_TRUE(at.x > 0 && at.x < 540 && at.y > 0 && at.y < 960)
+        << "the monster left the screen at " << Engine::Time::time() << " s: (" << at.x << ", " << at.y << ")";
+  }
+  EXPECT_GT(turned, 0.5f) << "the level has a turn";
+}
 
 }  // namespace
 }  // namespace GameTests
