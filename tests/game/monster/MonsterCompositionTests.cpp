@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/MonsterFixture.h"
+#include <random>
+
 #include "engine/random/Random.h"
 
 namespace GameTests {
@@ -204,6 +206,54 @@ TEST_F(CompositionTest, FamilyRulesOfTheLevel) {
   EXPECT_FALSE(manager->AreOppositesTypes(Crab, Slug));
   EXPECT_FALSE(manager->AreOppositesTypes(Spider, Spider));
 }
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+// After any run of pickups every active slot is in exactly one list, every inactive slot in none,
+// and a slot whose progress is exactly 1 is in its fully grown list.
+class ListInvariantTest : public MonsterFixture, public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(ListInvariantTest, HoldsAfterEveryPickupOfARandomRun) {
+  Build(LimbType::Spider, {LimbType::Crab, LimbType::Slug});
+  std::mt19937 draw(static_cast<std::uint32_t>(GetParam()));
+  const LimbType families[] = {LimbType::Spider, LimbType::Crab, LimbType::Slug};
+  std::uniform_real_distribution<float> strength(0.0f, 2.6f);
+  std::uniform_int_distribution<int> family(0, 2), kind(0, 2);
+  CurveGives(0.45f);
+  for (int step = 0; step < 200; ++step) {
+    const LimbType f = families[family(draw)];
+    if (kind(draw) == 0)
+      monster().BaseCollectPickup(f, strength(draw), f == LimbType::Spider);
+    else
+      monster().CollectPickup(f, strength(draw));
+    auto count = [](const auto& list, const LimbAppearenceBehaviour* slot) {
+      return std::count_if(list.begin(), list.end(), [&](const auto& r) { return r.Get() == slot; });
+    };
+    auto check = [&](const LimbAppearenceBehaviour& slot, long grownCount) {
+      const long growing = count(monster().currentGrowingLimbs, &slot);
+      if (!slot.activeSelf()) {
+        EXPECT_EQ(grownCount + growing, 0) << slot.gameObject().name() << " at step " << step;
+        return;
+      }
+      EXPECT_EQ(grownCount + growing, 1) << slot.gameObject().name() << " at step " << step;
+      EXPECT_EQ(grownCount == 1, slot.Progress == 1.0f) << slot.gameObject().name() << " at step " << step;
+      EXPECT_GE(slot.Progress, 0.0f);
+      EXPECT_LE(slot.Progress, 1.0f);
+    };
+    for (int i = 0; i < 4; ++i) {
+      check(leg(i), count(monster().fullyGrowedLegs, &leg(i)));
+      check(arm(i), count(monster().fullyGrowedArms, &arm(i)));
+      EXPECT_EQ(Walking(leg(i)), leg(i).activeSelf() && leg(i).Progress == 1.0f) << "L" << i << " at step " << step;
+    }
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ListInvariantTest, ::testing::Values(1u, 2u, 3u, 4u));
 
 }  // namespace
 }  // namespace GameTests
