@@ -155,6 +155,9 @@ LegAppearenceBehaviour& BuildLeg(Engine::Scene& scene, Engine::Transform& root, 
   for (GameObject* j : joints) skeleton.bones.emplace_back(j);
   skeleton.legStep = &step;
   skeleton.bendDirection = {0, 1, 0};
+  // Measured now, at full size: a leg that completes while its size is still catching up with its
+  // progress would otherwise keep short bones for good.
+  skeleton.RecalculateLengths();
   skeleton.SetEnabled(false);
   leg._legStep = &step;
   leg._limbSkeleton = &skeleton;

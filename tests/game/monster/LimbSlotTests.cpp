@@ -139,3 +139,22 @@ TEST_F(MonsterFixture, ACompletedLegJoinsTheStepperWithinTheSameCall) {
 
 }  // namespace
 }  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+TEST_F(MonsterFixture, ALegGrownByPickupsHasFullLengthBonesWhileItsSizeStillCatchesUp) {
+  Build();
+  const float fullReach = leg(0)._limbSkeleton->reach();
+  monster().CollectPickup(LimbType::Spider, 1.0f);  // A0: the arms come first
+  monster().CollectPickup(LimbType::Spider, 1.0f);  // A1
+  monster().CollectPickup(LimbType::Spider, 1.0f);  // A2; now legs are fewer than arms
+  monster().CollectPickup(LimbType::Spider, 1.0f);  // L2 completes in one go, its size far behind
+  ASSERT_TRUE(Walking(leg(2)));
+  EXPECT_LT(leg(2).transform().localScale().x, 0.5f);
+  sim.Step();
+  EXPECT_NEAR(leg(2)._limbSkeleton->reach(), fullReach, 1e-4f);
+}
+
+}  // namespace
+}  // namespace GameTests
