@@ -66,7 +66,7 @@ SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel
   return gauge;
 }
 
-GameUIManager& BuildHud(Engine::Scene& scene) {
+GameUIManager& BuildHud(Engine::Scene& scene, const MonsterSettings& monsters) {
   Engine::GameObject& canvasObject = scene.CreateGameObject("HUD");
   canvasObject.AddComponent<Engine::Canvas>();
   auto& hud = canvasObject.AddComponent<GameUIManager>();
@@ -87,7 +87,8 @@ GameUIManager& BuildHud(Engine::Scene& scene) {
     rect.anchoredPosition = {(static_cast<float>(i) - 2.5f) * 110.0f, 0};
     rect.sizeDelta = {90, 90};
     auto& image = icon.AddComponent<Engine::Image>();
-    image.color = FamilyColor(kAllLimbTypes[i]);
+    auto look = monsters.families.find(kAllLimbTypes[i]);
+    image.color = look != monsters.families.end() ? look->second.colour : Engine::Color(0.5f, 0.5f, 0.5f, 1);
     hud.LimbGoals.push_back({kAllLimbTypes[i], &image});
   }
   Engine::GameObject& end = Panel(scene, "UI_EndGame", root);
@@ -263,7 +264,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.player = &BuildPlayer(scene, assets, *track.spline, parts);
   parts.enemy = &BuildEnemy(scene, assets, parts);
   const CameraParts cameras = BuildCameras(scene, parts.player->transform());
-  parts.hud = &BuildHud(scene);
+  parts.hud = &BuildHud(scene, *assets.monsters);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
   Engine::GameObject& fightObject = scene.CreateGameObject("Fight");

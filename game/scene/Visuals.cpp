@@ -1,11 +1,14 @@
 #include "game/scene/Visuals.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Scene.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/spline/Bezier.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
@@ -71,18 +74,6 @@ Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engin
 }
 
 }  // namespace
-
-Engine::Color FamilyColor(LimbType family) {
-  switch (family) {
-    case LimbType::Scorpio: return {0.85f, 0.55f, 0.12f, 1};
-    case LimbType::Plant: return {0.25f, 0.62f, 0.2f, 1};
-    case LimbType::Slug: return {0.95f, 0.75f, 0.85f, 1};
-    case LimbType::Crab: return {0.85f, 0.15f, 0.1f, 1};
-    case LimbType::Laminoferox: return {0.5f, 0.2f, 0.72f, 1};
-    case LimbType::Spider: return {0.1f, 0.1f, 0.13f, 1};
-  }
-  return {1, 1, 1, 1};
-}
 
 void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters) {
   Engine::GameObject& road = scene.CreateGameObject("Road", &root.transform());

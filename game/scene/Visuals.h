@@ -15,9 +15,6 @@
 #include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
-/// The family's colour on icons (the monster data's main colour of the family).
-Engine::Color FamilyColor(LimbType family);
-
 /// Adds the road, its floor colliders and the shapes of its markers under a freshly built chunk.
 void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters);
 
