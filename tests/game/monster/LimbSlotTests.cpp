@@ -57,7 +57,9 @@ TEST_P(SlotTransitionTest, MaterialMovesTheSlotAndItsLists) {
   }
   // The composition moves a completed slot out of the growing list itself; a slot that did not
   // complete is (still or again) growing.
-  if (!complete) EXPECT_TRUE(inList(monster().currentGrowingLimbs));
+  if (!complete) {
+    EXPECT_TRUE(inList(monster().currentGrowingLimbs));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -179,7 +179,9 @@ TEST_P(StartingLegsTest, ResetGivesThatManyGoodLegsAndEmptiesTheRest) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_FALSE(arm(i).activeSelf());
     EXPECT_EQ(leg(i).activeSelf(), static_cast<size_t>(i) < GetParam().grown);
-    if (leg(i).activeSelf()) EXPECT_EQ(leg(i).currentType, Spider);
+    if (leg(i).activeSelf()) {
+      EXPECT_EQ(leg(i).currentType, Spider);
+    }
   }
 }
 
