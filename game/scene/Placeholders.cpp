@@ -26,5 +26,5 @@ Engine::Routine PlaceholderEndScreen::NextLevelLater() {
 void PlaceholderBody::SetBody(LimbType f) {
   family = f;
   if (shape)
-    if (auto* renderer = shape->GetComponent<Engine::MeshRenderer>()) renderer->color = FamilyColor(f);
+    if (auto* renderer = shape->GetComponent<Engine::MeshRenderer>()) renderer->SetColor(FamilyColor(f));
 }
