@@ -173,7 +173,7 @@ std::optional<AnimatedProperty> PropertyFromName(std::string_view name) {
 AnimatorController AnimatorController::FromJson(const nlohmann::ordered_json& json, std::string_view context) {
   const std::string ctx(context);
   if (!json.is_object()) Bad(ctx, "expected an object");
-  OnlyKnown(json, {"default", "clips", "triggers"}, ctx);
+  OnlyKnown(json, {"default", "clips", "triggers"}, ctx + ":");
   AnimatorController c;
   c.source = ctx;
   if (const Doc* def = Optional(json, "default")) {

@@ -264,7 +264,7 @@ TEST(AnimationClipTest, MalformedClipDataNamesFileClipAndField) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"clip": []})", R"(door.json field "clip": unknown field (known: "default", "clips", "triggers"))"},
+      {R"({"clip": []})", R"(door.json: field "clip": unknown field (known: "default", "clips", "triggers"))"},
       {R"({"clips": [{"name": "A", "lenght": 1}]})",
        R"(door.json: clip "A" field "lenght": unknown field (known: "name", "length", "loop", "events", "tracks"))"},
       {R"({"clips": [{"name": "A"}, {"name": "A"}]})", R"(door.json: clip "A": a second clip of that name)"},
