@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/SdlInput.h"
+#include "engine/window/SdlInput.h"
 #include "engine/testing/Simulation.h"
 
 namespace Engine::Tests {

@@ -5,8 +5,8 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/WindowPresenter.h"
-#include "engine/render/showroom/ShowroomScene.h"
+#include "engine/window/WindowPresenter.h"
+#include "samples/showroom/ShowroomScene.h"
 #include "engine/ui/Graphic.h"
 
 namespace Engine::Tests {
