@@ -7,10 +7,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/files/TempFolder.h"
 #include "engine/render/DirectionalLight.h"
-#include "engine/window/PixelImage.h"
-#include "samples/showroom/ShowroomScene.h"
 #include "engine/testing/Simulation.h"
 #include "engine/ui/Graphic.h"
+#include "engine/window/PixelImage.h"
+#include "samples/showroom/ShowroomScene.h"
 #include "tests/engine/window/ProgramRun.h"
 
 namespace Engine::Tests {
