@@ -12,9 +12,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace Engine::Json {
+#include "engine/json/Document.h"
 
-using Document = nlohmann::ordered_json;
+namespace Engine::Json {
 
 /// Text that is not JSON. what() reads like "levels.json: parse error at line 3, column 7: …".
 class ParseError : public std::runtime_error {

@@ -34,9 +34,9 @@ class LoggerTest : public ::testing::Test {
   Engine::LogLevel _previous{};
 };
 
-const LoggerSettings kDataManager("DataManager", Color::FromBytes(24, 230, 241, 255));
-const LoggerSettings kCoordinator("GameCoordinator", Color::FromBytes(255, 147, 55, 255));
-const LoggerSettings kSession("Session", Color::FromBytes(40, 203, 41, 255));
+const LoggerSettings kDataManager("DataManager", Engine::ColorFromBytes(24, 230, 241, 255));
+const LoggerSettings kCoordinator("GameCoordinator", Engine::ColorFromBytes(255, 147, 55, 255));
+const LoggerSettings kSession("Session", Engine::ColorFromBytes(40, 203, 41, 255));
 const LoggerSettings kUntagged("");
 
 struct FormatCase {
@@ -104,7 +104,7 @@ TEST_F(LoggerTest, ColourChannelsRoundAndClamp) {
     const char* text;
   };
   const Case cases[] = {
-      {Color::White(), "FFFFFFFF"},
+      {Engine::Colors::White, "FFFFFFFF"},
       {Color{0.0f, 0.0f, 0.0f, 0.0f}, "00000000"},
       {Color{0.5f, 0.25f, 0.0f, 1.0f}, "804000FF"},  // 127.5 rounds up, 63.75 to 64
       {Color{-0.5f, 1.5f, 2.0f / 255.0f, 0.999f}, "00FF02FF"},
@@ -146,7 +146,7 @@ TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
   expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
   expectNull([&] { Logger::Log("m", LogLevel::Verbose, nullSettings); });
   expectNull([&] { LoggerSettings settings(nullptr); });
-  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Color::White()); });
+  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Engine::Colors::White); });
   // Checked before the filter: a filtered tag does not hide the misuse.
   LoggerPrefs::LogTagsToDisplay = {"Session"};
   expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/CurrencyImpl.h"

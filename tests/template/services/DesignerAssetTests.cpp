@@ -4,6 +4,7 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
 #include "template/services/CurrencySOImpl.h"
 #include "template/services/DataManagerImpl.h"

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/PixelImage.h"
+#include "engine/window/PixelImage.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "tests/engine/render/ProgramRun.h"
+#include "tests/engine/window/ProgramRun.h"
 
 #include <cstdio>
 #include <sys/wait.h>

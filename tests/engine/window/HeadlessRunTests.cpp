@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/TempFolder.h"
-#include "tests/engine/render/ProgramRun.h"
+#include "tests/engine/window/ProgramRun.h"
 
 namespace Engine::Tests {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/app/GameLoop.h"
-#include "engine/render/GlRenderer.h"
+#include "engine/window/GlRenderer.h"
 
 namespace Engine {
 

@@ -1,19 +1,37 @@
-#include "game/scene/MonsterRunApp.h"
+#include "game/app/MonsterRunApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/GameLoop.h"
 #include "engine/log/Log.h"
-#include "engine/render/WindowPresenter.h"
+#include "engine/window/WindowPresenter.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "kit/event/EventSender.h"
+#include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
 #include "template/core/TemplateStartup.h"
 
 namespace {
+
+// Keys and endpoints come from the deployment settings, checked before anything starts.
+// Without --config: the working folder's config/deployment.json, else the one the build came from.
+bool LoadDeploymentSettings(const Engine::AppOptions& options) {
+  using ORV::PrototypeTemplate::DeploymentSettings;
+  std::filesystem::path config = DeploymentSettings::DefaultPath;
+  if (options.config) config = *options.config;
+  else if (!std::filesystem::exists(config)) config = std::filesystem::path(MONSTER_RUN_SOURCE_DIR) / config;
+  try {
+    DeploymentSettings::SetProcessDefault(DeploymentSettings::Load(config));
+  } catch (const ORV::PrototypeTemplate::DeploymentSettingsError& error) {
+    std::fprintf(stderr, "monster-run: bad deployment settings: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
 
 // What the analytics sender did during the run (the start-up may not have got that far).
 void PrintEventCounters() {
@@ -32,6 +50,8 @@ void PrintEventCounters() {
 }  // namespace
 
 int RunMonsterRun(Engine::AppOptions options) {
+  if (!LoadDeploymentSettings(options)) return 2;
+  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   GameAssets assets;
   try {
     assets = GameAssets::Load(GameAssets::DefaultFolder());

@@ -1,11 +1,11 @@
-#include "engine/render/WindowPresenter.h"
+#include "engine/window/WindowPresenter.h"
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/render/SdlInput.h"
+#include "engine/window/SdlInput.h"
 
 namespace Engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/SdlInput.h"
+#include "engine/window/SdlInput.h"
 
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_mouse.h>

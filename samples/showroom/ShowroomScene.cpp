@@ -1,17 +1,17 @@
-#include "engine/render/showroom/ShowroomScene.h"
+#include "samples/showroom/ShowroomScene.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/showroom/ShowroomMotion.h"
 #include "engine/text/WorldText.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TrailRenderer.h"
+#include "samples/showroom/ShowroomMotion.h"
 
 namespace Engine {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/SdlInput.h"
 #include "engine/testing/Simulation.h"
+#include "engine/window/SdlInput.h"
 
 namespace Engine::Tests {
 namespace {

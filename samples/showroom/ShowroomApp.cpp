@@ -1,10 +1,10 @@
-#include "engine/render/showroom/ShowroomApp.h"
+#include "samples/showroom/ShowroomApp.h"
 
 #include <cstdio>
 
 #include "engine/app/GameLoop.h"
-#include "engine/render/WindowPresenter.h"
-#include "engine/render/showroom/ShowroomScene.h"
+#include "engine/window/WindowPresenter.h"
+#include "samples/showroom/ShowroomScene.h"
 
 namespace Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/showroom/ShowroomMotion.h"
+#include "samples/showroom/ShowroomMotion.h"
 
 #include <cmath>
 

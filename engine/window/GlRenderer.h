@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/FrameDrawList.h"
-#include "engine/render/Renderer.h"
+#include "engine/window/Renderer.h"
 
 struct SDL_Window;
 

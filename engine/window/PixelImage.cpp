@@ -1,4 +1,4 @@
-#include "engine/render/PixelImage.h"
+#include "engine/window/PixelImage.h"
 
 #include <algorithm>
 #include <cstring>

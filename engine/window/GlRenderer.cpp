@@ -1,4 +1,4 @@
-#include "engine/render/GlRenderer.h"
+#include "engine/window/GlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/GlProgram.h"
-#include "engine/render/TextTextures.h"
+#include "engine/window/GlProgram.h"
+#include "engine/window/TextTextures.h"
 
 namespace Engine {
 namespace {

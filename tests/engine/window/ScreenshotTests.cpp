@@ -7,11 +7,11 @@
 #include "engine/camera/Camera.h"
 #include "engine/files/TempFolder.h"
 #include "engine/render/DirectionalLight.h"
-#include "engine/render/PixelImage.h"
-#include "engine/render/showroom/ShowroomScene.h"
 #include "engine/testing/Simulation.h"
 #include "engine/ui/Graphic.h"
-#include "tests/engine/render/ProgramRun.h"
+#include "engine/window/PixelImage.h"
+#include "samples/showroom/ShowroomScene.h"
+#include "tests/engine/window/ProgramRun.h"
 
 namespace Engine::Tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/GlProgram.h"
+#include "engine/window/GlProgram.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "engine/render/TextTextures.h"
+#include "engine/window/TextTextures.h"
 
 #include <algorithm>
 #include <cmath>

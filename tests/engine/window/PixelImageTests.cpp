@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/files/TempFolder.h"
-#include "engine/render/PixelImage.h"
+#include "engine/window/PixelImage.h"
 
 namespace Engine::Tests {
 namespace {

@@ -5,9 +5,9 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Runtime.h"
-#include "engine/render/WindowPresenter.h"
-#include "engine/render/showroom/ShowroomScene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/window/WindowPresenter.h"
+#include "samples/showroom/ShowroomScene.h"
 
 namespace Engine::Tests {
 namespace {
