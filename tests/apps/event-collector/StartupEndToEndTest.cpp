@@ -45,7 +45,7 @@ RunOutcome Launch(const std::filesystem::path& dataFolder, const std::string& co
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
     auto& starter = graph.gameObject().AddComponent<TemplateStartupBehaviour>();
-    starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
+    Engine::ScopedConnection watch = starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
     sim.RunFrames(TemplateStartup::FramesBeforeStart);
     EXPECT_TRUE(outcome.statuses.empty()) << "started before its fifth frame";
     outcome.ready = sim.RunUntil([&] { return starter.status() == GameCoordinatorInitializationStatus::Ready; }, 2);

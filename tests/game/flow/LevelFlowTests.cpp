@@ -21,7 +21,7 @@ class LevelFlowTest : public GameFixture {};
 TEST_F(LevelFlowTest, DragRunsTheWholeTrackAndTheEndTriggerFiresOnce) {
   BuildAndPrepare();
   std::vector<State> states;
-  parts.manager->OnStateChanged.Subscribe([&](State s) { states.push_back(s); });
+  Engine::ScopedConnection watch = parts.manager->OnStateChanged.Subscribe([&](State s) { states.push_back(s); });
   Engine::SplineFollower& follower = *parts.player->SplineFollower;
   EXPECT_NEAR(follower.percent(), parts.player->SplineProjector->percent(), 1e-9);
   ASSERT_TRUE(RunToFinish());
