@@ -61,8 +61,8 @@ class GameCoordinatorTest : public ::testing::Test {
     return sim.runtime().Service<GameAnalyticsSdk>().recorder().CallsNamed("AddProgressionEvent");
   }
 
-  Engine::ScopedReachabilityOverride offline{false};
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride offline{false};
   TemplateTests::Host& host = TemplateTests::MakeHost(sim.scene());
   GameCoordinatorImpl coordinator;
   std::vector<GameCoordinatorInitializationStatus> statuses;
