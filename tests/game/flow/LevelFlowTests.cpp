@@ -59,6 +59,20 @@ TEST_F(LevelFlowTest, RegistryIsFoundAgainAfterItsSceneIsReplaced) {
   EXPECT_EQ(ReferenceManager::instance(), &fresh);
 }
 
+TEST(ReferenceManagerTest, EachRuntimeCachesItsOwnRegistry) {
+  Engine::Testing::Simulation first;
+  auto& registry = first.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
+  EXPECT_EQ(ReferenceManager::instance(), &registry);
+  {
+    // A second simulation while the first one lives (it is current until it ends, newest first).
+    Engine::Testing::Simulation second;
+    EXPECT_EQ(ReferenceManager::instance(), nullptr);  // not the first simulation's
+    auto& own = second.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
+    EXPECT_EQ(ReferenceManager::instance(), &own);
+  }
+  EXPECT_EQ(ReferenceManager::instance(), &registry);
+}
+
 TEST(FollowTargetTest, CopiesInTheModesItIsAskedFor) {
   for (bool playing : {true, false}) {
     Engine::Testing::SimulationOptions options;

@@ -455,6 +455,21 @@ TEST_F(EventSenderTest, SendsTheAdvertisingIdWhenThePlatformAnswers) {
 
 namespace {
 
+TEST_F(EventSenderTest, ASenderDestroyedWhileItsBatchIsOnTheWireHearsNothingOfTheAnswer) {
+  Start();
+  server.SetHanging(true);
+  sender().SendEvent("batch", "b1");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_EQ(sender().InFlightCount(), 1u);
+  launch->sender.reset();  // the post runs on the host, which stays
+  sim().SetRealTimeBound(false);
+  sim().RunSeconds(40);  // past the post's 30 s limit: its ending answers nobody
+  sim().SetRealTimeBound(true);
+  server.SetHanging(false);
+  server.ReleaseHanging();
+  EXPECT_FALSE(sim().log().Contains("not delivered"));
+}
+
 TEST_F(EventSenderTest, WithoutAHostOnlineEventsAreStoredRatherThanHeldInMemory) {
   Start();
   Engine::Destroy(&launch->host.gameObject());

@@ -153,5 +153,20 @@ TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
   EXPECT_TRUE(Lines().empty());
 }
 
+TEST(LoggerPrefsTest, EachRuntimeHasItsOwnTagFilter) {
+  auto capture = std::make_shared<Engine::CaptureSink>();
+  Engine::ScopedLogSink scope(capture);
+  {
+    Engine::Testing::Simulation first;
+    LoggerPrefs::Current().LogTagsToDisplay = {"Session"};
+    Logger::Log("hidden", LogLevel::Warning, kDataManager);
+  }
+  Engine::Testing::Simulation second;
+  EXPECT_TRUE(LoggerPrefs::Current().LogTagsToDisplay.empty());
+  Logger::Log("shown", LogLevel::Warning, kDataManager);
+  EXPECT_FALSE(capture->Contains("hidden"));
+  EXPECT_TRUE(capture->Contains("[ORV][DataManager] shown"));
+}
+
 }  // namespace
 }  // namespace ORV::PrototypeTemplate
