@@ -76,7 +76,7 @@ int RunMonsterRun(Engine::AppOptions options) {
   GameSceneOptions sceneOptions;
   sceneOptions.bot = options.headless;
   sceneOptions.startFramework = [](MyGameManager& manager) {
-    ORV::PrototypeTemplate::TemplateStartup::StartFramework(
+    return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
         manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);

@@ -189,6 +189,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   manager.startFramework = options.startFramework ? options.startFramework
                                                   : [](MyGameManager& m) {
     m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
+    return Engine::Connection{};
   };
   parts.manager = &manager;
   if (options.bot) managerObject.AddComponent<SteeringBot>();

@@ -15,8 +15,8 @@
 /// Ways a caller may change the composed scene (tests swap in recorders).
 struct GameSceneOptions {
   /// Starts the framework in the game manager's fifth frame (the app passes the framework's start-up);
-  /// by default the game is told at once that the framework is ready.
-  std::function<void(MyGameManager&)> startFramework;
+  /// by default the game is told at once that the framework is ready. Returns the status subscription.
+  std::function<Engine::Connection(MyGameManager&)> startFramework;
   /// Add the fight, end screen, monster and body components; by default the placeholders.
   std::function<FightManager&(Engine::GameObject&)> addFight;
   std::function<EndScreenBehaviour&(Engine::GameObject&)> addEndScreen;

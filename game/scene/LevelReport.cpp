@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 
 LevelReport::LevelReport(MyGameManager& manager, std::FILE* out) : _manager(manager), _out(out) {
-  _subscription = manager.OnStateChanged.SubscribeScoped([this](MyGameManager::GameState s) { OnState(s); });
+  _subscription = manager.OnStateChanged.Subscribe([this](MyGameManager::GameState s) { OnState(s); });
 }
 
 void LevelReport::OnState(MyGameManager::GameState state) {

@@ -26,7 +26,7 @@ TEST(DesignerAssetTest, CommittedCurrencyAssetDrivesTheCurrency) {
   DataManagerImpl store("proto_demo_data");
   currency->Init(&store);
   std::vector<std::string> order;
-  currency->OnValueChanged().Subscribe([&](int v) {
+  Engine::ScopedConnection watch = currency->OnValueChanged().Subscribe([&](int v) {
     order.push_back("value:" + std::to_string(v) + (store.HasData("Currency_demo_currency_value") ? " after" : " before"));
   });
   currency->GainCurrency(1);
