@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/options/AppOptions.h"
-#include "engine/render/showroom/ShowroomApp.h"
+#include "samples/showroom/ShowroomApp.h"
 
 int main(int argc, char** argv) {
   auto parsed = Engine::ParseAppOptions(argc, argv, "engine-showroom",

@@ -13,8 +13,8 @@
 
 #include "bench/support/CompareReporter.h"
 #include "engine/core/Runtime.h"
-#include "engine/render/WindowPresenter.h"
-#include "engine/render/showroom/ShowroomScene.h"
+#include "engine/window/WindowPresenter.h"
+#include "samples/showroom/ShowroomScene.h"
 
 namespace {
 

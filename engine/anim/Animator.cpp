@@ -1,67 +1,44 @@
 #include "engine/anim/Animator.h"
 
-#include <stdexcept>
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Engine {
 namespace {
 
-[[noreturn]] void Bad(std::string_view context, const std::string& what) {
-  throw std::runtime_error(std::string(context) + ": " + what);
+// A looping clip far shorter than a frame step would lap without end; past this many laps in one
+// step the rest of the step is skipped without events.
+constexpr int kMaxLapsPerStep = 1000;
+
+bool Animates(const std::array<const AnimationCurve*, kAnimatedPropertyCount>& curves, AnimatedProperty first) {
+  const auto i = static_cast<std::size_t>(first);
+  return curves[i] || curves[i + 1] || curves[i + 2];
+}
+
+// Writes the animated components of one vector-valued group (x, y, z from `first` on) into `value`.
+template <typename Vec>
+void Override(Vec& value, const std::array<const AnimationCurve*, kAnimatedPropertyCount>& curves,
+              AnimatedProperty first, int components, float time) {
+  for (int i = 0; i < components; ++i)
+    if (const AnimationCurve* curve = curves[static_cast<std::size_t>(first) + static_cast<std::size_t>(i)])
+      value[i] = curve->Evaluate(time);
+}
+
+void SortEvents(AnimatorController& controller) {
+  for (AnimationClip& clip : controller.clips)
+    std::stable_sort(clip.events.begin(), clip.events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }
 
 }  // namespace
-
-AnimatorController AnimatorController::FromJson(const nlohmann::ordered_json& json, std::string_view context) {
-  if (!json.is_object()) Bad(context, "expected an object");
-  AnimatorController c;
-  if (json.contains("default")) {
-    if (!json["default"].is_string()) Bad(context, "field \"default\": expected text");
-    c.defaultClip = json["default"].get<std::string>();
-  }
-  if (json.contains("clips")) {
-    if (!json["clips"].is_array()) Bad(context, "field \"clips\": expected an array");
-    for (const auto& clip : json["clips"]) {
-      AnimationClip out;
-      if (!clip.is_object() || !clip.contains("name") || !clip["name"].is_string())
-        Bad(context, "field \"clips\": each clip needs a text \"name\"");
-      out.name = clip["name"].get<std::string>();
-      if (clip.contains("length")) {
-        if (!clip["length"].is_number() || clip["length"].get<double>() <= 0)
-          Bad(context, "clip \"" + out.name + "\" field \"length\": expected a positive number");
-        out.length = clip["length"].get<double>();
-      }
-      out.loop = clip.value("loop", false);
-      for (const auto& ev : clip.value("events", nlohmann::ordered_json::array())) {
-        if (!ev.contains("time") || !ev["time"].is_number() || !ev.contains("function") || !ev["function"].is_string())
-          Bad(context, "clip \"" + out.name + "\" field \"events\": each event needs a number \"time\" and a text \"function\"");
-        out.events.push_back({ev["time"].get<double>(), ev["function"].get<std::string>()});
-      }
-      c.clips.push_back(std::move(out));
-    }
-  }
-  if (json.contains("triggers")) {
-    if (!json["triggers"].is_object()) Bad(context, "field \"triggers\": expected an object");
-    for (auto it = json["triggers"].begin(); it != json["triggers"].end(); ++it) {
-      if (!it.value().is_string()) Bad(context, "trigger \"" + it.key() + "\": expected a clip name");
-      c.triggerToClip[it.key()] = it.value().get<std::string>();
-    }
-  }
-  for (auto& [trigger, clip] : c.triggerToClip)
-    if (!c.FindClip(clip)) Bad(context, "trigger \"" + trigger + "\" names unknown clip \"" + clip + "\"");
-  if (!c.defaultClip.empty() && !c.FindClip(c.defaultClip))
-    Bad(context, "field \"default\": unknown clip \"" + c.defaultClip + "\"");
-  return c;
-}
-
-const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
-  for (auto& clip : clips)
-    if (clip.name == name) return &clip;
-  return nullptr;
-}
 
 int Animator::StringToHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;
@@ -72,10 +49,60 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(hash);
 }
 
+Animator::Animator(AnimatorController controller) : _controller(std::move(controller)) { SortEvents(_controller); }
+
 void Animator::SetController(AnimatorController controller) {
   _controller = std::move(controller);
-  _clip = _controller.defaultClip;
-  _time = 0;
+  SortEvents(_controller);
+  _bound = false;
+  _bindFailed = false;
+  _targets.clear();
+  Play(_controller.defaultClip);
+  if (_startRan) Bind();
+}
+
+void Animator::Bind() {
+  _bound = false;
+  _bindFailed = true;
+  _targets.clear();
+  std::string who = "Animator on \"" + gameObject().name() + "\"";
+  if (!_controller.source.empty()) who += " (" + _controller.source + ")";
+  std::vector<std::vector<Target>> targets(_controller.clips.size());
+  for (std::size_t c = 0; c < _controller.clips.size(); ++c) {
+    const AnimationClip& clip = _controller.clips[c];
+    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+      const AnimationTrack& track = clip.tracks[i];
+      const std::string where = who + ": clip \"" + clip.name + "\" track " + std::to_string(i) + " (" +
+                                std::string(PropertyName(track.property)) + " of \"" + track.path + "\")";
+      Transform* at = &transform();
+      std::string_view rest = track.path;
+      while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        Transform* child = at->Find(name);
+        if (!child)
+          throw AnimationError(where + ": no child \"" + std::string(name) + "\" under \"" + at->gameObject().name() + "\"");
+        at = child;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+      }
+      auto target = std::find_if(targets[c].begin(), targets[c].end(),
+                                 [&](const Target& t) { return t.object.Get() == &at->gameObject(); });
+      if (target == targets[c].end()) {
+        targets[c].push_back(Target{});
+        target = targets[c].end() - 1;
+        target->object = &at->gameObject();
+      }
+      if (track.property >= AnimatedProperty::ColorR) {
+        MeshRenderer* renderer = at->gameObject().GetComponent<MeshRenderer>();
+        if (!renderer) throw AnimationError(where + ": \"" + at->gameObject().name() + "\" has no MeshRenderer");
+        target->renderer = renderer;
+      }
+      target->curves[static_cast<std::size_t>(track.property)] = &track.curve;
+    }
+  }
+  _targets = std::move(targets);
+  _bound = true;
+  _bindFailed = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -86,41 +113,129 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::Play(std::string_view clip) {
   _clip = std::string(clip);
   _time = 0;
+  ++_plays;
+  _captureBase = true;
 }
 
 void Animator::Start() {
-  if (_clip.empty()) _clip = _controller.defaultClip;
+  _startRan = true;
+  if (_clip.empty()) Play(_controller.defaultClip);
+  if (!_bound) Bind();
 }
 
 void Animator::Update() {
+  const std::string* next = nullptr;
   for (auto& [trigger, clip] : _controller.triggerToClip) {
     if (_triggers.erase(StringToHash(trigger))) {
-      Play(clip);
+      next = &clip;
       break;
     }
   }
+  if (!next) {
+    for (const AnimationClip& clip : _controller.clips) {
+      if (_triggers.erase(StringToHash(clip.name))) {
+        next = &clip.name;
+        break;
+      }
+    }
+  }
+  if (next) Play(*next);
   Advance(Time::deltaTime() * speed);
 }
 
+int Animator::ClipIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < _controller.clips.size(); ++i)
+    if (_controller.clips[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
 void Animator::Advance(double seconds) {
-  const AnimationClip* clip = _controller.FindClip(_clip);
-  if (!clip || seconds <= 0) return;
+  if (!_bound) {
+    if (_bindFailed) return;
+    Bind();
+  }
+  const int index = ClipIndex(_clip);
+  if (index < 0 || !(seconds > 0)) return;
+  const unsigned plays = _plays;
+  const AnimationClip& clip = _controller.clips[static_cast<std::size_t>(index)];
+  const double length = clip.length;
   double from = _time;
   double to = _time + seconds;
-  for (const auto& ev : clip->events)
-    if (ev.time >= from && ev.time < to && ev.time <= clip->length) Fire(ev.functionName);
-  if (_controller.FindClip(_clip) != clip) return;  // an event switched clips
-  if (to < clip->length) {
-    _time = to;
+  if (!clip.loop) {
+    const bool ends = to >= length;
+    FireEvents(clip, from, ends ? length : to, ends);
+    if (_plays != plays) return;  // an event started another clip (or this one again)
+    if (!ends) {
+      _time = to;
+      Pose(static_cast<std::size_t>(index), _time);
+      return;
+    }
+    Pose(static_cast<std::size_t>(index), length);
+    Play(_controller.defaultClip);
     return;
   }
-  if (clip->loop) {
-    _time = to - clip->length;
-    for (const auto& ev : clip->events)
-      if (ev.time < _time) Fire(ev.functionName);
-  } else {
-    Play(_controller.defaultClip);
+  int laps = 0;
+  while (to >= length) {
+    FireEvents(clip, from, length, true);
+    if (_plays != plays) return;
+    to -= length;
+    from = 0;
+    if (++laps == kMaxLapsPerStep) to = std::fmod(to, length);
   }
+  FireEvents(clip, from, to, false);
+  if (_plays != plays) return;
+  _time = to;
+  Pose(static_cast<std::size_t>(index), _time);
+}
+
+void Animator::FireEvents(const AnimationClip& clip, double from, double to, bool includeEnd) {
+  const unsigned plays = _plays;
+  for (std::size_t i = 0; i < clip.events.size(); ++i) {
+    const AnimationEvent& ev = clip.events[i];
+    if (ev.time < from) continue;
+    if (ev.time > to || (ev.time == to && !includeEnd)) break;
+    // Copied: a receiver may replace the controller, and with it this clip.
+    const std::string name = ev.functionName;
+    Fire(name);
+    if (_plays != plays) return;
+  }
+}
+
+void Animator::Pose(std::size_t clipIndex, double time) {
+  const float t = static_cast<float>(time);
+  for (Target& target : _targets[clipIndex]) {
+    GameObject* object = target.object.Get();
+    if (!object) continue;  // destroyed since binding
+    Transform* at = &object->transform();
+    const auto& curves = target.curves;
+    if (Animates(curves, AnimatedProperty::PositionX)) {
+      glm::vec3 p = at->localPosition();
+      Override(p, curves, AnimatedProperty::PositionX, 3, t);
+      at->SetLocalPosition(p);
+    }
+    if (Animates(curves, AnimatedProperty::RotationX)) {
+      // Euler angles read back from a rotation may come out as another triple; only the axes the
+      // clip leaves alone are read, once when the clip starts.
+      if (_captureBase) target.baseEuler = at->localEulerAngles();
+      glm::vec3 e = target.baseEuler;
+      Override(e, curves, AnimatedProperty::RotationX, 3, t);
+      at->SetLocalEulerAngles(e);
+    }
+    if (Animates(curves, AnimatedProperty::ScaleX)) {
+      glm::vec3 s = at->localScale();
+      Override(s, curves, AnimatedProperty::ScaleX, 3, t);
+      at->SetLocalScale(s);
+    }
+    const auto color = static_cast<std::size_t>(AnimatedProperty::ColorR);
+    if (curves[color] || curves[color + 1] || curves[color + 2] || curves[color + 3]) {
+      if (MeshRenderer* renderer = target.renderer.Get()) {
+        Color c = renderer->material().color;
+        Override(c, curves, AnimatedProperty::ColorR, 4, t);
+        renderer->material().color = c;
+      }
+    }
+  }
+  _captureBase = false;
 }
 
 void Animator::Fire(const std::string& functionName) {

@@ -1,7 +1,9 @@
 #pragma once
-// Animator: plays named clips, switches on triggers and fires clip events into the components of
-// its object. Clips and transitions are designer data.
+// Animator: plays named clips, switches on triggers, moves the children its clips name and fires
+// clip events into the components of its object. Clips and transitions are designer data
+// (AnimationClip.h).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -9,37 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 
-/// A moment of a clip that calls back into the object's components.
-struct AnimationEvent {
-  double time = 0;           // seconds from the clip's start
-  std::string functionName;  // what the receivers are told ("Hit")
-};
-
-struct AnimationClip {
-  std::string name;
-  double length = 1.0;  // seconds
-  bool loop = false;
-  std::vector<AnimationEvent> events;
-};
-
-/// States are clips; a trigger moves from any state to its clip; a non-looping clip returns to the
-/// default state when it ends.
-struct AnimatorController {
-  std::string defaultClip;
-  std::vector<AnimationClip> clips;
-  std::map<std::string, std::string> triggerToClip;
-
-  /// Reads {"default": "Idle", "clips": [{"name","length","loop","events":[{"time","function"}]}],
-  /// "triggers": {"Attack": "Punch"}}; raises std::runtime_error naming `context` and the field.
-  static AnimatorController FromJson(const nlohmann::ordered_json& json, std::string_view context);
-  const AnimationClip* FindClip(std::string_view name) const;
-};
+class GameObject;
+class MeshRenderer;
 
 /// Components that want clip events implement this.
 class AnimationEventReceiver {
@@ -51,14 +33,23 @@ class AnimationEventReceiver {
 class Animator : public Component {
  public:
   Animator() = default;
-  explicit Animator(AnimatorController controller) : _controller(std::move(controller)) {}
+  explicit Animator(AnimatorController controller);
 
   /// Stable hash of a parameter name (FNV-1a, 32 bits).
   static int StringToHash(std::string_view name);
 
+  /// Replaces the controller and starts its default clip; once started, binds it at once (so a
+  /// missing child raises AnimationError here).
   void SetController(AnimatorController controller);
   const AnimatorController& controller() const { return _controller; }
-  /// Sets a trigger; the next update consumes it and starts its clip.
+  /// Resolves every track of every clip to its object under this one; raises AnimationError naming
+  /// the clip, the track and the missing child (or the missing MeshRenderer of a colour track).
+  /// Start binds; a failed bind leaves the animator idle until a new controller is set.
+  void Bind();
+  bool bound() const { return _bound; }
+
+  /// Sets a trigger; the next update consumes it and starts its clip ("Good" → the "Good" clip,
+  /// unless the controller maps the trigger to another clip).
   void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
   void SetTrigger(int hash) { _triggers.insert(hash); }
   void ResetTrigger(std::string_view name) { _triggers.erase(StringToHash(name)); }
@@ -74,16 +65,36 @@ class Animator : public Component {
 
   void Start() override;
   void Update() override;
-  /// Advances by `seconds`, firing the events passed on the way (Update calls it with deltaTime).
+  /// Advances by `seconds`: fires each event passed on the way once (an event at a one-shot clip's
+  /// end fires as it ends; a looping clip fires its events on every lap), then poses the clip's
+  /// objects at the new time (a one-shot clip that ended leaves them at its last pose). Update
+  /// calls it with deltaTime × speed.
   void Advance(double seconds);
 
  private:
+  // The objects one clip moves, each with its curve per property (null where not animated).
+  struct Target {
+    Ref<GameObject> object;
+    Ref<MeshRenderer> renderer;
+    std::array<const AnimationCurve*, kAnimatedPropertyCount> curves{};
+    glm::vec3 baseEuler{0.0f};  // rotation axes the clip leaves alone keep these
+  };
+  void FireEvents(const AnimationClip& clip, double from, double to, bool includeEnd);
   void Fire(const std::string& functionName);
+  void Pose(std::size_t clipIndex, double time);
+  int ClipIndex(std::string_view name) const;
+
   AnimatorController _controller;
   std::set<int> _triggers;
   std::map<int, bool> _bools;
   std::string _clip;
   double _time = 0;
+  unsigned _plays = 0;  // counts Play calls, so an event that restarts or switches clips is seen
+  bool _bound = false;
+  bool _bindFailed = false;
+  bool _startRan = false;
+  bool _captureBase = true;
+  std::vector<std::vector<Target>> _targets;  // per clip of the controller
 };
 
 }  // namespace Engine

@@ -16,14 +16,11 @@ void Breakable::Break() { Break(transform().position(), glm::vec3(0.0f)); }
 
 void Breakable::Break(const glm::vec3& point, const glm::vec3& velocity) { Shatter(point, velocity, nullptr); }
 
-int Breakable::AddBrokenListener(std::function<void(Breakable&)> listener) {
-  _listeners.emplace_back(_nextListener, std::move(listener));
-  return _nextListener++;
-}
-
-void Breakable::RemoveBrokenListener(int id) {
-  _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [&](auto& l) { return l.first == id; }),
-                   _listeners.end());
+Connection Breakable::AddBrokenListener(std::function<void(Breakable&)> listener) {
+  if (!listener) return Connection{};
+  return _onBroken.Connect([listener = std::move(listener)](Breakable& wall) {
+    wall.gameObject().scene().Invoke(wall, "OnBroken", [&] { listener(wall); });
+  });
 }
 
 void Breakable::OnCollisionEnter(const Collision& collision) {
@@ -83,12 +80,8 @@ void Breakable::Shatter(const glm::vec3& point, const glm::vec3& velocity, Rigid
         Destroy(&piece, manager.fragmentLifetime);
       }
 
-  auto listeners = _listeners;
   Ref<Breakable> self(this);
-  for (auto& [id, listener] : listeners) {
-    if (!self) return;
-    scene.Invoke(*this, "OnBroken", [&] { listener(*this); });
-  }
+  _onBroken.Raise(*this);  // stops early should a listener destroy the wall
   if (self) gameObject().SetActive(false);  // the intact wall disappears
 }
 

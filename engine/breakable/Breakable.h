@@ -7,12 +7,11 @@
 // The wall's shape is its BoxCollider (a unit cube at the object when it has none).
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -36,9 +35,9 @@ class Breakable : public Component {
   /// Shatters the wall as if struck at `point` by a body moving at `velocity`.
   void Break(const glm::vec3& point, const glm::vec3& velocity);
 
-  /// Called once when the wall breaks, after its fragments exist. Returns an id for removal.
-  int AddBrokenListener(std::function<void(Breakable&)> listener);
-  void RemoveBrokenListener(int id);
+  /// Called once when the wall breaks, after its fragments exist, until the returned connection
+  /// ends. What a listener throws is logged and does not stop the others.
+  Connection AddBrokenListener(std::function<void(Breakable&)> listener);
 
   void OnCollisionEnter(const struct Collision& collision) override;
 
@@ -47,8 +46,7 @@ class Breakable : public Component {
 
   bool _broken = false;
   bool _pending = false;
-  std::vector<std::pair<int, std::function<void(Breakable&)>>> _listeners;
-  int _nextListener = 1;
+  Signal<Breakable&> _onBroken;
 };
 
 }  // namespace Engine

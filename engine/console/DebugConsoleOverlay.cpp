@@ -56,7 +56,9 @@ void DebugConsoleOverlay::Rebuild(const std::vector<ConsoleEntry>& listing) {
     rect.anchoredPosition = {0, -20 - rowHeight * static_cast<float>(i)};
     row.AddComponent<Image>().color = Color(0.2f, 0.2f, 0.25f, 0.9f);
     auto& button = row.AddComponent<Button>();
-    button.AddListener([&runtime, entry] { runtime.Service<DebugConsole>().Invoke(entry.container, entry.action, &entry.category); });
+    // The row's button dies with the overlay, taking its listener with it.
+    button.AddListener([&runtime, entry] { runtime.Service<DebugConsole>().Invoke(entry.container, entry.action, &entry.category); })
+        .Release();
     GameObject& label = scene.CreateGameObject("Label", &row.transform());
     label.AddComponent<RectTransform>().FillParent();
     auto& text = label.AddComponent<Text>();

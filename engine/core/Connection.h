@@ -87,7 +87,8 @@ class ScopedConnection {
   Connection _connection;
 };
 
-/// A list of callbacks raised in subscription order.
+/// A list of callbacks raised in subscription order. A callback may destroy the list's owner (and
+/// so the list) while it runs: the callbacks after it are then not called.
 template <typename... Args>
 class Signal {
  public:
@@ -96,48 +97,59 @@ class Signal {
   Signal() = default;
   Signal(const Signal&) = delete;
   Signal& operator=(const Signal&) = delete;
-  Signal(Signal&&) noexcept = default;
-  Signal& operator=(Signal&&) noexcept = default;
+  /// The subscriptions move with the list; the moved-from list is empty.
+  Signal(Signal&& other) noexcept : _state(std::exchange(other._state, std::make_shared<State>())) {}
+  Signal& operator=(Signal&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      _state = std::exchange(other._state, std::make_shared<State>());
+    }
+    return *this;
+  }
   /// Every handle reads as disconnected once the list is gone.
-  ~Signal() = default;
+  ~Signal() {
+    for (auto& entry : _state->entries) entry->slot.connected = false;
+  }
 
   /// Adds a callback, called by every later Raise until the returned connection ends. An empty
   /// callback is ignored and gets an empty (disconnected) connection.
   Connection Connect(Callback callback) {
     if (!callback) return Connection{};
-    if (_raising == 0) Prune();
+    if (_state->raising == 0) Prune(*_state);
     auto entry = std::make_shared<Entry>();
     entry->callback = std::move(callback);
     std::weak_ptr<detail::ConnectionSlot> slot = std::shared_ptr<detail::ConnectionSlot>(entry, &entry->slot);
-    _entries.push_back(std::move(entry));
+    _state->entries.push_back(std::move(entry));
     return Connection(std::move(slot));
   }
 
   /// Calls each callback connected when the call starts and still connected when its turn comes.
   void Raise(Args... args) const {
-    const size_t count = _entries.size();
-    ++_raising;
+    // Held here, not read through `this`: a callback may destroy the signal.
+    const std::shared_ptr<State> state = _state;
+    const size_t count = state->entries.size();
+    ++state->raising;
     struct Leave {
-      const Signal* signal;
+      State& state;
       ~Leave() {
-        if (--signal->_raising == 0) signal->Prune();
+        if (--state.raising == 0) Prune(state);
       }
-    } leave{this};
-    for (size_t i = 0; i < count && i < _entries.size(); ++i) {
-      std::shared_ptr<Entry> entry = _entries[i];  // keeps the callback alive while it runs
+    } leave{*state};
+    for (size_t i = 0; i < count && i < state->entries.size(); ++i) {
+      std::shared_ptr<Entry> entry = state->entries[i];  // keeps the callback alive while it runs
       if (entry->slot.connected) entry->callback(args...);
     }
   }
 
   /// Ends every subscription.
   void Clear() {
-    for (auto& entry : _entries) entry->slot.connected = false;
-    if (_raising == 0) _entries.clear();
+    for (auto& entry : _state->entries) entry->slot.connected = false;
+    if (_state->raising == 0) _state->entries.clear();
   }
   /// Number of live subscriptions.
   size_t size() const {
     size_t live = 0;
-    for (auto& entry : _entries) live += entry->slot.connected ? 1 : 0;
+    for (auto& entry : _state->entries) live += entry->slot.connected ? 1 : 0;
     return live;
   }
   bool empty() const { return size() == 0; }
@@ -147,12 +159,15 @@ class Signal {
     detail::ConnectionSlot slot;
     Callback callback;
   };
-  void Prune() const {
-    std::erase_if(_entries, [](const std::shared_ptr<Entry>& e) { return !e->slot.connected; });
+  struct State {
+    std::vector<std::shared_ptr<Entry>> entries;
+    int raising = 0;
+  };
+  static void Prune(State& state) {
+    std::erase_if(state.entries, [](const std::shared_ptr<Entry>& e) { return !e->slot.connected; });
   }
 
-  mutable std::vector<std::shared_ptr<Entry>> _entries;
-  mutable int _raising = 0;
+  std::shared_ptr<State> _state = std::make_shared<State>();
 };
 
 }  // namespace Engine

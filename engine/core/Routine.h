@@ -124,6 +124,33 @@ class RoutineHandle {
   std::weak_ptr<RoutineState> _state;
 };
 
+/// A RoutineHandle that stops its routine when destroyed or reassigned: what an owner that is not
+/// the routine's host holds, so that the routine never runs on after the owner is gone. Move-only.
+class ScopedRoutine {
+ public:
+  ScopedRoutine() = default;
+  ScopedRoutine(RoutineHandle handle) : _handle(std::move(handle)) {}  // NOLINT: implicit by design
+  ScopedRoutine(const ScopedRoutine&) = delete;
+  ScopedRoutine& operator=(const ScopedRoutine&) = delete;
+  ScopedRoutine(ScopedRoutine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+  ScopedRoutine& operator=(ScopedRoutine&& other) noexcept {
+    if (this != &other) {
+      _handle.Stop();
+      _handle = std::exchange(other._handle, {});
+    }
+    return *this;
+  }
+  ~ScopedRoutine() { _handle.Stop(); }
+
+  bool IsRunning() const { return _handle.IsRunning(); }
+  void Stop() const { _handle.Stop(); }
+  /// Hands the routine back without stopping it (a routine may forget its own handle this way).
+  RoutineHandle Release() { return std::exchange(_handle, {}); }
+
+ private:
+  RoutineHandle _handle;
+};
+
 /// Runs the routines of one runtime. Owned by the runtime; components reach it through StartRoutine.
 class RoutineScheduler {
  public:

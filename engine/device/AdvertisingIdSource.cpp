@@ -1,12 +1,18 @@
 #include "engine/device/AdvertisingIdSource.h"
 
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 
 namespace {
 
+// The runtime's platform source.
+struct InstalledAdvertisingIdSource {
+  std::shared_ptr<AdvertisingIdSource> source = std::make_shared<DesktopAdvertisingIdSource>();
+};
+
 std::shared_ptr<AdvertisingIdSource>& Installed() {
-  static std::shared_ptr<AdvertisingIdSource> source = std::make_shared<DesktopAdvertisingIdSource>();
-  return source;
+  return Runtime::Current().Service<InstalledAdvertisingIdSource>().source;
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ class AdvertisingIdSource {
   /// Starts one request; `callback` runs at most once.
   virtual void Request(Callback callback) = 0;
 
-  /// The source of this process (a desktop's, which never answers, unless replaced).
+  /// The current runtime's source (a desktop's, which never answers, unless replaced). Raises
+  /// std::logic_error when no runtime is current.
   static AdvertisingIdSource& Platform();
-  /// Replaces the process's source (nullptr: back to the desktop's); returns the previous one.
+  /// Replaces the current runtime's source (nullptr: back to the desktop's); returns the previous
+  /// one. Other runtimes keep theirs.
   static std::shared_ptr<AdvertisingIdSource> SetPlatform(std::shared_ptr<AdvertisingIdSource> source);
 };
 

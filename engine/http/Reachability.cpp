@@ -4,18 +4,24 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
 
-std::optional<bool>& OverrideSlot() {
-  static std::optional<bool> value;
-  return value;
+// The runtime's override; shared so that a scoped override outliving its runtime restores nothing.
+struct ReachabilityOverride {
+  std::shared_ptr<std::optional<bool>> value = std::make_shared<std::optional<bool>>();
+};
+
+const std::shared_ptr<std::optional<bool>>& Slot(Runtime& runtime) {
+  return runtime.Service<ReachabilityOverride>().value;
 }
 
 }  // namespace
 
 bool Reachability::IsReachable() {
-  if (OverrideSlot().has_value()) return *OverrideSlot();
+  if (std::optional<bool> forced = Override()) return *forced;
   return HasNetworkInterface();
 }
 
@@ -34,8 +40,24 @@ bool Reachability::HasNetworkInterface() {
   return found;
 }
 
-void Reachability::SetOverride(std::optional<bool> reachable) { OverrideSlot() = reachable; }
+void Reachability::SetOverride(std::optional<bool> reachable) { *Slot(Runtime::Current()) = reachable; }
 
-std::optional<bool> Reachability::Override() { return OverrideSlot(); }
+std::optional<bool> Reachability::Override() {
+  Runtime* runtime = Runtime::TryCurrent();
+  if (runtime == nullptr) return std::nullopt;
+  const auto* state = runtime->FindService<ReachabilityOverride>();
+  return state ? *state->value : std::nullopt;
+}
+
+ScopedReachabilityOverride::ScopedReachabilityOverride(bool reachable) {
+  const std::shared_ptr<std::optional<bool>>& slot = Slot(Runtime::Current());
+  _slot = slot;
+  _previous = *slot;
+  *slot = reachable;
+}
+
+ScopedReachabilityOverride::~ScopedReachabilityOverride() {
+  if (auto slot = _slot.lock()) *slot = _previous;
+}
 
 }  // namespace Engine

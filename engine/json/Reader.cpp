@@ -1,5 +1,6 @@
 #include "engine/json/Reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,16 @@ std::string FieldWhere(std::string_view context, std::string_view key) {
   where += key;
   where += '"';
   return where;
+}
+
+void OnlyFields(const Document& obj, std::initializer_list<std::string_view> known, std::string_view context) {
+  if (!obj.is_object()) Expected(context.empty() ? std::string("document") : std::string(context), "an object", obj);
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    if (std::find(known.begin(), known.end(), std::string_view(it.key())) != known.end()) continue;
+    std::string list;
+    for (std::string_view name : known) list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    Fail(FieldWhere(context, it.key()), "unknown field (known: " + list + ")");
+  }
 }
 
 const Document& Member(const Document& obj, std::string_view key, std::string_view context) {

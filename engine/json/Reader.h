@@ -3,6 +3,7 @@
 // on.
 
 #include <cstdint>
+#include <initializer_list>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
@@ -11,9 +12,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace Engine::Json {
+#include "engine/json/Document.h"
 
-using Document = nlohmann::ordered_json;
+namespace Engine::Json {
 
 /// Text that is not JSON. what() reads like "levels.json: parse error at line 3, column 7: …".
 class ParseError : public std::runtime_error {
@@ -72,6 +73,11 @@ glm::vec4 As<glm::vec4>(const Document& value, std::string_view where);
 
 /// The member `key` of object `obj`; raises FieldError when `obj` is not an object or lacks it.
 const Document& Member(const Document& obj, std::string_view key, std::string_view context);
+
+/// Refuses members of object `obj` not named in `known`, so a misspelt field cannot load silently
+/// as its default: `levels.json: field "tagg": unknown field (known: "tag", "speed")`.
+/// Raises FieldError; a non-object raises the "expected an object" error.
+void OnlyFields(const Document& obj, std::initializer_list<std::string_view> known, std::string_view context);
 
 /// The text `context: field "key"` used in every field message.
 std::string FieldWhere(std::string_view context, std::string_view key);

@@ -20,8 +20,9 @@ glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
 
 void GatherMeshes(const Scene& scene, FrameDrawList& frame) {
   for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->enabled() || !renderer->mesh() || renderer->color.a <= 0) continue;
-    frame.meshes.push_back({renderer->mesh(), renderer->transform().localToWorldMatrix(), renderer->color, renderer->lit});
+    const Material& material = renderer->drawnMaterial();
+    if (!renderer->enabled() || !renderer->mesh() || material.color.a <= 0) continue;
+    frame.meshes.push_back({renderer->mesh(), renderer->transform().localToWorldMatrix(), material.color, material.lit});
   }
 }
 

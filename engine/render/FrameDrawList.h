@@ -32,6 +32,7 @@ struct CameraView {
   static CameraView Of(const Camera& camera);
 };
 
+/// One mesh to draw, with its renderer's drawn material resolved to plain values.
 struct MeshDraw {
   std::shared_ptr<const Mesh> mesh;
   glm::mat4 model{1.0f};

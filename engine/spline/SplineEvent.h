@@ -1,27 +1,11 @@
 #pragma once
-// A subscriber list raised with the percent at which something happened on a spline.
+// What a spline user raises with the percent at which something happened on its spline.
 
-#include <functional>
-#include <utility>
-#include <vector>
+#include "engine/core/Connection.h"
 
 namespace Engine {
 
-class SplineEvent {
- public:
-  using Listener = std::function<void(double percent)>;
-
-  /// Adds a listener; returns its id for Unsubscribe. Listeners run in subscription order.
-  int Subscribe(Listener listener);
-  /// Removes a listener; unknown ids are ignored.
-  void Unsubscribe(int id);
-  /// Calls every listener subscribed when the call began (one removed meanwhile still hears this call).
-  void Invoke(double percent) const;
-  size_t listenerCount() const { return _listeners.size(); }
-
- private:
-  std::vector<std::pair<int, Listener>> _listeners;
-  int _nextId = 1;
-};
+/// Raised with the percent (0..1) where the event happened; Connect returns the subscription.
+using SplineEvent = Signal<double>;
 
 }  // namespace Engine

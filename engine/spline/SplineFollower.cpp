@@ -43,8 +43,8 @@ void SplineFollower::Move(float distance) {
     reachedBeginning = _percent <= 0.0 && before > 0.0;
   }
   Place();
-  if (reachedEnd) onEndReached.Invoke(_percent);
-  if (reachedBeginning) onBeginningReached.Invoke(_percent);
+  if (reachedEnd) onEndReached.Raise(_percent);
+  if (reachedBeginning) onBeginningReached.Raise(_percent);
 }
 
 void SplineFollower::Recompute() { Place(); }

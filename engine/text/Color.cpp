@@ -49,7 +49,8 @@ std::string ColorToHex(const Color& color) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (int i = 0; i < 4; ++i) {
-    int v = static_cast<int>(std::lround(std::clamp(color[i], 0.0f, 1.0f) * 255.0f));
+    const float channel = std::isnan(color[i]) ? 0.0f : std::clamp(color[i], 0.0f, 1.0f);
+    const int v = static_cast<int>(std::lround(channel * 255.0f));
     out += kDigits[v / 16];
     out += kDigits[v % 16];
   }

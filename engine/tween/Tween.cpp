@@ -45,7 +45,7 @@ Tween& Tween::SetTarget(const void* target) {
 }
 
 Tween& Tween::SetLink(const Object& owner) {
-  _link = owner.LifeToken();
+  _link = &owner;
   _linked = true;
   return *this;
 }
@@ -111,7 +111,7 @@ void Tween::MarkKilled(bool silent) {
   if (!silent) Fire(_onKill);
 }
 
-bool Tween::LinkLost() const { return _linked && _link.expired(); }
+bool Tween::LinkLost() const { return _linked && !_link; }
 
 void Tween::Fire(const Callback& callback) {
   if (!callback) return;

@@ -16,11 +16,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Ref.h"
 #include "engine/tween/Ease.h"
 
 namespace Engine {
 
-class Object;
 class Sequence;
 class TweenManager;
 
@@ -125,7 +125,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int _loops = 1;
   LoopType _loopType = LoopType::Restart;
   const void* _target = nullptr;
-  std::weak_ptr<void> _link;
+  Ref<const Object> _link;  // the owner the tween dies with, when _linked
   bool _linked = false;
   bool _ignoreTimeScale = false;
   Callback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/core/Component.h"
-#include "engine/ui/Listeners.h"
+#include "engine/core/Connection.h"
 
 namespace Engine {
 
@@ -14,9 +14,10 @@ class Button : public Component {
   /// False: clicks are ignored (the button still catches the pointer).
   bool interactable = true;
 
-  /// Adds a click listener; returns its id for RemoveListener.
-  int AddListener(std::function<void()> listener) { return _onClick.Add(std::move(listener)); }
-  void RemoveListener(int id) { _onClick.Remove(id); }
+  /// Adds a click listener, called on every click until the returned connection ends. An empty
+  /// listener is ignored (the connection reads as disconnected).
+  Connection AddListener(std::function<void()> listener) { return _onClick.Connect(std::move(listener)); }
+  /// Ends every click listener.
   void RemoveAllListeners() { _onClick.Clear(); }
   size_t listenerCount() const { return _onClick.size(); }
 
@@ -26,7 +27,7 @@ class Button : public Component {
   bool Click();
 
  private:
-  Listeners<> _onClick;
+  Signal<> _onClick;
 };
 
 }  // namespace Engine

@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Listeners.h"
+#include "engine/core/Connection.h"
 
 namespace Engine {
 
@@ -36,10 +36,10 @@ class InputField : public Component {
   /// Removes the last character (a whole UTF-8 code point).
   void Backspace();
 
-  /// Listeners of every change of the text, given the new text.
-  Listeners<const std::string&>& onValueChanged() { return _onValueChanged; }
-  /// Listeners of the end of an edit (focus lost, Return, Escape), given the text.
-  Listeners<const std::string&>& onEndEdit() { return _onEndEdit; }
+  /// Raised with the new text on every change of the text.
+  Signal<const std::string&>& onValueChanged() { return _onValueChanged; }
+  /// Raised with the text at the end of an edit (focus lost, Return, Escape).
+  Signal<const std::string&>& onEndEdit() { return _onEndEdit; }
 
   bool IsInteractable() const;
   bool isFocused() const;
@@ -58,8 +58,8 @@ class InputField : public Component {
  private:
   void Refresh();
   std::string _text;
-  Listeners<const std::string&> _onValueChanged;
-  Listeners<const std::string&> _onEndEdit;
+  Signal<const std::string&> _onValueChanged;
+  Signal<const std::string&> _onEndEdit;
 };
 
 }  // namespace Engine

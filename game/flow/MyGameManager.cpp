@@ -40,7 +40,7 @@ void MyGameManager::Awake() {
 
 Engine::Routine MyGameManager::AwakeRoutine() {
   for (int i = 0; i < 4; ++i) co_await Engine::NextFrame{};
-  if (startFramework) startFramework(*this);
+  if (startFramework) _frameworkStatus = startFramework(*this);
 }
 
 void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus status) {

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Routine.h"
 #include "game/monster/LimbType.h"
 #include "game/track/Level.h"
-#include "template/core/Event.h"
+#include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
 #include "template/services/IDataManager.h"
 
@@ -35,8 +36,9 @@ class MyGameManager : public Engine::Component {
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
 
   /// Starts the framework after four frames of waiting (in the fifth frame after creation); it must
-  /// end up calling GameCoordinatorStatusChanged. The game scene wires the framework's start-up here.
-  std::function<void(MyGameManager&)> startFramework;
+  /// end up calling GameCoordinatorStatusChanged. The game scene wires the framework's start-up here;
+  /// the manager holds the subscription it returns (an empty connection when there is none).
+  std::function<Engine::Connection(MyGameManager&)> startFramework;
   /// Raised after every transition, Reset included (for reports and tools).
   ORV::PrototypeTemplate::Event<GameState> OnStateChanged;
 
@@ -69,6 +71,8 @@ class MyGameManager : public Engine::Component {
   Engine::Routine AwakeRoutine();
   void EndGame();
   std::optional<int> StoredInt(const char* key) const;
+
+  Engine::ScopedConnection _frameworkStatus;
 };
 
 /// The family's name for messages.

@@ -9,11 +9,22 @@
 #include "game/monster/SuccessGaugeBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 
-Engine::Ref<ReferenceManager> ReferenceManager::_instance;
+namespace {
+
+struct CachedReferenceManager {
+  Engine::Ref<ReferenceManager> registry;
+};
+
+}  // namespace
+
+Engine::Ref<ReferenceManager>& ReferenceManager::_instance() {
+  return Engine::Runtime::Current().Service<CachedReferenceManager>().registry;
+}
 
 ReferenceManager* ReferenceManager::instance() {
-  if (!_instance) _instance = Engine::FindObjectOfType<ReferenceManager>(true);
-  return _instance.Get();
+  Engine::Ref<ReferenceManager>& cached = _instance();
+  if (!cached) cached = Engine::FindObjectOfType<ReferenceManager>(true);
+  return cached.Get();
 }
 
 namespace {

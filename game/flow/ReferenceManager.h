@@ -30,7 +30,8 @@ class ReferenceManager : public Engine::Component {
   Engine::Ref<Engine::GameObject> _wetupCameraLose;
   Engine::Ref<::SuccessGaugeBehaviour> SuccessGaugeBehaviour;
 
-  /// The cached registry; when none is cached or it was destroyed, the first one of the loaded scene.
+  /// The current runtime's cached registry; when none is cached or it was destroyed, the first one
+  /// of the loaded scene.
   static ReferenceManager* instance();
 
   static ::MyGameManager* myGameManager();
@@ -47,5 +48,6 @@ class ReferenceManager : public Engine::Component {
   static ::SuccessGaugeBehaviour* successGaugeBehaviour();
 
  private:
-  static Engine::Ref<ReferenceManager> _instance;
+  /// The cached registry, one per runtime.
+  static Engine::Ref<ReferenceManager>& _instance();
 };

@@ -1,12 +1,17 @@
 #include "game/monster/MonsterLooks.h"
 
-Engine::Color MaterialColour(const Engine::MeshRenderer& renderer) { return renderer.color; }
+#include "engine/render/Material.h"
 
-void SetLimbColour(Engine::MeshRenderer& renderer, const Engine::Color& colour) { renderer.color = colour; }
+Engine::Color MaterialColour(const Engine::MeshRenderer& renderer) { return renderer.sharedMaterial()->color; }
+
+void SetLimbColour(Engine::MeshRenderer& renderer, const Engine::Color& colour) { renderer.material().color = colour; }
 
 void ApplyMaterial(Engine::MeshRenderer& renderer, const LookMaterial& material) {
-  renderer.color = material.mainColor;
-  renderer.lit = material.lit;
+  auto shared = std::make_shared<Engine::Material>();
+  shared->name = material.name;
+  shared->color = material.mainColor;
+  shared->lit = material.lit;
+  renderer.SetSharedMaterial(std::move(shared));
 }
 
 void PlayDoorReaction(Engine::Animator& animator, int triggerHash) { animator.SetTrigger(triggerHash); }

@@ -247,6 +247,7 @@ MyGameManager& BuildManager(Engine::Scene& scene, const GameAssets& assets, cons
   manager.LimbsInGame = assets.settings.LimbsInGame;
   manager.startFramework = options.startFramework ? options.startFramework : [](MyGameManager& m) {
     m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
+    return Engine::Connection{};
   };
   if (options.bot) managerObject.AddComponent<SteeringBot>();
   return manager;

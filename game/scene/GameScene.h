@@ -21,8 +21,8 @@
 /// Ways a caller may change the composed scene (tests swap in recorders).
 struct GameSceneOptions {
   /// Starts the framework in the game manager's fifth frame (the app passes the framework's start-up);
-  /// by default the game is told at once that the framework is ready.
-  std::function<void(MyGameManager&)> startFramework;
+  /// by default the game is told at once that the framework is ready. Returns the status subscription.
+  std::function<Engine::Connection(MyGameManager&)> startFramework;
   /// Add the fight and end screen components; by default the short fight (a win a second after the
   /// start, the enemy regenerated at each reset) and the end screen that prepares the next level.
   std::function<FightManager&(Engine::GameObject&)> addFight;

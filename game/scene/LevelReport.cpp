@@ -9,7 +9,7 @@
 #include "game/monster/SuccessGaugeBehaviour.h"
 
 LevelReport::LevelReport(MyGameManager& manager, std::FILE* out) : _manager(manager), _out(out) {
-  _subscription = manager.OnStateChanged.SubscribeScoped([this](MyGameManager::GameState s) { OnState(s); });
+  _subscription = manager.OnStateChanged.Subscribe([this](MyGameManager::GameState s) { OnState(s); });
 }
 
 void LevelReport::OnState(MyGameManager::GameState state) {

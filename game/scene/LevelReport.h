@@ -29,5 +29,5 @@ class LevelReport {
   std::FILE* _out;
   int _prepared = 0, _started = 0, _finished = 0, _ended = 0;
   std::string _lastLine;
-  ORV::PrototypeTemplate::ScopedSubscription<MyGameManager::GameState> _subscription;
+  Engine::ScopedConnection _subscription;
 };

@@ -79,8 +79,8 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
   Engine::GameObject& road = scene.CreateGameObject("Road", &root.transform());
   auto& roadRenderer = road.AddComponent<Engine::MeshRenderer>();
   roadRenderer.SetMesh(RoadMesh(data.points, data.roadHalfWidth));
-  roadRenderer.color = data.kind == ChunkData::Kind::End ? Engine::Color(0.85f, 0.85f, 0.80f, 1)
-                                                         : Engine::Color(0.42f, 0.44f, 0.48f, 1);
+  roadRenderer.SetColor(data.kind == ChunkData::Kind::End ? Engine::Color(0.85f, 0.85f, 0.80f, 1)
+                                                          : Engine::Color(0.42f, 0.44f, 0.48f, 1));
   AddFloor(scene, road, data.points, data.roadHalfWidth);
   // Shapes sit on the markers the chunk builder made, in the same order as the chunk's items.
   std::vector<Engine::Transform*> markers;

@@ -1,45 +1,52 @@
 #include "kit/event/AdvertisingIdUtils.h"
 
+#include <memory>
 #include <utility>
 
+#include "engine/core/Runtime.h"
 #include "engine/device/AdvertisingIdSource.h"
 #include "kit/base/devices/DeviceManager.h"
 
 namespace ORV::Kit::EventKit {
 namespace {
 
-std::optional<std::string>& Cache() {
-  static std::optional<std::string> advertisingId;
-  return advertisingId;
-}
+using CachedId = std::optional<std::string>;
+
+// The runtime's cache; shared so that an answer arriving after its runtime has gone writes nothing.
+struct AdvertisingIdCache {
+  std::shared_ptr<CachedId> id = std::make_shared<CachedId>();
+};
+
+const std::shared_ptr<CachedId>& Cache() { return Engine::Runtime::Current().Service<AdvertisingIdCache>().id; }
 
 }  // namespace
 
-void AdvertisingIdUtils::GetAsyncAdvertisingId(Callback callback,
-                                               const BaseKit::Devices::DeviceManager* deviceManager) {
-  if (!callback) return;
-  if (Cache()) {
-    callback(Cache());
-    return;
+Engine::Connection AdvertisingIdUtils::GetAsyncAdvertisingId(Callback callback,
+                                                             const BaseKit::Devices::DeviceManager* deviceManager) {
+  if (!callback) return {};
+  const std::shared_ptr<CachedId>& cache = Cache();
+  if (*cache) {
+    callback(*cache);
+    return {};
   }
+  auto answered = std::make_shared<Engine::Signal<const CachedId&>>();
+  Engine::Connection connection = answered->Connect(std::move(callback));
+  auto deliver = [answered, cache = std::weak_ptr<CachedId>(cache)](const CachedId& advertisingId) {
+    if (auto slot = cache.lock()) *slot = advertisingId;
+    answered->Raise(advertisingId);
+  };
   if (deviceManager) {
-    deviceManager->RequestAdvertisingId(
-        [callback = std::move(callback)](const std::optional<std::string>& advertisingId) {
-          Cache() = advertisingId;
-          callback(advertisingId);
-        });
-    return;
+    deviceManager->RequestAdvertisingId(std::move(deliver));
+  } else {
+    // The tracking flag and the error text of the answer are not used.
+    Engine::AdvertisingIdSource::Platform().Request(
+        [deliver = std::move(deliver)](const Engine::AdvertisingIdAnswer& answer) { deliver(answer.advertisingId); });
   }
-  // The tracking flag and the error text of the answer are not used.
-  Engine::AdvertisingIdSource::Platform().Request(
-      [callback = std::move(callback)](const Engine::AdvertisingIdAnswer& answer) {
-        Cache() = answer.advertisingId;
-        callback(answer.advertisingId);
-      });
+  return connection;
 }
 
-const std::optional<std::string>& AdvertisingIdUtils::CachedAdvertisingId() { return Cache(); }
+const std::optional<std::string>& AdvertisingIdUtils::CachedAdvertisingId() { return *Cache(); }
 
-void AdvertisingIdUtils::ResetCache() { Cache().reset(); }
+void AdvertisingIdUtils::ResetCache() { Cache()->reset(); }
 
 }  // namespace ORV::Kit::EventKit

@@ -1,10 +1,12 @@
 #pragma once
-// The platform's advertising identifier, cached for the whole process once the platform has
-// answered with one.
+// The platform's advertising identifier, cached for the rest of the run (per runtime) once the
+// platform has answered with one.
 
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/core/Connection.h"
 
 namespace ORV::Kit::BaseKit::Devices {
 class DeviceManager;
@@ -17,16 +19,17 @@ class AdvertisingIdUtils {
   /// Receives the identifier; nullopt when the platform answered without one.
   using Callback = std::function<void(const std::optional<std::string>& advertisingId)>;
 
-  /// Calls `callback` at once with the cached identifier, or asks the platform (through
-  /// `deviceManager` when given, else Engine::AdvertisingIdSource::Platform()) and calls it when
-  /// the answer comes, caching it. Every call made while nothing is cached asks the platform again;
-  /// a platform that never answers never calls back (a desktop).
-  static void GetAsyncAdvertisingId(Callback callback,
-                                    const BaseKit::Devices::DeviceManager* deviceManager = nullptr);
+  /// Calls `callback` at once with the cached identifier (and returns an empty connection), or asks
+  /// the platform (through `deviceManager` when given, else Engine::AdvertisingIdSource::Platform())
+  /// and calls it when the answer comes, caching it — unless the returned connection has ended by
+  /// then. Every call made while nothing is cached asks the platform again; a platform that never
+  /// answers never calls back (a desktop). Uses the current runtime's cache.
+  [[nodiscard]] static Engine::Connection GetAsyncAdvertisingId(
+      Callback callback, const BaseKit::Devices::DeviceManager* deviceManager = nullptr);
 
-  /// The cached identifier, nullopt until the platform answered with one.
+  /// The current runtime's cached identifier, nullopt until the platform answered with one.
   static const std::optional<std::string>& CachedAdvertisingId();
-  /// Forgets the cache (tests that play several launches in one process).
+  /// Forgets the current runtime's cache.
   static void ResetCache();
 };
 

@@ -48,7 +48,6 @@ EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devic
       _profile(profile) {}
 
 EventSender::~EventSender() {
-  _sendJob.Stop();
   if (_quitListener && Engine::Runtime::TryCurrent()) Engine::Application::RemoveQuitListener(_quitListener);
 }
 
@@ -89,9 +88,8 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
     if (alive.lock()) PersistUnsentEvents();
   });
 
-  AdvertisingIdUtils::GetAsyncAdvertisingId(
-      [alive = std::weak_ptr<char>(_alive), this](const std::optional<std::string>& advertisingId) {
-        if (!alive.lock()) return;
+  _advertisingIdAnswer = AdvertisingIdUtils::GetAsyncAdvertisingId(
+      [this](const std::optional<std::string>& advertisingId) {
         try {
           SendEvent("advertising_id", advertisingId);
         } catch (const std::exception& error) {
@@ -195,13 +193,12 @@ void EventSender::ScheduleSendJob() {
     _pendingEvents.clear();
     return;
   }
-  _sendJob = host->StartRoutine(SendJob(_alive));
+  _sendJob = host->StartRoutine(SendJob());
 }
 
-Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
+Engine::Routine EventSender::SendJob() {
   co_await Engine::WaitForSeconds{SendJobDebounceTime};
-  if (alive.expired()) co_return;
-  _sendJob = {};
+  _sendJob.Release();  // no longer scheduled: what follows runs to its end now
   // Offline now: the pending events wait in memory for the next batch built while online.
   if (!Engine::Reachability::IsReachable()) co_return;
 
@@ -217,13 +214,15 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
   std::string json = Event::ToJson(batch);
   const int batchId = _nextBatchId++;
   _inFlightBatches.emplace(batchId, std::move(batch));
+  // The answer reaches this sender through a connection it holds, so that a post still in flight
+  // when the sender is destroyed answers nobody.
+  auto answer = std::make_shared<Engine::Signal<const QueryResult&>>();
+  std::erase_if(_batchAnswers, [](const Engine::ScopedConnection& c) { return !c.Connected(); });
+  _batchAnswers.push_back(
+      answer->Connect([this, batchId](const QueryResult& result) { OnBatchAnswered(batchId, result); }));
   Engine::Component* host = _host.Get();
   host->StartRoutine(Query::POST(
-      eventUrl, std::move(json), xAppKey,
-      [alive = std::weak_ptr<char>(_alive), this, batchId](const QueryResult& result) {
-        if (alive.lock()) OnBatchAnswered(batchId, result);
-      },
-      _profile));
+      eventUrl, std::move(json), xAppKey, [answer](const QueryResult& result) { answer->Raise(result); }, _profile));
 }
 
 void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/device/BuildProfile.h"
@@ -93,7 +94,7 @@ class EventSender : public IEventSender {
   void SaveStore();
   void TrimStore();
   void ScheduleSendJob();
-  Engine::Routine SendJob(std::weak_ptr<void> alive);
+  Engine::Routine SendJob();
   void OnBatchAnswered(int batchId, const QueryResult& result);
   void ReturnToStore(std::vector<Event> events);
 
@@ -116,11 +117,14 @@ class EventSender : public IEventSender {
   std::vector<Event> _pendingEvents;
   std::map<int, std::vector<Event>> _inFlightBatches;
   int _nextBatchId = 1;
-  Engine::RoutineHandle _sendJob;
+  Engine::ScopedRoutine _sendJob;  // runs on the host, stops with this sender
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   EventSenderCounters _counters;
+  // The answers of the posts in flight: the posts run on the host and may outlive this sender.
+  std::vector<Engine::ScopedConnection> _batchAnswers;
+  Engine::ScopedConnection _advertisingIdAnswer;
   int _quitListener = 0;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
+  std::shared_ptr<char> _alive = std::make_shared<char>(0);  // the quit listener's
 };
 
 }  // namespace ORV::Kit::EventKit

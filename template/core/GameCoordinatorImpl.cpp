@@ -26,7 +26,7 @@ Engine::Sdk::GameAnalyticsSdk& Analytics() { return Engine::Runtime::Current().S
 
 }  // namespace
 
-const LoggerSettings GameCoordinatorImpl::LogSettings("GameCoordinator", Color::FromBytes(255, 147, 55, 255));
+const LoggerSettings GameCoordinatorImpl::LogSettings("GameCoordinator", Engine::ColorFromBytes(255, 147, 55, 255));
 
 GameCoordinatorImpl::GameCoordinatorImpl() = default;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "template/core/Event.h"
+#include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
 #include "template/core/GameReport.h"
 

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/core/LoggerPrefs.h"
 
 namespace ORV::PrototypeTemplate {
 
-std::vector<std::string> LoggerPrefs::LogTagsToDisplay;
+LoggerPrefs& LoggerPrefs::Current() { return Engine::Runtime::Current().Service<LoggerPrefs>(); }
+
+const LoggerPrefs* LoggerPrefs::TryCurrent() {
+  Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+  return runtime ? runtime->FindService<LoggerPrefs>() : nullptr;
+}
 
 namespace {
 using Kit::BaseKit::Utils::Precondition;
@@ -21,7 +27,10 @@ void Logger::CheckMessage(bool present) {
 void Logger::CheckSettings(bool present) { CheckMessage(present); }
 
 bool Logger::TagShown(std::string_view tag) {
-  const auto& shown = LoggerPrefs::LogTagsToDisplay;
+  // Outside any runtime (start-up, tear-down) there is no filter.
+  const LoggerPrefs* prefs = LoggerPrefs::TryCurrent();
+  if (prefs == nullptr) return true;
+  const auto& shown = prefs->LogTagsToDisplay;
   return shown.empty() || std::find(shown.begin(), shown.end(), tag) != shown.end();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The framework's logger: "[ORV][Tag] message", verbose lines coloured with the class's colour in
-// rich-text markup, filtered by LoggerPrefs::LogTagsToDisplay, written to the engine log.
+// rich-text markup, filtered by the current runtime's LoggerPrefs::LogTagsToDisplay, written to the engine log.
 
 #include <charconv>
 #include <concepts>

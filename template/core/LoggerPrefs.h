@@ -1,5 +1,5 @@
 #pragma once
-// Application-wide log preferences.
+// Log preferences of the running application (one set per runtime).
 
 #include <string>
 #include <vector>
@@ -9,7 +9,13 @@ namespace ORV::PrototypeTemplate {
 struct LoggerPrefs {
   /// Tags whose lines are shown; empty (the default) shows every tag. Read at every log call, so a
   /// change applies from the next line. Nothing in the framework fills it.
-  static std::vector<std::string> LogTagsToDisplay;
+  std::vector<std::string> LogTagsToDisplay;
+
+  /// The current runtime's preferences (made on first use). Raises std::logic_error when no
+  /// runtime is current.
+  static LoggerPrefs& Current();
+  /// The current runtime's preferences when it has any, else none.
+  static const LoggerPrefs* TryCurrent();
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -3,10 +3,13 @@
 
 #include <string>
 
-#include "template/core/Color.h"
+#include "engine/text/Color.h"
 #include "template/core/NullableText.h"
 
 namespace ORV::PrototypeTemplate {
+
+/// Red, green, blue and alpha, each 0..1: the engine's colour.
+using Engine::Color;
 
 class LoggerSettings {
  public:

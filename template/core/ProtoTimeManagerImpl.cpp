@@ -22,15 +22,14 @@ ProtoTimeManagerImpl::ProtoTimeManagerImpl(Engine::Component* host)
   _eventKitDataManager = std::make_unique<DataManagerImpl>(ProtoTimeDataFileName);
   _totalAppTime = StoredSeconds(*_eventKitDataManager, TotalAppTimeKey);
   _totalPlayedTime = StoredSeconds(*_eventKitDataManager, TotalPlayedTimeKey);
-  _counting = host->StartRoutine(Count(_alive));
+  _counting = host->StartRoutine(Count());
 }
 
-ProtoTimeManagerImpl::~ProtoTimeManagerImpl() { _counting.Stop(); }
+ProtoTimeManagerImpl::~ProtoTimeManagerImpl() = default;
 
-Engine::Routine ProtoTimeManagerImpl::Count(std::weak_ptr<void> alive) {
+Engine::Routine ProtoTimeManagerImpl::Count() {
   for (;;) {
     co_await Engine::NextFrame{};
-    if (alive.expired()) co_return;
     const float frame = Engine::Time::unscaledDeltaTime();
     if (_trackAppTime) _totalAppTime += frame;
     if (_trackLevel) {

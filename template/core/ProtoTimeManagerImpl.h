@@ -44,7 +44,7 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   bool TracksLevelTime() const { return _trackLevel; }
 
  private:
-  Engine::Routine Count(std::weak_ptr<void> alive);
+  Engine::Routine Count();
   void Save();
 
   float _totalAppTime = 0.0f;
@@ -54,8 +54,7 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   bool _trackAppTime = false;
   bool _trackLevel = false;
   Engine::Ref<Engine::Component> _host;
-  Engine::RoutineHandle _counting;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
+  Engine::ScopedRoutine _counting;  // runs on the host, stops with this manager
 };
 
 }  // namespace ORV::PrototypeTemplate

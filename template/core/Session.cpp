@@ -11,7 +11,7 @@ namespace ORV::PrototypeTemplate {
 
 using Kit::BaseKit::Utils::Precondition;
 
-const LoggerSettings Session::LogSettings("Session", Color::FromBytes(40, 203, 41, 255));
+const LoggerSettings Session::LogSettings("Session", Engine::ColorFromBytes(40, 203, 41, 255));
 
 Session::Session(Engine::Component* host, std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager)
     : _host(Precondition::CheckNotNull(host)), _deviceManager(Precondition::CheckNotNull(std::move(deviceManager))) {}

@@ -39,23 +39,23 @@ TemplateGraph& TemplateStartup::CreateBootstrap(Engine::Scene& scene) {
   return *graph;
 }
 
-Subscription TemplateStartup::StartFramework(Engine::Component& host, StatusHandler onStatusChanged) {
+Engine::Connection TemplateStartup::StartFramework(Engine::Component& host, StatusHandler onStatusChanged) {
   TemplateGraph::Init();
   IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
-  const Subscription subscription = coordinator.OnStatusChanged().Subscribe(std::move(onStatusChanged));
+  Engine::ScopedConnection subscription = coordinator.OnStatusChanged().Subscribe(std::move(onStatusChanged));
   // Before the coordinator's Init, so that it runs before the event sender stores what is unsent.
   InFlightPostsDrain::Install(&EventsInFlight);
   coordinator.Init(EventKitConfig::GetPrototypeConfig(&host, TemplateGraph::DeviceManager(),
                                                       &TemplateGraph::MarketDistributionBehaviour(), PrototypeKey,
                                                       DeploymentSettings::InstalledIosStoreId()));
-  return subscription;
+  return subscription.Release();
 }
 
 void TemplateStartupBehaviour::Start() { StartRoutine(StartAfterFrames()); }
 
 Engine::Routine TemplateStartupBehaviour::StartAfterFrames() {
   co_await Engine::WaitFrames{TemplateStartup::FramesBeforeStart};
-  TemplateStartup::StartFramework(*this, [this](GameCoordinatorInitializationStatus status) {
+  _coordinatorStatus = TemplateStartup::StartFramework(*this, [this](GameCoordinatorInitializationStatus status) {
     _status = status;
     Engine::Log::Info(std::string("Framework start-up: ") + ToString(status));
     _onStatusChanged.Raise(status);

@@ -5,14 +5,14 @@
 //   // in the first scene
 //   TemplateStartup::CreateBootstrap(scene);
 //   // in the game manager's routine, after co_await Engine::WaitFrames{4}:
-//   TemplateStartup::StartFramework(*this, [this](auto status) { GameCoordinatorStatusChanged(status); });
+//   _frameworkStatus = TemplateStartup::StartFramework(*this, [this](auto status) { GameCoordinatorStatusChanged(status); });
 //
 // Deployment settings must be installed on the runtime first (DeploymentSettings::Install).
 
 #include <functional>
 
 #include "engine/core/Component.h"
-#include "template/core/Event.h"
+#include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
 
 namespace Engine {
@@ -38,8 +38,10 @@ class TemplateStartup {
   /// EventKitConfig::GetPrototypeConfig(host, device manager, store distribution,
   /// "prototype_template", the installed iOS store id). `onStatusChanged` sees Loading, then Ready,
   /// before this returns. `host` runs the services' routines for the rest of the run, so it should
-  /// live on an object kept across scene loads. Errors of any step pass through.
-  static Subscription StartFramework(Engine::Component& host, StatusHandler onStatusChanged);
+  /// live on an object kept across scene loads. Errors of any step pass through. The returned
+  /// connection is `onStatusChanged`'s subscription: hold it for as long as the handler's captures
+  /// live (a ScopedConnection member of the object the handler calls).
+  [[nodiscard]] static Engine::Connection StartFramework(Engine::Component& host, StatusHandler onStatusChanged);
 };
 
 /// Performs the start-up on its own object for an app with no game manager: four frames after it
@@ -57,6 +59,7 @@ class TemplateStartupBehaviour : public Engine::Component {
 
   GameCoordinatorInitializationStatus _status = GameCoordinatorInitializationStatus::Idle;
   Event<GameCoordinatorInitializationStatus> _onStatusChanged;
+  Engine::ScopedConnection _coordinatorStatus;
 };
 
 }  // namespace ORV::PrototypeTemplate

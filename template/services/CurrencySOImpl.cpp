@@ -1,5 +1,6 @@
 #include "template/services/CurrencySOImpl.h"
 
+#include "engine/json/Reader.h"
 #include "template/services/DesignerAsset.h"
 
 namespace ORV::PrototypeTemplate {

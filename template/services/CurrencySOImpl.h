@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/json/Reader.h"
+#include "engine/json/Document.h"
 #include "template/services/CurrencyCounter.h"
 
 namespace ORV::PrototypeTemplate {

@@ -18,7 +18,7 @@ namespace ORV::PrototypeTemplate {
 namespace fs = std::filesystem;
 using Kit::BaseKit::Utils::Precondition;
 
-const LoggerSettings DataManagerImpl::LogSettings("DataManager", Color::FromBytes(24, 230, 241, 255));
+const LoggerSettings DataManagerImpl::LogSettings("DataManager", Engine::ColorFromBytes(24, 230, 241, 255));
 
 namespace {
 

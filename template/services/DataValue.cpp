@@ -4,6 +4,9 @@
 #include <limits>
 #include <ostream>
 
+#include "engine/json/Reader.h"
+#include "engine/json/Writer.h"
+
 namespace ORV::PrototypeTemplate {
 
 DataValue DataValue::FromJson(const Engine::Json::Document& json) {

@@ -5,12 +5,16 @@
 
 #include <concepts>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "engine/json/Reader.h"
-#include "engine/json/Writer.h"
+#include "engine/json/Document.h"
+
+namespace Engine::Json {
+class Writer;
+}
 
 namespace ORV::PrototypeTemplate {
 

@@ -1,6 +1,7 @@
 #include "template/services/DesignerAsset.h"
 
 #include "engine/files/Files.h"
+#include "engine/json/Reader.h"
 
 namespace ORV::PrototypeTemplate {
 

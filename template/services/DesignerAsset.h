@@ -3,8 +3,9 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-#include "engine/json/Reader.h"
+#include "engine/json/Document.h"
 
 namespace ORV::PrototypeTemplate {
 

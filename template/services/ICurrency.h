@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "template/core/Event.h"
+#include "template/core/EventSource.h"
 #include "template/services/IDataManager.h"
 
 namespace ORV::PrototypeTemplate {

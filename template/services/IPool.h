@@ -3,7 +3,7 @@
 
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
-#include "template/core/Event.h"
+#include "template/core/EventSource.h"
 
 namespace ORV::PrototypeTemplate {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/json/Reader.h"
+#include "engine/json/Document.h"
 #include "template/services/PerkCounter.h"
 
 namespace ORV::PrototypeTemplate {

@@ -43,7 +43,7 @@ class PoolImpl : public IPool<T> {
         _parent(Kit::BaseKit::Utils::Precondition::CheckNotNull(host)) {
     Init();
   }
-  ~PoolImpl() override { StopDelayedReturns(); }
+  ~PoolImpl() override = default;
   PoolImpl(const PoolImpl&) = delete;
   PoolImpl& operator=(const PoolImpl&) = delete;
 
@@ -92,7 +92,7 @@ class PoolImpl : public IPool<T> {
     Engine::Component* host = _parent.Get();
     if (!host) return;
     PruneDelayedReturns();
-    _delayedReturns.push_back(host->StartRoutine(DelayedReturn(_life, instance, delay)));
+    _delayedReturns.push_back(host->StartRoutine(DelayedReturn(instance, delay)));
   }
 
   void ReturnAll() override {
@@ -166,19 +166,14 @@ class PoolImpl : public IPool<T> {
     return std::any_of(_pool.begin(), _pool.end(), [&](const Engine::Ref<T>& r) { return r.Get() == instance; });
   }
 
-  // The routine runs on the host; `life` tells it whether the pool still exists when it wakes.
-  Engine::Routine DelayedReturn(std::weak_ptr<char> life, Engine::Ref<T> instance, float delay) {
+  Engine::Routine DelayedReturn(Engine::Ref<T> instance, float delay) {
     co_await Engine::WaitForSeconds{delay};
-    if (life.expired()) co_return;
     Return(instance);
   }
 
-  void StopDelayedReturns() {
-    for (auto& handle : _delayedReturns) handle.Stop();
-    _delayedReturns.clear();
-  }
+  void StopDelayedReturns() { _delayedReturns.clear(); }
   void PruneDelayedReturns() {
-    std::erase_if(_delayedReturns, [](const Engine::RoutineHandle& h) { return !h.IsRunning(); });
+    std::erase_if(_delayedReturns, [](const Engine::ScopedRoutine& r) { return !r.IsRunning(); });
   }
 
   Event<T*> _onObjectPicked;
@@ -192,8 +187,8 @@ class PoolImpl : public IPool<T> {
   std::deque<Engine::Ref<T>> _pool;
   std::vector<Engine::Ref<T>> _picked;
   bool _isInit = false;
-  std::vector<Engine::RoutineHandle> _delayedReturns;
-  std::shared_ptr<char> _life = std::make_shared<char>(0);
+  // They run on the host and stop with the pool.
+  std::vector<Engine::ScopedRoutine> _delayedReturns;
 };
 
 }  // namespace ORV::PrototypeTemplate

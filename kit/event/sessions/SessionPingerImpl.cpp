@@ -28,17 +28,16 @@ SessionPingerImpl::SessionPingerImpl(Engine::Component* host, const std::optiona
       _appVersion(profile.applicationVersion),
       _waitForSeconds{static_cast<double>(delayBetweenPing)} {}
 
-SessionPingerImpl::~SessionPingerImpl() { _pingLoop.Stop(); }
+SessionPingerImpl::~SessionPingerImpl() = default;
 
 void SessionPingerImpl::StartPing() {
   StopPing();
   Engine::Component* host = _host.Get();
   if (!host) return;
-  _pingLoop = host->StartRoutine(PingLoop(_alive));
+  _pingLoop = host->StartRoutine(PingLoop());
 }
 
 void SessionPingerImpl::StopPing() {
-  _pingLoop.Stop();
   _pingLoop = {};
   if (_currentPing) _orphanPings.push_back(std::move(_currentPing));
   ReleaseFinishedPings();
@@ -74,7 +73,7 @@ std::shared_ptr<Engine::HttpRequest> SessionPingerImpl::MakePingRequest() const 
   return request;
 }
 
-Engine::Routine SessionPingerImpl::PingLoop(std::weak_ptr<void> alive) {
+Engine::Routine SessionPingerImpl::PingLoop() {
   for (;;) {
     std::shared_ptr<Engine::HttpRequest> ping = MakePingRequest();
     ReleaseFinishedPings();
@@ -83,11 +82,9 @@ Engine::Routine SessionPingerImpl::PingLoop(std::weak_ptr<void> alive) {
     _currentPing = ping;
     // The answer is never read; only its end matters. No time limit of its own.
     while (!ping->isDone()) co_await Engine::NextFrame{};
-    if (alive.expired()) co_return;
     ping->Dispose();
     _currentPing.reset();
     co_await _waitForSeconds;
-    if (alive.expired()) co_return;
   }
 }
 

@@ -52,7 +52,7 @@ class SessionPingerImpl : public SessionPinger {
   static std::string DeviceTypeHeader(BaseKit::Devices::DeviceTarget target);
 
  private:
-  Engine::Routine PingLoop(std::weak_ptr<void> alive);
+  Engine::Routine PingLoop();
   void ReleaseFinishedPings();
 
   Engine::Ref<Engine::Component> _host;
@@ -63,12 +63,11 @@ class SessionPingerImpl : public SessionPinger {
   int _delayBetweenPing;
   std::string _appVersion;
   Engine::WaitForSeconds _waitForSeconds;
-  Engine::RoutineHandle _pingLoop;
+  Engine::ScopedRoutine _pingLoop;  // runs on the host, stops with this pinger
   std::shared_ptr<Engine::HttpRequest> _currentPing;
   // Pings whose loop was stopped while they were in flight: kept alive so they are not cut off.
   std::vector<std::shared_ptr<Engine::HttpRequest>> _orphanPings;
   int _pingsSent = 0;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 
 }  // namespace ORV::Kit::EventKit::Sessions

@@ -42,10 +42,11 @@ RunOutcome Launch(const std::filesystem::path& dataFolder, const std::string& co
   RunOutcome outcome;
   {
     Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+    Engine::ScopedReachabilityOverride online{true};
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
     auto& starter = graph.gameObject().AddComponent<TemplateStartupBehaviour>();
-    starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
+    Engine::ScopedConnection watch = starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
     sim.RunFrames(TemplateStartup::FramesBeforeStart);
     EXPECT_TRUE(outcome.statuses.empty()) << "started before its fifth frame";
     outcome.ready = sim.RunUntil([&] { return starter.status() == GameCoordinatorInitializationStatus::Ready; }, 2);
@@ -66,7 +67,6 @@ std::vector<ORV::Kit::EventKit::Event> StoredEvents(const std::filesystem::path&
 
 class StartupEndToEnd : public ::testing::Test {
  protected:
-  Engine::ScopedReachabilityOverride online{true};
   Engine::TempFolder folder;
   std::filesystem::path data = folder / "data";
   std::filesystem::path db = folder / "collector.db";
@@ -141,6 +141,7 @@ TEST_F(StartupEndToEnd, AQuitWhileABatchIsOnTheWireWaitsForItsAnswer) {
   Engine::Files::SetPersistentDataPath(data);
   {
     Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+    Engine::ScopedReachabilityOverride online{true};
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collector.Base()));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
     auto& starter = graph.gameObject().AddComponent<TemplateStartupBehaviour>();

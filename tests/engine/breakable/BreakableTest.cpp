@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/breakable/Breakable.h"
 #include "engine/breakable/BreakableManager.h"
 #include "engine/core/Runtime.h"
@@ -77,7 +81,7 @@ TEST_P(WallHit, HardHitsShatterSoftOnesDoNot) {
   Breakable& wall = Wall("Wall", {0, 0, 5}, c.wallMass);
   auto& counter = wall.gameObject().AddComponent<HitCounter>();
   int broken = 0;
-  wall.AddBrokenListener([&](Breakable& w) {
+  ScopedConnection listener = wall.AddBrokenListener([&](Breakable& w) {
     EXPECT_EQ(&w, &wall);
     ++broken;
   });
@@ -109,6 +113,26 @@ INSTANTIATE_TEST_SUITE_P(Table, WallHit,
                                            HitCase{"HardLightWall", 20.0f, 1.0f, true, 10.0f},
                                            HitCase{"HardHeavyWall", 20.0f, 4.0f, true, 4.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BreakableTest, ABrokenListenerRemovedByAnEarlierOneIsNotCalledAndAThrowingOneStopsNoOther) {
+  Breakable& wall = Wall("Wall", {0, 0, 5}, 10.0f);
+  std::vector<char> calls;
+  Connection removed;
+  ScopedConnection first = wall.AddBrokenListener([&](Breakable&) {
+    calls.push_back('a');
+    removed.Disconnect();
+  });
+  removed = wall.AddBrokenListener([&](Breakable&) { calls.push_back('b'); });
+  ScopedConnection throwing = wall.AddBrokenListener([&](Breakable&) {
+    calls.push_back('c');
+    throw std::runtime_error("listener failed");
+  });
+  ScopedConnection last = wall.AddBrokenListener([&](Breakable&) { calls.push_back('d'); });
+  wall.Break();
+  EXPECT_EQ(calls, (std::vector<char>{'a', 'c', 'd'}));
+  EXPECT_TRUE(wall.isBroken());
+  EXPECT_FALSE(wall.gameObject().activeSelf());
+}
 
 TEST_F(BreakableTest, FragmentsDisappearAfterTheirLifetime) {
   BreakableManager::Instance(scene).fragmentLifetime = 1.0f;

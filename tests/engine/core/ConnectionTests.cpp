@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,36 @@ TEST(SignalTest, ClearDuringARaiseStopsTheRest) {
   signal.Raise();
   EXPECT_EQ(later, 0);
   EXPECT_FALSE(b.Connected());
+}
+
+TEST(SignalTest, ACallbackMayDestroyTheSignalAndTheLaterOnesAreNotCalled) {
+  auto signal = std::make_unique<Signal<int>>();
+  std::vector<char> calls;
+  Connection later;
+  auto first = signal->Connect([&](int) {
+    calls.push_back('a');
+    signal.reset();  // the owner of the list goes away inside its raise
+  });
+  later = signal->Connect([&](int) { calls.push_back('b'); });
+  signal->Raise(1);
+  EXPECT_EQ(calls, (std::vector<char>{'a'}));
+  EXPECT_FALSE(later.Connected());
+  EXPECT_FALSE(first.Connected());
+}
+
+TEST(SignalTest, AMovedSignalKeepsItsSubscriptionsAndTheOldOneIsEmpty) {
+  Signal<> from;
+  int calls = 0;
+  ScopedConnection c = from.Connect([&] { ++calls; });
+  Signal<> to(std::move(from));
+  to.Raise();
+  from.Raise();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(c.Connected());
+  EXPECT_TRUE(from.empty());
+  ScopedConnection other = from.Connect([&] { calls += 10; });
+  from.Raise();
+  EXPECT_EQ(calls, 11);
 }
 
 TEST(ConnectionTest, ScopedConnectionDisconnectsWhenDestroyedOrReassigned) {

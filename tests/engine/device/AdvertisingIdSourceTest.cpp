@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/testing/Simulation.h"
+
 namespace Engine {
 namespace {
 
@@ -55,6 +59,7 @@ TEST(AdvertisingIdSource, ARequestMadeInsideAnAnswerWaitsForTheNext) {
 }
 
 TEST(AdvertisingIdSource, PlatformIsTheDesktopUntilReplaced) {
+  Testing::Simulation sim;
   EXPECT_NE(dynamic_cast<DesktopAdvertisingIdSource*>(&AdvertisingIdSource::Platform()), nullptr);
   auto standIn = std::make_shared<StandInAdvertisingIdSource>();
   auto previous = AdvertisingIdSource::SetPlatform(standIn);
@@ -62,6 +67,17 @@ TEST(AdvertisingIdSource, PlatformIsTheDesktopUntilReplaced) {
   AdvertisingIdSource::SetPlatform(nullptr);
   EXPECT_NE(dynamic_cast<DesktopAdvertisingIdSource*>(&AdvertisingIdSource::Platform()), nullptr);
   AdvertisingIdSource::SetPlatform(previous);
+}
+
+TEST(AdvertisingIdSource, EachRuntimeHasItsOwnPlatformSource) {
+  auto standIn = std::make_shared<StandInAdvertisingIdSource>();
+  {
+    Testing::Simulation first;
+    AdvertisingIdSource::SetPlatform(standIn);
+    EXPECT_EQ(&AdvertisingIdSource::Platform(), standIn.get());
+  }
+  Testing::Simulation second;
+  EXPECT_NE(dynamic_cast<DesktopAdvertisingIdSource*>(&AdvertisingIdSource::Platform()), nullptr);
 }
 
 }  // namespace

@@ -177,6 +177,24 @@ TEST(ReaderFields, ErrorsNameFileFieldAndProblem) {
   }
 }
 
+TEST(ReaderFields, OnlyFieldsRefusesAMisspeltMemberAndNamesTheKnownOnes) {
+  const Document ok = Parse(R"({"tag":"a","speed":2})");
+  EXPECT_NO_THROW(OnlyFields(ok, {"tag", "speed", "colour"}, "levels.json"));
+  EXPECT_NO_THROW(OnlyFields(Parse("{}"), {}, "levels.json"));
+  try {
+    OnlyFields(Parse(R"({"tag":"a","tagg":"b"})"), {"tag", "speed"}, "levels.json: levels[2]");
+    ADD_FAILURE() << "no error";
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(), R"(levels.json: levels[2]: field "tagg": unknown field (known: "tag", "speed"))");
+  }
+  try {
+    OnlyFields(Parse("[1]"), {"tag"}, "levels.json");
+    ADD_FAILURE() << "no error";
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(), "levels.json: expected an object, got an array");
+  }
+}
+
 TEST(ReaderFields, ReadsEveryType) {
   const Document d = Parse(R"({"b":true,"i":-3,"u":7,"l":-9000000000,"f":0.1,"w":2,"s":"hi",
     "v3":[1,2.5,-3],"v4":[0,0.5,1,1]})");

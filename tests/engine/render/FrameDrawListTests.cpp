@@ -6,9 +6,9 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/FrameDrawList.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/showroom/ShowroomScene.h"
 #include "engine/testing/Simulation.h"
 #include "engine/text/WorldText.h"
+#include "samples/showroom/ShowroomScene.h"
 
 namespace Engine::Tests {
 namespace {

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
@@ -71,7 +73,7 @@ TEST_F(SplineFollowerTest, OffsetShiftsAlongRightAndUp) {
 
 TEST_F(SplineFollowerTest, StopsAtTheEndAndReportsItOnce) {
   int ends = 0;
-  follower.onEndReached.Subscribe([&](double percent) {
+  ScopedConnection end = follower.onEndReached.Connect([&](double percent) {
     ++ends;
     EXPECT_EQ(percent, 1.0);
   });
@@ -102,7 +104,7 @@ TEST_F(SplineFollowerTest, StandsStillWhenOffOrDisabledAndSpeedCanChange) {
   EXPECT_NEAR(follower.percent() * spline.CalculateLength(), 10.0, 0.1);
   follower.followSpeed = -10.0f;
   int beginnings = 0;
-  follower.onBeginningReached.Subscribe([&](double) { ++beginnings; });
+  ScopedConnection beginning = follower.onBeginningReached.Connect([&](double) { ++beginnings; });
   sim.RunFrames(120);
   EXPECT_EQ(follower.percent(), 0.0);
   EXPECT_EQ(beginnings, 1);
@@ -113,10 +115,24 @@ TEST_F(SplineFollowerTest, SetDistanceAndLoopingWrap) {
   EXPECT_NEAR(follower.percent() * spline.CalculateLength(), 10.0, 1e-3);
   follower.wrapMode = SplineFollower::Wrap::Loop;
   int ends = 0;
-  follower.onEndReached.Subscribe([&](double) { ++ends; });
+  ScopedConnection end = follower.onEndReached.Connect([&](double) { ++ends; });
   follower.Move(spline.CalculateLength());  // once round, back at 10 m
   EXPECT_EQ(ends, 1);
   EXPECT_NEAR(follower.percent() * spline.CalculateLength(), 10.0, 1e-3);
+}
+
+TEST_F(SplineFollowerTest, AnEndListenerRemovedByAnEarlierOneDuringTheRaiseIsNotCalled) {
+  std::vector<char> calls;
+  Connection second;
+  ScopedConnection first = follower.onEndReached.Connect([&](double) {
+    calls.push_back('a');
+    second.Disconnect();
+  });
+  second = follower.onEndReached.Connect([&](double) { calls.push_back('b'); });
+  follower.Move(spline.CalculateLength());
+  follower.SetPercent(0.5);
+  follower.Move(spline.CalculateLength());
+  EXPECT_EQ(calls, (std::vector<char>{'a', 'a'}));
 }
 
 TEST_F(SplineFollowerTest, ProjectorPlacesTheFollowerAtTheStartMarker) {

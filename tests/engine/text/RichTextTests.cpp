@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ TEST(RichTextTest, StripLeavesWhatReadsOnScreen) {
 TEST(ColorTest, HexRoundTripsAndNamesParse) {
   EXPECT_EQ(ColorToHex(Color(1, 0, 0.5f, 1)), "FF0080FF");
   EXPECT_EQ(ColorToHex(Color(2, -1, 0, 0)), "FF000000");
+  EXPECT_EQ(ColorToHex(Color(std::nanf(""), 1, 0, 1)), "00FF00FF");
   std::string hex = "#";
   hex += ColorToHex(Color(0.2f, 0.4f, 0.6f, 0.8f));
   auto parsed = ParseHtmlColor(hex);

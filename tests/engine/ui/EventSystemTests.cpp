@@ -188,7 +188,7 @@ TEST_F(EventSystemTest, TouchesClickAndAnswerPerFinger) {
 }
 
 TEST_F(EventSystemTest, AThrowingListenerIsLoggedAndLaterClicksStillWork) {
-  left->AddListener([] { throw std::runtime_error("boom"); });
+  ScopedConnection throwing = left->AddListener([] { throw std::runtime_error("boom"); });
   TapAndSettle(overLeft);
   TapAndSettle(overLeft);
   EXPECT_EQ(leftClicks, 2);
@@ -199,13 +199,27 @@ TEST_F(EventSystemTest, AThrowingListenerIsLoggedAndLaterClicksStillWork) {
 
 TEST_F(EventSystemTest, ListenersRunInOrderAndCanBeRemoved) {
   std::vector<int> order;
-  int first = left->AddListener([&] { order.push_back(1); });
-  left->AddListener([&] { order.push_back(2); });
+  Connection first = left->AddListener([&] { order.push_back(1); });
+  ScopedConnection second = left->AddListener([&] { order.push_back(2); });
   TapAndSettle(overLeft);
-  left->RemoveListener(first);
+  first.Disconnect();
   TapAndSettle(overLeft);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
-  EXPECT_FALSE(left->AddListener(nullptr));
+  EXPECT_FALSE(left->AddListener(nullptr).Connected());
+}
+
+TEST_F(EventSystemTest, AListenerRemovedByAnotherDuringAClickIsNotCalled) {
+  std::vector<char> calls;
+  Connection second;
+  ScopedConnection first = left->AddListener([&] {
+    calls.push_back('a');
+    second.Disconnect();
+  });
+  second = left->AddListener([&] { calls.push_back('b'); });
+  TapAndSettle(overLeft);
+  TapAndSettle(overLeft);
+  EXPECT_EQ(calls, (std::vector<char>{'a', 'a'}));
+  EXPECT_EQ(leftClicks, 2);
 }
 
 TEST_F(EventSystemTest, LabelsDoNotCatchThePointerUnlessAsked) {

@@ -48,8 +48,8 @@ class InputFieldTest : public ::testing::Test {
     canvas = &MakeCanvas(sim.scene());
     eventType = &MakeField(sim.scene(), canvas->transform(), "EventType", {100, 1000, 800, 100});
     value = &MakeField(sim.scene(), canvas->transform(), "Value", {100, 800, 800, 100});
-    eventType->onValueChanged().Add([this](const std::string& t) { changes.push_back(t); });
-    eventType->onEndEdit().Add([this](const std::string& t) { ended.push_back(t); });
+    connections.push_back(eventType->onValueChanged().Connect([this](const std::string& t) { changes.push_back(t); }));
+    connections.push_back(eventType->onEndEdit().Connect([this](const std::string& t) { ended.push_back(t); }));
     sim.Step();
   }
   void Settle() {
@@ -63,6 +63,7 @@ class InputFieldTest : public ::testing::Test {
   InputField* eventType;
   InputField* value;
   std::vector<std::string> changes, ended;
+  std::vector<ScopedConnection> connections;
 };
 
 TEST_F(InputFieldTest, AClickFocusesAndKeysTypeIntoTheFocusedFieldOnly) {

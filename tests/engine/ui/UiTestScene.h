@@ -39,7 +39,7 @@ inline Image& MakeImage(Scene& scene, const std::string& name, Transform& parent
 inline Button& MakeButton(Scene& scene, const std::string& name, Transform& parent, glm::vec4 rect, int& clicks) {
   Image& image = MakeImage(scene, name, parent, rect);
   auto& button = image.gameObject().AddComponent<Button>();
-  button.AddListener([&clicks] { ++clicks; });
+  button.AddListener([&clicks] { ++clicks; }).Release();  // lives as long as the button
   return button;
 }
 

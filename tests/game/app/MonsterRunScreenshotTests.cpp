@@ -9,10 +9,10 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
-#include "engine/render/PixelImage.h"
+#include "engine/window/PixelImage.h"
 #include "engine/testing/Simulation.h"
 #include "game/scene/GameScene.h"
-#include "tests/engine/render/ProgramRun.h"
+#include "tests/engine/window/ProgramRun.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ class LevelFlowTest : public GameFixture {};
 TEST_F(LevelFlowTest, DragRunsTheWholeTrackAndTheEndTriggerFiresOnce) {
   BuildAndPrepare();
   std::vector<State> states;
-  parts.manager->OnStateChanged.Subscribe([&](State s) { states.push_back(s); });
+  Engine::ScopedConnection watch = parts.manager->OnStateChanged.Subscribe([&](State s) { states.push_back(s); });
   Engine::SplineFollower& follower = *parts.player->SplineFollower;
   EXPECT_NEAR(follower.percent(), parts.player->SplineProjector->percent(), 1e-9);
   ASSERT_TRUE(RunToFinish());
@@ -57,6 +57,20 @@ TEST_F(LevelFlowTest, RegistryIsFoundAgainAfterItsSceneIsReplaced) {
   Engine::GameObject& next = sim.scene().CreateGameObject("NewRegistry");
   auto& fresh = next.AddComponent<ReferenceManager>();
   EXPECT_EQ(ReferenceManager::instance(), &fresh);
+}
+
+TEST(ReferenceManagerTest, EachRuntimeCachesItsOwnRegistry) {
+  Engine::Testing::Simulation first;
+  auto& registry = first.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
+  EXPECT_EQ(ReferenceManager::instance(), &registry);
+  {
+    // A second simulation while the first one lives (it is current until it ends, newest first).
+    Engine::Testing::Simulation second;
+    EXPECT_EQ(ReferenceManager::instance(), nullptr);  // not the first simulation's
+    auto& own = second.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
+    EXPECT_EQ(ReferenceManager::instance(), &own);
+  }
+  EXPECT_EQ(ReferenceManager::instance(), &registry);
 }
 
 TEST(FollowTargetTest, CopiesInTheModesItIsAskedFor) {

@@ -48,20 +48,20 @@ TEST_F(BodyTest, ABodyMissingForTheFamilyIsAnErrorNamingIt) {
 TEST_F(BodyTest, FlashLastsDamageVisualTimeAndASecondHitRestartsIt) {
   player.body->SetBody(Crab);
   sim.Step();
-  const Engine::Color family = renderer(Crab).color;
+  const Engine::Color family = renderer(Crab).color();
   ASSERT_NE(family, Engine::Colors::White);
   body(Crab).DamageVisualTime = 0.2f;
   player.body->TakeDamage();
-  EXPECT_EQ(renderer(Crab).color, Engine::Colors::Red);
-  EXPECT_EQ(renderer(Spider).color, MaterialColour(renderer(Spider)));  // hidden bodies do not flash
+  EXPECT_EQ(renderer(Crab).color(), Engine::Colors::Red);
+  EXPECT_EQ(renderer(Spider).color(), MaterialColour(renderer(Spider)));  // hidden bodies do not flash
   // 0.2 s at 1/60 s per frame: still red after 12 frames, back after the 13th (0.2167 s > 0.2 s).
   sim.RunFrames(6);  // 0.1 s: a second hit
   player.body->TakeDamage();
   sim.RunFrames(12);
-  EXPECT_EQ(renderer(Crab).color, Engine::Colors::Red);
+  EXPECT_EQ(renderer(Crab).color(), Engine::Colors::Red);
   sim.Step();
   // Back to the family's look, not to plain white.
-  EXPECT_EQ(renderer(Crab).color, family);
+  EXPECT_EQ(renderer(Crab).color(), family);
 }
 
 TEST_F(BodyTest, FlashEndsInTheFirstFrameBeyondItsDuration) {
@@ -69,7 +69,7 @@ TEST_F(BodyTest, FlashEndsInTheFirstFrameBeyondItsDuration) {
   body(Spider).DamageVisualTime = 0.2f;
   player.body->TakeDamage();
   int frames = 0;
-  while (renderer(Spider).color == Engine::Colors::Red && frames < 100) {
+  while (renderer(Spider).color() == Engine::Colors::Red && frames < 100) {
     sim.Step();
     ++frames;
   }
@@ -113,7 +113,7 @@ TEST_F(BodyTest, MaterialRandomizerDrawsFromItsListAndRefusesAnEmptyOne) {
     randomizer.Renderer = go.GetComponent<Engine::MeshRenderer>();
     go.SetActive(true);
     const auto& r = *randomizer.Renderer;
-    seen.insert(r.color == glm::vec4(0, 1, 0, 1) ? (r.lit ? "Moss" : "?") : (r.lit ? "?" : "Rust"));
+    seen.insert(r.color() == glm::vec4(0, 1, 0, 1) ? (r.drawnMaterial().lit ? "Moss" : "?") : (r.drawnMaterial().lit ? "?" : "Rust"));
   }
   EXPECT_EQ(seen, (std::set<std::string>{"Moss", "Rust"}));
   Engine::GameObject& empty = sim.scene().CreateGameObject("Empty");

@@ -55,6 +55,7 @@ void GameFixture::Build(GameAssets assets, bool framework) {
     ++frameworkStarts;
     frameworkStartFrame = Engine::Time::frameCount();
     if (framework) m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
+    return Engine::Connection{};
   };
   options.addFight = [this](Engine::GameObject& go) -> FightManager& {
     fight = &go.AddComponent<RecordingFight>();

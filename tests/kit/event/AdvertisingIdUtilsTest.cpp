@@ -5,34 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/device/AdvertisingIdSource.h"
+#include "engine/testing/Simulation.h"
 #include "kit/event/AdvertisingIdUtils.h"
 
 namespace {
 
 using ORV::Kit::EventKit::AdvertisingIdUtils;
 
+// The simulation's runtime holds the platform source and the cache: each test starts with neither.
 class AdvertisingIdUtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AdvertisingIdUtils::ResetCache();
-    previous = Engine::AdvertisingIdSource::SetPlatform(source);
-  }
-  void TearDown() override {
-    Engine::AdvertisingIdSource::SetPlatform(previous);
-    AdvertisingIdUtils::ResetCache();
-  }
-  std::shared_ptr<Engine::StandInAdvertisingIdSource> source = std::make_shared<Engine::StandInAdvertisingIdSource>();
-  std::shared_ptr<Engine::AdvertisingIdSource> previous;
-  std::vector<std::optional<std::string>> received;
+  void SetUp() override { Engine::AdvertisingIdSource::SetPlatform(source); }
   AdvertisingIdUtils::Callback Record() {
     return [this](const std::optional<std::string>& id) { received.push_back(id); };
   }
+  void Ask() { connections.push_back(AdvertisingIdUtils::GetAsyncAdvertisingId(Record())); }
+
+  Engine::Testing::Simulation sim;
+  std::shared_ptr<Engine::StandInAdvertisingIdSource> source = std::make_shared<Engine::StandInAdvertisingIdSource>();
+  std::vector<std::optional<std::string>> received;
+  std::vector<Engine::ScopedConnection> connections;
 };
 
 TEST_F(AdvertisingIdUtilsTest, CachesTheFirstIdentifierAndServesLaterCallersAtOnce) {
-  AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
-  AdvertisingIdUtils::GetAsyncAdvertisingId(Record());  // arrives before any answer: asks again
+  Ask();
+  Ask();  // arrives before any answer: asks again
   EXPECT_EQ(source->pendingCount(), 2);
   EXPECT_TRUE(received.empty());
 
@@ -40,20 +39,51 @@ TEST_F(AdvertisingIdUtilsTest, CachesTheFirstIdentifierAndServesLaterCallersAtOn
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0], "38400000-8cf0-11bd-b23e-10b96e40000d");
 
-  AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
+  Ask();
   ASSERT_EQ(received.size(), 3u);  // synchronously, from the cache
   EXPECT_EQ(received[2], "38400000-8cf0-11bd-b23e-10b96e40000d");
   EXPECT_EQ(source->requestCount(), 2);
 }
 
 TEST_F(AdvertisingIdUtilsTest, ANullAnswerIsDeliveredAndNotCached) {
-  AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
+  Ask();
   source->Answer({std::nullopt, false, "no id"});
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0], std::nullopt);
-  AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
+  Ask();
   EXPECT_EQ(source->requestCount(), 2);
   EXPECT_EQ(received.size(), 1u);  // a desktop-like platform never answers the second one
+}
+
+TEST_F(AdvertisingIdUtilsTest, ACallerWhoseConnectionEndedIsNotCalledButTheAnswerIsStillCached) {
+  {
+    Engine::ScopedConnection gone = AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
+  }
+  Ask();
+  source->Answer({"abc", true, ""});
+  EXPECT_EQ(received, (std::vector<std::optional<std::string>>{"abc"}));
+  EXPECT_EQ(AdvertisingIdUtils::CachedAdvertisingId(), "abc");
+}
+
+TEST(AdvertisingIdRuntimeTest, EachSimulationHasItsOwnSourceAndCache) {
+  auto firstSource = std::make_shared<Engine::StandInAdvertisingIdSource>();
+  firstSource->SetAutomaticAnswer(Engine::AdvertisingIdAnswer{.advertisingId = "first"});
+  {
+    Engine::Testing::Simulation first;
+    Engine::AdvertisingIdSource::SetPlatform(firstSource);
+    std::optional<std::string> seen;
+    Engine::ScopedConnection c =
+        AdvertisingIdUtils::GetAsyncAdvertisingId([&](const std::optional<std::string>& id) { seen = id; });
+    EXPECT_EQ(seen, "first");
+    EXPECT_EQ(AdvertisingIdUtils::CachedAdvertisingId(), "first");
+  }
+  Engine::Testing::Simulation second;
+  EXPECT_EQ(AdvertisingIdUtils::CachedAdvertisingId(), std::nullopt);
+  bool called = false;
+  Engine::ScopedConnection c =
+      AdvertisingIdUtils::GetAsyncAdvertisingId([&](const std::optional<std::string>&) { called = true; });
+  EXPECT_FALSE(called);  // the desktop's source, not the first simulation's stand-in
+  EXPECT_EQ(firstSource->requestCount(), 1);
 }
 
 }  // namespace

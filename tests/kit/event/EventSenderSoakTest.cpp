@@ -197,9 +197,9 @@ class EventSenderSoakTest : public ::testing::Test {
   std::shared_ptr<Engine::StandInAdvertisingIdSource> advertising =
       std::make_shared<Engine::StandInAdvertisingIdSource>();
   std::shared_ptr<Engine::AdvertisingIdSource> previousSource;
-  Engine::ScopedReachabilityOverride online{true};
   SoakServer server;
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride online{true};
   std::unique_ptr<EventSender> sender;
   bool flakyNetwork = true;
   int hangsSeen = 0;

@@ -68,6 +68,7 @@ struct Launch {
   }
 
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride online{true};  // each launch starts online
   EventKitHost& host;
   std::shared_ptr<DeviceManagerImpl> deviceManager;
   std::shared_ptr<InstallationIdProvider> installationIds;
@@ -79,19 +80,17 @@ class EventSenderTest : public ::testing::Test {
  protected:
   EventSenderTest() {
     Engine::Files::SetPersistentDataPath(folder.Path());
-    previousSource = Engine::AdvertisingIdSource::SetPlatform(advertising);
-    AdvertisingIdUtils::ResetCache();
   }
   ~EventSenderTest() override {
     launch.reset();
-    Engine::AdvertisingIdSource::SetPlatform(previousSource);
-    AdvertisingIdUtils::ResetCache();
     Engine::Files::ResetPersistentDataPath();
   }
 
   Launch& Start(bool initialize = true) {
     launch.reset();
     launch = std::make_unique<Launch>();
+    // Each launch is a new runtime, with its own platform source and an empty identifier cache.
+    Engine::AdvertisingIdSource::SetPlatform(advertising);
     if (initialize) launch->Initialize(server.Url("/events"));
     return *launch;
   }
@@ -113,9 +112,7 @@ class EventSenderTest : public ::testing::Test {
   }
 
   Engine::TempFolder folder{"event-sender"};
-  Engine::ScopedReachabilityOverride online{true};
   std::shared_ptr<Engine::StandInAdvertisingIdSource> advertising = std::make_shared<Engine::StandInAdvertisingIdSource>();
-  std::shared_ptr<Engine::AdvertisingIdSource> previousSource;
   EventKitTests::EventTestServer server;
   std::unique_ptr<Launch> launch;
 };
@@ -457,6 +454,21 @@ TEST_F(EventSenderTest, SendsTheAdvertisingIdWhenThePlatformAnswers) {
 }  // namespace
 
 namespace {
+
+TEST_F(EventSenderTest, ASenderDestroyedWhileItsBatchIsOnTheWireHearsNothingOfTheAnswer) {
+  Start();
+  server.SetHanging(true);
+  sender().SendEvent("batch", "b1");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_EQ(sender().InFlightCount(), 1u);
+  launch->sender.reset();  // the post runs on the host, which stays
+  sim().SetRealTimeBound(false);
+  sim().RunSeconds(40);  // past the post's 30 s limit: its ending answers nobody
+  sim().SetRealTimeBound(true);
+  server.SetHanging(false);
+  server.ReleaseHanging();
+  EXPECT_FALSE(sim().log().Contains("not delivered"));
+}
 
 TEST_F(EventSenderTest, WithoutAHostOnlineEventsAreStoredRatherThanHeldInMemory) {
   Start();

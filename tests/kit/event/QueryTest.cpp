@@ -43,8 +43,8 @@ class QueryTest : public ::testing::Test {
     return entered;
   }
 
-  Engine::ScopedReachabilityOverride online{true};
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride online{true};
   EventKitHost& host = EventKitHost::Create(sim.scene());
   double endedAt = -1;
 };

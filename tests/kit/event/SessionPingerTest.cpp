@@ -38,9 +38,9 @@ class SessionPingerTest : public ::testing::Test {
     return times;
   }
 
-  Engine::ScopedReachabilityOverride online{true};
   EventKitTests::EventTestServer server;
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride online{true};
   EventKitHost& host = EventKitHost::Create(sim.scene());
 };
 

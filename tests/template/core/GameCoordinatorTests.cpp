@@ -43,8 +43,9 @@ class GameCoordinatorTest : public ::testing::Test {
   }
 
   void Start() {
-    coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
-    coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); });
+    connections.push_back(coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); }));
+    connections.push_back(
+        coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); }));
     coordinator.Init(Config());
   }
 
@@ -60,16 +61,17 @@ class GameCoordinatorTest : public ::testing::Test {
     return sim.runtime().Service<GameAnalyticsSdk>().recorder().CallsNamed("AddProgressionEvent");
   }
 
-  Engine::ScopedReachabilityOverride offline{false};
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride offline{false};
   TemplateTests::Host& host = TemplateTests::MakeHost(sim.scene());
   GameCoordinatorImpl coordinator;
   std::vector<GameCoordinatorInitializationStatus> statuses;
   std::vector<GameCoordinatorLifeCycle> lifeCycles;
+  std::vector<Engine::ScopedConnection> connections;
 };
 
 TEST_F(GameCoordinatorTest, InitStartsEveryServiceReportsLoadingThenReadyAndSendsApplicationStart) {
-  coordinator.OnStatusChanged().Subscribe([this](auto status) {
+  Engine::ScopedConnection watch = coordinator.OnStatusChanged().Subscribe([this](auto status) {
     statuses.push_back(status);
     if (status == GameCoordinatorInitializationStatus::Loading) {
       // Nothing is started before Loading is reported.
@@ -209,7 +211,7 @@ TEST_F(GameCoordinatorTest, EndLevelWithoutStartReportsALevelTimeOfZero) {
 }
 
 TEST_F(GameCoordinatorTest, NullArgumentsChangeNothingAndASecondInitIsRefused) {
-  coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
+  Engine::ScopedConnection watch = coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
   EXPECT_THROW(coordinator.Init(nullptr), std::invalid_argument);
   EXPECT_TRUE(statuses.empty());
   EXPECT_EQ(coordinator.GetStatus(), GameCoordinatorInitializationStatus::Idle);

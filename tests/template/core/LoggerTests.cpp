@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/core/LoggerPrefs.h"
 
@@ -15,28 +16,27 @@ namespace {
 
 using Engine::LogLine;
 
-// Captures every engine log line, raw markup included, and leaves the filter empty afterwards.
+// Captures every engine log line, raw markup included.
 class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     _previous = Engine::Log::MinimumLevel();
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
-    LoggerPrefs::LogTagsToDisplay.clear();
   }
-  void TearDown() override {
-    LoggerPrefs::LogTagsToDisplay.clear();
-    Engine::Log::SetMinimumLevel(_previous);
-  }
+  void TearDown() override { Engine::Log::SetMinimumLevel(_previous); }
+  std::vector<std::string>& Tags() { return LoggerPrefs::Current().LogTagsToDisplay; }
   const std::vector<LogLine>& Lines() const { return _capture->lines; }
 
+  // The tag filter belongs to the runtime: each test's starts empty.
+  Engine::Testing::Simulation _sim;
   std::shared_ptr<Engine::CaptureSink> _capture = std::make_shared<Engine::CaptureSink>();
   Engine::ScopedLogSink _scope{_capture};
   Engine::LogLevel _previous{};
 };
 
-const LoggerSettings kDataManager("DataManager", Color::FromBytes(24, 230, 241, 255));
-const LoggerSettings kCoordinator("GameCoordinator", Color::FromBytes(255, 147, 55, 255));
-const LoggerSettings kSession("Session", Color::FromBytes(40, 203, 41, 255));
+const LoggerSettings kDataManager("DataManager", Engine::ColorFromBytes(24, 230, 241, 255));
+const LoggerSettings kCoordinator("GameCoordinator", Engine::ColorFromBytes(255, 147, 55, 255));
+const LoggerSettings kSession("Session", Engine::ColorFromBytes(40, 203, 41, 255));
 const LoggerSettings kUntagged("");
 
 struct FormatCase {
@@ -104,7 +104,7 @@ TEST_F(LoggerTest, ColourChannelsRoundAndClamp) {
     const char* text;
   };
   const Case cases[] = {
-      {Color::White(), "FFFFFFFF"},
+      {Engine::Colors::White, "FFFFFFFF"},
       {Color{0.0f, 0.0f, 0.0f, 0.0f}, "00000000"},
       {Color{0.5f, 0.25f, 0.0f, 1.0f}, "804000FF"},  // 127.5 rounds up, 63.75 to 64
       {Color{-0.5f, 1.5f, 2.0f / 255.0f, 0.999f}, "00FF02FF"},
@@ -113,7 +113,7 @@ TEST_F(LoggerTest, ColourChannelsRoundAndClamp) {
 }
 
 TEST_F(LoggerTest, TagFilterShowsOnlyListedTagsAndReadsTheListEveryCall) {
-  LoggerPrefs::LogTagsToDisplay = {"Session"};
+  Tags() = {"Session"};
   Logger::Log("a", LogLevel::Verbose, kDataManager);
   Logger::Log("b", LogLevel::Error, kCoordinator);
   Logger::Log("c", LogLevel::Warning);  // untagged: dropped too
@@ -121,11 +121,11 @@ TEST_F(LoggerTest, TagFilterShowsOnlyListedTagsAndReadsTheListEveryCall) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Lines()[0].text, "[ORV][Session] d");
 
-  LoggerPrefs::LogTagsToDisplay = {"session"};  // case-sensitive
+  Tags() = {"session"};  // case-sensitive
   Logger::Log("e", LogLevel::Warning, kSession);
   EXPECT_EQ(Lines().size(), 1u);
 
-  LoggerPrefs::LogTagsToDisplay.clear();
+  Tags().clear();
   Logger::Log("f", LogLevel::Warning, kDataManager);
   ASSERT_EQ(Lines().size(), 2u);
   EXPECT_EQ(Lines()[1].text, "[ORV][DataManager] f");
@@ -146,11 +146,26 @@ TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
   expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
   expectNull([&] { Logger::Log("m", LogLevel::Verbose, nullSettings); });
   expectNull([&] { LoggerSettings settings(nullptr); });
-  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Color::White()); });
+  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Engine::Colors::White); });
   // Checked before the filter: a filtered tag does not hide the misuse.
-  LoggerPrefs::LogTagsToDisplay = {"Session"};
+  Tags() = {"Session"};
   expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
   EXPECT_TRUE(Lines().empty());
+}
+
+TEST(LoggerPrefsTest, EachRuntimeHasItsOwnTagFilter) {
+  auto capture = std::make_shared<Engine::CaptureSink>();
+  Engine::ScopedLogSink scope(capture);
+  {
+    Engine::Testing::Simulation first;
+    LoggerPrefs::Current().LogTagsToDisplay = {"Session"};
+    Logger::Log("hidden", LogLevel::Warning, kDataManager);
+  }
+  Engine::Testing::Simulation second;
+  EXPECT_TRUE(LoggerPrefs::Current().LogTagsToDisplay.empty());
+  Logger::Log("shown", LogLevel::Warning, kDataManager);
+  EXPECT_FALSE(capture->Contains("hidden"));
+  EXPECT_TRUE(capture->Contains("[ORV][DataManager] shown"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/CurrencyImpl.h"
@@ -22,22 +23,23 @@ namespace {
 class CounterTest : public ::testing::Test {
  protected:
   CounterTest() {
-    store.OnDataSet().Subscribe(
-        [this](const std::string& key, const DataValue& value) { events.push_back("set " + key + "=" + value.ToJson()); });
+    connections.push_back(store.OnDataSet().Subscribe(
+        [this](const std::string& key, const DataValue& value) { events.push_back("set " + key + "=" + value.ToJson()); }));
   }
   template <typename Source>
   void Record(Source& source, const std::string& name) {
-    source.Subscribe([this, name](auto value) {
+    connections.push_back(source.Subscribe([this, name](auto value) {
       std::ostringstream text;
       text << name << ":" << value;
       events.push_back(text.str());
-    });
+    }));
   }
   using Events = std::vector<std::string>;
 
   Engine::Testing::Simulation sim;
   DataManagerImpl store{"counters"};
   Events events;
+  std::vector<Engine::ScopedConnection> connections;
 };
 
 void ExpectObjectIsNull(const std::function<void()>& call) {

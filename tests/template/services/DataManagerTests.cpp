@@ -156,7 +156,7 @@ TEST_F(DataManagerTest, DeleteSaveLeavesMemorySoTheNextSaveRecreatesTheFile) {
 TEST_F(DataManagerTest, OnDataSetFiresAfterEverySetAndNotOnRemove) {
   DataManagerImpl store("events");
   std::vector<std::string> seen;
-  store.OnDataSet().Subscribe([&](const std::string& key, const DataValue& value) {
+  Engine::ScopedConnection watch = store.OnDataSet().Subscribe([&](const std::string& key, const DataValue& value) {
     seen.push_back(key + "=" + value.ToJson() + (store.HasData(key) ? " stored" : " missing"));
   });
   store.SetData("k", 3);

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "engine/json/Reader.h"
+
 namespace ORV::PrototypeTemplate {
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
 #include "template/services/CurrencySOImpl.h"
 #include "template/services/DataManagerImpl.h"
@@ -25,7 +26,7 @@ TEST(DesignerAssetTest, CommittedCurrencyAssetDrivesTheCurrency) {
   DataManagerImpl store("proto_demo_data");
   currency->Init(&store);
   std::vector<std::string> order;
-  currency->OnValueChanged().Subscribe([&](int v) {
+  Engine::ScopedConnection watch = currency->OnValueChanged().Subscribe([&](int v) {
     order.push_back("value:" + std::to_string(v) + (store.HasData("Currency_demo_currency_value") ? " after" : " before"));
   });
   currency->GainCurrency(1);

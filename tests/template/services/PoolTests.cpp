@@ -33,8 +33,8 @@ class PoolTest : public ::testing::Test {
 
   std::unique_ptr<PoolImpl<Target>> MakePool(int advance = 0) {
     auto pool = std::make_unique<PoolImpl<Target>>(&cube, advance, host);
-    pool->OnObjectPicked().Subscribe([this](Target* t) { events.push_back("picked " + Id(t)); });
-    pool->OnObjectReturned().Subscribe([this](Target* t) { events.push_back("returned " + Id(t)); });
+    connections.push_back(pool->OnObjectPicked().Subscribe([this](Target* t) { events.push_back("picked " + Id(t)); }));
+    connections.push_back(pool->OnObjectReturned().Subscribe([this](Target* t) { events.push_back("returned " + Id(t)); }));
     return pool;
   }
   static std::string Id(Target* t) { return std::to_string(t->serial); }
@@ -48,6 +48,7 @@ class PoolTest : public ::testing::Test {
   Host* host = nullptr;
   int built = 0;
   std::vector<std::string> events;
+  std::vector<Engine::ScopedConnection> connections;
 };
 
 TEST_F(PoolTest, HoldersAreNamedAfterThePrefabUnderTheHost) {

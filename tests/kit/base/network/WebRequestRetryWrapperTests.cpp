@@ -83,10 +83,10 @@ class WebRequestRetryWrapperTest : public ::testing::Test {
     return Engine::Time::time() - start;
   }
 
-  Engine::ScopedReachabilityOverride online{true};
   // The server outlives the simulation, whose HTTP client closes its kept-alive connections first.
   EngineTests::LoopbackServer server;
   Engine::Testing::Simulation sim;
+  Engine::ScopedReachabilityOverride online{true};
   Host* host = nullptr;
   std::atomic<int> hits{0};
   int made = 0;

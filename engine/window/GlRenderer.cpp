@@ -1,0 +1,404 @@
+#include "engine/window/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/window/GlProgram.h"
+#include "engine/window/TextTextures.h"
+
+namespace Engine {
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+  vec3 shade = vec3(1.0);
+  if (uLit) shade = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
+  fragColor = vec4(uColor.rgb * shade, uColor.a);
+}
+)";
+
+const char* kColorVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kColorFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = uTextured ? vColor * texture(uTexture, vUv) : vColor;
+}
+)";
+
+// Labels in the world are drawn from textures this many pixels per line.
+constexpr int kWorldTextPixels = 48;
+
+bool AskedForOffscreen() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+void Quad(std::vector<ColorVertex>& out, const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up,
+          glm::vec2 min, glm::vec2 max, glm::vec4 uv, const Color& color) {
+  // uv = (u0, v0, u1, v1) with v0 at the bottom edge.
+  auto at = [&](float x, float y) { return origin + right * x + up * y; };
+  ColorVertex a{at(min.x, min.y), {uv.x, uv.y}, color}, b{at(max.x, min.y), {uv.z, uv.y}, color};
+  ColorVertex c{at(max.x, max.y), {uv.z, uv.w}, color}, d{at(min.x, max.y), {uv.x, uv.w}, color};
+  out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+// Text runs split into lines at '\n'.
+std::vector<std::vector<TextRun>> SplitLines(const std::vector<TextRun>& runs) {
+  std::vector<std::vector<TextRun>> lines(1);
+  for (const TextRun& run : runs) {
+    size_t start = 0;
+    for (;;) {
+      size_t nl = run.text.find('\n', start);
+      std::string piece = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      if (!piece.empty()) lines.back().push_back({piece, run.color});
+      if (nl == std::string::npos) break;
+      lines.emplace_back();
+      start = nl + 1;
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Open(const WindowOptions& options, std::string& error) {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer());
+  if (!renderer->Initialise(options, error)) return nullptr;
+  return renderer;
+}
+
+bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0 && !AskedForOffscreen()) {
+    error = "no display (SDL chose its offscreen driver)";
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  _context = SDL_GL_CreateContext(_window);
+  if (!_context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return false;
+  }
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL " + std::to_string(epoxy_gl_version()) + " is older than 3.3";
+    return false;
+  }
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  if (TTF_Init() != 0) {
+    error = std::string("no text: ") + TTF_GetError();
+    return false;
+  }
+  _ttfStarted = true;
+  _litProgram = std::make_unique<GlProgram>();
+  _colorProgram = std::make_unique<GlProgram>();
+  if (!_litProgram->Build(kLitVertex, kLitFragment, error) || !_colorProgram->Build(kColorVertex, kColorFragment, error))
+    return false;
+  _texts = std::make_unique<TextTextures>(options.fontPath);
+
+  glGenVertexArrays(1, &_streamVao);
+  glGenBuffers(1, &_streamVbo);
+  glBindVertexArray(_streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+  glBindVertexArray(0);
+  return true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (_context) {
+    _texts.reset();
+    for (auto& [key, gpu] : _meshes) {
+      glDeleteVertexArrays(1, &gpu.vao);
+      glDeleteBuffers(1, &gpu.vbo);
+      glDeleteBuffers(1, &gpu.ebo);
+    }
+    if (_streamVao) glDeleteVertexArrays(1, &_streamVao);
+    if (_streamVbo) glDeleteBuffers(1, &_streamVbo);
+    _litProgram.reset();
+    _colorProgram.reset();
+    SDL_GL_DeleteContext(_context);
+  }
+  if (_ttfStarted) TTF_Quit();
+  if (_window) SDL_DestroyWindow(_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 GlRenderer::size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(_window, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 GlRenderer::windowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(_window, &w, &h);
+  return {w, h};
+}
+
+std::string GlRenderer::videoDriver() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
+}
+
+void GlRenderer::Render(Runtime& runtime) {
+  Draw(runtime);
+  SDL_GL_SwapWindow(_window);
+}
+
+bool GlRenderer::Capture(Runtime& runtime, PixelImage& out) {
+  Draw(runtime);
+  const glm::ivec2 px = size();
+  if (px.x <= 0 || px.y <= 0) return false;
+  out.width = px.x;
+  out.height = px.y;
+  out.rgba.assign(static_cast<size_t>(px.x) * static_cast<size_t>(px.y) * 4, 0);
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, px.x, px.y, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.FlipRows();
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = _meshes.find(mesh.get());
+  if (it != _meshes.end()) {
+    if (it->second.source.lock() == mesh) return it->second;
+    // Another mesh now lives at the same address: the old one is gone.
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ebo);
+    _meshes.erase(it);
+  }
+  GpuMesh gpu;
+  gpu.source = mesh;
+  gpu.indexCount = static_cast<int>(mesh->indices.size());
+  glGenVertexArrays(1, &gpu.vao);
+  glGenBuffers(1, &gpu.vbo);
+  glGenBuffers(1, &gpu.ebo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+               mesh->vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+               mesh->indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glBindVertexArray(0);
+  return _meshes.emplace(mesh.get(), gpu).first->second;
+}
+
+void GlRenderer::Draw(Runtime& runtime) {
+  _texts->NextFrame();
+  std::erase_if(_meshes, [](auto& entry) {
+    if (!entry.second.source.expired()) return false;
+    glDeleteVertexArrays(1, &entry.second.vao);
+    glDeleteBuffers(1, &entry.second.vbo);
+    glDeleteBuffers(1, &entry.second.ebo);
+    return true;
+  });
+  const FrameDrawList frame = BuildFrameDrawList(runtime);
+  const glm::ivec2 px = size();
+  glViewport(0, 0, px.x, px.y);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const CameraView& view : frame.views) {
+    if (view.clear == CameraClear::SolidColor) {
+      glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == CameraClear::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const glm::mat4 viewProjection = view.projection * view.view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawMeshes(frame, viewProjection, false);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(frame, viewProjection, true);
+    DrawWorldTexts(frame, viewProjection);
+    DrawColored(frame.worldTriangles, GL_TRIANGLES, viewProjection);
+    DrawColored(frame.worldLines, GL_LINES, viewProjection);
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  DrawUi(frame);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, bool transparent) {
+  _litProgram->Use();
+  glUniformMatrix4fv(_litProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_litProgram->Uniform("uLightDirection"), 1, glm::value_ptr(frame.lighting.direction));
+  glUniform3fv(_litProgram->Uniform("uLightColor"), 1, glm::value_ptr(frame.lighting.color));
+  glUniform3fv(_litProgram->Uniform("uAmbient"), 1, glm::value_ptr(frame.lighting.ambient));
+  for (const MeshDraw& draw : frame.meshes) {
+    if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty()) continue;
+    GpuMesh& gpu = Upload(draw.mesh);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
+    glUniformMatrix4fv(_litProgram->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(draw.model));
+    glUniformMatrix3fv(_litProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4fv(_litProgram->Uniform("uColor"), 1, glm::value_ptr(draw.color));
+    glUniform1i(_litProgram->Uniform("uLit"), draw.lit ? 1 : 0);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+}
+
+void GlRenderer::DrawColored(const std::vector<ColorVertex>& vertices, unsigned mode, const glm::mat4& viewProjection,
+                             unsigned texture) {
+  if (vertices.empty()) return;
+  _colorProgram->Use();
+  glUniformMatrix4fv(_colorProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(_colorProgram->Uniform("uTextured"), texture ? 1 : 0);
+  glUniform1i(_colorProgram->Uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(_streamVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _streamVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlRenderer::DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 box,
+                          const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, float unitsPerPixel,
+                          const glm::mat4& viewProjection) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  const auto lines = SplitLines(runs);
+  const float skip = static_cast<float>(_texts->LineSkip(pixelSize));
+  const float blockHeight = skip * static_cast<float>(lines.size());
+  const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+  // Top of the first line, in pixels above the box's bottom edge.
+  float top = row == 0 ? box.y : row == 1 ? (box.y + blockHeight) * 0.5f : blockHeight;
+  for (const auto& line : lines) {
+    std::vector<const TextTexture*> pieces;
+    float width = 0;
+    for (const TextRun& run : line) {
+      Color opaque(glm::vec3(run.color), 1.0f);
+      const TextTexture& t = _texts->Get(run.text, pixelSize, opaque);
+      pieces.push_back(&t);
+      width += static_cast<float>(t.width);
+    }
+    float x = column == 0 ? 0 : column == 1 ? (box.x - width) * 0.5f : box.x - width;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const TextTexture& t = *pieces[i];
+      if (t.texture) {
+        std::vector<ColorVertex> quad;
+        glm::vec2 min(x, top - static_cast<float>(t.height)), max(x + static_cast<float>(t.width), top);
+        // Texture rows run top-down: v = 1 at the bottom edge.
+        Quad(quad, origin, right, up, min * unitsPerPixel, max * unitsPerPixel, {0, 1, 1, 0},
+             Color(1, 1, 1, line[i].color.a));
+        DrawColored(quad, GL_TRIANGLES, viewProjection, t.texture);
+      }
+      x += static_cast<float>(t.width);
+    }
+    top -= skip;
+  }
+}
+
+void GlRenderer::DrawWorldTexts(const FrameDrawList& frame, const glm::mat4& viewProjection) {
+  for (const WorldTextDraw& label : frame.worldTexts) {
+    const float skip = static_cast<float>(_texts->LineSkip(kWorldTextPixels));
+    DrawText(label.runs, kWorldTextPixels, label.alignment, {0, 0}, label.origin, label.right, label.up,
+             label.lineHeight / skip, viewProjection);
+  }
+}
+
+void GlRenderer::DrawUi(const FrameDrawList& frame) {
+  const glm::ivec2 px = size();
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(px.x), 0.0f, static_cast<float>(px.y), -1.0f, 1.0f);
+  for (const UiDrawItem& item : frame.ui) {
+    const glm::vec3 corner(item.drawRect.x, item.drawRect.y, 0);
+    if (item.kind == UiDrawItem::Kind::Image) {
+      std::vector<ColorVertex> quad;
+      Quad(quad, corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {item.drawRect.width, item.drawRect.height}, item.uv, item.color);
+      DrawColored(quad, GL_TRIANGLES, pixels);
+    } else {
+      DrawText(item.runs, static_cast<int>(std::lround(item.fontSize)), item.alignment,
+               {item.drawRect.width, item.drawRect.height}, corner, {1, 0, 0}, {0, 1, 0}, 1.0f, pixels);
+    }
+  }
+  DrawColored(frame.screenTriangles, GL_TRIANGLES, pixels);
+}
+
+}  // namespace Engine

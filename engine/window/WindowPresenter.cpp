@@ -1,0 +1,85 @@
+#include "engine/window/WindowPresenter.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/window/SdlInput.h"
+
+namespace Engine {
+namespace {
+
+float DisplayDpi(SDL_Window* window) {
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && ddpi > 0) return ddpi;
+  return 0.0f;
+}
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer)
+    : _runtime(runtime), _renderer(std::move(renderer)) {
+  UpdateScreen();
+}
+
+void WindowPresenter::UpdateScreen() {
+  const glm::ivec2 px = _renderer->size();
+  ScreenState& screen = _runtime.screen();
+  // Screen::Set reads the current runtime; ours may not be current between frames in a test.
+  screen.width = px.x;
+  screen.height = px.y;
+  screen.dpi = DisplayDpi(_renderer->window());
+}
+
+bool WindowPresenter::PumpEvents() {
+  InputState& input = _runtime.Service<InputState>();
+  SdlInputGeometry geometry{_renderer->windowSize(), _renderer->size()};
+  SDL_Event event;
+  bool open = true;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) {
+      open = false;
+    } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                 event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+      // The UI lays itself out from the screen size, so updating it re-lays everything out.
+      UpdateScreen();
+      geometry = {_renderer->windowSize(), _renderer->size()};
+    } else {
+      FeedSdlEvent(event, geometry, input);
+    }
+  }
+  return open;
+}
+
+void WindowPresenter::Present(Runtime& runtime) { _renderer->Render(runtime); }
+
+bool WindowPresenter::Screenshot(const std::string& path) {
+  PixelImage image;
+  if (!_renderer->Capture(_runtime, image)) {
+    Log::Error("Screenshot: cannot read the window back");
+    return false;
+  }
+  std::string error;
+  if (!WritePng(path, image, &error)) {
+    Log::Error("Screenshot: " + error);
+    return false;
+  }
+  Log::Info("Screenshot written to " + path + " (" + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + ")");
+  return true;
+}
+
+PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window) {
+  if (options.headless) return {std::make_unique<Presenter>(), false};
+  std::string error;
+  auto renderer = GlRenderer::Open(window, error);
+  if (!renderer) {
+    Log::Info("No window (" + error + "): running headless");
+    return {std::make_unique<Presenter>(), false};
+  }
+  return {std::make_unique<WindowPresenter>(runtime, std::move(renderer)), true};
+}
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// The app loop's window: pumps SDL events into the input and the screen size, draws with the GL
+// renderer and writes screenshots. MakePresenter picks it, or the headless presenter.
+
+#include <memory>
+#include <string>
+
+#include "engine/app/GameLoop.h"
+#include "engine/window/GlRenderer.h"
+
+namespace Engine {
+
+class WindowPresenter : public Presenter {
+ public:
+  /// Takes the opened renderer; sets the runtime's screen to its drawable size.
+  WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer);
+
+  bool PumpEvents() override;
+  void Present(Runtime& runtime) override;
+  bool Screenshot(const std::string& path) override;
+  bool realTime() const override { return true; }
+
+  GlRenderer& renderer() { return *_renderer; }
+
+ private:
+  void UpdateScreen();
+  Runtime& _runtime;
+  std::unique_ptr<GlRenderer> _renderer;
+};
+
+struct PresenterChoice {
+  std::unique_ptr<Presenter> presenter;
+  /// True for a window, false for the headless presenter.
+  bool window = false;
+};
+
+/// A window unless `options.headless`; when no window can be opened (no display, no GL) the
+/// headless presenter, with a log line saying why.
+PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window = {});
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "engine/files/TempFolder.h"
+#include "tests/engine/window/ProgramRun.h"
+
+namespace Engine::Tests {
+namespace {
+
+// No X server, no Wayland, no chosen SDL driver: a machine with no display at all.
+const std::string kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+
+struct HeadlessCase {
+  const char* name;
+  std::string command;
+  const char* summary;
+};
+
+void PrintTo(const HeadlessCase& c, std::ostream* os) { *os << c.name; }
+
+class HeadlessRunTest : public ::testing::TestWithParam<HeadlessCase> {};
+
+TEST_P(HeadlessRunTest, RunsWithNoDisplayAndExitsCleanly) {
+  const HeadlessCase& c = GetParam();
+  TempFolder data("render-headless");
+  ProgramRun run = RunProgram(kNoDisplay + c.command + " --seconds 1 --data-dir " + data.Path().string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Printed(c.summary)) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HeadlessRunTest,
+    ::testing::Values(
+        HeadlessCase{"ShowroomHeadless", std::string(ORV_SHOWROOM_BINARY) + " --headless", "(headless)"},
+        HeadlessCase{"ShowroomFallsBackWithoutADisplay", std::string(ORV_SHOWROOM_BINARY), "running headless"},
+        HeadlessCase{"MonsterRunHeadless", std::string(ORV_MONSTER_RUN_BINARY) + " --headless", "monster-run:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeadlessRunTest, AScreenshotWithNoWindowIsAnErrorNotASilentSuccess) {
+  TempFolder folder("render-headless");
+  const std::string png = (folder / "shot.png").string();
+  ProgramRun run = RunProgram(kNoDisplay + ORV_SHOWROOM_BINARY + " --headless --screenshot " + png + " --at 0.5");
+  EXPECT_NE(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Printed("screenshot")) << run.output;
+}
+
+}  // namespace
+}  // namespace Engine::Tests
