@@ -105,7 +105,7 @@ MonsterSettings ParseMonsterSettings(const std::string& text, const std::string&
   try {
     const Document doc = Engine::Json::Parse(text, file);
     RejectUnknownFields(doc, {"startingLegs", "GrowSpeed", "BaseHeight", "DamageVisualTime", "GoodPickupStrenghtByProgress",
-                              "player", "enemy", "families", "doorReaction"}, file, "");
+                              "player", "enemy", "families", "doorReaction", "bodyMarkings"}, file, "");
     settings.startingLegs = Engine::Json::FieldOr<int>(doc, "startingLegs", 2, file);
     if (settings.startingLegs < 0) Fail(file, "startingLegs", "must not be negative");
     settings.GrowSpeed = Positive(doc, "GrowSpeed", 5.0f, file, "");
@@ -126,6 +126,18 @@ MonsterSettings ParseMonsterSettings(const std::string& text, const std::string&
     for (const char* trigger : {"Good", "Bad"})
       if (!settings.doorReaction.triggerToClip.count(trigger))
         Fail(file, "doorReaction.triggers", std::string("needs the trigger \"") + trigger + "\"");
+    const Document& markings = Engine::Json::Member(doc, "bodyMarkings", file);
+    if (!markings.is_array() || markings.empty()) Fail(file, "bodyMarkings", "expected a non-empty array of looks");
+    for (size_t i = 0; i < markings.size(); ++i) {
+      const std::string path = "bodyMarkings[" + std::to_string(i) + "]";
+      RejectUnknownFields(markings[i], {"name", "mainColor", "lit"}, file, path);
+      const std::string where = file + ": field \"" + path + "\"";
+      LookMaterial look;
+      look.name = Engine::Json::Field<std::string>(markings[i], "name", where);
+      look.mainColor = Engine::Color(Engine::Json::Field<glm::vec4>(markings[i], "mainColor", where));
+      look.lit = Engine::Json::FieldOr<bool>(markings[i], "lit", true, where);
+      settings.bodyMarkings.push_back(std::move(look));
+    }
     const Document& families = Engine::Json::Member(doc, "families", file);
     if (!families.is_object()) Fail(file, "families", "expected an object of family name to look");
     for (const auto& [name, obj] : families.items()) {

@@ -13,6 +13,7 @@
 #include "engine/curve/AnimationCurve.h"
 #include "engine/render/Mesh.h"
 #include "engine/text/Color.h"
+#include "game/monster/MonsterLooks.h"
 #include "game/monster/LimbType.h"
 
 /// The end of a limb: what makes a family's silhouette readable at a glance.
@@ -64,6 +65,8 @@ struct MonsterSettings {
   Engine::AnimationCurve GoodPickupStrenghtByProgress;
   SlotLayout player, enemy;
   std::map<LimbType, FamilyLook> families;
+  /// Looks drawn at random for the marking on each body's back (not empty).
+  std::vector<LookMaterial> bodyMarkings;
   /// The doors' reactions: clips "Good" and "Bad" started by the triggers of the same names.
   Engine::AnimatorController doorReaction;
 

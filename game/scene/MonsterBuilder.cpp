@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbPickup.h"
+#include "game/monster/MaterialRandomizer.h"
 #include "game/monster/MonsterLooks.h"
 #include "game/scene/Visuals.h"
 
@@ -199,6 +200,13 @@ BodyBehaviour& BuildBody(Engine::Scene& scene, Engine::Transform& holder, BodyMa
     Piece(scene, go.transform(), PrimitiveType::Sphere, "Pupil", Engine::Colors::Black,
           {x, look.body.scale.y * 0.25f, front + 0.07f}, glm::vec3(0.07f));
   }
+  // A marking on the back in a look drawn from the designer's list when the body is created.
+  GameObject& marking = Piece(scene, go.transform(), PrimitiveType::Sphere, "Marking", Engine::Colors::White,
+                              {0, look.body.scale.y * 0.42f, -look.body.scale.z * 0.1f},
+                              {look.body.scale.x * 0.35f, 0.06f, look.body.scale.z * 0.3f});
+  auto& randomizer = marking.AddComponent<MaterialRandomizer>();
+  randomizer.Materials = settings.bodyMarkings;
+  randomizer.Renderer = marking.GetComponent<Engine::MeshRenderer>();
   auto anchors = [&](const std::vector<glm::vec3>& where, int count, const char* name, auto& into) {
     for (int i = 0; i < count; ++i) {
       GameObject& a = scene.CreateGameObject(name + std::to_string(i), &go.transform());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Time.h"
@@ -91,6 +92,48 @@ TEST(ShippedCameraTest, TheRunCameraKeepsTheMonsterOnScreenThroughTheTurns) {
         << "the monster left the screen at " << Engine::Time::time() << " s: (" << at.x << ", " << at.y << ")";
   }
   EXPECT_GT(turned, 0.5f) << "the level has a turn";
+}
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+TEST(ShippedWalkTest, LegsStepInTurnWithFeetPlantedBetweenSteps) {
+  Engine::Testing::Simulation sim;
+  Engine::Random::InitState(2);
+  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  GameSceneOptions options;
+  options.bot = true;
+  GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);
+  MonsterApearenceBehaviour& monster = *parts.monster.monster;
+  std::map<const LegAppearenceBehaviour*, int> steps;
+  std::map<const LegAppearenceBehaviour*, bool> wasStepping;
+  int frames = 0;
+  while (parts.manager->state() != MyGameManager::GameState::EndGame && frames < 60 * 30) {
+    sim.Step();
+    ++frames;
+    if (parts.manager->state() != MyGameManager::GameState::Game) continue;
+    int stepping = 0;
+    for (const auto& leg : monster.fullyGrowedLegs) {
+      const bool now = leg->_legStep->isStepping();
+      if (now && !wasStepping[leg.Get()]) ++steps[leg.Get()];
+      wasStepping[leg.Get()] = now;
+      stepping += now;
+      if (!now) EXPECT_NEAR(leg->_legStep->footPosition().y, 0.0f, 0.05f) << "a planted foot is on the ground";
+    }
+    ASSERT_LT(stepping, static_cast<int>(monster.fullyGrowedLegs.size())) << "every leg lifted at once, frame " << frames;
+  }
+  ASSERT_EQ(parts.manager->state(), MyGameManager::GameState::EndGame);
+  int longWalkers = 0;
+  for (const auto& leg : monster.fullyGrowedLegs) {
+    EXPECT_GE(steps[leg.Get()], 1) << leg->gameObject().name();
+    longWalkers += steps[leg.Get()] > 10;
+  }
+  EXPECT_GE(longWalkers, 2) << "the starting legs walk the whole level";
+  // The body rides above the feet.
+  EXPECT_NEAR(parts.monster.placer->followTarget->transform().localPosition().y, assets.monsters->BaseHeight, 0.1f);
 }
 
 }  // namespace

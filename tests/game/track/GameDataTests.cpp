@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadData{"one leg slot", "\"player\": {\n  \"legs\": 4", "\"player\": {\n  \"legs\": 1", kAll,
                 "monster.json: field \"player.legs\": must be 2 to 8"},
         BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll, "unknown tip \"Hook\""},
+        BadData{"marking of the wrong kind", "\"lit\": false", "\"lit\": \"no\"", kAll,
+                "monster.json: field \"bodyMarkings[3]\": field \"lit\""},
         BadData{"door reaction without Bad", "\"Bad\": \"Bad\"", "\"Worse\": \"Bad\"", kAll,
                 "monster.json: field \"doorReaction.triggers\": needs the trigger \"Bad\""}),
     [](const auto& info) {
