@@ -2,6 +2,9 @@
 // Behaviour attached to a game object. The engine calls the lifecycle hooks:
 //   Awake (once, the first time the object is active) → OnEnable → Start (once, before the first
 //   Update) → FixedUpdate / Update / LateUpdate each frame → OnDisable → OnDestroy.
+// Update hooks run only while the component is enabled and its object active in the hierarchy;
+// disabling calls OnDisable and skips them until it is enabled again. Routines the component
+// hosts keep running while it is disabled; deactivating its object or destroying it ends them.
 // Contact hooks are delivered by the physics module after each fixed step.
 
 #include <string>

@@ -181,13 +181,14 @@ void Scene::MarkDestroying(GameObject& object) {
 }
 
 void Scene::Destroy(GameObject& object) {
-  if (!_runtime.isPlaying) {
-    DestroyNow(object);
+  if (object._destroying) return;  // already queued, or in the batch being destroyed
+  if (_runtime.isPlaying || _destroyingBatch) {
+    // While playing: at the end of the frame. During a batch (an OnDestroy asking): at its end.
+    MarkDestroying(object);
+    _destroyQueue.emplace_back(&object);
     return;
   }
-  if (object._destroying) return;
-  MarkDestroying(object);
-  _destroyQueue.emplace_back(&object);
+  DestroyNow(object);
 }
 
 void Scene::Destroy(GameObject& object, double seconds) {
@@ -199,11 +200,11 @@ void Scene::Destroy(GameObject& object, double seconds) {
 }
 
 void Scene::Destroy(Component& component) {
-  if (!_runtime.isPlaying) {
+  if (component._destroyed) return;
+  if (!_runtime.isPlaying && !_destroyingBatch) {
     DestroyNow(component);
     return;
   }
-  if (component._destroyed) return;
   _componentDestroyQueue.emplace_back(&component);
 }
 
@@ -235,6 +236,35 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::DestroyBatch(std::span<GameObject* const> roots) {
+  if (_destroyingBatch) {
+    // Asked for from an OnDestroy of the batch under way: joins it, at its end.
+    for (GameObject* root : roots) Destroy(*root);
+    return;
+  }
+  _destroyingBatch = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{_destroyingBatch};
+  std::vector<GameObject*> batch(roots.begin(), roots.end());
+  // Destroys asked for during the batch join it: components first, then objects, until none is left.
+  for (;;) {
+    DestroyPass(batch);
+    batch.clear();
+    while (!_componentDestroyQueue.empty()) {
+      auto components = std::move(_componentDestroyQueue);
+      _componentDestroyQueue.clear();
+      for (auto& ref : components)
+        if (Component* c = ref.Get()) DestroyNow(*c);
+    }
+    if (_destroyQueue.empty()) break;
+    for (auto& ref : _destroyQueue)
+      if (GameObject* go = ref.Get()) batch.push_back(go);
+    _destroyQueue.clear();
+  }
+}
+
+void Scene::DestroyPass(std::span<GameObject* const> roots) {
   // Every object of every subtree, each once; a root inside another root's subtree is skipped.
   std::vector<GameObject*> all;
   std::unordered_set<GameObject*> doomed;
@@ -301,19 +331,8 @@ void Scene::RunTimedDestroys() {
 
 void Scene::FlushDestroyed() {
   RunTimedDestroys();
-  // A destroy asked for during OnDestroy joins this same flush.
-  while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
-    auto components = std::move(_componentDestroyQueue);
-    _componentDestroyQueue.clear();
-    for (auto& ref : components)
-      if (Component* c = ref.Get()) DestroyNow(*c);
-    auto queued = std::move(_destroyQueue);
-    _destroyQueue.clear();
-    std::vector<GameObject*> objects;
-    for (auto& ref : queued)
-      if (GameObject* go = ref.Get()) objects.push_back(go);
-    DestroyBatch(objects);
-  }
+  // A destroy asked for during OnDestroy joins this same flush (see DestroyBatch).
+  if (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) DestroyBatch({});
   if (_compact) {
     _order.erase(std::remove(_order.begin(), _order.end(), nullptr), _order.end());
     _compact = false;

@@ -99,8 +99,10 @@ class Scene {
   void DeactivateComponent(Component& component);
   void PropagateActivation(GameObject& object, bool parentActive);
   void DestroyNow(GameObject& object);
-  /// Destroys several subtrees in one pass over the scene's lists.
+  /// Destroys several subtrees, and whatever their OnDestroy asks to destroy meanwhile.
   void DestroyBatch(std::span<GameObject* const> roots);
+  /// One pass of a batch over the scene's lists.
+  void DestroyPass(std::span<GameObject* const> roots);
   void DestroyNow(Component& component);
   void MarkDestroying(GameObject& object);
   void Forget(GameObject& object);
@@ -122,6 +124,7 @@ class Scene {
   std::vector<TimedDestroy> _timedDestroys;
   int _buildDepth = 0;
   bool _compact = false;
+  bool _destroyingBatch = false;
 };
 
 }  // namespace Engine

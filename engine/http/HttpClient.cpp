@@ -72,12 +72,13 @@ HttpClient::HttpClient() {
 
 HttpClient::HttpClient(Runtime& runtime) : HttpClient() {
   _runtime = &runtime;
-  runtime.AddSystem(FramePhase::Network, this, [this] { Poll(); });
-  runtime.AddRealTimeHold(this, [this] { return InFlightCount() > 0; });
+  _poll = runtime.AddSystem(FramePhase::Network, [this] { Poll(); });
+  _hold = runtime.AddRealTimeHold([this] { return InFlightCount() > 0; });
 }
 
 HttpClient::~HttpClient() {
-  if (_runtime != nullptr) _runtime->RemoveSystems(this);
+  _poll.Disconnect();
+  _hold.Disconnect();
   // Copy: Abort detaches each request from _inFlight.
   std::vector<HttpRequest*> running = _inFlight;
   for (HttpRequest* request : running) request->Abort();

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Connection.h"
+
 namespace Engine {
 
 class HttpRequest;
@@ -45,6 +47,7 @@ class HttpClient {
   void* _multi = nullptr;
   Runtime* _runtime = nullptr;  // the runtime it serves, if any
   std::vector<HttpRequest*> _inFlight;
+  ScopedConnection _poll, _hold;
 };
 
 }  // namespace Engine

@@ -49,7 +49,7 @@ EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devic
 
 EventSender::~EventSender() {
   _sendJob.Stop();
-  if (_quitListener && Engine::Runtime::TryCurrent()) Engine::Application::RemoveQuitListener(_quitListener);
+  _quitListener.Disconnect();
 }
 
 void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> installationIdProvider, bool prod,

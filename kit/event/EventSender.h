@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/device/BuildProfile.h"
@@ -119,7 +120,7 @@ class EventSender : public IEventSender {
   Engine::RoutineHandle _sendJob;
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   EventSenderCounters _counters;
-  int _quitListener = 0;
+  Engine::ScopedConnection _quitListener;
   std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 

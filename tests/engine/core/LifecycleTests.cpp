@@ -129,6 +129,47 @@ TEST_F(LifecycleTest, DestroyIsImmediateWhenNotPlaying) {
   EXPECT_TRUE(scene().objects().empty());
 }
 
+// Outside play mode a destroy is immediate; an OnDestroy that destroys part of the batch being
+// destroyed (its own child, its parent, itself) must not free anything twice or under the walk.
+TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
+  struct Cascade : Component {
+    std::vector<std::string>* journal = nullptr;
+    GameObject* target = nullptr;
+    void OnDestroy() override {
+      journal->push_back(gameObject().name() + ".OnDestroy");
+      if (target) Destroy(target);
+    }
+  };
+  struct Case {
+    const char* name;
+    int source, target;  // 0 parent, 1 child, 2 grandchild, 3 outside the batch
+  };
+  const Case cases[] = {{"root destroys its child", 0, 1},         {"root destroys its grandchild", 0, 2},
+                        {"root destroys itself", 0, 0},            {"grandchild destroys its parent", 2, 1},
+                        {"grandchild destroys the root", 2, 0},    {"root destroys an object outside", 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::Simulation quiet(Testing::SimulationOptions{.playing = false, .tempDataFolder = false});
+    Scene& s = quiet.scene();
+    GameObject& parent = s.CreateGameObject("parent");
+    GameObject& child = s.CreateGameObject("child", &parent.transform());
+    GameObject& grandchild = s.CreateGameObject("grandchild", &child.transform());
+    GameObject& outside = s.CreateGameObject("outside");
+    GameObject* targets[] = {&parent, &child, &grandchild, &outside};
+    Journal seen;
+    for (GameObject* go : {&parent, &child, &grandchild, &outside}) go->AddComponent<Cascade>().journal = &seen;
+    targets[c.source]->GetComponent<Cascade>()->target = targets[c.target];
+    Ref<GameObject> outsideRef(&outside);
+    Destroy(&parent);
+    // Children are told first; every object hears OnDestroy exactly once.
+    Journal expected{"grandchild.OnDestroy", "child.OnDestroy", "parent.OnDestroy"};
+    if (c.target == 3) expected.push_back("outside.OnDestroy");
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(static_cast<bool>(outsideRef), c.target != 3);
+    EXPECT_EQ(s.objects().size(), c.target == 3 ? 0u : 1u);
+  }
+}
+
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
   GameObject& go = scene().CreateGameObject("text");
   Ref<GameObject> ref(&go);

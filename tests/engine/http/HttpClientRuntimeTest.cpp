@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/http/HttpClient.h"
 #include "engine/http/HttpRequest.h"
@@ -27,6 +28,7 @@ class HttpClientRuntimeTest : public ::testing::Test {
 
 TEST_F(HttpClientRuntimeTest, FramesAdvanceTransfersAndHoldRealTimeWhileInFlight) {
   Engine::Runtime runtime;
+  Engine::FrameDriver driver(runtime, nullptr);
   HttpClient& client = runtime.Service<HttpClient>();
   EXPECT_FALSE(runtime.HoldsRealTime());
   HttpRequest request("GET", server.Url("/ok"));
@@ -35,7 +37,7 @@ TEST_F(HttpClientRuntimeTest, FramesAdvanceTransfersAndHoldRealTimeWhileInFlight
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   int frames = 0;
   while (!request.isDone() && std::chrono::steady_clock::now() < deadline) {
-    runtime.Frame(1.0 / 60.0);  // nothing but the frame polls the client
+    driver.Step();  // nothing but the frame polls the client
     ++frames;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
@@ -51,10 +53,11 @@ TEST_F(HttpClientRuntimeTest, RuntimeEndingAbortsTransfersThatOutliveIt) {
   auto request = std::make_unique<HttpRequest>("GET", server.Url("/hang"));
   {
     Engine::Runtime runtime;
+    Engine::FrameDriver driver(runtime, nullptr);
     runtime.Service<HttpClient>().Send(*request);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (server.hangingEntered() == 0 && std::chrono::steady_clock::now() < deadline) {
-      runtime.Frame(1.0 / 60.0);
+      driver.Step();
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     ASSERT_EQ(server.hangingEntered(), 1);
