@@ -93,6 +93,73 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
   EXPECT_EQ(updates, (Journal{"c.Update", "a.Update", "b.Update"}));
 }
 
+// Frames visit only the enabled components that have the hook, in creation order; enabling and
+// disabling during a frame acts as if each component were checked at its turn.
+TEST_F(LifecycleTest, EnablingAndDisablingDuringAFrameKeepsCreationOrder) {
+  struct Switcher : Component {
+    std::vector<std::pair<Component*, bool>> plan;  // applied during the next Update
+    void Update() override {
+      for (auto [target, enabled] : std::exchange(plan, {})) target->SetEnabled(enabled);
+    }
+  };
+  sim.runtime().clock().SetFixedDeltaTime(1.0);  // no fixed step in these frames
+  auto& early = scene().CreateGameObject("early").AddComponent<Recorder>(journal, "early");
+  auto& switcher = scene().CreateGameObject("switcher").AddComponent<Switcher>();
+  auto& a = scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+  auto& b = scene().CreateGameObject("b").AddComponent<Recorder>(journal, "b");
+  auto& c = scene().CreateGameObject("c").AddComponent<Recorder>(journal, "c");
+  sim.Step();  // everyone starts
+  auto updates = [&] {
+    Journal out;
+    for (auto& line : journal)
+      if (line.ends_with(".Update")) out.push_back(line);
+    journal.clear();
+    return out;
+  };
+  journal.clear();
+
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Component*, bool>> plan;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"a later one disabled is skipped this frame", {{&b, false}}, {"early.Update", "a.Update", "c.Update"}},
+      {"still disabled", {}, {"early.Update", "a.Update", "c.Update"}},
+      {"a later one enabled again runs at its place", {{&b, true}}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"an earlier one disabled and enabled again after its turn runs once",
+       {{&early, false}, {&early, true}},
+       {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"back in its place", {}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"several at once", {{&c, false}, {&a, false}, {&c, true}}, {"early.Update", "b.Update", "c.Update"}},
+      {"re-enabled in the middle", {{&a, true}}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+  };
+  for (const Case& step : cases) {
+    SCOPED_TRACE(step.name);
+    switcher.plan = step.plan;
+    sim.Step();
+    EXPECT_EQ(updates(), step.expected);
+  }
+}
+
+TEST(ComponentHooks, OnlyTheHooksAClassOverridesAreCalled) {
+  struct None : Component {};
+  struct OnlyUpdate : Component {
+    void Update() override {}
+  };
+  struct AllThree : Component {
+    void FixedUpdate() override {}
+    void Update() override {}
+    void LateUpdate() override {}
+  };
+  struct InheritsLate : AllThree {};
+  EXPECT_EQ(Component::HooksOf<None>(), 0);
+  EXPECT_EQ(Component::HooksOf<OnlyUpdate>(), Component::kUpdate);
+  EXPECT_EQ(Component::HooksOf<AllThree>(), Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
+  EXPECT_EQ(Component::HooksOf<InheritsLate>(), Component::HooksOf<AllThree>());
+  EXPECT_EQ(Component::HooksOf<Recorder>(), Component::HooksOf<AllThree>());
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWhilePlaying) {
   struct Killer : Component {
     GameObject* victim = nullptr;
@@ -149,6 +216,7 @@ TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
                         {"grandchild destroys the root", 2, 0},    {"root destroys an object outside", 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Journal seen;  // outlives the simulation, whose teardown destroys what is left
     Testing::Simulation quiet(Testing::SimulationOptions{.playing = false, .tempDataFolder = false});
     Scene& s = quiet.scene();
     GameObject& parent = s.CreateGameObject("parent");
@@ -156,7 +224,6 @@ TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
     GameObject& grandchild = s.CreateGameObject("grandchild", &child.transform());
     GameObject& outside = s.CreateGameObject("outside");
     GameObject* targets[] = {&parent, &child, &grandchild, &outside};
-    Journal seen;
     for (GameObject* go : {&parent, &child, &grandchild, &outside}) go->AddComponent<Cascade>().journal = &seen;
     targets[c.source]->GetComponent<Cascade>()->target = targets[c.target];
     Ref<GameObject> outsideRef(&outside);
