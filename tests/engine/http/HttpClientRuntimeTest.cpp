@@ -21,6 +21,10 @@ class HttpClientRuntimeTest : public ::testing::Test {
     server.server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("ok", "text/plain");
     });
+    server.server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      response.set_content("slow", "text/plain");
+    });
     server.Start();
   }
   EngineTests::LoopbackServer server;
@@ -47,6 +51,31 @@ TEST_F(HttpClientRuntimeTest, FramesAdvanceTransfersAndHoldRealTimeWhileInFlight
   EXPECT_EQ(request.responseText(), "ok");
   EXPECT_FALSE(runtime.HoldsRealTime());
   EXPECT_EQ(&runtime.Service<HttpClient>(), &client);
+}
+
+// Headless frames run as fast as they can, except that game time never gets ahead of wall time
+// (by more than the frame that delivers an answer) while a transfer is in flight; the wait ends
+// with the transfer, not with the frame's whole step.
+TEST_F(HttpClientRuntimeTest, HeadlessFramesKeepGameTimeWithinWallTimeWhileATransferIsInFlight) {
+  for (const char* path : {"/ok", "/slow"}) {
+    SCOPED_TRACE(path);
+    Engine::Runtime runtime;
+    Engine::FrameDriver driver(runtime, nullptr, 1.0 / 60.0);
+    driver.Step();  // pacing starts from a first frame
+    HttpRequest request("GET", server.Url(path));
+    runtime.Service<HttpClient>().Send(request);
+    const double gameStart = runtime.clock().time();
+    const auto wallStart = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (!request.isDone() && frames < 60 * 10) {
+      driver.Step();
+      ++frames;
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+      ASSERT_LE(runtime.clock().time() - gameStart, wall + driver.frameStep() + 1e-6) << "after frame " << frames;
+    }
+    ASSERT_TRUE(request.isDone());
+    EXPECT_EQ(request.responseCode(), 200);
+  }
 }
 
 TEST_F(HttpClientRuntimeTest, RuntimeEndingAbortsTransfersThatOutliveIt) {
