@@ -183,6 +183,22 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWhilePlaying) {
   EXPECT_EQ(journal[journal.size() - 2], "victim.OnDisable");
 }
 
+TEST_F(LifecycleTest, DestroyingManyChildrenAtOnceKeepsTheOthersInOrder) {
+  GameObject& parent = scene().CreateGameObject("parent");
+  std::vector<GameObject*> children;
+  for (int i = 0; i < 12; ++i)
+    children.push_back(&scene().CreateGameObject("c" + std::to_string(i), &parent.transform()));
+  // Out of order, a parent with its own child, and one twice: all in one end-of-frame batch.
+  scene().CreateGameObject("grandchild", &children[3]->transform());
+  for (int i : {9, 3, 0, 11, 5, 3}) Destroy(children[static_cast<size_t>(i)]);
+  sim.Step();
+  Journal names;
+  for (Transform* child : parent.transform().children()) names.push_back(child->gameObject().name());
+  EXPECT_EQ(names, (Journal{"c1", "c2", "c4", "c6", "c7", "c8", "c10"}));
+  EXPECT_EQ(scene().objects().size(), 8u);
+  EXPECT_EQ(scene().Find("grandchild"), nullptr);
+}
+
 TEST_F(LifecycleTest, DestroyIsImmediateWhenNotPlaying) {
   sim.runtime().isPlaying = false;
   GameObject& parent = scene().CreateGameObject("parent");
