@@ -72,8 +72,9 @@ class Simulation {
   void QueueInput(std::function<void(InputState&)> action);
   bool inputQueued() const { return !_script.empty(); }
 
-  /// While true (the default), a frame with an HTTP transfer in flight lasts at least its step of
-  /// wall time. Tests of time-outs against a server that never answers turn it off.
+  /// While true (the default), game time does not run ahead of wall time while an HTTP transfer is
+  /// in flight: a frame waits for the answer, at most its step of wall time. Tests of time-outs
+  /// against a server that never answers turn it off.
   void SetRealTimeBound(bool bounded) { _driver->SetRealTimeBound(bounded); }
 
  private:
