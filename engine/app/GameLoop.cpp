@@ -1,8 +1,8 @@
 #include "engine/app/GameLoop.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -11,71 +11,59 @@
 namespace Engine {
 namespace {
 
-volatile std::sig_atomic_t gInterrupted = 0;
+// A signal cannot be told which runtime to stop: the loop that installs the handler names its own.
+std::atomic<Runtime*> gInterruptTarget{nullptr};
+static_assert(std::atomic<Runtime*>::is_always_lock_free, "the signal handler reads it");
 
-void OnInterrupt(int) { gInterrupted = 1; }
+void OnInterrupt(int) {
+  if (Runtime* runtime = gInterruptTarget.load()) runtime->Interrupt();
+}
 
 }  // namespace
 
-GameLoop::GameLoop(const AppOptions& options) : _options(options), _presenter(std::make_unique<Presenter>()) {
+GameLoop::GameLoop(const AppOptions& options) : _options(options) {
   if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
-  if (options.seed) Random::InitState(*options.seed);
   _runtime = std::make_unique<Runtime>();
   _runtime->isPlaying = true;
+  _driver = std::make_unique<FrameDriver>(*_runtime, std::make_unique<Presenter>());
+  if (options.seed) Random::InitState(*options.seed);
+  gInterruptTarget.store(_runtime.get());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
 }
 
 GameLoop::~GameLoop() {
-  _runtime.reset();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  gInterruptTarget.store(nullptr);
+  _driver.reset();
+  _runtime.reset();
 }
 
 LoopResult GameLoop::Run() {
-  using Clock = std::chrono::steady_clock;
+  using SteadyClock = std::chrono::steady_clock;
   LoopResult result;
-  const auto started = Clock::now();
-  auto last = started;
-  bool screenshotTaken = false;
+  const auto started = SteadyClock::now();
+  if (_options.screenshot && _options.at) _driver->ScheduleScreenshot(*_options.screenshot, *_options.at);
   for (;;) {
-    if (gInterrupted) {
+    if (_runtime->interrupted()) {
       Log::Info("Interrupted: quitting");
       break;
     }
-    if (!_presenter->PumpEvents()) break;
-    double delta = _frameStep;
-    if (_presenter->realTime()) {
-      const int fps = _runtime->clock().targetFrameRate();
-      if (fps > 0) {
-        auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-        std::this_thread::sleep_until(due);
-      }
-      auto now = Clock::now();
-      delta = std::chrono::duration<double>(now - last).count();
-      last = now;
-    } else {
-      _pacer.BeforeFrame(*_runtime, _frameStep);
-    }
-    _runtime->Frame(delta);
-    _presenter->Present(*_runtime);
+    if (!_driver->Step()) break;
     ++result.frames;
-    const double now = _runtime->clock().time();
-    if (_options.screenshot && _options.at && !screenshotTaken && now + 1e-9 >= *_options.at) {
-      screenshotTaken = true;
-      if (!_presenter->Screenshot(*_options.screenshot)) {
-        Log::Error("Cannot write the screenshot " + *_options.screenshot + " (no window to read from)");
-        result.exitCode = 1;
-      }
+    if (auto taken = _driver->screenshotResult()) {
+      if (!*taken) result.exitCode = 1;
       break;
     }
+    const double now = _runtime->clock().time();
     if (_options.seconds && now + 1e-9 >= *_options.seconds) break;
     if (_done && _done()) break;
     if (_runtime->quitRequested) break;
   }
   Application::Quit();
   result.gameSeconds = _runtime->clock().time();
-  result.wallSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+  result.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
   return result;
 }
 

@@ -1,20 +1,11 @@
 #include "engine/core/Application.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
-namespace {
-
-Application::FatalHandler& Handler() {
-  static Application::FatalHandler handler;
-  return handler;
-}
-
-}  // namespace
 
 bool Application::isPlaying() {
   Runtime* r = Runtime::TryCurrent();
@@ -26,25 +17,11 @@ void Application::SetIsPlaying(bool playing) { Runtime::Current().isPlaying = pl
 int Application::targetFrameRate() { return Runtime::Current().clock().targetFrameRate(); }
 void Application::SetTargetFrameRate(int fps) { Runtime::Current().clock().SetTargetFrameRate(fps); }
 
-int Application::AddQuitListener(QuitListener listener) {
-  Runtime& r = Runtime::Current();
-  int id = r.nextQuitListenerId++;
-  r.quitListeners.emplace_back(id, std::move(listener));
-  return id;
+Connection Application::AddQuitListener(QuitListener listener) {
+  return Runtime::Current().AddQuitListener(std::move(listener));
 }
 
-void Application::RemoveQuitListener(int id) {
-  auto& list = Runtime::Current().quitListeners;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.first == id; }), list.end());
-}
-
-void Application::Quit() {
-  Runtime& r = Runtime::Current();
-  if (r.quitRequested) return;
-  r.quitRequested = true;
-  auto listeners = r.quitListeners;
-  for (auto& [id, listener] : listeners) listener();
-}
+void Application::Quit() { Runtime::Current().Quit(); }
 
 bool Application::quitRequested() {
   Runtime* r = Runtime::TryCurrent();
@@ -53,11 +30,11 @@ bool Application::quitRequested() {
 
 void Application::ForceCrash(const std::string& message) {
   Log::Error("Fatal: " + message);
-  if (Handler()) Handler()(message);
+  if (Runtime* runtime = Runtime::TryCurrent(); runtime && runtime->fatalHandler()) runtime->fatalHandler()(message);
   // A handler that returns does not stop the termination.
   std::abort();
 }
 
-void Application::SetFatalHandler(FatalHandler handler) { Handler() = std::move(handler); }
+void Application::SetFatalHandler(FatalHandler handler) { Runtime::Current().SetFatalHandler(std::move(handler)); }
 
 }  // namespace Engine

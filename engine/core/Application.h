@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <stdexcept>
+
+#include "engine/core/Connection.h"
 #include <string>
 #include <vector>
 
@@ -24,16 +26,18 @@ class Application {
   static void SetTargetFrameRate(int fps);
 
   using QuitListener = std::function<void()>;
-  /// Called, in subscription order, when the application quits (services save here).
-  static int AddQuitListener(QuitListener listener);
-  static void RemoveQuitListener(int id);
+  /// Called, in subscription order, when the current runtime quits (services save here), until
+  /// the connection ends.
+  [[nodiscard]] static Connection AddQuitListener(QuitListener listener);
   /// Raises the quit listeners once and asks the loop to stop.
   static void Quit();
   static bool quitRequested();
 
-  /// Terminates the process as a fatal error. Tests install a handler that throws instead.
+  /// Terminates the process as a fatal error, after calling the current runtime's fatal handler
+  /// (tests install one that throws instead).
   [[noreturn]] static void ForceCrash(const std::string& message);
   using FatalHandler = std::function<void(const std::string& message)>;
+  /// Sets the current runtime's fatal handler.
   static void SetFatalHandler(FatalHandler handler);
 };
 

@@ -2,9 +2,14 @@
 // Behaviour attached to a game object. The engine calls the lifecycle hooks:
 //   Awake (once, the first time the object is active) → OnEnable → Start (once, before the first
 //   Update) → FixedUpdate / Update / LateUpdate each frame → OnDisable → OnDestroy.
+// Update hooks run only while the component is enabled and its object active in the hierarchy;
+// disabling calls OnDisable and skips them until it is enabled again. Routines the component
+// hosts keep running while it is disabled; deactivating its object or destroying it ends them.
 // Contact hooks are delivered by the physics module after each fixed step.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -18,6 +23,20 @@ struct Collision;
 
 class Component : public Object {
  public:
+  /// The update hooks a component class overrides (see Component::HooksOf); the scene calls only
+  /// those.
+  enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  /// Which of FixedUpdate, Update and LateUpdate the class T declares itself or inherits from a
+  /// class other than Component (name lookup finding Component's own member means no override).
+  template <typename T>
+  static constexpr std::uint8_t HooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdate;
+    return hooks;
+  }
+
   ~Component() override = default;
 
   GameObject& gameObject() const { return *_gameObject; }
@@ -65,6 +84,8 @@ class Component : public Object {
   bool _started = false;
   bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool _destroyed = false;      // OnDestroy ran or is queued
+  std::uint8_t _hooks = kFixedUpdate | kUpdate | kLateUpdate;
+  std::uint64_t _sequence = 0;  // creation order in its scene
 };
 
 }  // namespace Engine

@@ -9,9 +9,10 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
   Component& c = *component;
   c._gameObject = this;
+  c._hooks = hooks;
   _components.push_back(std::move(component));
   _scene.Register(c);
 }

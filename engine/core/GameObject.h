@@ -1,6 +1,7 @@
 #pragma once
 // A named node of the scene: a transform, a tag, an active flag and the components it owns.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Engine::Component");
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component));
+    Attach(std::move(component), Component::HooksOf<T>());
     return ref;
   }
 
@@ -106,7 +107,7 @@ class GameObject : public Object {
       CollectInChildren<T>(child->gameObject(), includeInactive, out);
   }
 
-  void Attach(std::unique_ptr<Component> component);
+  void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
   void RefreshActiveInHierarchy();
 
   Scene& _scene;
@@ -118,6 +119,7 @@ class GameObject : public Object {
   bool _activeInHierarchy = true;
   bool _destroying = false;
   bool _keepOnLoad = false;
+  bool _doomed = false;  // collected by the destroy pass under way
   std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -11,7 +11,8 @@ class Runtime;
 class Pacer {
  public:
   /// Call before each frame of `step` seconds. While the runtime holds real time (and `bounded`),
-  /// sleeps until at least `step` of wall time has passed since the previous frame.
+  /// waits until `step` of wall time has passed since the previous frame, or until what is in
+  /// flight has its answer (see Runtime::WaitWhileHeld), whichever comes first.
   void BeforeFrame(const Runtime& runtime, double step);
   /// Lifts the bound: game time may run ahead even during transfers (tests of time-outs).
   void SetBounded(bool bounded) { _bounded = bounded; }

@@ -1,59 +1,93 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace Engine {
 namespace {
-
-Runtime*& CurrentSlot() {
-  static Runtime* current = nullptr;
-  return current;
-}
 
 // Fixed steps are counted on sums of frame durations; allow for their rounding.
 constexpr double kStepEpsilon = 1e-9;
 
 }  // namespace
 
-Runtime::Runtime() : _previous(CurrentSlot()), _scene(std::make_unique<Scene>(*this)) { CurrentSlot() = this; }
+Runtime::Runtime() : _scene(std::make_unique<Scene>(*this)) {}
 
 Runtime::~Runtime() {
+  if (RuntimeScope::Holds(*this)) {
+    // A scope would be left pointing at freed memory: stop here, loudly.
+    std::fprintf(stderr, "Fatal: a Runtime is destroyed while a RuntimeScope still makes it current\n");
+    std::fflush(stderr);
+    std::abort();
+  }
   // Objects first (their OnDestroy may still call services), then routines, then services, newest first.
-  CurrentSlot() = this;
+  RuntimeScope scope(*this);
   _scene->DestroyEverything();
   _scene.reset();
   _routines.Clear();
   while (!_services.empty()) _services.pop_back();
   _serviceIndex.clear();
-  CurrentSlot() = _previous;
 }
 
 Runtime& Runtime::Current() {
-  Runtime* r = CurrentSlot();
+  Runtime* r = RuntimeScope::Current();
   if (!r) throw std::logic_error("No engine runtime is running");
   return *r;
 }
 
-Runtime* Runtime::TryCurrent() { return CurrentSlot(); }
+Runtime* Runtime::TryCurrent() { return RuntimeScope::Current(); }
 
-void Runtime::AddSystem(FramePhase phase, const void* owner, std::function<void()> hook) {
-  _systems.push_back({phase, owner, std::move(hook)});
+Connection Runtime::AddSystem(FramePhase phase, std::function<void()> hook) {
+  return _systems[static_cast<int>(phase)].Connect(std::move(hook));
 }
 
-void Runtime::RemoveSystems(const void* owner) {
-  _systems.erase(std::remove_if(_systems.begin(), _systems.end(), [&](auto& s) { return s.owner == owner; }),
-                 _systems.end());
-  _holds.erase(std::remove_if(_holds.begin(), _holds.end(), [&](auto& h) { return h.first == owner; }),
-               _holds.end());
-}
-
-void Runtime::AddRealTimeHold(const void* owner, std::function<bool()> inFlight) {
-  _holds.emplace_back(owner, std::move(inFlight));
+Connection Runtime::AddRealTimeHold(std::function<bool()> inFlight, std::function<bool(double)> wait) {
+  if (!inFlight) return Connection{};
+  return _holds.Connect([hold = Hold{std::move(inFlight), std::move(wait)}](
+                            const std::function<void(const Hold&)>& visit) { visit(hold); });
 }
 
 bool Runtime::HoldsRealTime() const {
-  return std::any_of(_holds.begin(), _holds.end(), [](auto& h) { return h.second(); });
+  bool held = false;
+  _holds.Raise([&](const Hold& hold) { held = held || hold.inFlight(); });
+  return held;
+}
+
+void Runtime::WaitWhileHeld(double seconds) const {
+  using SteadyClock = std::chrono::steady_clock;
+  const auto deadline =
+      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    const double left = std::chrono::duration<double>(deadline - SteadyClock::now()).count();
+    if (left <= 0) return;
+    bool held = false, waitable = false, ended = false;
+    _holds.Raise([&](const Hold& hold) {
+      if (ended || !hold.inFlight()) return;
+      held = true;
+      if (!hold.wait) return;
+      waitable = true;
+      ended = hold.wait(left);
+    });
+    if (!held || ended) return;
+    if (!waitable) {
+      std::this_thread::sleep_until(deadline);
+      return;
+    }
+  }
+}
+
+Connection Runtime::AddQuitListener(std::function<void()> listener) {
+  return _quitListeners.Connect(std::move(listener));
+}
+
+void Runtime::Quit() {
+  if (quitRequested) return;
+  quitRequested = true;
+  _quitListeners.Raise();
 }
 
 void Runtime::RegisterScene(std::string name, SceneBuilder builder) {
@@ -81,13 +115,7 @@ void Runtime::LoadPendingScene() {
   BuildScene(name);
 }
 
-void Runtime::RunSystems(FramePhase phase) {
-  // Hooks may add or remove systems: walk a copy.
-  std::vector<std::function<void()>> hooks;
-  for (auto& s : _systems)
-    if (s.phase == phase) hooks.push_back(s.hook);
-  for (auto& hook : hooks) hook();
-}
+void Runtime::RunSystems(FramePhase phase) { _systems[static_cast<int>(phase)].Raise(); }
 
 void Runtime::RunFixedSteps() {
   double& owed = _clock.fixedAccumulator();
@@ -102,9 +130,19 @@ void Runtime::RunFixedSteps() {
 }
 
 void Runtime::Frame(double realDelta) {
-  Runtime* outer = std::exchange(CurrentSlot(), this);
+  if (_inFrame) throw std::logic_error("Runtime::Frame called from inside a frame");
+  RuntimeScope scope(*this);
+  struct InFrame {
+    Runtime& runtime;
+    explicit InFrame(Runtime& r) : runtime(r) { runtime._inFrame = true; }
+    ~InFrame() {
+      runtime._inFrame = false;
+      runtime._clock.EndFixedSteps();
+    }
+  } inFrame(*this);
   _clock.BeginFrame(realDelta);
   RunSystems(FramePhase::Input);
+  RunSystems(FramePhase::UiEvents);
   RunFixedSteps();
   _scene->RunUpdate();
   _routines.Tick();
@@ -114,7 +152,6 @@ void Runtime::Frame(double realDelta) {
   _scene->FlushDestroyed();
   LoadPendingScene();
   RunSystems(FramePhase::Render);
-  CurrentSlot() = outer;
 }
 
 namespace {

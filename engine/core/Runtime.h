@@ -1,8 +1,9 @@
 #pragma once
 // One running game: its scene, clocks, routines, services and the frame function.
-// One runtime is current at a time (the app's, or a test's Simulation); static helpers such as
-// Time::time() or Instantiate read it.
+// The current runtime (the one static helpers such as Time::time() or Instantiate read) is set by a
+// RuntimeScope, held by whoever runs the frames (see engine/app/FrameDriver.h).
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RuntimeScope.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -21,12 +25,16 @@ namespace Engine {
 
 /// Where a system's hook runs inside a frame (see Runtime::Frame).
 enum class FramePhase {
-  Input,        // before anything else: sample the window or the script
+  Input,        // first: take the frame's snapshot of the devices (fed by the window or a script)
+  UiEvents,     // then: pointer events to the UI, read from that snapshot
   FixedStep,    // after the components' FixedUpdate, once per fixed step: physics and contacts
   Animation,    // after routines: tweens, animators, effects
   Network,      // after LateUpdate: HTTP transfers
-  Render,       // last: draw
+  Render,       // last: draw the frame (the frame driver's presenter)
 };
+constexpr int kFramePhaseCount = 6;
+
+class FrameDriver;
 
 /// A scene builder registered under a name.
 using SceneBuilder = std::function<void(Scene& scene)>;
@@ -38,9 +46,11 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  /// The current runtime; raises std::logic_error when there is none.
+  /// The current runtime (see RuntimeScope); raises std::logic_error when there is none.
   static Runtime& Current();
   static Runtime* TryCurrent();
+  /// True while Frame runs (a hook of this frame is on the stack).
+  bool inFrame() const { return _inFrame; }
 
   Scene& scene() { return *_scene; }
   Clock& clock() { return _clock; }
@@ -68,13 +78,20 @@ class Runtime {
     return it == _serviceIndex.end() ? nullptr : static_cast<T*>(it->second);
   }
 
-  /// Adds a hook to every frame in `phase`, in registration order. `owner` names it for removal.
-  void AddSystem(FramePhase phase, const void* owner, std::function<void()> hook);
-  void RemoveSystems(const void* owner);
+  /// Adds a hook to every frame in `phase`, in subscription order, until the connection ends (hold
+  /// it in a ScopedConnection of the hook's owner). A hook disconnected during a frame is not
+  /// called again, not even later in that frame.
+  [[nodiscard]] Connection AddSystem(FramePhase phase, std::function<void()> hook);
   /// While `inFlight` answers true (an HTTP transfer, say), headless loops keep game time from
-  /// running ahead of wall time.
-  void AddRealTimeHold(const void* owner, std::function<bool()> inFlight);
+  /// running ahead of wall time. `wait`, when given, waits up to its argument in seconds of wall
+  /// time for something in flight to end and answers whether something did, so that a paced loop
+  /// can go on as soon as the answer is in instead of sleeping the whole frame.
+  [[nodiscard]] Connection AddRealTimeHold(std::function<bool()> inFlight,
+                                           std::function<bool(double seconds)> wait = {});
   bool HoldsRealTime() const;
+  /// Waits up to `seconds` of wall time while the runtime holds real time; returns early when
+  /// what was in flight has ended (the answer is in) or nothing holds any more.
+  void WaitWhileHeld(double seconds) const;
 
   // Scenes.
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -83,15 +100,30 @@ class Runtime {
   void LoadScene(const std::string& name);
   const std::string& sceneName() const { return _scene->name(); }
 
-  /// One frame that lasted `realDelta` seconds, in this order: input, fixed steps (FixedUpdate then
-  /// physics), Update, routines, animation, LateUpdate, network, destruction, scene load, render.
+  /// One frame that lasted `realDelta` seconds, in this order: input (devices, then UI events),
+  /// fixed steps (FixedUpdate then physics), Update, routines, animation, LateUpdate, network,
+  /// destruction, scene load, render. The runtime is current for the frame, also when a hook
+  /// throws (the exception passes on). Apps and tests run frames through a FrameDriver.
   void Frame(double realDelta);
+
+  /// The driver running this runtime's frames, or nullptr (set by the driver).
+  FrameDriver* driver() const { return _driver; }
+  void SetDriver(FrameDriver* driver) { _driver = driver; }
 
   // Application state.
   bool isPlaying = false;
   bool quitRequested = false;
-  std::vector<std::pair<int, Application::QuitListener>> quitListeners;
-  int nextQuitListenerId = 1;
+  /// Called once, in subscription order, by Quit.
+  [[nodiscard]] Connection AddQuitListener(std::function<void()> listener);
+  /// Raises the quit listeners once and asks the loop to stop.
+  void Quit();
+  /// What Application::ForceCrash calls before terminating (tests throw from it instead).
+  void SetFatalHandler(Application::FatalHandler handler) { _fatalHandler = std::move(handler); }
+  const Application::FatalHandler& fatalHandler() const { return _fatalHandler; }
+  /// Marks the runtime as interrupted (SIGINT or SIGTERM): its loop stops after the frame. Safe to
+  /// call from a signal handler.
+  void Interrupt() { _interrupted.store(true, std::memory_order_relaxed); }
+  bool interrupted() const { return _interrupted.load(std::memory_order_relaxed); }
 
  private:
   void RunSystems(FramePhase phase);
@@ -99,19 +131,23 @@ class Runtime {
   void LoadPendingScene();
   void BuildScene(const std::string& name);
 
-  Runtime* _previous = nullptr;
   Clock _clock;
   ResourceRegistry _resources;
   ScreenState _screen;
   std::unique_ptr<Scene> _scene;
   RoutineScheduler _routines;
-  struct System {
-    FramePhase phase;
-    const void* owner;
-    std::function<void()> hook;
+  Signal<> _systems[kFramePhaseCount];
+  struct Hold {
+    std::function<bool()> inFlight;
+    std::function<bool(double)> wait;
   };
-  std::vector<System> _systems;
-  std::vector<std::pair<const void*, std::function<bool()>>> _holds;
+  // Raised with a question; each live hold answers into it (see HoldsRealTime, WaitWhileHeld).
+  Signal<const std::function<void(const Hold&)>&> _holds;
+  Signal<> _quitListeners;
+  Application::FatalHandler _fatalHandler;
+  std::atomic<bool> _interrupted{false};
+  FrameDriver* _driver = nullptr;
+  bool _inFrame = false;
   std::map<std::string, SceneBuilder> _sceneBuilders;
   std::string _pendingScene;
   std::vector<std::shared_ptr<void>> _services;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_set>
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
@@ -65,7 +64,7 @@ void Scene::Invoke(Component& component, const char* hook, const std::function<v
 }
 
 void Scene::Register(Component& component) {
-  _order.push_back(&component);
+  component._sequence = _nextSequence++;
   if (IsBuilding()) {
     _pendingAwake.push_back(&component);
   } else if (component.gameObject().activeInHierarchy()) {
@@ -84,12 +83,14 @@ void Scene::ActivateComponent(Component& c) {
   if (!c._awoken || c._destroyed || c._enabledCalled || !c._enabled) return;
   if (!c.gameObject().activeInHierarchy()) return;
   c._enabledCalled = true;
+  Enlist(c);
   Invoke(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Scene::DeactivateComponent(Component& c) {
   if (!c._enabledCalled) return;
   c._enabledCalled = false;
+  Delist(c);
   Invoke(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -137,42 +138,52 @@ Scene::BuildScope::~BuildScope() {
   _scene._pendingAwake.clear();
 }
 
-template <typename Hook>
-void Scene::ForEachRunnable(const char* hookName, Hook hook, bool startFirst) {
-  std::vector<Ref<Component>> snapshot;
-  snapshot.reserve(_order.size());
-  for (Component* c : _order)
-    if (c) snapshot.emplace_back(c);
-  auto runnable = [](Component* c) {
-    return c && c->_awoken && c->isActiveAndEnabled() && !c->gameObject().IsDestroying();
-  };
-  if (startFirst) {
-    for (auto& ref : snapshot) {
-      Component* c = ref.Get();
-      if (!runnable(c) || c->_started) continue;
-      c->_started = true;
-      Invoke(*c, "Start", [&] { c->Start(); });
-    }
-  }
-  if (!hookName) return;
-  for (auto& ref : snapshot) {
-    Component* c = ref.Get();
-    if (!runnable(c) || !c->_started) continue;
-    Invoke(*c, hookName, [&] { hook(*c); });
-  }
+void Scene::Enlist(Component& c) {
+  if (c._hooks & Component::kFixedUpdate) _fixedUpdates.Add(c, c._sequence);
+  if (c._hooks & Component::kUpdate) _updates.Add(c, c._sequence);
+  if (c._hooks & Component::kLateUpdate) _lateUpdates.Add(c, c._sequence);
+  if (!c._started) _starts.Add(c, c._sequence);
+}
+
+void Scene::Delist(Component& c) {
+  if (c._hooks & Component::kFixedUpdate) _fixedUpdates.Remove(c._sequence);
+  if (c._hooks & Component::kUpdate) _updates.Remove(c._sequence);
+  if (c._hooks & Component::kLateUpdate) _lateUpdates.Remove(c._sequence);
+  _starts.Remove(c._sequence);
+}
+
+void Scene::RunStarts() {
+  // Components enabled meanwhile with a later creation number still start in this pass; those
+  // created meanwhile wait for the next.
+  _starts.ForEach(_nextSequence, [&](Component& c) {
+    if (c._started || c.gameObject().IsDestroying()) return;
+    c._started = true;
+    _starts.Remove(c._sequence);
+    Invoke(c, "Start", [&] { c.Start(); });
+  });
+}
+
+template <typename Call>
+void Scene::RunHook(RunList& list, const char* hookName, Call call) {
+  // On the list means enabled on an active object; what is queued for destruction or has not
+  // started yet (enabled during this frame's LateUpdate, say) waits.
+  list.ForEach(_nextSequence, [&](Component& c) {
+    if (!c._started || c.gameObject().IsDestroying()) return;
+    Invoke(c, hookName, [&] { call(c); });
+  });
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachRunnable("FixedUpdate", [](Component& c) { c.FixedUpdate(); }, true);
+  RunStarts();
+  RunHook(_fixedUpdates, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
 }
 
 void Scene::RunUpdate() {
-  ForEachRunnable("Update", [](Component& c) { c.Update(); }, true);
+  RunStarts();
+  RunHook(_updates, "Update", [](Component& c) { c.Update(); });
 }
 
-void Scene::RunLateUpdate() {
-  ForEachRunnable("LateUpdate", [](Component& c) { c.LateUpdate(); }, false);
-}
+void Scene::RunLateUpdate() { RunHook(_lateUpdates, "LateUpdate", [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::MarkDestroying(GameObject& object) {
   std::vector<GameObject*> subtree;
@@ -181,13 +192,14 @@ void Scene::MarkDestroying(GameObject& object) {
 }
 
 void Scene::Destroy(GameObject& object) {
-  if (!_runtime.isPlaying) {
-    DestroyNow(object);
+  if (object._destroying) return;  // already queued, or in the batch being destroyed
+  if (_runtime.isPlaying || _destroyingBatch) {
+    // While playing: at the end of the frame. During a batch (an OnDestroy asking): at its end.
+    MarkDestroying(object);
+    _destroyQueue.emplace_back(&object);
     return;
   }
-  if (object._destroying) return;
-  MarkDestroying(object);
-  _destroyQueue.emplace_back(&object);
+  DestroyNow(object);
 }
 
 void Scene::Destroy(GameObject& object, double seconds) {
@@ -199,11 +211,11 @@ void Scene::Destroy(GameObject& object, double seconds) {
 }
 
 void Scene::Destroy(Component& component) {
-  if (!_runtime.isPlaying) {
+  if (component._destroyed) return;
+  if (!_runtime.isPlaying && !_destroyingBatch) {
     DestroyNow(component);
     return;
   }
-  if (component._destroyed) return;
   _componentDestroyQueue.emplace_back(&component);
 }
 
@@ -217,9 +229,7 @@ void Scene::DestroyNow(Component& c) {
   DeactivateComponent(c);
   c._destroyed = true;
   if (c._awoken) Invoke(c, "OnDestroy", [&] { c.OnDestroy(); });
-  auto slot = std::find(_order.begin(), _order.end(), &c);
-  if (slot != _order.end()) *slot = nullptr;
-  _compact = true;
+  Delist(c);  // in case OnDestroy enabled it again
   _pendingAwake.erase(std::remove(_pendingAwake.begin(), _pendingAwake.end(), &c), _pendingAwake.end());
   auto& comps = c.gameObject()._components;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
@@ -235,48 +245,93 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::DestroyBatch(std::span<GameObject* const> roots) {
-  // Every object of every subtree, each once; a root inside another root's subtree is skipped.
+  if (_destroyingBatch) {
+    // Asked for from an OnDestroy of the batch under way: joins it, at its end.
+    for (GameObject* root : roots) Destroy(*root);
+    return;
+  }
+  _destroyingBatch = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{_destroyingBatch};
+  std::vector<GameObject*> batch(roots.begin(), roots.end());
+  // Destroys asked for during the batch join it: components first, then objects, until none is left.
+  for (;;) {
+    DestroyPass(batch);
+    batch.clear();
+    while (!_componentDestroyQueue.empty()) {
+      auto components = std::move(_componentDestroyQueue);
+      _componentDestroyQueue.clear();
+      for (auto& ref : components)
+        if (Component* c = ref.Get()) DestroyNow(*c);
+    }
+    if (_destroyQueue.empty()) break;
+    for (auto& ref : _destroyQueue)
+      if (GameObject* go = ref.Get()) batch.push_back(go);
+    _destroyQueue.clear();
+  }
+}
+
+void Scene::DestroyPass(std::span<GameObject* const> roots) {
+  // Every object of every subtree, each once (pre-order); a root inside another root's subtree,
+  // or listed twice, is taken with the first subtree that reaches it.
   std::vector<GameObject*> all;
-  std::unordered_set<GameObject*> doomed;
   std::vector<std::pair<size_t, size_t>> subtrees;  // [begin, end) into `all`
+  std::vector<GameObject*> stack;
   for (GameObject* root : roots) {
-    if (doomed.count(root)) continue;
+    if (root->_doomed) continue;
     const size_t begin = all.size();
-    CollectSubtree(*root, all);
-    for (size_t i = begin; i < all.size(); ++i) doomed.insert(all[i]);
+    stack.push_back(root);
+    while (!stack.empty()) {
+      GameObject* go = stack.back();
+      stack.pop_back();
+      if (go->_doomed) continue;
+      go->_doomed = true;
+      go->_destroying = true;
+      all.push_back(go);
+      const auto& children = go->transform().children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
     subtrees.emplace_back(begin, all.size());
   }
-  for (GameObject* go : all) go->_destroying = true;
+  if (all.empty()) return;
   for (auto [begin, end] : subtrees) {
     // Disable children first, then tell every component it is going away.
     for (size_t i = end; i-- > begin;) {
-      for (auto& c : all[i]->_components) {
-        _runtime.routines().StopAll(c.get());
+      for (size_t k = 0; k < all[i]->_components.size(); ++k) {
+        Component* c = all[i]->_components[k].get();
+        _runtime.routines().StopAll(c);
         DeactivateComponent(*c);
       }
     }
     for (size_t i = end; i-- > begin;) {
-      for (auto& c : all[i]->_components) {
+      for (size_t k = 0; k < all[i]->_components.size(); ++k) {
+        Component* c = all[i]->_components[k].get();
         if (c->_destroyed) continue;
         c->_destroyed = true;
         if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
       }
     }
   }
-  for (auto [begin, end] : subtrees) all[begin]->transform().DetachFromParent();
-  std::unordered_set<Component*> doomedComponents;
+  // Off every list (an OnDestroy may have enabled something again), and out of the wait for Awake.
   for (GameObject* go : all)
-    for (auto& c : go->_components) doomedComponents.insert(c.get());
-  for (Component*& c : _order)
-    if (c && doomedComponents.count(c)) c = nullptr;
+    for (auto& c : go->_components) Delist(*c);
   if (!_pendingAwake.empty())
-    _pendingAwake.erase(std::remove_if(_pendingAwake.begin(), _pendingAwake.end(),
-                                       [&](Component* c) { return doomedComponents.count(c) > 0; }),
-                        _pendingAwake.end());
-  _compact = true;
+    std::erase_if(_pendingAwake, [](Component* c) { return c->gameObject()._doomed; });
+  // Each surviving parent drops its doomed children in one sweep of its sibling list.
+  std::vector<Transform*> parents;
+  for (GameObject* go : all) {
+    Transform* parent = go->_transform._parent;
+    if (parent && !parent->gameObject()._doomed) parents.push_back(parent);
+  }
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  for (Transform* parent : parents)
+    std::erase_if(parent->_children, [](Transform* child) { return child->gameObject()._doomed; });
   std::vector<std::unique_ptr<GameObject>> dying;
-  auto keep = std::stable_partition(_objects.begin(), _objects.end(),
-                                    [&](auto& o) { return !doomed.count(o.get()); });
+  dying.reserve(all.size());
+  auto keep = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return !o->_doomed; });
   dying.assign(std::make_move_iterator(keep), std::make_move_iterator(_objects.end()));
   _objects.erase(keep, _objects.end());
   // Children die with their parent: forget the links so no destructor walks freed memory.
@@ -301,23 +356,8 @@ void Scene::RunTimedDestroys() {
 
 void Scene::FlushDestroyed() {
   RunTimedDestroys();
-  // A destroy asked for during OnDestroy joins this same flush.
-  while (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) {
-    auto components = std::move(_componentDestroyQueue);
-    _componentDestroyQueue.clear();
-    for (auto& ref : components)
-      if (Component* c = ref.Get()) DestroyNow(*c);
-    auto queued = std::move(_destroyQueue);
-    _destroyQueue.clear();
-    std::vector<GameObject*> objects;
-    for (auto& ref : queued)
-      if (GameObject* go = ref.Get()) objects.push_back(go);
-    DestroyBatch(objects);
-  }
-  if (_compact) {
-    _order.erase(std::remove(_order.begin(), _order.end(), nullptr), _order.end());
-    _compact = false;
-  }
+  // A destroy asked for during OnDestroy joins this same flush (see DestroyBatch).
+  if (!_componentDestroyQueue.empty() || !_destroyQueue.empty()) DestroyBatch({});
 }
 
 void Scene::Unload(std::string newName) {
@@ -336,7 +376,6 @@ void Scene::DestroyEverything() {
   _destroyQueue.clear();
   _componentDestroyQueue.clear();
   _timedDestroys.clear();
-  _order.clear();
 }
 
 }  // namespace Engine

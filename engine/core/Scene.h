@@ -1,6 +1,7 @@
 #pragma once
 // The objects of the running world, their lifecycle and their order.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RunList.h"
 
 namespace Engine {
 
@@ -99,19 +101,25 @@ class Scene {
   void DeactivateComponent(Component& component);
   void PropagateActivation(GameObject& object, bool parentActive);
   void DestroyNow(GameObject& object);
-  /// Destroys several subtrees in one pass over the scene's lists.
+  /// Destroys several subtrees, and whatever their OnDestroy asks to destroy meanwhile.
   void DestroyBatch(std::span<GameObject* const> roots);
+  /// One pass of a batch over the scene's lists.
+  void DestroyPass(std::span<GameObject* const> roots);
   void DestroyNow(Component& component);
   void MarkDestroying(GameObject& object);
-  void Forget(GameObject& object);
   void RunTimedDestroys();
-  template <typename Hook>
-  void ForEachRunnable(const char* hookName, Hook hook, bool startFirst);
+  /// Puts an enabled component on the lists of the hooks it runs; takes it off them.
+  void Enlist(Component& component);
+  void Delist(Component& component);
+  void RunStarts();
+  template <typename Call>
+  void RunHook(RunList& list, const char* hookName, Call call);
 
   Runtime& _runtime;
   std::string _name = "Main";
   std::vector<std::unique_ptr<GameObject>> _objects;
-  std::vector<Component*> _order;  // creation order; null where destroyed
+  std::uint64_t _nextSequence = 0;  // creation number of the next component
+  RunList _fixedUpdates, _updates, _lateUpdates, _starts;
   std::vector<Component*> _pendingAwake;
   std::vector<Ref<GameObject>> _destroyQueue;
   std::vector<Ref<Component>> _componentDestroyQueue;
@@ -121,7 +129,7 @@ class Scene {
   };
   std::vector<TimedDestroy> _timedDestroys;
   int _buildDepth = 0;
-  bool _compact = false;
+  bool _destroyingBatch = false;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -72,12 +73,14 @@ HttpClient::HttpClient() {
 
 HttpClient::HttpClient(Runtime& runtime) : HttpClient() {
   _runtime = &runtime;
-  runtime.AddSystem(FramePhase::Network, this, [this] { Poll(); });
-  runtime.AddRealTimeHold(this, [this] { return InFlightCount() > 0; });
+  _poll = runtime.AddSystem(FramePhase::Network, [this] { Poll(); });
+  _hold = runtime.AddRealTimeHold([this] { return InFlightCount() > 0; },
+                                  [this](double seconds) { return WaitForAnswer(seconds); });
 }
 
 HttpClient::~HttpClient() {
-  if (_runtime != nullptr) _runtime->RemoveSystems(this);
+  _poll.Disconnect();
+  _hold.Disconnect();
   // Copy: Abort detaches each request from _inFlight.
   std::vector<HttpRequest*> running = _inFlight;
   for (HttpRequest* request : running) request->Abort();
@@ -173,6 +176,22 @@ void HttpClient::Poll() {
     if (request == nullptr) continue;
     Complete(*request, result);
   }
+}
+
+bool HttpClient::WaitForAnswer(double seconds) {
+  if (_inFlight.empty()) return true;
+  auto* multi = static_cast<CURLM*>(_multi);
+  // A transfer that has ended no longer counts as running, though Poll has not finished it yet.
+  auto ended = [&] {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) return true;  // let Poll report it
+    return running < static_cast<int>(_inFlight.size());
+  };
+  if (ended()) return true;
+  const double milliseconds = std::clamp(std::ceil(seconds * 1000.0), 0.0, 1.0e6);
+  if (milliseconds <= 0) return false;
+  curl_multi_poll(multi, nullptr, 0, static_cast<int>(milliseconds), nullptr);
+  return ended();
 }
 
 void HttpClient::Complete(HttpRequest& request, int curlResult) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Connection.h"
+
 namespace Engine {
 
 class HttpRequest;
@@ -34,6 +36,10 @@ class HttpClient {
   void Poll();
   /// Transfers sent and not yet done.
   std::size_t InFlightCount() const { return _inFlight.size(); }
+  /// Waits up to `seconds` of wall time on the network for a transfer in flight to end, advancing
+  /// transfers but finishing none (the next Poll does); true when one has ended (or none is in
+  /// flight). What a paced loop waits on instead of sleeping a whole frame.
+  bool WaitForAnswer(double seconds);
 
  private:
   friend class HttpRequest;
@@ -45,6 +51,7 @@ class HttpClient {
   void* _multi = nullptr;
   Runtime* _runtime = nullptr;  // the runtime it serves, if any
   std::vector<HttpRequest*> _inFlight;
+  ScopedConnection _poll, _hold;
 };
 
 }  // namespace Engine

@@ -1,93 +1,11 @@
 #include "engine/input/Input.h"
 
-#include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Runtime.h"
 
 namespace Engine {
-
-InputState::InputState(Runtime& runtime) : _runtime(runtime) {
-  _runtime.AddSystem(FramePhase::Input, this, [this] { BeginFrame(); });
-}
-
-InputState::~InputState() { _runtime.RemoveSystems(this); }
-
-void InputState::PointerPressed(glm::vec2 position) {
-  _position = position;
-  _pressed = true;
-  ++_pressEvents;
-}
-
-void InputState::PointerMoved(glm::vec2 position) { _position = position; }
-
-void InputState::PointerReleased(glm::vec2 position) {
-  _position = position;
-  if (!_pressed) return;
-  _pressed = false;
-  ++_releaseEvents;
-}
-
-void InputState::KeyPressed(KeyCode key) {
-  if (_keysPressed.insert(key).second) _keysPressEvents.insert(key);
-}
-
-void InputState::KeyReleased(KeyCode key) {
-  if (_keysPressed.erase(key)) _keysReleaseEvents.insert(key);
-}
-
-InputState::RawTouch* InputState::FindTouch(int fingerId) {
-  for (auto& t : _rawTouches)
-    if (t.fingerId == fingerId && !t.ended) return &t;
-  return nullptr;
-}
-
-void InputState::TouchBegan(int fingerId, glm::vec2 position) {
-  if (FindTouch(fingerId)) return;
-  _rawTouches.push_back({fingerId, position, position, true, false, false});
-}
-
-void InputState::TouchMoved(int fingerId, glm::vec2 position) {
-  if (RawTouch* t = FindTouch(fingerId)) t->position = position;
-}
-
-void InputState::TouchEnded(int fingerId, glm::vec2 position, bool canceled) {
-  if (RawTouch* t = FindTouch(fingerId)) {
-    t->position = position;
-    t->ended = true;
-    t->canceled = canceled;
-  }
-}
-
-void InputState::BeginFrame() {
-  _frame.down = _pressEvents > 0;
-  _frame.up = _releaseEvents > 0;
-  _frame.held = _pressed || _frame.down;
-  _frame.position = _position;
-  _pressEvents = _releaseEvents = 0;
-
-  _keysDown = std::exchange(_keysPressEvents, {});
-  _keysUp = std::exchange(_keysReleaseEvents, {});
-  _keysHeld = _keysPressed;
-
-  _frameTouches.clear();
-  for (auto& t : _rawTouches) {
-    Touch touch;
-    touch.fingerId = t.fingerId;
-    touch.position = t.position;
-    touch.deltaPosition = t.position - t.lastFramePosition;
-    if (t.ended) touch.phase = t.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-    else if (t.began) touch.phase = TouchPhase::Began;
-    else if (touch.deltaPosition != glm::vec2(0.0f)) touch.phase = TouchPhase::Moved;
-    else touch.phase = TouchPhase::Stationary;
-    _frameTouches.push_back(touch);
-    t.began = false;
-    t.lastFramePosition = t.position;
-  }
-  // A touch that ended is reported for one frame, then forgotten.
-  _rawTouches.erase(std::remove_if(_rawTouches.begin(), _rawTouches.end(), [](auto& t) { return t.ended; }),
-                    _rawTouches.end());
-}
 
 InputState& Input::State() { return Runtime::Current().Service<InputState>(); }
 

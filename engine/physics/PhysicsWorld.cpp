@@ -22,11 +22,11 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
   _bullet->world.setGravity(ToBt(_gravity));
   _bullet->world.getPairCache()->setOverlapFilterCallback(&_bullet->filter);
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
-  _runtime.AddSystem(FramePhase::FixedStep, this, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
+  _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  _runtime.RemoveSystems(this);
+  _step.Disconnect();
   // Components normally leave first; whatever is left must not point at a dead world.
   for (Collider* c : std::vector<Collider*>(_colliders)) {
     RemoveStandalone(*c);

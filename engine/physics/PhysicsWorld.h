@@ -20,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
@@ -142,6 +143,7 @@ class PhysicsWorld {
   bool _dispatching = false;
   std::vector<std::function<void()>> _afterContacts;
   std::unique_ptr<Scratch> _scratch;
+  ScopedConnection _step;
 };
 
 }  // namespace Engine

@@ -5,27 +5,29 @@
 #include <limits>
 #include <random>
 
+#include "engine/core/Runtime.h"
+#include "engine/random/RandomGenerator.h"
+
 namespace Engine {
+
+RandomGenerator::RandomGenerator() {
+  std::random_device entropy;
+  std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+  _engine.seed(seed);
+}
 
 namespace {
 
-std::mt19937_64& Generator() {
-  static std::mt19937_64 generator = [] {
-    std::random_device entropy;
-    std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
-    return std::mt19937_64(seed);
-  }();
-  return generator;
-}
+RandomGenerator& Generator() { return Runtime::Current().Service<RandomGenerator>(); }
 
 // Uniform in [0, 1) with 53 bits, for the algorithms that must not see 1.
 double HalfOpenUnit() { return static_cast<double>(Random::NextBits() >> 11) * 0x1.0p-53; }
 
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Generator().seed(seed); }
+void Random::InitState(std::uint64_t seed) { Generator().Seed(seed); }
 
-std::uint64_t Random::NextBits() { return Generator()(); }
+std::uint64_t Random::NextBits() { return Generator().Next(); }
 
 float Random::UnitFromBits(std::uint64_t bits) {
   // 2^24 - 1 and every 24-bit draw are exact floats, and x / x is exactly 1.

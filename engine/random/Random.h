@@ -1,5 +1,6 @@
 #pragma once
-// The game's uniform random numbers: one process-wide, seedable generator, so a seeded run repeats.
+// The game's uniform random numbers, drawn from the current runtime's generator (a seedable
+// RandomGenerator service), so a seeded run repeats and two runtimes never share a sequence.
 
 #include <cstdint>
 
@@ -8,12 +9,13 @@
 
 namespace Engine {
 
-/// Process-wide random numbers (64-bit Mersenne Twister with our own mappings, so a seed gives the
-/// same sequence whatever the standard library). Until InitState is called the state is seeded from
-/// the operating system's entropy.
+/// Random numbers of the current runtime (64-bit Mersenne Twister with our own mappings, so a seed
+/// gives the same sequence whatever the standard library). Until InitState is called the state is
+/// seeded from the operating system's entropy. Every call needs a current runtime
+/// (std::logic_error otherwise).
 class Random {
  public:
-  /// Restarts the sequence from `seed` (the game's --seed).
+  /// Restarts the current runtime's sequence from `seed` (the game's --seed).
   static void InitState(std::uint64_t seed);
 
   /// A float in [0, 1], both ends possible.

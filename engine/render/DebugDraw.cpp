@@ -7,10 +7,10 @@
 namespace Engine {
 
 DebugLines::DebugLines(Runtime& runtime) : _runtime(runtime) {
-  _runtime.AddSystem(FramePhase::Input, this, [this] { Expire(); });
+  _expire = _runtime.AddSystem(FramePhase::Input, [this] { Expire(); });
 }
 
-DebugLines::~DebugLines() { _runtime.RemoveSystems(this); }
+DebugLines::~DebugLines() = default;
 
 void DebugLines::Add(const glm::vec3& from, const glm::vec3& to, const Color& color, double seconds) {
   const Clock& clock = _runtime.clock();

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Connection.h"
 #include "engine/text/Color.h"
 
 namespace Engine {
@@ -37,6 +38,7 @@ class DebugLines {
  private:
   Runtime& _runtime;
   std::vector<DebugLine> _lines;
+  ScopedConnection _expire;
 };
 
 struct DebugDraw {

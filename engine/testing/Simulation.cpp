@@ -5,14 +5,32 @@
 #include "engine/core/Application.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "engine/random/Random.h"
 
 namespace Engine::Testing {
+
+// The simulation's presenter: headless, its events the scripted input.
+class Simulation::ScriptedInput : public Presenter {
+ public:
+  explicit ScriptedInput(Simulation& simulation) : _simulation(simulation) {}
+  bool PumpEvents() override {
+    auto& script = _simulation._script;
+    if (!script.empty()) {
+      auto action = std::move(script.front());
+      script.pop_front();
+      action(Input::State());
+    }
+    return true;
+  }
+
+ private:
+  Simulation& _simulation;
+};
 
 Simulation::Simulation(SimulationOptions options)
     : _options(options), _log(std::make_shared<CaptureSink>()), _previousLevel(Log::MinimumLevel()) {
   _logScope = std::make_unique<ScopedLogSink>(_log);
   Log::SetMinimumLevel(LogLevel::Verbose);
-  Application::SetFatalHandler([](const std::string& message) { throw FatalError(message); });
   if (_options.tempDataFolder) {
     _previousDataFolder = Files::PersistentDataPath();
     _tempFolder = std::make_unique<TempFolder>("monster-run-sim");
@@ -21,13 +39,17 @@ Simulation::Simulation(SimulationOptions options)
   }
   _runtime = std::make_unique<Runtime>();
   _runtime->isPlaying = _options.playing;
+  _runtime->SetFatalHandler([](const std::string& message) { throw FatalError(message); });
+  _driver = std::make_unique<FrameDriver>(*_runtime, std::make_unique<ScriptedInput>(*this), _options.frameStep);
+  Random::InitState(_options.seed);
   Screen::Set(_options.screenWidth, _options.screenHeight, _options.screenDpi);
   Input::State();
 }
 
 Simulation::~Simulation() {
+  // The driver's scope ends first: the runtime makes itself current while it tears down.
+  _driver.reset();
   _runtime.reset();
-  Application::SetFatalHandler(nullptr);
   if (_options.tempDataFolder) {
     _tempFolder.reset();
     Files::SetPersistentDataPath(_previousDataFolder);
@@ -35,15 +57,7 @@ Simulation::~Simulation() {
   Log::SetMinimumLevel(_previousLevel);
 }
 
-void Simulation::Step() {
-  if (!_script.empty()) {
-    auto action = std::move(_script.front());
-    _script.pop_front();
-    action(Input::State());
-  }
-  _pacer.BeforeFrame(*_runtime, _options.frameStep);
-  _runtime->Frame(_options.frameStep);
-}
+void Simulation::Step() { _driver->Step(); }
 
 void Simulation::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) Step();

@@ -2,6 +2,7 @@
 // A headless game for tests, benchmarks and the bot: fixed frame step, scripted input, a temporary
 // data folder and captured log lines. Linked only into tests, benchmarks and the bot.
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -9,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Pacer.h"
+#include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -30,6 +31,8 @@ struct SimulationOptions {
   bool playing = true;
   /// Make and use a fresh temporary persistent data folder (removed at the end).
   bool tempDataFolder = true;
+  /// Seeds the game's random numbers, so that every simulation repeats.
+  std::uint64_t seed = 1;
 };
 
 class Simulation {
@@ -40,6 +43,7 @@ class Simulation {
   Simulation& operator=(const Simulation&) = delete;
 
   Runtime& runtime() { return *_runtime; }
+  FrameDriver& driver() { return *_driver; }
   Scene& scene() { return _runtime->scene(); }
   InputState& input() { return Input::State(); }
   /// Every log line since the simulation started, with its raw colour markup.
@@ -48,7 +52,7 @@ class Simulation {
   const std::filesystem::path& dataFolder() const { return _dataFolder; }
   double frameStep() const { return _options.frameStep; }
 
-  /// Runs one frame (applying the next scripted input step first).
+  /// Runs one frame through the frame driver (its input pump applies the next scripted step).
   void Step();
   void RunFrames(int frames);
   /// Runs whole frames until `seconds` of game time have passed.
@@ -68,11 +72,14 @@ class Simulation {
   void QueueInput(std::function<void(InputState&)> action);
   bool inputQueued() const { return !_script.empty(); }
 
-  /// While true (the default), a frame with an HTTP transfer in flight lasts at least its step of
-  /// wall time. Tests of time-outs against a server that never answers turn it off.
-  void SetRealTimeBound(bool bounded) { _pacer.SetBounded(bounded); }
+  /// While true (the default), game time does not run ahead of wall time while an HTTP transfer is
+  /// in flight: a frame waits for the answer, at most its step of wall time. Tests of time-outs
+  /// against a server that never answers turn it off.
+  void SetRealTimeBound(bool bounded) { _driver->SetRealTimeBound(bounded); }
 
  private:
+  class ScriptedInput;
+
   SimulationOptions _options;
   std::unique_ptr<Runtime> _runtime;
   std::shared_ptr<CaptureSink> _log;
@@ -82,7 +89,7 @@ class Simulation {
   std::filesystem::path _dataFolder;
   std::filesystem::path _previousDataFolder;
   std::deque<std::function<void(InputState&)>> _script;
-  Pacer _pacer;
+  std::unique_ptr<FrameDriver> _driver;
 };
 
 }  // namespace Engine::Testing

@@ -9,10 +9,10 @@
 namespace Engine {
 
 TweenManager::TweenManager(Runtime& runtime) : _runtime(runtime) {
-  _runtime.AddSystem(FramePhase::Animation, this, [this] { Update(); });
+  _update = _runtime.AddSystem(FramePhase::Animation, [this] { Update(); });
 }
 
-TweenManager::~TweenManager() { _runtime.RemoveSystems(this); }
+TweenManager::~TweenManager() = default;
 
 void TweenManager::Register(std::shared_ptr<Tween> tween) {
   tween->_createdFrame = _runtime.clock().frameCount();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Connection.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
@@ -57,6 +58,7 @@ class TweenManager {
   Runtime& _runtime;
   std::vector<std::shared_ptr<Tween>> _tweens;
   Ease _defaultEase = Ease::OutQuad;
+  ScopedConnection _update;
 };
 
 }  // namespace Engine

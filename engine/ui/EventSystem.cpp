@@ -11,12 +11,12 @@
 namespace Engine {
 
 EventSystem::EventSystem(Runtime& runtime) : _runtime(runtime) {
-  // The input snapshot must come first in the input phase.
+  // Reads the input phase's snapshot, in the phase after it.
   _runtime.Service<InputState>();
-  _runtime.AddSystem(FramePhase::Input, this, [this] { Process(); });
+  _process = _runtime.AddSystem(FramePhase::UiEvents, [this] { Process(); });
 }
 
-EventSystem::~EventSystem() { _runtime.RemoveSystems(this); }
+EventSystem::~EventSystem() = default;
 
 EventSystem* EventSystem::current() {
   Runtime* runtime = Runtime::TryCurrent();

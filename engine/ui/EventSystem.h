@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -66,6 +67,7 @@ class EventSystem {
   Ref<Component> _pointerPress;
   std::map<int, Ref<Component>> _touchPress;
   Ref<InputField> _focus;
+  ScopedConnection _process;
 };
 
 }  // namespace Engine

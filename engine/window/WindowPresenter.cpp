@@ -53,7 +53,7 @@ bool WindowPresenter::PumpEvents() {
   return open;
 }
 
-void WindowPresenter::Present(Runtime& runtime) { _renderer->Render(runtime); }
+void WindowPresenter::Render(Runtime& runtime) { _renderer->Render(runtime); }
 
 bool WindowPresenter::Screenshot(const std::string& path) {
   PixelImage image;

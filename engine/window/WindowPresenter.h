@@ -16,7 +16,7 @@ class WindowPresenter : public Presenter {
   WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer);
 
   bool PumpEvents() override;
-  void Present(Runtime& runtime) override;
+  void Render(Runtime& runtime) override;
   bool Screenshot(const std::string& path) override;
   bool realTime() const override { return true; }
 

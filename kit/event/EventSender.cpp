@@ -48,7 +48,7 @@ EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devic
       _profile(profile) {}
 
 EventSender::~EventSender() {
-  if (_quitListener && Engine::Runtime::TryCurrent()) Engine::Application::RemoveQuitListener(_quitListener);
+  _quitListener.Disconnect();
 }
 
 void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> installationIdProvider, bool prod,
@@ -84,9 +84,7 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
 
   if (!_prod) Engine::Log::Info("Game Event Sender URL: " + eventUrl);
   _initialized = true;
-  _quitListener = Engine::Application::AddQuitListener([alive = std::weak_ptr<char>(_alive), this] {
-    if (alive.lock()) PersistUnsentEvents();
-  });
+  _quitListener = Engine::Application::AddQuitListener([this] { PersistUnsentEvents(); });
 
   _advertisingIdAnswer = AdvertisingIdUtils::GetAsyncAdvertisingId(
       [this](const std::optional<std::string>& advertisingId) {

@@ -123,8 +123,7 @@ class EventSender : public IEventSender {
   // The answers of the posts in flight: the posts run on the host and may outlive this sender.
   std::vector<Engine::ScopedConnection> _batchAnswers;
   Engine::ScopedConnection _advertisingIdAnswer;
-  int _quitListener = 0;
-  std::shared_ptr<char> _alive = std::make_shared<char>(0);  // the quit listener's
+  Engine::ScopedConnection _quitListener;
 };
 
 }  // namespace ORV::Kit::EventKit

@@ -1,6 +1,7 @@
 #pragma once
-// At quit, gives the posts already on the wire a last chance: the runtime keeps running frames, at
-// the pace of real time, while any post is in flight, for at most 2 s of real time. Whatever is
+// At quit, gives the posts already on the wire a last chance: the runtime's frame driver keeps
+// running frames (game time held to wall time) while any post is in flight, for at most 2 s of
+// real time. Whatever is
 // still not confirmed afterwards is stored by the event sender's own quit listener, which must
 // come after this one (install this first).
 
@@ -22,8 +23,8 @@ class InFlightPostsDrain {
   /// Adds the quit listener to the current runtime. A quit asked from inside a frame (a component
   /// calling Application::Quit) cannot run frames: it skips the wait with a warning.
   static void Install(InFlightCounter inFlight, double maximumSeconds = MaximumSeconds);
-  /// Runs frames of `runtime` paced to real time while `inFlight()` > 0, at most `maximumSeconds`
-  /// of real time; true when nothing was left in flight.
+  /// Runs frames of `runtime` through its frame driver while `inFlight()` > 0, at most
+  /// `maximumSeconds` of real time; true when nothing was left in flight.
   static bool Drain(Engine::Runtime& runtime, const InFlightCounter& inFlight, double maximumSeconds);
 };
 

@@ -93,6 +93,73 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrder) {
   EXPECT_EQ(updates, (Journal{"c.Update", "a.Update", "b.Update"}));
 }
 
+// Frames visit only the enabled components that have the hook, in creation order; enabling and
+// disabling during a frame acts as if each component were checked at its turn.
+TEST_F(LifecycleTest, EnablingAndDisablingDuringAFrameKeepsCreationOrder) {
+  struct Switcher : Component {
+    std::vector<std::pair<Component*, bool>> plan;  // applied during the next Update
+    void Update() override {
+      for (auto [target, enabled] : std::exchange(plan, {})) target->SetEnabled(enabled);
+    }
+  };
+  sim.runtime().clock().SetFixedDeltaTime(1.0);  // no fixed step in these frames
+  auto& early = scene().CreateGameObject("early").AddComponent<Recorder>(journal, "early");
+  auto& switcher = scene().CreateGameObject("switcher").AddComponent<Switcher>();
+  auto& a = scene().CreateGameObject("a").AddComponent<Recorder>(journal, "a");
+  auto& b = scene().CreateGameObject("b").AddComponent<Recorder>(journal, "b");
+  auto& c = scene().CreateGameObject("c").AddComponent<Recorder>(journal, "c");
+  sim.Step();  // everyone starts
+  auto updates = [&] {
+    Journal out;
+    for (auto& line : journal)
+      if (line.ends_with(".Update")) out.push_back(line);
+    journal.clear();
+    return out;
+  };
+  journal.clear();
+
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Component*, bool>> plan;
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"a later one disabled is skipped this frame", {{&b, false}}, {"early.Update", "a.Update", "c.Update"}},
+      {"still disabled", {}, {"early.Update", "a.Update", "c.Update"}},
+      {"a later one enabled again runs at its place", {{&b, true}}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"an earlier one disabled and enabled again after its turn runs once",
+       {{&early, false}, {&early, true}},
+       {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"back in its place", {}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"several at once", {{&c, false}, {&a, false}, {&c, true}}, {"early.Update", "b.Update", "c.Update"}},
+      {"re-enabled in the middle", {{&a, true}}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+  };
+  for (const Case& step : cases) {
+    SCOPED_TRACE(step.name);
+    switcher.plan = step.plan;
+    sim.Step();
+    EXPECT_EQ(updates(), step.expected);
+  }
+}
+
+TEST(ComponentHooks, OnlyTheHooksAClassOverridesAreCalled) {
+  struct None : Component {};
+  struct OnlyUpdate : Component {
+    void Update() override {}
+  };
+  struct AllThree : Component {
+    void FixedUpdate() override {}
+    void Update() override {}
+    void LateUpdate() override {}
+  };
+  struct InheritsLate : AllThree {};
+  EXPECT_EQ(Component::HooksOf<None>(), 0);
+  EXPECT_EQ(Component::HooksOf<OnlyUpdate>(), Component::kUpdate);
+  EXPECT_EQ(Component::HooksOf<AllThree>(), Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate);
+  EXPECT_EQ(Component::HooksOf<InheritsLate>(), Component::HooksOf<AllThree>());
+  EXPECT_EQ(Component::HooksOf<Recorder>(), Component::HooksOf<AllThree>());
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWhilePlaying) {
   struct Killer : Component {
     GameObject* victim = nullptr;
@@ -116,6 +183,22 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameWhilePlaying) {
   EXPECT_EQ(journal[journal.size() - 2], "victim.OnDisable");
 }
 
+TEST_F(LifecycleTest, DestroyingManyChildrenAtOnceKeepsTheOthersInOrder) {
+  GameObject& parent = scene().CreateGameObject("parent");
+  std::vector<GameObject*> children;
+  for (int i = 0; i < 12; ++i)
+    children.push_back(&scene().CreateGameObject("c" + std::to_string(i), &parent.transform()));
+  // Out of order, a parent with its own child, and one twice: all in one end-of-frame batch.
+  scene().CreateGameObject("grandchild", &children[3]->transform());
+  for (int i : {9, 3, 0, 11, 5, 3}) Destroy(children[static_cast<size_t>(i)]);
+  sim.Step();
+  Journal names;
+  for (Transform* child : parent.transform().children()) names.push_back(child->gameObject().name());
+  EXPECT_EQ(names, (Journal{"c1", "c2", "c4", "c6", "c7", "c8", "c10"}));
+  EXPECT_EQ(scene().objects().size(), 8u);
+  EXPECT_EQ(scene().Find("grandchild"), nullptr);
+}
+
 TEST_F(LifecycleTest, DestroyIsImmediateWhenNotPlaying) {
   sim.runtime().isPlaying = false;
   GameObject& parent = scene().CreateGameObject("parent");
@@ -127,6 +210,47 @@ TEST_F(LifecycleTest, DestroyIsImmediateWhenNotPlaying) {
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(recRef);
   EXPECT_TRUE(scene().objects().empty());
+}
+
+// Outside play mode a destroy is immediate; an OnDestroy that destroys part of the batch being
+// destroyed (its own child, its parent, itself) must not free anything twice or under the walk.
+TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
+  struct Cascade : Component {
+    std::vector<std::string>* journal = nullptr;
+    GameObject* target = nullptr;
+    void OnDestroy() override {
+      journal->push_back(gameObject().name() + ".OnDestroy");
+      if (target) Destroy(target);
+    }
+  };
+  struct Case {
+    const char* name;
+    int source, target;  // 0 parent, 1 child, 2 grandchild, 3 outside the batch
+  };
+  const Case cases[] = {{"root destroys its child", 0, 1},         {"root destroys its grandchild", 0, 2},
+                        {"root destroys itself", 0, 0},            {"grandchild destroys its parent", 2, 1},
+                        {"grandchild destroys the root", 2, 0},    {"root destroys an object outside", 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal seen;  // outlives the simulation, whose teardown destroys what is left
+    Testing::Simulation quiet(Testing::SimulationOptions{.playing = false, .tempDataFolder = false});
+    Scene& s = quiet.scene();
+    GameObject& parent = s.CreateGameObject("parent");
+    GameObject& child = s.CreateGameObject("child", &parent.transform());
+    GameObject& grandchild = s.CreateGameObject("grandchild", &child.transform());
+    GameObject& outside = s.CreateGameObject("outside");
+    GameObject* targets[] = {&parent, &child, &grandchild, &outside};
+    for (GameObject* go : {&parent, &child, &grandchild, &outside}) go->AddComponent<Cascade>().journal = &seen;
+    targets[c.source]->GetComponent<Cascade>()->target = targets[c.target];
+    Ref<GameObject> outsideRef(&outside);
+    Destroy(&parent);
+    // Children are told first; every object hears OnDestroy exactly once.
+    Journal expected{"grandchild.OnDestroy", "child.OnDestroy", "parent.OnDestroy"};
+    if (c.target == 3) expected.push_back("outside.OnDestroy");
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(static_cast<bool>(outsideRef), c.target != 3);
+    EXPECT_EQ(s.objects().size(), c.target == 3 ? 0u : 1u);
+  }
 }
 
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {

@@ -20,8 +20,7 @@ std::uint64_t Mix(std::uint64_t hash, const void* data, size_t size) {
 
 /// A pile of boxes and balls dropped on a floor, a burst at step 60, hashed after 300 steps.
 std::uint64_t RunPile(std::uint64_t seed, int steps = 300) {
-  Random::InitState(seed);
-  Testing::Simulation sim;
+  Testing::Simulation sim(Testing::SimulationOptions{.tempDataFolder = false, .seed = seed});
   Scene& scene = sim.scene();
   MakeBox(scene, "Floor", {0, -0.5f, 0}, {30, 1, 30});
   std::vector<Rigidbody*> bodies;

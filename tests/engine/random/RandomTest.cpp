@@ -4,12 +4,36 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/gtx/norm.hpp>
 
+#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeScope.h"
+#include "engine/testing/Simulation.h"
+
 namespace Engine {
 namespace {
+
+// The random numbers are the current runtime's: every case of this program draws from one.
+class CurrentRuntime : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    _runtime = std::make_unique<Runtime>();
+    _scope = std::make_unique<RuntimeScope>(*_runtime);
+  }
+  void TearDown() override {
+    _scope.reset();
+    _runtime.reset();
+  }
+
+ private:
+  std::unique_ptr<Runtime> _runtime;
+  std::unique_ptr<RuntimeScope> _scope;
+};
+[[maybe_unused]] ::testing::Environment* const kCurrentRuntime =
+    ::testing::AddGlobalTestEnvironment(new CurrentRuntime);
 
 std::vector<float> MixedSequence() {
   std::vector<float> out;
@@ -136,6 +160,42 @@ TEST(Random, UnitSpherePointsAndRotationsAreUnbiased) {
     glm::dvec3 mean = sum / static_cast<double>(kDraws);
     EXPECT_LT(glm::length(mean), 0.03) << mean.x << " " << mean.y << " " << mean.z;
   }
+}
+
+}  // namespace
+}  // namespace Engine
+
+namespace Engine {
+namespace {
+
+TEST(RandomPerRuntime, EachRuntimeDrawsItsOwnSequence) {
+  auto drawsAfterSeed = [](Runtime& runtime, std::uint64_t seed, bool interleave, Runtime& other) {
+    std::vector<std::uint64_t> out;
+    {
+      RuntimeScope scope(runtime);
+      Random::InitState(seed);
+    }
+    for (int i = 0; i < 5; ++i) {
+      if (interleave) {
+        RuntimeScope scope(other);
+        Random::NextBits();  // another runtime drawing in between changes nothing here
+      }
+      RuntimeScope scope(runtime);
+      out.push_back(Random::NextBits());
+    }
+    return out;
+  };
+  Runtime first, second;
+  EXPECT_EQ(drawsAfterSeed(first, 21, false, second), drawsAfterSeed(first, 21, true, second));
+}
+
+TEST(RandomPerRuntime, ASimulationSeedsTheGameFromItsOwnSeed) {
+  auto firstDraws = [](std::uint64_t seed) {
+    Testing::Simulation sim(Testing::SimulationOptions{.tempDataFolder = false, .seed = seed});
+    return std::vector<int>{Random::Range(0, 1000000), Random::Range(0, 1000000), Random::Range(0, 1000000)};
+  };
+  EXPECT_EQ(firstDraws(5), firstDraws(5));
+  EXPECT_NE(firstDraws(5), firstDraws(6));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "engine/window/WindowPresenter.h"
@@ -26,12 +27,13 @@ TEST(WindowPresenterTest, AResizeUpdatesTheScreenAndTheUiFollows) {
   auto renderer = GlRenderer::Open(options, error);
   if (!renderer) GTEST_SKIP() << "no GL window on this machine: " << error;
   SDL_Window* window = renderer->window();
-  WindowPresenter presenter(runtime, std::move(renderer));
+  auto owned = std::make_unique<WindowPresenter>(runtime, std::move(renderer));
+  WindowPresenter& presenter = *owned;
+  FrameDriver driver(runtime, std::move(owned));
   EXPECT_EQ(runtime.screen().width, Showroom::kWidth);
   EXPECT_EQ(runtime.screen().height, Showroom::kHeight);
   Showroom::Build(runtime.scene());
-  runtime.Frame(1.0 / 60);
-  presenter.Present(runtime);
+  ASSERT_TRUE(driver.Step());  // its render phase draws through the presenter
   const Rect before = runtime.scene().Find("Panel")->GetComponent<Graphic>()->screenRect();
 
   SDL_SetWindowSize(window, Showroom::kWidth * 2, Showroom::kHeight * 2);
@@ -45,7 +47,7 @@ TEST(WindowPresenterTest, AResizeUpdatesTheScreenAndTheUiFollows) {
 
   // The offscreen driver's EGL surface keeps its first size, so only a real window shows the new frame.
   if (presenter.renderer().videoDriver() == "offscreen") return;
-  runtime.Frame(1.0 / 60);
+  ASSERT_TRUE(driver.Step());
   PixelImage image;
   ASSERT_TRUE(presenter.renderer().Capture(runtime, image));
   EXPECT_EQ(image.width, Showroom::kWidth * 2);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/random/Random.h"
+#include "engine/testing/Simulation.h"
 #include "game/track/LevelCollection.h"
 
 namespace {
@@ -22,7 +23,7 @@ Level WithPool(std::vector<Level::RandomPoolDifficulty> pool) {
 }
 
 TEST(LevelTest, WeightedDrawFollowsTheWeights) {
-  Engine::Random::InitState(7);
+  Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false, .seed = 7});
   EXPECT_EQ(WithPool({}).GetRandomDifficulty(), -1);
   EXPECT_EQ(WithPool({{4, 2}}).GetRandomDifficulty(), 4);
   Level level = WithPool({{1, 3}, {2, 1}});
@@ -40,7 +41,7 @@ TEST(LevelTest, WeightedDrawFollowsTheWeights) {
 }
 
 TEST(LevelTest, NegativeWeightsRunPastTheEndAndFail) {
-  Engine::Random::InitState(1);
+  Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false, .seed = 1});
   Level broken = WithPool({{1, -2}, {2, -1}});
   try {
     broken.GetRandomDifficulty();

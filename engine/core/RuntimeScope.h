@@ -1,0 +1,33 @@
+#pragma once
+// The current runtime: the one that static helpers such as Time::time(), Input or Instantiate read.
+// It is set only by a RuntimeScope, held by whoever runs the runtime's frames (the frame driver, and
+// Runtime::Frame itself for the length of one frame). Scopes nest and end innermost first.
+
+namespace Engine {
+
+class Runtime;
+
+class RuntimeScope {
+ public:
+  /// Makes `runtime` current until the scope ends.
+  explicit RuntimeScope(Runtime& runtime);
+  /// Makes the runtime that was current before this scope current again. Ending a scope that is
+  /// not the innermost one is a fatal error: the process stops with a message instead of leaving
+  /// the current runtime pointing at one that may be gone.
+  ~RuntimeScope();
+  RuntimeScope(const RuntimeScope&) = delete;
+  RuntimeScope& operator=(const RuntimeScope&) = delete;
+
+  Runtime& runtime() const { return _runtime; }
+
+  /// The innermost scope's runtime, or nullptr when no scope is open.
+  static Runtime* Current();
+  /// True while any open scope holds `runtime`.
+  static bool Holds(const Runtime& runtime);
+
+ private:
+  Runtime& _runtime;
+  RuntimeScope* _outer;
+};
+
+}  // namespace Engine

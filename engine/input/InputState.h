@@ -1,0 +1,100 @@
+#pragma once
+// The input of one runtime: pointer, touches and keys, fed by the window or by a script and read
+// once per frame. Positions are in pixels with the origin at the bottom left of the screen.
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Connection.h"
+
+namespace Engine {
+
+class Runtime;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0.0f};
+  /// Movement since the previous frame.
+  glm::vec2 deltaPosition{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// Keys the game and the tools use; letters and digits use their lowercase ASCII code.
+enum class KeyCode : int {
+  None = 0,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,
+  Space = 32,
+  Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Delete = 127,
+  UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+  LeftShift = 304,
+};
+
+/// The input of one runtime. Feeders report events as they come; the runtime takes a snapshot at
+/// the start of each frame, so a press and release within one frame still count.
+class InputState {
+ public:
+  explicit InputState(Runtime& runtime);
+  ~InputState();
+  InputState(const InputState&) = delete;
+  InputState& operator=(const InputState&) = delete;
+
+  // Feeding (window or script).
+  void PointerPressed(glm::vec2 position);
+  void PointerMoved(glm::vec2 position);
+  void PointerReleased(glm::vec2 position);
+  void KeyPressed(KeyCode key);
+  void KeyReleased(KeyCode key);
+  void TouchBegan(int fingerId, glm::vec2 position);
+  void TouchMoved(int fingerId, glm::vec2 position);
+  void TouchEnded(int fingerId, glm::vec2 position, bool canceled = false);
+
+  /// Takes this frame's snapshot (the runtime calls it in the input phase).
+  void BeginFrame();
+
+  // Reading (this frame's snapshot).
+  bool pointerDown() const { return _frame.down; }
+  bool pointerHeld() const { return _frame.held; }
+  bool pointerUp() const { return _frame.up; }
+  glm::vec2 pointerPosition() const { return _frame.position; }
+  bool KeyDown(KeyCode key) const { return _keysDown.count(key) > 0; }
+  bool KeyHeld(KeyCode key) const { return _keysHeld.count(key) > 0 || KeyDown(key); }
+  bool KeyUp(KeyCode key) const { return _keysUp.count(key) > 0; }
+  const std::vector<Touch>& touches() const { return _frameTouches; }
+
+ private:
+  struct PointerFrame {
+    bool down = false, held = false, up = false;
+    glm::vec2 position{0.0f};
+  };
+  struct RawTouch {
+    int fingerId;
+    glm::vec2 position, lastFramePosition;
+    bool began, ended, canceled;
+  };
+  RawTouch* FindTouch(int fingerId);
+
+  Runtime& _runtime;
+  // Raw state between frames.
+  bool _pressed = false;
+  int _pressEvents = 0, _releaseEvents = 0;
+  glm::vec2 _position{0.0f};
+  std::set<KeyCode> _keysPressed, _keysPressEvents, _keysReleaseEvents;
+  std::vector<RawTouch> _rawTouches;
+  // This frame.
+  PointerFrame _frame;
+  std::set<KeyCode> _keysDown, _keysHeld, _keysUp;
+  std::vector<Touch> _frameTouches;
+  ScopedConnection _snapshot;
+};
+
+}  // namespace Engine
