@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/track/TrackAssets.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -87,12 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "levels.json: field \"Levels[0].targetLimbsTypes\": unknown family \"Dragon\""},
         BadAsset{"wrong type", "", R"({"Levels": [{"numberOfSpawnedChunk": "many"}]})",
                  "levels.json: field \"Levels[0].numberOfSpawnedChunk\""}),
-    [](const auto& info) {
-      std::string name = info.param.label;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& info) { return TestSupport::CaseName(info.param.label); });
 
 TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
   const std::filesystem::path assets = ORV_SOURCE_DIR "/assets";

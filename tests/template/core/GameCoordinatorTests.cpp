@@ -172,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(Results, GameCoordinatorEndLevel,
                          ::testing::Values(EndCase{GameResultState::Win, true, "Complete"},
                                            EndCase{GameResultState::Lose, false, "Fail"},
                                            EndCase{GameResultState::Undefined, true, "Undefined"},
-                                           EndCase{static_cast<GameResultState>(9), true, nullptr}));
+                                           EndCase{static_cast<GameResultState>(9), true, nullptr}),
+                         [](const auto& info) {
+                           return std::string(info.param.progressionStatus ? info.param.progressionStatus
+                                                                           : "UnknownResult");
+                         });
 
 TEST_F(GameCoordinatorTest, PauseTwiceNotifiesAndSavesTwiceAndResumeWithoutPauseKeepsTheTimer) {
   Start();
