@@ -33,6 +33,7 @@ struct WaitCase {
   bool realtime;
   std::uint64_t expectedFrame;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -122,6 +122,7 @@ struct BadCurve {
   const char* json;
   const char* field;  // fragment the message must name
 };
+void PrintTo(const BadCurve& c, std::ostream* os) { *os << c.json; }
 
 class AnimationCurveBadJson : public ::testing::TestWithParam<BadCurve> {};
 

@@ -12,6 +12,7 @@ struct LocaleCase {
   const char* locale;
   const char* country;
 };
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
 
 class CountryFromLocaleTable : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -35,6 +36,7 @@ struct EnvironmentCase {
   std::map<std::string, std::string> variables;
   const char* locale;
 };
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleFromEnvironmentTable : public ::testing::TestWithParam<EnvironmentCase> {};
 

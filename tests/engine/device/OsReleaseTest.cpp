@@ -11,6 +11,7 @@ struct OsReleaseCase {
   const char* text;
   std::optional<std::string> versionId;
 };
+void PrintTo(const OsReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class OsReleaseTable : public ::testing::TestWithParam<OsReleaseCase> {};
 

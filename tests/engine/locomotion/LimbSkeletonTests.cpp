@@ -44,6 +44,9 @@ struct ReachCase {
   glm::vec3 target;
   bool reachable;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.bones << " bones to (" << c.target.x << ", " << c.target.y << ", " << c.target.z << ")";
+}
 
 class LimbSkeletonReachTest : public LimbSkeletonTest, public ::testing::WithParamInterface<ReachCase> {};
 

@@ -57,6 +57,7 @@ struct FloatRange {
   float min;
   float max;
 };
+void PrintTo(const FloatRange& c, std::ostream* os) { *os << c.name; }
 
 class RandomFloatRange : public ::testing::TestWithParam<FloatRange> {};
 

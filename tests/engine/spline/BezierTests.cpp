@@ -16,6 +16,7 @@ struct BezierCase {
   float t;
   glm::vec3 expected;
 };
+void PrintTo(const BezierCase& c, std::ostream* os) { *os << c.name; }
 
 class BezierPositionTest : public ::testing::TestWithParam<BezierCase> {};
 

@@ -38,6 +38,7 @@ struct DragCase {
   float startOffset;
   float expectedOffset;
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class SteeringTest : public GameFixture, public ::testing::WithParamInterface<DragCase> {};
 

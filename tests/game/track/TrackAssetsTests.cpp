@@ -40,6 +40,7 @@ struct BadAsset {
   std::string levels;  // empty: only the chunks are parsed
   std::string message;
 };
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.label; }
 
 class MalformedAssetTest : public ::testing::TestWithParam<BadAsset> {};
 

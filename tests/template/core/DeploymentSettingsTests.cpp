@@ -57,6 +57,7 @@ struct BadField {
   nlohmann::ordered_json value;  // null: the field is removed
   const char* expected;          // part of the message after the field's name
 };
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.field << " = " << c.value.dump(); }
 
 class DeploymentSettingsBadField : public ::testing::TestWithParam<BadField> {};
 

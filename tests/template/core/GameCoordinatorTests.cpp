@@ -136,6 +136,9 @@ struct EndCase {
   bool win;
   const char* progressionStatus;  // nullptr: no progression event
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << (c.progressionStatus ? c.progressionStatus : "an unknown result");
+}
 
 class GameCoordinatorEndLevel : public GameCoordinatorTest, public ::testing::WithParamInterface<EndCase> {};
 

@@ -108,6 +108,7 @@ struct PlatformCase {
   bool androidEnabled;
   bool plays;
 };
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 
 class HapticManagerPlatforms : public HapticManagerTest, public ::testing::WithParamInterface<PlatformCase> {};
 
