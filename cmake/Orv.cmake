@@ -5,7 +5,9 @@ set(ORV_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 function(orv_common_options target)
   target_compile_options(${target} PRIVATE ${ORV_WARNINGS})
   if(ORV_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # Undefined behaviour stops the program like an address error, so a test cannot pass over it.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                                             -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -23,7 +25,8 @@ function(orv_library name)
 endfunction()
 
 # orv_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [SANITIZED_ENVIRONMENT VAR=value...])
-# One test executable per library; every case is registered with CTest and given a timeout.
+# One test executable per library, linked with the shared helpers of tests/support; every case is
+# registered with CTest and given a timeout.
 # SANITIZED_ENVIRONMENT is set for the cases in sanitizer builds only.
 function(orv_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;SANITIZED_ENVIRONMENT" ${ARGN})
@@ -31,13 +34,16 @@ function(orv_test name)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   orv_common_options(${name})
   set(environment "")
   if(ORV_SANITIZE AND ARG_SANITIZED_ENVIRONMENT)
     set(environment ENVIRONMENT "${ARG_SANITIZED_ENVIRONMENT}")
   endif()
+  # Cases are named by their suites' name generators; printed parameter values (byte dumps of
+  # structs) would make names hundreds of characters long.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${environment}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/MessageOf.h"
 
 namespace Engine::Tests {
 namespace {
@@ -50,12 +51,8 @@ TEST(AnimatorTest, HashIsStableAndDistinguishesNames) {
 
 TEST(AnimatorTest, MalformedControllerNamesFileAndField) {
   auto bad = [](const char* text) {
-    try {
-      AnimatorController::FromJson(nlohmann::ordered_json::parse(text), "fighter.json");
-    } catch (const std::runtime_error& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
+    return TestSupport::MessageOf<std::runtime_error>(
+        [&] { AnimatorController::FromJson(nlohmann::ordered_json::parse(text), "fighter.json"); });
   };
   EXPECT_EQ(bad(R"({"clips":[{"name":"A","length":-1}]})"),
             "fighter.json: clip \"A\" field \"length\": expected a positive number");

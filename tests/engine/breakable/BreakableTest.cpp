@@ -73,6 +73,7 @@ struct HitCase {
   bool breaks;
   float speedAfter;  // the striker's, once through (or what is left after bouncing)
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class WallHit : public BreakableTest, public ::testing::WithParamInterface<HitCase> {};
 

@@ -4,17 +4,13 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/Near.h"
 
 namespace Engine {
 namespace {
 
 using Testing::Simulation;
-
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using TestSupport::Near;
 
 class CameraTest : public ::testing::Test {
  protected:
@@ -49,8 +45,8 @@ TEST_P(CameraRoundTrip, WorldToScreenToWorldReturnsThePoint) {
     const glm::vec3 world = cam.transform().TransformPoint(local);
     const glm::vec3 screen = cam.WorldToScreenPoint(world);
     EXPECT_NEAR(screen.z, local.z, 1e-3f);  // z is the distance along forward
-    ExpectNear(cam.ScreenToWorldPoint(screen), world, 2e-3f);
-    ExpectNear(cam.ViewportToWorldPoint(cam.WorldToViewportPoint(world)), world, 2e-3f);
+    EXPECT_TRUE(Near(cam.ScreenToWorldPoint(screen), world, 2e-3f));
+    EXPECT_TRUE(Near(cam.ViewportToWorldPoint(cam.WorldToViewportPoint(world)), world, 2e-3f));
   }
 }
 
@@ -61,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Projections, CameraRoundTrip,
 
 TEST_F(CameraTest, ScreenOriginIsBottomLeftAndTheCentreIsAhead) {
   Camera& cam = MakeCamera("cam", {0, 0, 0}, {0, 0, 0});
-  ExpectNear(cam.WorldToScreenPoint({0, 0, 10}), {540, 960, 10}, 1e-3f);
+  EXPECT_TRUE(Near(cam.WorldToScreenPoint({0, 0, 10}), {540, 960, 10}, 1e-3f));
   const glm::vec3 upRight = cam.WorldToScreenPoint({1, 1, 10});
   EXPECT_GT(upRight.x, 540);
   EXPECT_GT(upRight.y, 960);
@@ -75,13 +71,13 @@ TEST_F(CameraTest, ARayThroughTheScreenCentreGoesAlongForward) {
     Camera& cam = MakeCamera(ortho ? "ortho" : "persp", {2, 3, 4}, {15, -40, 0});
     cam.SetOrthographic(ortho);
     const Ray ray = cam.ScreenPointToRay(glm::vec2(540, 960));
-    ExpectNear(ray.direction, cam.transform().forward(), 1e-5f);
-    ExpectNear(ray.origin, cam.transform().position() + cam.transform().forward() * cam.nearClipPlane, 1e-4f);
+    EXPECT_TRUE(Near(ray.direction, cam.transform().forward(), 1e-5f));
+    EXPECT_TRUE(Near(ray.origin, cam.transform().position() + cam.transform().forward() * cam.nearClipPlane, 1e-4f));
     // Any ray passes through the points the screen point maps to at every depth.
     const Ray corner = cam.ScreenPointToRay(glm::vec2(100, 1800));
     const glm::vec3 far = cam.ScreenToWorldPoint({100, 1800, 50});
     const float along = glm::dot(far - corner.origin, corner.direction);
-    ExpectNear(corner.GetPoint(along), far, 1e-3f);
+    EXPECT_TRUE(Near(corner.GetPoint(along), far, 1e-3f));
   }
 }
 
@@ -106,8 +102,8 @@ TEST_F(CameraTest, AnOrthographicCameraCentredOnTheScreenDrawsInScreenPixels) {
   overlay.SetOrthographic(true);
   overlay.orthographicSize = 960;
   overlay.clearFlags = CameraClear::DepthOnly;
-  ExpectNear(overlay.WorldToScreenPoint({200, 1500, 0}), {200, 1500, 10}, 1e-2f);
-  ExpectNear(overlay.ScreenToWorldPoint({0, 0, 10}), {0, 0, 0}, 1e-2f);
+  EXPECT_TRUE(Near(overlay.WorldToScreenPoint({200, 1500, 0}), {200, 1500, 10}, 1e-2f));
+  EXPECT_TRUE(Near(overlay.ScreenToWorldPoint({0, 0, 10}), {0, 0, 0}, 1e-2f));
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCamera) {
@@ -137,7 +133,7 @@ TEST_F(CameraTest, ConversionsFollowTheScreenSize) {
   Camera& cam = MakeCamera("cam", {}, {});
   Screen::Set(1920, 1080, 96);
   EXPECT_FLOAT_EQ(cam.aspect(), 1920.0f / 1080.0f);
-  ExpectNear(cam.WorldToScreenPoint({0, 0, 5}), {960, 540, 5}, 1e-3f);
+  EXPECT_TRUE(Near(cam.WorldToScreenPoint({0, 0, 5}), {960, 540, 5}, 1e-3f));
 }
 
 }  // namespace

@@ -6,17 +6,13 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/Near.h"
 
 namespace Engine {
 namespace {
 
 using Testing::Simulation;
-
-void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using TestSupport::Near;
 
 float AngleBetween(const glm::quat& a, const glm::quat& b) {
   return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
@@ -51,22 +47,22 @@ TEST_F(VirtualCameraTest, TheHighestPriorityCameraTakesOverWithABlend) {
   VirtualCamera& fight = Make("fight", 20, {10, 0, 0}, 90, 40, false);
   sim.Step();
   EXPECT_EQ(brain->ActiveVirtualCamera(), &game);
-  ExpectNear(shown().position(), {0, 0, 0}, 1e-5f);  // the first camera is a cut
+  EXPECT_TRUE(Near(shown().position(), {0, 0, 0}, 1e-5f));  // the first camera is a cut
 
   fight.gameObject().SetActive(true);
   sim.Step();  // the switch: the blend starts from the game camera
   EXPECT_EQ(brain->ActiveVirtualCamera(), &fight);
   EXPECT_TRUE(brain->IsBlending());
-  ExpectNear(shown().position(), {0, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {0, 0, 0}, 1e-5f));
 
   sim.RunFrames(15);  // 0.25 s of a 0.5 s in-out blend: half way
-  ExpectNear(shown().position(), {5, 0, 0}, 1e-3f);
+  EXPECT_TRUE(Near(shown().position(), {5, 0, 0}, 1e-3f));
   EXPECT_NEAR(shown().eulerAngles().y, 45.0f, 0.05f);
   EXPECT_NEAR(camera->fieldOfView, 50.0f, 1e-2f);
 
   sim.RunFrames(15);
   EXPECT_FALSE(brain->IsBlending());
-  ExpectNear(shown().position(), {10, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {10, 0, 0}, 1e-5f));
   EXPECT_LT(AngleBetween(shown().rotation(), fight.transform().rotation()), 0.01f);
   EXPECT_FLOAT_EQ(camera->fieldOfView, 40.0f);
 }
@@ -80,10 +76,10 @@ TEST_F(VirtualCameraTest, DeactivatingTheLiveCameraHandsOverToTheNextPriority) {
   win.gameObject().SetActive(false);
   sim.RunFrames(31);
   EXPECT_EQ(brain->ActiveVirtualCamera(), &fight);
-  ExpectNear(shown().position(), {10, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {10, 0, 0}, 1e-5f));
   fight.SetEnabled(false);  // a disabled component counts as off too
   sim.RunFrames(31);
-  ExpectNear(shown().position(), {0, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {0, 0, 0}, 1e-5f));
 }
 
 TEST_F(VirtualCameraTest, OnATieTheCameraActivatedLastWins) {
@@ -103,7 +99,7 @@ TEST_F(VirtualCameraTest, WithNoActiveVirtualCameraTheCameraStaysWhereItWasLeft)
   only.gameObject().SetActive(false);
   sim.RunFrames(5);
   EXPECT_EQ(brain->ActiveVirtualCamera(), nullptr);
-  ExpectNear(shown().position(), {3, 4, 5}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {3, 4, 5}, 1e-5f));
 }
 
 TEST_F(VirtualCameraTest, ASwitchDuringABlendContinuesFromWhatIsShown) {
@@ -115,9 +111,9 @@ TEST_F(VirtualCameraTest, ASwitchDuringABlendContinuesFromWhatIsShown) {
   const glm::vec3 mid = shown().position();
   b.gameObject().SetActive(false);
   sim.Step();
-  ExpectNear(shown().position(), mid, 1e-4f);  // no jump back to a
+  EXPECT_TRUE(Near(shown().position(), mid, 1e-4f));  // no jump back to a
   sim.RunFrames(30);
-  ExpectNear(shown().position(), {0, 0, 0}, 1e-5f);
+  EXPECT_TRUE(Near(shown().position(), {0, 0, 0}, 1e-5f));
 }
 
 TEST_F(VirtualCameraTest, FollowsAndLooksAtItsTargets) {
@@ -130,13 +126,13 @@ TEST_F(VirtualCameraTest, FollowsAndLooksAtItsTargets) {
   v.followOffset = {0, 2, -10};
   sim.Step();
   // Target space: "behind" the player is −x once it faces +x.
-  ExpectNear(shown().position(), {-10, 2, 20}, 1e-4f);
-  ExpectNear(camera->WorldToScreenPoint({0, 0, 20}), {540, 960, glm::length(glm::vec3(10, 2, 0))}, 1e-2f);
+  EXPECT_TRUE(Near(shown().position(), {-10, 2, 20}, 1e-4f));
+  EXPECT_TRUE(Near(camera->WorldToScreenPoint({0, 0, 20}), {540, 960, glm::length(glm::vec3(10, 2, 0))}, 1e-2f));
 
   v.followSpace = FollowSpace::World;
   player.transform().SetPosition({5, 0, 30});
   sim.Step();
-  ExpectNear(shown().position(), {5, 2, 20}, 1e-4f);
+  EXPECT_TRUE(Near(shown().position(), {5, 2, 20}, 1e-4f));
   const glm::vec3 onScreen = camera->WorldToScreenPoint({5, 0, 30});
   EXPECT_NEAR(onScreen.x, 540, 1e-2f);
   EXPECT_NEAR(onScreen.y, 960, 1e-2f);
@@ -144,7 +140,7 @@ TEST_F(VirtualCameraTest, FollowsAndLooksAtItsTargets) {
   Destroy(&player);
   sim.RunFrames(2);  // a destroyed target leaves the camera where it is
   EXPECT_EQ(v.Follow(), nullptr);
-  ExpectNear(shown().position(), {5, 2, 20}, 1e-4f);
+  EXPECT_TRUE(Near(shown().position(), {5, 2, 20}, 1e-4f));
 }
 
 TEST_F(VirtualCameraTest, DampingClosesTheGapGraduallyAndSnapsOnActivation) {
@@ -155,7 +151,7 @@ TEST_F(VirtualCameraTest, DampingClosesTheGapGraduallyAndSnapsOnActivation) {
   v.followOffset = {0, 0, -10};
   v.positionDamping = 1.0f;
   sim.Step();
-  ExpectNear(shown().position(), {0, 0, -10}, 1e-5f);  // snapped
+  EXPECT_TRUE(Near(shown().position(), {0, 0, -10}, 1e-5f));  // snapped
   player.transform().SetPosition({10, 0, 0});
   sim.Step();
   EXPECT_GT(shown().position().x, 0.0f);

@@ -3,6 +3,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine::Tests {
 namespace {
@@ -27,10 +28,12 @@ Routine RealtimeThenRecord(double seconds, std::uint64_t& endedOn) {
 }
 
 struct WaitCase {
+  const char* name;
   double timeScale;
   bool realtime;
   std::uint64_t expectedFrame;
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -44,9 +47,12 @@ TEST_P(RoutineWaitTest, EndsInFirstFrameWhoseTimeReachesTheWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, RoutineWaitTest,
-                         ::testing::Values(WaitCase{1.0, false, 90}, WaitCase{0.5, false, 180},
-                                           WaitCase{0.5, true, 90}, WaitCase{2.0, false, 45},
-                                           WaitCase{0.0, true, 90}));
+                         ::testing::Values(WaitCase{"GameTime", 1.0, false, 90},
+                                           WaitCase{"GameTimeAtHalfSpeed", 0.5, false, 180},
+                                           WaitCase{"RealtimeAtHalfSpeed", 0.5, true, 90},
+                                           WaitCase{"GameTimeAtDoubleSpeed", 2.0, false, 45},
+                                           WaitCase{"RealtimeWhilePaused", 0.0, true, 90}),
+                         TestSupport::ByName{});
 
 Routine CountFrames(int& count) {
   for (;;) {

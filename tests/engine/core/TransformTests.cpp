@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+using TestSupport::Near;
 
 class TransformTest : public ::testing::Test {
  protected:

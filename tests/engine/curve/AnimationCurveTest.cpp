@@ -1,4 +1,5 @@
 #include "engine/curve/AnimationCurve.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         CurveCase{"infinite out tangent just before", kStep, 0.999f, 1.0f},
         CurveCase{"infinite out tangent at next key", kStep, 1.0f, 5.0f},
         CurveCase{"infinite in tangent holds", kStepIn, 0.5f, 1.0f}),
-    [](const ::testing::TestParamInfo<CurveCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    TestSupport::ByName{});
 
 TEST(AnimationCurve, FactoriesAndAddKeyKeepTimeOrder) {
   AnimationCurve line = AnimationCurve::Linear(0.0f, 10.0f, 2.0f, 20.0f);
@@ -128,6 +125,7 @@ struct BadCurve {
   const char* json;
   const char* field;  // fragment the message must name
 };
+void PrintTo(const BadCurve& c, std::ostream* os) { *os << c.json; }
 
 class AnimationCurveBadJson : public ::testing::TestWithParam<BadCurve> {};
 
@@ -155,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCurve{R"({"keys":[{"time":1e300,"value":0}]})", "keys[0].time: out of range"},
                       BadCurve{R"([{"time":0,"value":true}])", "[0].value: expected a number"},
                       BadCurve{R"([{"time":0,"value":0,"inTangent":"steep"}])", "[0].inTangent"},
-                      BadCurve{R"([{"time":0,"value":0,"outTangent":null}])", "[0].outTangent"}));
+                      BadCurve{R"([{"time":0,"value":0,"outTangent":null}])", "[0].outTangent"}),
+    [](const auto& info) { return TestSupport::CaseName(info.param.field); });
 
 }  // namespace
 }  // namespace Engine

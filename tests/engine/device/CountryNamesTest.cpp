@@ -40,6 +40,7 @@ struct DamagedTable {
   const char* name;
   const char* text;  // nullptr: no file at all
 };
+void PrintTo(const DamagedTable& c, std::ostream* os) { *os << c.name; }
 
 class CountryNamesDamaged : public ::testing::TestWithParam<DamagedTable> {};
 

@@ -1,4 +1,5 @@
 #include "engine/device/Locale.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ struct LocaleCase {
   const char* locale;
   const char* country;
 };
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << '"' << c.locale << '"'; }
 
 class CountryFromLocaleTable : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -26,12 +28,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CountryFromLocaleTable,
                                            LocaleCase{"C.UTF-8", ""}, LocaleCase{"en", ""},
                                            LocaleCase{"", ""}, LocaleCase{"es_419.UTF-8", ""},
                                            LocaleCase{"en_", ""}, LocaleCase{"en_USA", ""},
-                                           LocaleCase{"_F1", ""}));
+                                           LocaleCase{"_F1", ""}),
+                         [](const auto& info) { return TestSupport::CaseName(info.param.locale); });
 
 struct EnvironmentCase {
+  const char* name;
   std::map<std::string, std::string> variables;
   const char* locale;
 };
+void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
 
 class LocaleFromEnvironmentTable : public ::testing::TestWithParam<EnvironmentCase> {};
 
@@ -48,12 +53,13 @@ TEST_P(LocaleFromEnvironmentTable, FirstNonEmptyOfLcAllLcCtypeLang) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LocaleFromEnvironmentTable,
     ::testing::Values(
-        EnvironmentCase{{{"LC_ALL", "fr_FR.UTF-8"}, {"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "fr_FR.UTF-8"},
-        EnvironmentCase{{{"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "de_DE"},
-        EnvironmentCase{{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "en_US"}}, "en_US"},
-        EnvironmentCase{{{"LC_ALL", "C"}, {"LANG", "en_US"}}, "C"},  // C overrides: no region
-        EnvironmentCase{{{"LC_MESSAGES", "it_IT"}}, ""},
-        EnvironmentCase{{}, ""}));
+        EnvironmentCase{"LcAllFirst", {{"LC_ALL", "fr_FR.UTF-8"}, {"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "fr_FR.UTF-8"},
+        EnvironmentCase{"LcCtypeBeforeLang", {{"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "de_DE"},
+        EnvironmentCase{"EmptyOnesSkipped", {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "en_US"}}, "en_US"},
+        EnvironmentCase{"COverrides", {{"LC_ALL", "C"}, {"LANG", "en_US"}}, "C"},  // C overrides: no region
+        EnvironmentCase{"OtherCategoriesIgnored", {{"LC_MESSAGES", "it_IT"}}, ""},
+        EnvironmentCase{"NothingSet", {}, ""}),
+    TestSupport::ByName{});
 
 }  // namespace
 }  // namespace Engine

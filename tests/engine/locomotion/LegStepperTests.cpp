@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <set>
 
-#include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+using TestSupport::Near;
 
 // A body at hip height 0.5 with legs on markers left/right and front/back of it.
 class LegStepperTest : public ::testing::Test {

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/locomotion/LimbSkeleton.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+constexpr TestSupport::VectorNear Near{1e-3f};
 
 // A straight leg hanging from a hip at (0, 1, 0), `bones` bones of equal length summing to 1,
 // each joint parented to the one above it.
@@ -47,6 +44,9 @@ struct ReachCase {
   glm::vec3 target;
   bool reachable;
 };
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.bones << " bones to (" << c.target.x << ", " << c.target.y << ", " << c.target.z << ")";
+}
 
 class LimbSkeletonReachTest : public LimbSkeletonTest, public ::testing::WithParamInterface<ReachCase> {};
 
@@ -74,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReachCase{2, {0.3f, 0.2f, 0.1f}, true}, ReachCase{2, {0.0f, 0.3f, 0.0f}, true},
                       ReachCase{2, {-0.4f, 0.5f, 0.4f}, true}, ReachCase{2, {2.0f, 1.0f, 0.0f}, false},
                       ReachCase{2, {0.0f, -3.0f, 1.0f}, false}, ReachCase{4, {0.3f, 0.2f, 0.1f}, true},
-                      ReachCase{4, {0.5f, 0.6f, -0.2f}, true}, ReachCase{4, {0.0f, 1.0f, 5.0f}, false}));
+                      ReachCase{4, {0.5f, 0.6f, -0.2f}, true}, ReachCase{4, {0.0f, 1.0f, 5.0f}, false}),
+    [](const auto& info) {
+      return std::to_string(info.param.bones) + "Bones" + (info.param.reachable ? "Reach" : "FallShort") +
+             std::to_string(info.index);
+    });
 
 TEST_F(LimbSkeletonTest, KneeBendsTowardsTheBendDirection) {
   Build(2);

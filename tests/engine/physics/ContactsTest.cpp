@@ -89,6 +89,7 @@ struct PassCase {
   bool standingIsTrigger;
   int expectedPairs;  // enters (and exits) on each side
 };
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class TransformMovedPass : public ContactsTest, public ::testing::WithParamInterface<PassCase> {};
 

@@ -68,6 +68,7 @@ struct ExplosionCase {
   float upwardsModifier;
   glm::vec3 velocity;  // force 10, radius 10, centre at the origin, velocity change
 };
+void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
 
 class ExplosionTest : public ForcesTest, public ::testing::WithParamInterface<ExplosionCase> {};
 

@@ -1,4 +1,5 @@
 #include "engine/random/Random.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +77,16 @@ TEST(Random, UnitMappingReachesBothEnds) {
 }
 
 struct FloatRange {
+  const char* name;
   float min;
   float max;
 };
+void PrintTo(const FloatRange& c, std::ostream* os) { *os << c.name; }
 
 class RandomFloatRange : public ::testing::TestWithParam<FloatRange> {};
 
 TEST_P(RandomFloatRange, EndsAreExactAndEverythingStaysInside) {
-  auto [min, max] = GetParam();
+  const auto [name, min, max] = GetParam();
   EXPECT_EQ(Random::RangeFromUnit(0.0f, min, max), min);
   EXPECT_EQ(Random::RangeFromUnit(1.0f, min, max), max);
   EXPECT_EQ(Random::RangeFromUnit(Random::UnitFromBits(UINT64_MAX), min, max), max);
@@ -102,9 +105,11 @@ TEST_P(RandomFloatRange, EndsAreExactAndEverythingStaysInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RandomFloatRange,
-                         ::testing::Values(FloatRange{0.0f, 1.0f}, FloatRange{0.1f, 0.7f},
-                                           FloatRange{-3.3f, 1e7f}, FloatRange{5.0f, 5.0f},
-                                           FloatRange{2.0f, -1.0f}, FloatRange{-1e-30f, 3e38f}));
+                         ::testing::Values(FloatRange{"Unit", 0.0f, 1.0f}, FloatRange{"InsideUnit", 0.1f, 0.7f},
+                                           FloatRange{"WideAcrossZero", -3.3f, 1e7f},
+                                           FloatRange{"SinglePoint", 5.0f, 5.0f}, FloatRange{"Reversed", 2.0f, -1.0f},
+                                           FloatRange{"TinyToHuge", -1e-30f, 3e38f}),
+                         TestSupport::ByName{});
 
 TEST(Random, IntRangeIsEmptyAwareAndBounded) {
   Random::InitState(3);

@@ -3,6 +3,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine::Tests {
 namespace {
@@ -37,8 +38,7 @@ TEST_P(DebugLineLifetimeTest, ShowsInItsFrameAndStaysForItsSeconds) {
 INSTANTIATE_TEST_SUITE_P(Lifetimes, DebugLineLifetimeTest,
                          ::testing::Values(LineCase{"one frame", 0.0, 0}, LineCase{"negative", -3.0, 0},
                                            LineCase{"half second", 0.5, 29}, LineCase{"one second", 1.0, 59}),
-                         [](const auto& info) { return "Case" +
-                                                       std::to_string(info.index); });
+                         TestSupport::ByName{});
 
 TEST(SceneLightingTest, LambertPlusAmbientByFacing) {
   SceneLighting light;

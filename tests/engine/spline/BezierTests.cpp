@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/spline/Bezier.h"
 #include "engine/spline/SplinePoint.h"
+#include "tests/support/Near.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine::Tests {
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-5f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+constexpr TestSupport::VectorNear Near{1e-5f};
 
 struct BezierCase {
   const char* name;
@@ -18,6 +16,7 @@ struct BezierCase {
   float t;
   glm::vec3 expected;
 };
+void PrintTo(const BezierCase& c, std::ostream* os) { *os << c.name; }
 
 class BezierPositionTest : public ::testing::TestWithParam<BezierCase> {};
 
@@ -38,11 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Broken handles: (p0 + 3 p1 + 3 p2 + p3) / 8 at the middle.
         BezierCase{"broken midpoint", {0, 0, 0}, {2, 0, 0}, {0, 0, 4}, {4, 0, 4}, 0.5f, {1.25f, 0, 2.0f}},
         BezierCase{"raised handle", {0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}, 0.5f, {2, 3, 0}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n) if (ch == ' ') ch = '_';
-      return n;
-    });
+    TestSupport::ByName{});
 
 TEST(BezierHeading, NeverVanishesWhenAHandleSitsOnItsPoint) {
   glm::vec3 p0(0, 0, 0), p3(0, 0, 6);

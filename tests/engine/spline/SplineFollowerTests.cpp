@@ -2,23 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
 #include "engine/testing/Simulation.h"
 #include "SplineBuilders.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
 using Space = Spline::Space;
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+constexpr TestSupport::VectorNear Near{1e-3f};
 
 class SplineFollowerTest : public ::testing::Test {
  protected:

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/testing/Simulation.h"
 #include "SplineBuilders.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
@@ -15,9 +15,7 @@ namespace {
 using Space = Spline::Space;
 constexpr float kPi = 3.14159265f;
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+constexpr TestSupport::VectorNear Near{1e-3f};
 
 class SplineMeasureTest : public ::testing::Test {
  protected:

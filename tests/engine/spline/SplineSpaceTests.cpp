@@ -2,21 +2,19 @@
 
 #include <cmath>
 
-#include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/testing/Simulation.h"
 #include "SplineBuilders.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
 using Space = Spline::Space;
 
-bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-  return glm::all(glm::epsilonEqual(a, b, eps));
-}
+using TestSupport::Near;
 
 class SplineSpaceTest : public ::testing::Test {
  protected:

@@ -4,13 +4,12 @@
 
 #include "engine/testing/Simulation.h"
 #include "engine/text/WorldText.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
 
-void ExpectNear(glm::vec3 a, glm::vec3 b, const char* label) {
-  EXPECT_NEAR(glm::distance(a, b), 0.0f, 1e-4f) << label << ": (" << a.x << ", " << a.y << ", " << a.z << ")";
-}
+using TestSupport::Near;
 
 TEST(WorldTextTest, FacesADirectionOrAMovingTargetEachFrame) {
   Testing::Simulation sim;
@@ -20,17 +19,17 @@ TEST(WorldTextTest, FacesADirectionOrAMovingTargetEachFrame) {
 
   label.FaceDirection({1, 0, 0});
   sim.Step();
-  ExpectNear(go.transform().forward(), {1, 0, 0}, "direction");
-  ExpectNear(go.transform().up(), {0, 1, 0}, "world up kept");
+  EXPECT_TRUE(Near(go.transform().forward(), {1, 0, 0})) << "direction";
+  EXPECT_TRUE(Near(go.transform().up(), {0, 1, 0})) << "world up kept";
 
   glm::vec3 camera{0, 0, -10};
   label.FaceTarget([&camera] { return camera; });
   go.transform().SetPosition({0, 5, 0});
   sim.Step();
-  ExpectNear(go.transform().forward(), glm::normalize(glm::vec3(0, -5, -10)), "towards the camera");
+  EXPECT_TRUE(Near(go.transform().forward(), glm::normalize(glm::vec3(0, -5, -10)))) << "towards the camera";
   camera = {10, 5, 0};
   sim.Step();
-  ExpectNear(go.transform().forward(), {1, 0, 0}, "follows the target");
+  EXPECT_TRUE(Near(go.transform().forward(), {1, 0, 0})) << "follows the target";
 
   label.FaceFree();
   glm::quat before = go.transform().rotation();
@@ -48,8 +47,8 @@ TEST(WorldTextTest, KeepOwnUpPreservesATilt) {
   label.keepOwnUp = true;
   label.FaceDirection({0, 0, 1});
   label.ApplyFacing();
-  ExpectNear(go.transform().forward(), {0, 0, 1}, "forward");
-  ExpectNear(go.transform().up(), tiltedUp, "tilt kept");
+  EXPECT_TRUE(Near(go.transform().forward(), {0, 0, 1})) << "forward";
+  EXPECT_TRUE(Near(go.transform().up(), tiltedUp)) << "tilt kept";
 }
 
 TEST(WorldTextTest, ColourAlphaReachesTheRuns) {

@@ -116,6 +116,7 @@ struct GoalCase {
   std::vector<LimbType> possibleGood;
   std::size_t badCount;
 };
+void PrintTo(const GoalCase& c, std::ostream* os) { *os << c.label; }
 
 class GoalChoiceTest : public GameFixture, public ::testing::WithParamInterface<GoalCase> {};
 

@@ -4,6 +4,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "game/flow/PlayerSpeed.h"
+#include "tests/support/CaseName.h"
 
 namespace GameTests {
 namespace {
@@ -31,11 +32,13 @@ TEST_F(PlayerTest, TapWithoutMovementDoesNotStartTheRun) {
 }
 
 struct DragCase {
+  const char* name;
   float screenWidth;
   float from, to;  // fractions of the width
   float startOffset;
   float expectedOffset;
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class SteeringTest : public GameFixture, public ::testing::WithParamInterface<DragCase> {};
 
@@ -53,12 +56,14 @@ TEST_P(SteeringTest, OffsetFollowsTheDragWithinTheBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SteeringTest,
-    ::testing::Values(DragCase{1080, 0.0f, 1.0f, 0.0f, 2.0f},     // a full width clamps at +maxPosX
-                      DragCase{1080, 1.0f, 0.0f, 0.0f, -2.0f},    // and at -maxPosX
-                      DragCase{1080, 0.5f, 0.6f, 0.0f, 0.4f},     // Speed 4 per screen width
-                      DragCase{2160, 0.5f, 0.6f, 0.0f, 0.4f},     // twice the pixels, same fraction, same offset
-                      DragCase{1080, 0.2f, 0.3f, -2.0f, -1.6f}),  // from the edge, straight back: no overshoot
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(DragCase{"FullWidthRight", 1080, 0.0f, 1.0f, 0.0f, 2.0f},  // a full width clamps at +maxPosX
+                      DragCase{"FullWidthLeft", 1080, 1.0f, 0.0f, 0.0f, -2.0f},  // and at -maxPosX
+                      DragCase{"TenthOfTheWidth", 1080, 0.5f, 0.6f, 0.0f, 0.4f},  // Speed 4 per screen width
+                      // twice the pixels, same fraction, same offset
+                      DragCase{"TenthOfADoubleWidth", 2160, 0.5f, 0.6f, 0.0f, 0.4f},
+                      // from the edge, straight back: no overshoot
+                      DragCase{"BackFromTheEdge", 1080, 0.2f, 0.3f, -2.0f, -1.6f}),
+    TestSupport::ByName{});
 
 TEST_F(PlayerTest, SpeedFollowsGrownLegsThroughTheCurve) {
   monster().startingLegs = 0;

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "engine/files/Files.h"
+#include "tests/support/TestTrack.h"
 
 namespace GameTests {
 
@@ -22,23 +23,16 @@ GameAssets SmallAssets(const std::string& levelsJson) {
       "player": {"Speed": 4, "maxPosX": 2, "SpeedByLegsCount": [{"time": 0, "value": 20}, {"time": 4, "value": 40}]}})",
                                       "game.json");
   assets.monsters = ShippedMonsters(assets.settings.LimbsInGame);
-  assets.chunks = ParseChunkLibrary(R"({
-    "start": {"name": "S", "points": [[0,0,0],[0,0,10]], "startposition": {"position": [0,0,1]}},
-    "end": {"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
-            "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
-            "items": [{"type": "wall", "position": [0,0,14], "value": 2}, {"type": "wall", "position": [0,0,16], "value": 3}]},
-    "turnLeft": {"name": "L", "points": [
-        {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
-        {"position": [-8,0,8], "tangent": [-3.582,0,8], "tangent2": [-9,0,8]}]},
-    "turnRight": {"name": "R", "points": [
-        {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
-        {"position": [8,0,8], "tangent": [3.582,0,8], "tangent2": [9,0,8]}]},
-    "straights": [
-      {"name": "Plain", "points": [[0,0,0],[0,0,10]]},
-      {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
-      {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}
-    ]})",
-                                    "chunks.json", MakeChunkDecorator(assets.monsters));
+  assets.chunks = ParseChunkLibrary(
+      TestSupport::TrackChunks(
+          R"({"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
+              "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
+              "items": [{"type": "wall", "position": [0,0,14], "value": 2},
+                        {"type": "wall", "position": [0,0,16], "value": 3}]})",
+          R"([{"name": "Plain", "points": [[0,0,0],[0,0,10]]},
+              {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
+              {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}])"),
+      "chunks.json", MakeChunkDecorator(assets.monsters));
   const std::string levels = !levelsJson.empty() ? levelsJson : R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
       {"LevelName": "A", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": ["Plain"]},
       {"LevelName": "B", "RandomTargetLimbs": false, "targetLimbsTypes": "Crab", "fixedChunks": ["Doors", "Coins"]},

@@ -1,38 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
 #include "game/track/SplineChunkAssembler.h"
 #include "game/track/TrackAssets.h"
+#include "tests/support/Near.h"
+#include "tests/support/TestTrack.h"
 
 namespace {
 
-bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-3f)); }
+constexpr TestSupport::VectorNear Near{1e-3f};
 
 // Chunks of 10 units along local +Z; every straight has its own name and tag.
-const char* kChunks = R"({
-  "start": {"name": "S", "points": [[0,0,0],[0,0,10]], "startposition": {"position": [0,0,1]}},
-  "end": {"name": "E", "points": [[0,0,0],[0,0,10]], "PlayerEndPosition": {"position": [0,0,5]},
-          "EnemyPosition": {"position": [0,0,8]},
-          "items": [{"type": "wall", "position": [0,0,9]}, {"type": "wall", "position": [0,0,9.5]}]},
-  "turnLeft": {"name": "L", "points": [
-      {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
-      {"position": [-8,0,8], "tangent": [-3.582,0,8], "tangent2": [-9,0,8]}]},
-  "turnRight": {"name": "R", "points": [
-      {"position": [0,0,0], "tangent": [0,0,-1], "tangent2": [0,0,4.418]},
-      {"position": [8,0,8], "tangent": [3.582,0,8], "tangent2": [9,0,8]}]},
-  "straights": [
-    {"name": "F1", "points": [[0,0,0],[0,0,10]]},
-    {"name": "F2", "points": [[0,0,0],[0,0,10]]},
-    {"name": "F3", "points": [[0,0,0],[0,0,10]]},
-    {"name": "Plain", "difficulty": 1, "points": [[0,0,0],[0,0,10]]},
-    {"name": "Doors", "difficulty": 1, "tag": "Door", "points": [[0,0,0],[0,0,10]]},
-    {"name": "Coins", "difficulty": 1, "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}
-  ]
-})";
+const std::string kChunks = TestSupport::TrackChunks(
+    R"({"name": "E", "points": [[0,0,0],[0,0,10]], "PlayerEndPosition": {"position": [0,0,5]},
+        "EnemyPosition": {"position": [0,0,8]},
+        "items": [{"type": "wall", "position": [0,0,9]}, {"type": "wall", "position": [0,0,9.5]}]})",
+    R"([{"name": "F1", "points": [[0,0,0],[0,0,10]]},
+        {"name": "F2", "points": [[0,0,0],[0,0,10]]},
+        {"name": "F3", "points": [[0,0,0],[0,0,10]]},
+        {"name": "Plain", "difficulty": 1, "points": [[0,0,0],[0,0,10]]},
+        {"name": "Doors", "difficulty": 1, "tag": "Door", "points": [[0,0,0],[0,0,10]]},
+        {"name": "Coins", "difficulty": 1, "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}])");
 
 class AssemblerTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/track/TrackAssets.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct BadAsset {
   std::string levels;  // empty: only the chunks are parsed
   std::string message;
 };
+void PrintTo(const BadAsset& c, std::ostream* os) { *os << c.label; }
 
 class MalformedAssetTest : public ::testing::TestWithParam<BadAsset> {};
 
@@ -113,12 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "chunks.json: field \"straights[0].items[0].GoodSide\": 2 is out of range"},
         BadAsset{"door negative strength", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": "Left", "Strength": -1}]})"), "",
                  "chunks.json: field \"straights[0].items[0].Strength\": must not be negative"}),
-    [](const auto& info) {
-      std::string name = info.param.label;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    [](const auto& info) { return TestSupport::CaseName(info.param.label); });
 
 TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
   const std::filesystem::path assets = ORV_SOURCE_DIR "/assets";

@@ -26,12 +26,15 @@
 #include "kit/event/EventStorage.h"
 #include "kit/event/StoreDistributionEventColumnAdditionalDataProvider.h"
 #include "tests/kit/event/EventTestServer.h"
+#include "tests/support/MessageOf.h"
+#include "tests/support/ClockSteps.h"
 
 namespace {
 
 using namespace ORV::Kit::EventKit;
 using ORV::Kit::BaseKit::InstallationIdProvider;
 using ORV::Kit::BaseKit::Devices::DeviceManagerImpl;
+using TestSupport::MessageOf;
 
 constexpr const char* kDevKey = "Zx8Qw2Er4Ty6Ui8Op0As2D";
 
@@ -169,9 +172,11 @@ TEST_F(EventSenderTest, EventsWithinTheQuietPeriodGoInOneBatch) {
         return true;
       },
       600));
-  // The send job leaves 1.5 s after the second event; the answer is a few frames away.
-  EXPECT_GE(postedAt, 2.5);
-  EXPECT_LT(postedAt, 2.9);
+  // The send job leaves 1.5 s after the second event; the answer is a few frames away. Compared
+  // in frames: a sum of 1/60 s steps can read a hair under 2.5 s.
+  const long postedFrame = TestSupport::StepsIn(postedAt, sim().frameStep());
+  EXPECT_GE(postedFrame, TestSupport::StepsIn(2.5, sim().frameStep()));
+  EXPECT_LT(postedFrame, TestSupport::StepsIn(2.9, sim().frameStep()));
   EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"first", "second"}));
 
   sim().RunSeconds(3);
@@ -390,26 +395,18 @@ TEST_F(EventSenderTest, InterceptorsAddFieldsInRegistrationOrderOrDropTheEvent) 
 
 TEST_F(EventSenderTest, MisuseRaisesTheSendersMessages) {
   Start(false);
-  auto messageOf = [](auto call) -> std::string {
-    try {
-      call();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-    return "(no error)";
-  };
-  EXPECT_EQ(messageOf([&] { sender().SendEvent("a", "b"); }), EventSender::NotInitializedMessage);
-  EXPECT_EQ(messageOf([&] { sender().AddInterceptor(std::make_shared<Failing>()); }), EventSender::NotInitializedMessage);
+  EXPECT_EQ(MessageOf([&] { sender().SendEvent("a", "b"); }), EventSender::NotInitializedMessage);
+  EXPECT_EQ(MessageOf([&] { sender().AddInterceptor(std::make_shared<Failing>()); }), EventSender::NotInitializedMessage);
 
   // A missing developer key fails Initialize and leaves the sender ready for another try.
-  EXPECT_EQ(messageOf([&] {
+  EXPECT_EQ(MessageOf([&] {
               sender().Initialize(launch->installationIds, false, true, std::nullopt, server.Url("/events"), "k", "");
             }),
             "Attribution developer key is missing");
   EXPECT_FALSE(sender().initialized());
   launch->Initialize(server.Url("/events"));
-  EXPECT_EQ(messageOf([&] { launch->Initialize(server.Url("/events")); }), "Initialize can't be called twice");
-  EXPECT_EQ(messageOf([&] { sender().SendEvent(std::nullopt, "b"); }), "Should not be null");
+  EXPECT_EQ(MessageOf([&] { launch->Initialize(server.Url("/events")); }), "Initialize can't be called twice");
+  EXPECT_EQ(MessageOf([&] { sender().SendEvent(std::nullopt, "b"); }), "Should not be null");
   EXPECT_EQ(sender().InstallationId(), launch->installationIds->GetInstallationId());
 
   sender().EnableTrackingTransparency(true);
@@ -420,7 +417,7 @@ TEST_F(EventSenderTest, MisuseRaisesTheSendersMessages) {
   Engine::BuildProfile noAppId;
   noAppId.applicationId = "";
   EventSender other(&launch->host, launch->deviceManager, nullptr, noAppId);
-  EXPECT_NE(messageOf([&] { other.Initialize(launch->installationIds, true, true, kDevKey, "u", "k", ""); })
+  EXPECT_NE(MessageOf([&] { other.Initialize(launch->installationIds, true, true, kDevKey, "u", "k", ""); })
                 .find("app id is missing"),
             std::string::npos);
 }

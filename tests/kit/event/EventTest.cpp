@@ -7,21 +7,14 @@
 
 #include "kit/base/utils/Precondition.h"
 #include "kit/event/Event.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
 using ORV::Kit::EventKit::Event;
 using ORV::Kit::EventKit::EventValue;
 
-template <typename Call>
-std::string ErrorOf(Call call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
+using TestSupport::MessageOf;
 
 TEST(EventBuilder, StartsWithTypeAndValueAndKeepsInsertionOrder) {
   Event::Builder builder("x", "");
@@ -38,13 +31,13 @@ TEST(EventBuilder, StartsWithTypeAndValueAndKeepsInsertionOrder) {
 }
 
 TEST(EventBuilder, RejectsNullsAndRepeatedNames) {
-  EXPECT_EQ(ErrorOf([] { Event::Builder(std::nullopt, "v"); }), "Should not be null");
-  EXPECT_EQ(ErrorOf([] { Event::Builder("t", std::nullopt); }), "Should not be null");
+  EXPECT_EQ(MessageOf([] { Event::Builder(std::nullopt, "v"); }), "Should not be null");
+  EXPECT_EQ(MessageOf([] { Event::Builder("t", std::nullopt); }), "Should not be null");
   EXPECT_THROW(Event::Builder("t", std::nullopt), ORV::Kit::BaseKit::Utils::ArgumentNullException);
   Event::Builder builder("t", "v");
-  EXPECT_EQ(ErrorOf([&] { builder.Put(std::nullopt, "a"); }), "Should not be null");
-  EXPECT_EQ(ErrorOf([&] { builder.Put("value", "again"); }), "Key already put: value");
-  EXPECT_EQ(ErrorOf([&] { builder.Put("event_type", 3); }), "Key already put: event_type");
+  EXPECT_EQ(MessageOf([&] { builder.Put(std::nullopt, "a"); }), "Should not be null");
+  EXPECT_EQ(MessageOf([&] { builder.Put("value", "again"); }), "Key already put: value");
+  EXPECT_EQ(MessageOf([&] { builder.Put("event_type", 3); }), "Key already put: event_type");
   // A failed Put leaves the builder as it was.
   EXPECT_EQ(builder.fields().size(), 2u);
   EXPECT_THROW(builder.Put("huge", std::uint64_t{1} << 63), std::out_of_range);

@@ -12,6 +12,7 @@
 #include "kit/event/Query.h"
 #include "tests/engine/http/LoopbackServer.h"
 #include "tests/kit/event/EventTestServer.h"
+#include "tests/support/ClockSteps.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(QueryTest, ReportsEachEndingOfTheExchange) {
       {"400: no retry", 400, false, RequestErrorStatus::HttpError, 400, 1, 1, 0, 1},
       {"429: below 500, no retry", 429, false, RequestErrorStatus::HttpError, 429, 1, 1, 0, 1},
       // About once a second until the 30 s are spent.
-      {"500 every time", 500, false, RequestErrorStatus::TimeOut, -1, 25, 32, 29.9, 31.5},
+      {"500 every time", 500, false, RequestErrorStatus::TimeOut, -1, 25, 32, 30, 31.5},
   };
   for (const Case& c : cases) {
     EventKitTests::EventTestServer server;
@@ -116,8 +117,10 @@ TEST_F(QueryTest, ReportsEachEndingOfTheExchange) {
     }
     EXPECT_GE(server.Count("/events"), c.minPosts) << c.name;
     EXPECT_LE(server.Count("/events"), c.maxPosts) << c.name;
-    EXPECT_GE(endedAt - start, c.minSeconds) << c.name;
-    EXPECT_LE(endedAt - start, c.maxSeconds) << c.name;
+    // Compared in frames: a sum of 1/60 s steps can read a hair under the 30 s limit.
+    const long frames = TestSupport::StepsIn(endedAt - start, sim.frameStep());
+    EXPECT_GE(frames, TestSupport::StepsIn(c.minSeconds, sim.frameStep())) << c.name;
+    EXPECT_LE(frames, TestSupport::StepsIn(c.maxSeconds, sim.frameStep())) << c.name;
     EXPECT_EQ(sim.runtime().Service<Engine::HttpClient>().InFlightCount(), 0u) << c.name;
   }
 }

@@ -12,6 +12,7 @@
 #include "kit/event/sessions/SessionPingerImpl.h"
 #include "tests/engine/http/LoopbackServer.h"
 #include "tests/kit/event/EventTestServer.h"
+#include "tests/support/ClockSteps.h"
 
 namespace {
 
@@ -83,8 +84,10 @@ TEST_F(SessionPingerTest, PingsEveryTenSecondsAfterTheLastAnswerUntilStopped) {
   const std::vector<double> times = RunAndRecordPings(35);
   ASSERT_EQ(times.size(), 4u);  // at 0 s, then about 10, 20 and 30 s plus the answer times
   for (std::size_t i = 1; i < times.size(); ++i) {
-    EXPECT_GE(times[i] - times[i - 1], 10.0) << i;
-    EXPECT_LT(times[i] - times[i - 1], 10.5) << i;
+    // Compared in frames: a sum of 1/60 s steps can read a hair under 10 s.
+    const long frames = TestSupport::StepsIn(times[i] - times[i - 1], sim.frameStep());
+    EXPECT_GE(frames, TestSupport::StepsIn(10.0, sim.frameStep())) << i;
+    EXPECT_LT(frames, TestSupport::StepsIn(10.5, sim.frameStep())) << i;
   }
 
   pinger.StopPing();

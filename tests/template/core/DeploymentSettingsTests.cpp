@@ -10,6 +10,8 @@
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorConstants.h"
 #include "tests/template/core/StartupTestSupport.h"
+#include "tests/support/MessageOf.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -30,12 +32,7 @@ nlohmann::ordered_json ValidFile() {
 }
 
 std::string ErrorOf(const std::string& text) {
-  try {
-    DeploymentSettings::Parse(text, "deployment.json");
-  } catch (const DeploymentSettingsError& error) {
-    return error.what();
-  }
-  return "";
+  return TestSupport::MessageOf<DeploymentSettingsError>([&] { DeploymentSettings::Parse(text, "deployment.json"); });
 }
 
 TEST(DeploymentSettings, TheCommittedFileIsValidFakeAndPointsDevelopmentAtTheLocalCollector) {
@@ -60,6 +57,7 @@ struct BadField {
   nlohmann::ordered_json value;  // null: the field is removed
   const char* expected;          // part of the message after the field's name
 };
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.field << " = " << c.value.dump(); }
 
 class DeploymentSettingsBadField : public ::testing::TestWithParam<BadField> {};
 
@@ -98,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"EventsUrlDevWw", "http://127.0.0.1:99999/ev", "port from 1 to 65535"},
         BadField{"EventsUrlDevWw", "http://127.0.0.1.evil.com/ev", "plain http only to a loopback host"},
         BadField{"IosStoreId", "12345", "expected ten digits"},
-        BadField{"AppKeyAndroid", "typo", "not a deployment setting"}));
+        BadField{"AppKeyAndroid", "typo", "not a deployment setting"}),
+    [](const auto& info) { return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index); });
 
 TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
   for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev", "http://127.1.2.3/x/ev",

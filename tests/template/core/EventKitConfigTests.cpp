@@ -31,6 +31,7 @@ struct ConfigCase {
   std::string eventUrl;
   std::string sessionUrl;
 };
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
 
 const auto kSettings = TemplateTests::TestSettings("http://127.0.0.1:1");
 

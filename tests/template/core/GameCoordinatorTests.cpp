@@ -138,6 +138,9 @@ struct EndCase {
   bool win;
   const char* progressionStatus;  // nullptr: no progression event
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << (c.progressionStatus ? c.progressionStatus : "an unknown result");
+}
 
 class GameCoordinatorEndLevel : public GameCoordinatorTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -174,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(Results, GameCoordinatorEndLevel,
                          ::testing::Values(EndCase{GameResultState::Win, true, "Complete"},
                                            EndCase{GameResultState::Lose, false, "Fail"},
                                            EndCase{GameResultState::Undefined, true, "Undefined"},
-                                           EndCase{static_cast<GameResultState>(9), true, nullptr}));
+                                           EndCase{static_cast<GameResultState>(9), true, nullptr}),
+                         [](const auto& info) {
+                           return std::string(info.param.progressionStatus ? info.param.progressionStatus
+                                                                           : "UnknownResult");
+                         });
 
 TEST_F(GameCoordinatorTest, PauseTwiceNotifiesAndSavesTwiceAndResumeWithoutPauseKeepsTheTimer) {
   Start();

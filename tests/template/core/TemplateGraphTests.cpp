@@ -10,6 +10,7 @@
 #include "template/core/TemplateGraph.h"
 #include "template/core/TemplateStartup.h"
 #include "tests/template/core/StartupTestSupport.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
@@ -17,24 +18,17 @@ using ORV::PrototypeTemplate::GameCoordinatorInitializationStatus;
 using ORV::PrototypeTemplate::TemplateGraph;
 using ORV::PrototypeTemplate::TemplateStartup;
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
+using TestSupport::MessageOf;
 
 TEST(TemplateGraph, AccessorsFailBeforeRegistrationAndBeforeInit) {
   Engine::Testing::Simulation sim;
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::Get(); }), TemplateGraph::NotInstantiatedMessage);
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::Init(); }), TemplateGraph::NotInstantiatedMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::Get(); }), TemplateGraph::NotInstantiatedMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::Init(); }), TemplateGraph::NotInstantiatedMessage);
   TemplateStartup::CreateBootstrap(sim.scene());
   EXPECT_EQ(Engine::Application::targetFrameRate(), 60);
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::GameCoordinator(); }), TemplateGraph::NotReadyMessage);
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::DeviceManager(); }), TemplateGraph::NotReadyMessage);
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::MarketDistributionBehaviour(); }), TemplateGraph::NotReadyMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::GameCoordinator(); }), TemplateGraph::NotReadyMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::DeviceManager(); }), TemplateGraph::NotReadyMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::MarketDistributionBehaviour(); }), TemplateGraph::NotReadyMessage);
 }
 
 TEST(TemplateGraph, InitCreatesTheSharedObjectsOnceAndNotTheCoordinatorsStart) {
@@ -47,7 +41,7 @@ TEST(TemplateGraph, InitCreatesTheSharedObjectsOnceAndNotTheCoordinatorsStart) {
   EXPECT_NO_THROW(TemplateGraph::MarketDistributionBehaviour().GetCountryDistribution());
   EXPECT_EQ(TemplateGraph::GameCoordinator().GetStatus(), GameCoordinatorInitializationStatus::Idle);
   auto* coordinator = &TemplateGraph::GameCoordinator();
-  EXPECT_EQ(ErrorOf([] { TemplateGraph::Init(); }), TemplateGraph::AlreadyInitMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::Init(); }), TemplateGraph::AlreadyInitMessage);
   EXPECT_EQ(&TemplateGraph::GameCoordinator(), coordinator);
 }
 

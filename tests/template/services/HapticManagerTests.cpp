@@ -10,6 +10,7 @@
 #include "kit/base/devices/DeviceManagerImpl.h"
 #include "template/services/DataManagerImpl.h"
 #include "template/services/HapticManagerImpl.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -101,11 +102,13 @@ TEST_F(HapticManagerTest, WithNoDelayEveryRequestPlays) {
 }
 
 struct PlatformCase {
+  const char* name;
   Engine::BuildTarget target;
   bool iOSEnabled;
   bool androidEnabled;
   bool plays;
 };
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 
 class HapticManagerPlatforms : public HapticManagerTest, public ::testing::WithParamInterface<PlatformCase> {};
 
@@ -119,11 +122,12 @@ TEST_P(HapticManagerPlatforms, APlatformSwitchedOffNeverPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HapticManagerPlatforms,
-                         ::testing::Values(PlatformCase{Engine::BuildTarget::Android, true, false, false},
-                                           PlatformCase{Engine::BuildTarget::Ios, true, false, true},
-                                           PlatformCase{Engine::BuildTarget::Ios, false, true, false},
-                                           PlatformCase{Engine::BuildTarget::Android, false, true, true},
-                                           PlatformCase{Engine::BuildTarget::Other, false, false, true}));
+                         ::testing::Values(PlatformCase{"AndroidOff", Engine::BuildTarget::Android, true, false, false},
+                                           PlatformCase{"IosOn", Engine::BuildTarget::Ios, true, false, true},
+                                           PlatformCase{"IosOff", Engine::BuildTarget::Ios, false, true, false},
+                                           PlatformCase{"AndroidOn", Engine::BuildTarget::Android, false, true, true},
+                                           PlatformCase{"OtherIgnoresBothSwitches", Engine::BuildTarget::Other, false, false, true}),
+                         TestSupport::ByName{});
 
 TEST_F(HapticManagerTest, ANullDeviceManagerIsRefused) {
   EXPECT_THROW(HapticManagerImpl(nullptr, true, true, 0.0f), std::invalid_argument);

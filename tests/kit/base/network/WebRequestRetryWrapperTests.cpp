@@ -19,6 +19,7 @@
 #include "kit/base/network/WebRequestRetryWrapper.h"
 #include "kit/base/utils/Precondition.h"
 #include "tests/engine/http/LoopbackServer.h"
+#include "tests/support/ClockSteps.h"
 
 namespace ORV::Kit::BaseKit::Network {
 namespace {
@@ -83,6 +84,9 @@ class WebRequestRetryWrapperTest : public ::testing::Test {
     return Engine::Time::time() - start;
   }
 
+  // Game seconds in frames of the simulation's step, the unit game time advances in.
+  long Frames(double seconds) const { return TestSupport::StepsIn(seconds, sim.frameStep()); }
+
   // The server outlives the simulation, whose HTTP client closes its kept-alive connections first.
   EngineTests::LoopbackServer server;
   Engine::Testing::Simulation sim;
@@ -132,8 +136,8 @@ TEST_F(WebRequestRetryWrapperTest, ServerErrorsAreRetriedWithFreshRequestsASecon
   EXPECT_NE(wrapper->Request(), first);
   EXPECT_TRUE(first->isDisposed());
   EXPECT_EQ(wrapper->Request()->responseText(), "third time");
-  EXPECT_GE(took, 2.0);  // two pauses of a second of game time
-  EXPECT_LT(took, 5.0);
+  EXPECT_GE(Frames(took), Frames(2.0));  // two pauses of a second of game time
+  EXPECT_LT(Frames(took), Frames(5.0));
 }
 
 TEST_F(WebRequestRetryWrapperTest, ServerErrorEveryTimeIsAskedAboutOnceASecondUntilTheTotalLimit) {
@@ -143,8 +147,8 @@ TEST_F(WebRequestRetryWrapperTest, ServerErrorEveryTimeIsAskedAboutOnceASecondUn
   EXPECT_TRUE(wrapper->TimedOut());
   // The limit is checked when a try's wait ends; a try sent by the last pause is cut at its first
   // check, so the exchange ends between 30 s and 30 s + the pause + a frame.
-  EXPECT_GE(took, 30.0);
-  EXPECT_LT(took, 31.1);
+  EXPECT_GE(Frames(took), Frames(30.0));
+  EXPECT_LT(Frames(took), Frames(31.1));
   // A try costs a few frames plus the one-second pause.
   EXPECT_GE(wrapper->currentNumberOfTry(), 20);
   EXPECT_LE(wrapper->currentNumberOfTry(), 31);

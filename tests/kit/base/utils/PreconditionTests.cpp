@@ -6,27 +6,20 @@
 #include <string>
 
 #include "kit/base/utils/Precondition.h"
+#include "tests/support/MessageOf.h"
 
 namespace ORV::Kit::BaseKit::Utils {
 namespace {
 
-template <typename Fn>
-std::string MessageOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const ArgumentNullException& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using TestSupport::MessageOf;
 
 // Checks a null `value` both ways: without a message and with one.
 template <typename T>
 void ExpectBothMessages(T value) {
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(value); }), "Object is null");
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(value, "Should not be null"); }),
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(value); }), "Object is null");
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(value, "Should not be null"); }),
             "Should not be null");
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(value, std::string("from a string")); }),
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(value, std::string("from a string")); }),
             "from a string");
 }
 
@@ -56,8 +49,8 @@ TEST(PreconditionTest, NullOfEveryKindRaisesTheMessage) {
     ExpectBothMessages(nullptr);
   }
   std::unique_ptr<int> unique;
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(unique); }), "Object is null");
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(unique, "m"); }), "m");
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(unique); }), "Object is null");
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(unique, "m"); }), "m");
 }
 
 TEST(PreconditionTest, NonNullPassesThroughUnchanged) {
@@ -96,7 +89,7 @@ TEST(PreconditionTest, ErrorIsAnInvalidArgumentWithGivenText) {
     EXPECT_EQ(std::string(e.what()), message);
   }
   const char* nullMessage = nullptr;
-  EXPECT_EQ(MessageOf([&] { Precondition::CheckNotNull(p, nullMessage); }), "Object is null");
+  EXPECT_EQ(MessageOf<ArgumentNullException>([&] { Precondition::CheckNotNull(p, nullMessage); }), "Object is null");
 }
 
 }  // namespace
