@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-void MaterialRandomizer::Start() { Randomize(); }
+void MaterialRandomizer::Start() {
+  if (!_drawn) Randomize();
+}
 
 const std::shared_ptr<const Material>& MaterialRandomizer::Randomize() {
   const std::string who = "MaterialRandomizer on \"" + gameObject().name() + "\"";
@@ -26,6 +28,7 @@ const std::shared_ptr<const Material>& MaterialRandomizer::Randomize() {
   }
   const std::shared_ptr<const Material>* drawn = RandomElement(choices);
   target->SetSharedMaterial(*drawn);
+  _drawn = true;
   return *drawn;
 }
 

@@ -11,14 +11,27 @@
 #include "engine/locomotion/LimbSkeleton.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MaterialRandomizer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/Runtime.h"
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbPickup.h"
-#include "game/monster/MaterialRandomizer.h"
 #include "game/monster/MonsterLooks.h"
 #include "game/scene/Visuals.h"
 
 namespace {
+
+// The markings' looks as named materials of the runtime's library (added on first use); their names.
+std::vector<std::string> MarkingMaterials(const std::vector<LookMaterial>& looks) {
+  auto& library = Engine::Runtime::Current().Service<Engine::MaterialLibrary>();
+  std::vector<std::string> names;
+  for (const LookMaterial& look : looks) {
+    if (!library.Find(look.name)) library.Add(Engine::Material{look.name, look.mainColor, look.lit});
+    names.push_back(look.name);
+  }
+  return names;
+}
 
 using Engine::GameObject;
 using Engine::PrimitiveType;
@@ -204,9 +217,10 @@ BodyBehaviour& BuildBody(Engine::Scene& scene, Engine::Transform& holder, BodyMa
   GameObject& marking = Piece(scene, go.transform(), PrimitiveType::Sphere, "Marking", Engine::Colors::White,
                               {0, look.body.scale.y * 0.42f, -look.body.scale.z * 0.1f},
                               {look.body.scale.x * 0.35f, 0.06f, look.body.scale.z * 0.3f});
-  auto& randomizer = marking.AddComponent<MaterialRandomizer>();
-  randomizer.Materials = settings.bodyMarkings;
+  auto& randomizer = marking.AddComponent<Engine::MaterialRandomizer>();
+  randomizer.Materials = MarkingMaterials(settings.bodyMarkings);
   randomizer.Renderer = marking.GetComponent<Engine::MeshRenderer>();
+  randomizer.Randomize();  // at creation, so hidden bodies wear their marking too
   auto anchors = [&](const std::vector<glm::vec3>& where, int count, const char* name, auto& into) {
     for (int i = 0; i < count; ++i) {
       GameObject& a = scene.CreateGameObject(name + std::to_string(i), &go.transform());

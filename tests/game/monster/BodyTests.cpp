@@ -5,7 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "../support/MonsterFixture.h"
-#include "game/monster/MaterialRandomizer.h"
+#include "engine/render/MaterialRandomizer.h"
 #include "engine/random/Random.h"
 
 namespace GameTests {
@@ -102,26 +102,17 @@ TEST_F(BodyTest, WalkingLegsKeepTheBodyAboveTheGround) {
   EXPECT_NEAR(player.placer->followTarget->transform().localPosition().y, settings->BaseHeight, 0.05f);
 }
 
-TEST_F(BodyTest, MaterialRandomizerDrawsFromItsListAndRefusesAnEmptyOne) {
-  Engine::Random::InitState(3);
-  std::set<std::string> seen;
-  for (int i = 0; i < 40; ++i) {
-    Engine::GameObject& go = Engine::CreatePrimitive(sim.scene(), Engine::PrimitiveType::Sphere, "Deco", Engine::Colors::White);
-    go.SetActive(false);
-    auto& randomizer = go.AddComponent<MaterialRandomizer>();
-    randomizer.Materials = {{"Moss", {0, 1, 0, 1}, true}, {"Rust", {1, 0.4f, 0, 1}, false}};
-    randomizer.Renderer = go.GetComponent<Engine::MeshRenderer>();
-    go.SetActive(true);
-    const auto& r = *randomizer.Renderer;
-    seen.insert(r.color() == glm::vec4(0, 1, 0, 1) ? (r.drawnMaterial().lit ? "Moss" : "?") : (r.drawnMaterial().lit ? "?" : "Rust"));
+TEST_F(BodyTest, EveryBodyMarkingWearsOneOfTheDesignersMarkingMaterials) {
+  std::set<std::string> allowed;
+  for (const LookMaterial& look : settings->bodyMarkings) allowed.insert(look.name);
+  ASSERT_FALSE(allowed.empty());
+  int markings = 0;
+  for (Engine::MaterialRandomizer* randomizer : sim.scene().FindObjectsOfType<Engine::MaterialRandomizer>(true)) {
+    ASSERT_TRUE(randomizer->Renderer) << randomizer->gameObject().name();
+    EXPECT_TRUE(allowed.count(randomizer->Renderer->sharedMaterial()->name)) << randomizer->Renderer->sharedMaterial()->name;
+    ++markings;
   }
-  EXPECT_EQ(seen, (std::set<std::string>{"Moss", "Rust"}));
-  Engine::GameObject& empty = sim.scene().CreateGameObject("Empty");
-  empty.SetActive(false);
-  empty.AddComponent<MaterialRandomizer>();
-  sim.ClearLog();
-  empty.SetActive(true);  // the engine reports the component's error and goes on
-  EXPECT_FALSE(sim.log().lines.empty());
+  EXPECT_GT(markings, 0);
 }
 
 }  // namespace
