@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
+#include <cmath>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "../support/MonsterFixture.h"
@@ -95,7 +99,12 @@ TEST_P(BodyHeightTest, TargetRidesAtTheMeanFootHeightPlusBase) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BodyHeightTest,
                          ::testing::Values(FeetCase{{0.1f, 0.2f, 0.3f}, 0.7f}, FeetCase{{}, 0.5f},
-                                           FeetCase{{0.0f, 0.0f}, 0.5f}, FeetCase{{-0.2f, 0.6f, 0.2f, 0.2f}, 0.7f}));
+                                           FeetCase{{0.0f, 0.0f}, 0.5f}, FeetCase{{-0.2f, 0.6f, 0.2f, 0.2f}, 0.7f}),
+                         [](const auto& info) {
+                           std::string name = std::to_string(info.param.feet.size()) + "_feet";
+                           for (float y : info.param.feet) name += "_" + std::to_string(static_cast<int>(std::lround(y * 100)));
+                           return TestSupport::CaseName(name);
+                         });
 
 TEST_F(BodyTest, WalkingLegsKeepTheBodyAboveTheGround) {
   sim.RunFrames(30);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
 #include "../support/MonsterFixture.h"
 #include <random>
 
@@ -160,7 +162,8 @@ TEST_P(OppositeOrderTest, TheDrawPicksWhichGrownListIsSearchedFirst) {
   EXPECT_EQ(Names(monster().currentGrowingLimbs), (Names_{legsFirst ? "L0" : "A1"})) << "draw " << legsFirst;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, OppositeOrderTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+INSTANTIATE_TEST_SUITE_P(Seeds, OppositeOrderTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 struct StartingCase {
   int startingLegs;
@@ -187,7 +190,10 @@ TEST_P(StartingLegsTest, ResetGivesThatManyGoodLegsAndEmptiesTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartingLegsTest,
                          ::testing::Values(StartingCase{0, 0}, StartingCase{2, 2}, StartingCase{4, 4},
-                                           StartingCase{6, 4}));  // the surplus AddLeg calls do nothing
+                                           StartingCase{6, 4}),  // the surplus AddLeg calls do nothing
+                         [](const auto& info) {
+                           return std::to_string(info.param.startingLegs) + "_starting_legs";
+                         });
 
 TEST_F(CompositionTest, ListsHoldASlotOnceInInsertionOrder) {
   std::vector<Engine::Ref<LimbAppearenceBehaviour>> list;
@@ -255,7 +261,7 @@ TEST_P(ListInvariantTest, HoldsAfterEveryPickupOfARandomRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ListInvariantTest, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ListInvariantTest, ::testing::Values(1u, 2u, 3u, 4u), [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace GameTests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
 #include "../support/MonsterFixture.h"
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
@@ -134,7 +136,12 @@ using Side = DoorPickupBehaviour::DoorGoodSide;
 INSTANTIATE_TEST_SUITE_P(Table, DoorSideTest,
                          ::testing::Values(DoorCase{Side::Left, -1.0f, Spider}, DoorCase{Side::Left, 0.0f, Crab},
                                            DoorCase{Side::Left, 1.0f, Crab}, DoorCase{Side::Right, -1.0f, Crab},
-                                           DoorCase{Side::Right, 0.0f, Spider}, DoorCase{Side::Right, 1.0f, Spider}));
+                                           DoorCase{Side::Right, 0.0f, Spider}, DoorCase{Side::Right, 1.0f, Spider}),
+                         [](const auto& info) {
+                           const float x = info.param.x;
+                           return std::string(info.param.side == Side::Left ? "good_left" : "good_right") +
+                                  (x < 0 ? "_passed_left" : x > 0 ? "_passed_right" : "_passed_centre");
+                         });
 
 TEST_F(ContactTest, ADoorStaysAndDeliversAgainWhilePhysicsReportsTheContacts) {
   DoorPickupBehaviour& door = MakeDoor(Side::Right);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseName.h"
+
 #include <filesystem>
 #include <map>
 
@@ -62,7 +64,7 @@ TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) 
   EXPECT_GT(parts.enemy->transform().position().y, -0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u), [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace GameTests
