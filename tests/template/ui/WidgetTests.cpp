@@ -184,6 +184,8 @@ struct SafeAreaCase {
   glm::vec2 min, max;
 };
 
+void PrintTo(const SafeAreaCase& c, std::ostream* os) { *os << c.name; }
+
 class SafeAreaFitterTest : public ::testing::TestWithParam<SafeAreaCase> {};
 
 TEST_P(SafeAreaFitterTest, FitsOnceWithTheTopRaisedByThreeQuartersOfTheBottomInset) {

@@ -34,6 +34,8 @@ struct AnimatedCase {
   float hiddenAfterClose;
 };
 
+void PrintTo(const AnimatedCase& c, std::ostream* os) { *os << c.name; }
+
 AnimatedWindow BuildCurrency(Engine::Scene& scene, CurrencyImpl& coins, LevelImpl&) {
   CurrencyWindow& w = AddCurrencyWindow(scene);
   w.Init(&coins);
