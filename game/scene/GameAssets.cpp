@@ -54,6 +54,7 @@ GameAssets GameAssets::Load(const std::filesystem::path& folder) {
   assets.settings = ParseGameSettings(ReadAssetFile(folder / "game.json"), "game.json");
   assets.chunks = LoadChunkLibrary(folder / "chunks.json", DecorateChunk);
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
+  assets.uiFolder = folder / "ui";
   return assets;
 }
 

@@ -22,6 +22,8 @@ struct GameAssets {
   GameSettings settings;
   ChunkLibrary chunks;
   std::shared_ptr<LevelCollection> catalogue;
+  /// The interface sprites' folder (ui/ beside the data); empty leaves the HUD without pictures.
+  std::filesystem::path uiFolder;
 
   /// Loads game.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
   /// file and the field on bad data.
