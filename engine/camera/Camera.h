@@ -7,6 +7,7 @@
 // Viewport points are the same with x and y as fractions of the screen (0 … 1). The camera covers
 // the whole screen; the transform's scale is ignored.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,12 @@ class Camera : public Component {
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   /// Drawing order among cameras: lower draws first.
   float depth = 0.0f;
+  /// The object layers (GameObject::layer, 0..31) this camera draws, one bit each; all by default.
+  /// An overlay camera draws only its own layer: cullingMask = CameraLayers::Mask(layer).
+  std::uint32_t cullingMask = 0xFFFFFFFFu;
+
+  /// Whether objects on `layer` are drawn by this camera.
+  bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
   bool orthographic() const { return projection == CameraProjection::Orthographic; }
   void SetOrthographic(bool ortho) { projection = ortho ? CameraProjection::Orthographic : CameraProjection::Perspective; }

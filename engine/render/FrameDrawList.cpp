@@ -18,11 +18,17 @@ glm::vec3 SafeNormalize(const glm::vec3& v, const glm::vec3& fallback) {
   return len > 1e-6f ? v / len : fallback;
 }
 
+// Gives the triangles appended since the last call the layer of the object that made them.
+void TagTriangles(FrameDrawList& frame, int layer) {
+  frame.worldTriangleLayers.resize(frame.worldTriangles.size() / 3, layer);
+}
+
 void GatherMeshes(const Scene& scene, FrameDrawList& frame) {
   for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
     const Material& material = renderer->drawnMaterial();
     if (!renderer->enabled() || !renderer->mesh() || material.color.a <= 0) continue;
-    frame.meshes.push_back({renderer->mesh(), renderer->transform().localToWorldMatrix(), material.color, material.lit});
+    frame.meshes.push_back({renderer->mesh(), renderer->transform().localToWorldMatrix(), material.color, material.lit,
+                            renderer->gameObject().layer()});
   }
 }
 
@@ -35,12 +41,14 @@ void GatherTrails(const Scene& scene, FrameDrawList& frame) {
     // The trail reaches up to the object itself, not only to its last recorded point.
     glm::vec3 here = trail->CurrentPosition();
     if (glm::distance(points.back(), here) > 1e-4f) points.push_back(here);
-    if (trail->screenSpace())
+    if (trail->screenSpace()) {
       AppendRibbon(points, trail->endWidth, trail->startWidth, trail->endColor, trail->startColor, eye, true,
                    frame.screenTriangles);
-    else
+    } else {
       AppendRibbon(points, trail->endWidth, trail->startWidth, trail->endColor, trail->startColor, eye, false,
                    frame.worldTriangles);
+      TagTriangles(frame, trail->gameObject().layer());
+    }
   }
 }
 
@@ -54,6 +62,7 @@ void GatherParticles(const Scene& scene, FrameDrawList& frame) {
       if (c.a <= 0) continue;
       AppendBillboard(p.position, p.size, view.right, view.up, c, frame.worldTriangles);
     }
+    TagTriangles(frame, effect->gameObject().layer());
   }
 }
 
@@ -69,6 +78,7 @@ void GatherWorldTexts(const Scene& scene, FrameDrawList& frame) {
     draw.right = SafeNormalize(t.right(), {1, 0, 0});
     draw.up = SafeNormalize(t.up(), {0, 1, 0});
     draw.lineHeight = label->fontSize / 10.0f * std::abs(t.lossyScale().y);
+    draw.layer = label->gameObject().layer();
     frame.worldTexts.push_back(std::move(draw));
   }
 }
@@ -103,6 +113,7 @@ CameraView CameraView::Of(const Camera& camera) {
   view.forward = SafeNormalize(t.forward(), {0, 0, 1});
   view.clear = camera.clearFlags;
   view.background = camera.backgroundColor;
+  view.cullingMask = camera.cullingMask;
   return view;
 }
 
@@ -123,6 +134,22 @@ FrameDrawList BuildFrameDrawList(Runtime& runtime) {
   GatherDebugLines(runtime, frame);
   frame.ui = BuildUiDrawList(scene);
   return frame;
+}
+
+const std::vector<ColorVertex>& WorldTrianglesFor(const FrameDrawList& frame, const CameraView& view,
+                                                  std::vector<ColorVertex>& scratch) {
+  const size_t triangles = frame.worldTriangles.size() / 3;
+  bool all = true;
+  for (size_t i = 0; i < triangles && all; ++i)
+    all = view.Draws(i < frame.worldTriangleLayers.size() ? frame.worldTriangleLayers[i] : 0);
+  if (all) return frame.worldTriangles;
+  std::vector<ColorVertex>& out = scratch;
+  out.clear();
+  for (size_t i = 0; i < triangles; ++i)
+    if (view.Draws(i < frame.worldTriangleLayers.size() ? frame.worldTriangleLayers[i] : 0))
+      out.insert(out.end(), frame.worldTriangles.begin() + static_cast<std::ptrdiff_t>(i * 3),
+                 frame.worldTriangles.begin() + static_cast<std::ptrdiff_t>(i * 3 + 3));
+  return out;
 }
 
 void AppendRibbon(const std::vector<glm::vec3>& points, float oldestWidth, float newestWidth, const Color& oldest,

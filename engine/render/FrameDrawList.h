@@ -2,6 +2,7 @@
 // Everything a renderer draws in one frame, gathered from the runtime as plain data, so that what is
 // drawn can be checked without a window. The window renderer turns it into GL calls.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct CameraView {
   glm::vec3 position{0.0f}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   CameraClear clear = CameraClear::SolidColor;
   Color background{0.19f, 0.30f, 0.47f, 1.0f};
+  /// The layers this view draws (the camera's culling mask).
+  std::uint32_t cullingMask = 0xFFFFFFFFu;
+
+  bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
   /// The view the renderer uses when the scene has no camera: 10 units back and 1 up, looking +z.
   static CameraView Default(float aspect);
@@ -38,6 +43,8 @@ struct MeshDraw {
   glm::mat4 model{1.0f};
   Color color = Colors::White;
   bool lit = true;
+  /// The object's layer; only views whose mask has it draw the mesh.
+  int layer = 0;
 };
 
 /// A vertex of the unlit pass (trails, particles, lines, text quads): position, texture coordinate
@@ -55,6 +62,7 @@ struct WorldTextDraw {
   glm::vec3 origin{0.0f}, right{1, 0, 0}, up{0, 1, 0};
   /// Height of one line in world units (fontSize ÷ 10, scaled by the object).
   float lineHeight = 1.0f;
+  int layer = 0;
 };
 
 struct FrameDrawList {
@@ -64,7 +72,9 @@ struct FrameDrawList {
   std::vector<MeshDraw> meshes;
   /// World trails and particles as triangles facing the first view (three vertices each).
   std::vector<ColorVertex> worldTriangles;
-  /// Debug lines, two vertices each (world).
+  /// The layer of each triangle of worldTriangles (one entry per three vertices).
+  std::vector<int> worldTriangleLayers;
+  /// Debug lines, two vertices each (world), drawn by the views that draw the default layer.
   std::vector<ColorVertex> worldLines;
   std::vector<WorldTextDraw> worldTexts;
   /// The UI, back to front (screen pixels, origin bottom left).
@@ -75,6 +85,11 @@ struct FrameDrawList {
 
 /// Gathers what `runtime`'s scene shows now.
 FrameDrawList BuildFrameDrawList(Runtime& runtime);
+
+/// The world triangles `view` draws: the frame's own list when its mask takes every layer present,
+/// else the ones it takes, copied into `scratch`.
+const std::vector<ColorVertex>& WorldTrianglesFor(const FrameDrawList& frame, const CameraView& view,
+                                                  std::vector<ColorVertex>& scratch);
 
 /// A ribbon along `points` (oldest first), `width` and `color` blended from the oldest (t = 0) to
 /// the newest (t = 1), turned to face `eye` (world) — or lying in the screen plane when `flat`.

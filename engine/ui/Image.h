@@ -9,14 +9,17 @@
 
 namespace Engine {
 
-enum class ImageType { Simple, Filled };
+/// Simple stretches the sprite over the rectangle; Sliced keeps the sprite's border at its size
+/// (one sprite pixel per canvas unit) and stretches the middle; Filled draws only `fillAmount`.
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical };
 /// Which edge a fill grows from: the left or bottom edge (Start) or the right or top edge (End).
 enum class FillOrigin { Start = 0, End = 1 };
 
 class Image : public Graphic {
  public:
-  /// Texture name for the renderer to look up; empty draws a solid rectangle in `color`.
+  /// Sprite name (see engine/ui/Sprite.h), drawn tinted by `color`; empty, or a name the runtime's
+  /// SpriteLibrary does not know, draws a solid rectangle in `color`.
   std::string sprite;
   /// Filled images draw only `fillAmount` of their rectangle.
   ImageType type = ImageType::Simple;

@@ -17,6 +17,18 @@ namespace Engine {
 class Graphic;
 class Scene;
 
+/// One textured rectangle of a sliced image: where (pixels) and which part of the sprite.
+struct UiQuad {
+  Rect rect;
+  glm::vec4 uv{0, 0, 1, 1};
+  friend bool operator==(const UiQuad&, const UiQuad&) = default;
+};
+
+/// The up to nine parts of `rect` (pixels) for a `spriteSize` sprite with `border` (left, bottom,
+/// right, top; sprite pixels) drawn at `pixelsPerSpritePixel`. Borders wider or taller than the
+/// rectangle shrink together to fit; parts of zero size are left out.
+std::vector<UiQuad> NineSlice(const Rect& rect, glm::vec2 spriteSize, glm::vec4 border, glm::vec2 pixelsPerSpritePixel);
+
 struct UiDrawItem {
   enum class Kind { Image, Text };
   Kind kind = Kind::Image;
@@ -29,8 +41,13 @@ struct UiDrawItem {
   glm::vec4 uv{0, 0, 1, 1};
   /// Image tint or text base colour, with the groups' alpha applied.
   Color color = Colors::White;
-  /// Image: texture name, empty for a solid rectangle.
+  /// Image: sprite name, empty for a solid rectangle.
   std::string sprite;
+  /// Image: the sprite's PNG file when the runtime's SpriteLibrary knows the sprite, else empty
+  /// (the renderer then draws a solid rectangle).
+  std::string spriteFile;
+  /// Sliced image with a known bordered sprite: its parts (drawn instead of drawRect and uv).
+  std::vector<UiQuad> slices;
   /// Text: the coloured runs (groups' alpha applied), font size in pixels, alignment.
   std::vector<TextRun> runs;
   float fontSize = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/window/GlProgram.h"
+#include "engine/window/SpriteTextures.h"
 #include "engine/window/TextTextures.h"
 
 namespace Engine {
@@ -156,6 +157,7 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
   if (!_litProgram->Build(kLitVertex, kLitFragment, error) || !_colorProgram->Build(kColorVertex, kColorFragment, error))
     return false;
   _texts = std::make_unique<TextTextures>(options.fontPath);
+  _sprites = std::make_unique<SpriteTextures>();
 
   glGenVertexArrays(1, &_streamVao);
   glGenBuffers(1, &_streamVbo);
@@ -175,6 +177,7 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
 GlRenderer::~GlRenderer() {
   if (_context) {
     _texts.reset();
+    _sprites.reset();
     for (auto& [key, gpu] : _meshes) {
       glDeleteVertexArrays(1, &gpu.vao);
       glDeleteBuffers(1, &gpu.vbo);
@@ -290,13 +293,13 @@ void GlRenderer::Draw(Runtime& runtime) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawMeshes(frame, viewProjection, false);
+    DrawMeshes(frame, view, viewProjection, false);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawMeshes(frame, viewProjection, true);
-    DrawWorldTexts(frame, viewProjection);
-    DrawColored(frame.worldTriangles, GL_TRIANGLES, viewProjection);
-    DrawColored(frame.worldLines, GL_LINES, viewProjection);
+    DrawMeshes(frame, view, viewProjection, true);
+    DrawWorldTexts(frame, view, viewProjection);
+    DrawColored(WorldTrianglesFor(frame, view, _scratch), GL_TRIANGLES, viewProjection);
+    if (view.Draws(0)) DrawColored(frame.worldLines, GL_LINES, viewProjection);
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_DEPTH_TEST);
@@ -305,14 +308,15 @@ void GlRenderer::Draw(Runtime& runtime) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, bool transparent) {
+void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
+                            bool transparent) {
   _litProgram->Use();
   glUniformMatrix4fv(_litProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_litProgram->Uniform("uLightDirection"), 1, glm::value_ptr(frame.lighting.direction));
   glUniform3fv(_litProgram->Uniform("uLightColor"), 1, glm::value_ptr(frame.lighting.color));
   glUniform3fv(_litProgram->Uniform("uAmbient"), 1, glm::value_ptr(frame.lighting.ambient));
   for (const MeshDraw& draw : frame.meshes) {
-    if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty()) continue;
+    if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty() || !view.Draws(draw.layer)) continue;
     GpuMesh& gpu = Upload(draw.mesh);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
     glUniformMatrix4fv(_litProgram->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(draw.model));
@@ -376,8 +380,9 @@ void GlRenderer::DrawText(const std::vector<TextRun>& runs, int pixelSize, TextA
   }
 }
 
-void GlRenderer::DrawWorldTexts(const FrameDrawList& frame, const glm::mat4& viewProjection) {
+void GlRenderer::DrawWorldTexts(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection) {
   for (const WorldTextDraw& label : frame.worldTexts) {
+    if (!view.Draws(label.layer)) continue;
     const float skip = static_cast<float>(_texts->LineSkip(kWorldTextPixels));
     DrawText(label.runs, kWorldTextPixels, label.alignment, {0, 0}, label.origin, label.right, label.up,
              label.lineHeight / skip, viewProjection);
@@ -390,9 +395,17 @@ void GlRenderer::DrawUi(const FrameDrawList& frame) {
   for (const UiDrawItem& item : frame.ui) {
     const glm::vec3 corner(item.drawRect.x, item.drawRect.y, 0);
     if (item.kind == UiDrawItem::Kind::Image) {
+      const unsigned texture = item.spriteFile.empty() ? 0 : _sprites->Get(item.spriteFile);
       std::vector<ColorVertex> quad;
-      Quad(quad, corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {item.drawRect.width, item.drawRect.height}, item.uv, item.color);
-      DrawColored(quad, GL_TRIANGLES, pixels);
+      if (texture && !item.slices.empty()) {
+        for (const UiQuad& part : item.slices)
+          Quad(quad, {part.rect.x, part.rect.y, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0}, {part.rect.width, part.rect.height},
+               part.uv, item.color);
+      } else {
+        Quad(quad, corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {item.drawRect.width, item.drawRect.height}, item.uv,
+             item.color);
+      }
+      DrawColored(quad, GL_TRIANGLES, pixels, texture);
     } else {
       DrawText(item.runs, static_cast<int>(std::lround(item.fontSize)), item.alignment,
                {item.drawRect.width, item.drawRect.height}, corner, {1, 0, 0}, {0, 1, 0}, 1.0f, pixels);

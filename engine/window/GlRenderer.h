@@ -1,6 +1,7 @@
 #pragma once
 // The window renderer: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), drawing
-// the cameras' views of the meshes, world text, trails, particles and debug lines, then the UI.
+// the cameras' views of the meshes, world text, trails, particles and debug lines (each camera only
+// the layers of its culling mask), then the UI with its sprites.
 
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@ struct SDL_Window;
 namespace Engine {
 
 class GlProgram;
+class SpriteTextures;
 class TextTextures;
 
 struct WindowOptions {
@@ -55,14 +57,17 @@ class GlRenderer : public Renderer {
   std::string videoDriver() const;
   /// Cached text textures (tests and tools read it).
   const TextTextures& texts() const { return *_texts; }
+  /// Cached sprite textures.
+  const SpriteTextures& sprites() const { return *_sprites; }
 
  private:
   GlRenderer() = default;
   bool Initialise(const WindowOptions& options, std::string& error);
   struct GpuMesh;
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
-  void DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, bool transparent);
-  void DrawWorldTexts(const FrameDrawList& frame, const glm::mat4& viewProjection);
+  void DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
+                  bool transparent);
+  void DrawWorldTexts(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection);
   void DrawUi(const FrameDrawList& frame);
   void DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 boxSize,
                 const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, float unitsPerPixel,
@@ -75,6 +80,8 @@ class GlRenderer : public Renderer {
   bool _ttfStarted = false;
   std::unique_ptr<GlProgram> _litProgram, _colorProgram;
   std::unique_ptr<TextTextures> _texts;
+  std::unique_ptr<SpriteTextures> _sprites;
+  std::vector<ColorVertex> _scratch;
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;

@@ -25,6 +25,8 @@ struct GameAssets {
   std::shared_ptr<const MonsterSettings> monsters;
   ChunkLibrary chunks;
   std::shared_ptr<LevelCollection> catalogue;
+  /// The interface sprites' folder (ui/ beside the data); empty leaves the HUD without pictures.
+  std::filesystem::path uiFolder;
 
   /// Loads game.json, monster.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
   /// file and the field on bad data.

@@ -1,17 +1,23 @@
 #include "game/scene/GameScene.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
 #include "engine/text/Color.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "game/flow/PlayerSpeed.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/scene/ShortFight.h"
@@ -66,7 +72,38 @@ SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel
   return gauge;
 }
 
-GameUIManager& BuildHud(Engine::Scene& scene, const MonsterSettings& monsters) {
+// The family's icon among the interface sprites: "family_scorpio", ...
+std::string FamilyIconSprite(LimbType family) {
+  std::string name = "family_" + std::string(LimbTypeName(family));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// A picture of the HUD, pinned at `anchor`.
+Engine::Image& Icon(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, glm::vec2 anchor,
+                    glm::vec2 position, float size, const char* sprite) {
+  Engine::GameObject& go = scene.CreateGameObject(name, &parent);
+  auto& rect = go.AddComponent<Engine::RectTransform>();
+  rect.anchorMin = rect.anchorMax = anchor;
+  rect.anchoredPosition = position;
+  rect.sizeDelta = {size, size};
+  auto& image = go.AddComponent<Engine::Image>();
+  image.sprite = sprite;
+  image.raycastTarget = false;
+  return image;
+}
+
+// The HUD's pictures; without them the icons are drawn as plain coloured squares.
+void LoadHudSprites(Engine::Scene& scene, const std::filesystem::path& folder) {
+  if (folder.empty()) return;
+  std::string error;
+  if (!scene.runtime().Service<Engine::SpriteLibrary>().LoadFolder(folder, error))
+    Engine::Log::Warning("HUD pictures not loaded, icons are drawn plain: " + error);
+}
+
+GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
+  LoadHudSprites(scene, assets.uiFolder);
+  const MonsterSettings& monsters = *assets.monsters;
   Engine::GameObject& canvasObject = scene.CreateGameObject("HUD");
   canvasObject.AddComponent<Engine::Canvas>();
   auto& hud = canvasObject.AddComponent<GameUIManager>();
@@ -77,8 +114,11 @@ GameUIManager& BuildHud(Engine::Scene& scene, const MonsterSettings& monsters) {
       "Drag to run";
   Engine::GameObject& game = Panel(scene, "UI_Game", root);
   hud.limbGoal = &Label(scene, "Goal", game.transform(), {0.5f, 0.92f}, {0, 0}, 56, Engine::TextAlignment::MiddleCenter);
-  hud.currentCoins = &Label(scene, "Coins", game.transform(), {0.0f, 0.97f}, {480, 0}, 44, Engine::TextAlignment::MiddleLeft);
-  hud.TotalCoins = &Label(scene, "TotalCoins", root, {1.0f, 0.97f}, {-480, 0}, 44, Engine::TextAlignment::MiddleRight);
+  // Each counter has a coin beside it: left of this level's coins, right of the banked total.
+  hud.currentCoins = &Label(scene, "Coins", game.transform(), {0.0f, 0.97f}, {570, 0}, 44, Engine::TextAlignment::MiddleLeft);
+  Icon(scene, "CoinsIcon", game.transform(), {0.0f, 0.97f}, {75, 0}, 70, "coin");
+  hud.TotalCoins = &Label(scene, "TotalCoins", root, {1.0f, 0.97f}, {-570, 0}, 44, Engine::TextAlignment::MiddleRight);
+  Icon(scene, "TotalCoinsIcon", root, {1.0f, 0.97f}, {-75, 0}, 70, "coin");
   for (size_t i = 0; i < kAllLimbTypes.size(); ++i) {
     Engine::GameObject& icon = scene.CreateGameObject(std::string("Goal_") + std::string(LimbTypeName(kAllLimbTypes[i])),
                                                       &game.transform());
@@ -89,6 +129,7 @@ GameUIManager& BuildHud(Engine::Scene& scene, const MonsterSettings& monsters) {
     auto& image = icon.AddComponent<Engine::Image>();
     auto look = monsters.families.find(kAllLimbTypes[i]);
     image.color = look != monsters.families.end() ? look->second.colour : Engine::Color(0.5f, 0.5f, 0.5f, 1);
+    image.sprite = FamilyIconSprite(kAllLimbTypes[i]);
     hud.LimbGoals.push_back({kAllLimbTypes[i], &image});
   }
   Engine::GameObject& end = Panel(scene, "UI_EndGame", root);
@@ -265,7 +306,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.player = &BuildPlayer(scene, assets, *track.spline, parts);
   parts.enemy = &BuildEnemy(scene, assets, parts);
   const CameraParts cameras = BuildCameras(scene, parts.player->transform());
-  parts.hud = &BuildHud(scene, *assets.monsters);
+  parts.hud = &BuildHud(scene, assets);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
   Engine::GameObject& fightObject = scene.CreateGameObject("Fight");

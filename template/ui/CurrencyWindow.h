@@ -1,0 +1,28 @@
+#pragma once
+// The currency counter window: the counter slides in from the right (X 350 → 0 in 0.35 s) and out
+// again (→ 300 in 0.2 s).
+
+#include "engine/core/Ref.h"
+#include "template/services/ICurrency.h"
+#include "template/ui/CurrencyUI.h"
+#include "template/ui/WindowImpl.h"
+
+namespace ORV::PrototypeTemplate {
+
+class CurrencyWindow : public WindowImpl {
+ public:
+  Engine::Ref<CurrencyUI> _currencyUI;
+
+  /// Once, before the first Open: closes the window, hands `currency` (null raises "Object is null")
+  /// to the counter and puts the counter at anchored X 350.
+  void Init(ICurrency* currency);
+
+ protected:
+  void OpenInternal() override;
+  void CloseInternal() override;
+
+ private:
+  ICurrency* _currency = nullptr;
+};
+
+}  // namespace ORV::PrototypeTemplate

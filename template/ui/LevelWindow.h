@@ -1,0 +1,28 @@
+#pragma once
+// The level window: the level bar slides down from the top (Y 350 → 0 in 0.35 s) and back up
+// (→ 300 in 0.2 s).
+
+#include "engine/core/Ref.h"
+#include "template/services/ILevel.h"
+#include "template/ui/LevelProgressUI.h"
+#include "template/ui/WindowImpl.h"
+
+namespace ORV::PrototypeTemplate {
+
+class LevelWindow : public WindowImpl {
+ public:
+  Engine::Ref<LevelProgressUI> _levelProgressUI;
+
+  /// Once, before the first Open: closes the window, hands `level` (null raises "Object is null")
+  /// to the bar and puts the bar at anchored Y 350.
+  void Init(ILevel* level);
+
+ protected:
+  void OpenInternal() override;
+  void CloseInternal() override;
+
+ private:
+  ILevel* _level = nullptr;
+};
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,57 @@
+#include "template/ui/WindowImpl.h"
+
+namespace ORV::PrototypeTemplate {
+
+const char* WindowVisibilityStatusName(WindowVisibilityStatus status) {
+  switch (status) {
+    case WindowVisibilityStatus::Opening: return "Opening";
+    case WindowVisibilityStatus::Opened: return "Opened";
+    case WindowVisibilityStatus::Closing: return "Closing";
+    case WindowVisibilityStatus::Closed: return "Closed";
+  }
+  return "?";
+}
+
+Engine::Connection WindowImpl::OnVisibilityStatusChanged(VisibilityListener listener) {
+  return _onVisibilityStatusChanged.Connect(std::move(listener));
+}
+
+void WindowImpl::Open() {
+  if (_visibilityStatus != WindowVisibilityStatus::Closed) return;
+  // Only the canvas: the group stays disabled from the last WindowClosed until WindowOpened.
+  if (_canvas) _canvas->SetEnabled(true);
+  SetStatus(WindowVisibilityStatus::Opening);
+  OpenInternal();
+}
+
+void WindowImpl::Close() {
+  if (_visibilityStatus != WindowVisibilityStatus::Opening && _visibilityStatus != WindowVisibilityStatus::Opened)
+    return;
+  if (_canvasGroup) {
+    _canvasGroup->interactable = false;
+    _canvasGroup->blocksRaycasts = false;
+  }
+  SetStatus(WindowVisibilityStatus::Closing);
+  CloseInternal();
+}
+
+void WindowImpl::WindowOpened() {
+  if (_canvasGroup) {
+    _canvasGroup->interactable = true;
+    _canvasGroup->blocksRaycasts = true;
+  }
+  SetStatus(WindowVisibilityStatus::Opened);
+}
+
+void WindowImpl::WindowClosed() {
+  if (_canvas) _canvas->SetEnabled(false);
+  if (_canvasGroup) _canvasGroup->SetEnabled(false);
+  SetStatus(WindowVisibilityStatus::Closed);
+}
+
+void WindowImpl::SetStatus(WindowVisibilityStatus status) {
+  _visibilityStatus = status;
+  _onVisibilityStatusChanged.Raise(*this);
+}
+
+}  // namespace ORV::PrototypeTemplate

@@ -1,0 +1,294 @@
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/testing/Simulation.h"
+#include "engine/tween/Tweens.h"
+#include "kit/base/utils/Precondition.h"
+#include "template/services/CurrencyImpl.h"
+#include "template/services/LevelImpl.h"
+#include "tests/template/ui/WindowScenes.h"
+
+namespace ORV::PrototypeTemplate::Tests {
+namespace {
+
+using ::testing::ElementsAre;
+using S = WindowVisibilityStatus;
+
+// One animated window, built and initialised, with the value its animation moves.
+struct AnimatedWindow {
+  WindowImpl* window = nullptr;
+  std::function<float()> position;
+  std::function<float()> buttonScale;  // empty when the window has no button
+};
+
+struct AnimatedCase {
+  const char* name;
+  std::function<AnimatedWindow(Engine::Scene&, CurrencyImpl&, LevelImpl&)> build;
+  float hiddenAfterInit;
+  float hiddenAfterClose;
+};
+
+void PrintTo(const AnimatedCase& c, std::ostream* os) { *os << c.name; }
+
+AnimatedWindow BuildCurrency(Engine::Scene& scene, CurrencyImpl& coins, LevelImpl&) {
+  CurrencyWindow& w = AddCurrencyWindow(scene);
+  w.Init(&coins);
+  Engine::RectTransform* rect = w._currencyUI->Rect();
+  return {&w, [rect] { return rect->anchoredPosition.x; }, {}};
+}
+
+AnimatedWindow BuildLevel(Engine::Scene& scene, CurrencyImpl&, LevelImpl& level) {
+  LevelWindow& w = AddLevelWindow(scene);
+  w.Init(&level);
+  Engine::RectTransform* rect = w._levelProgressUI->Rect();
+  return {&w, [rect] { return rect->anchoredPosition.y; }, {}};
+}
+
+AnimatedWindow BuildWin(Engine::Scene& scene, CurrencyImpl&, LevelImpl&) {
+  WinWindow& w = AddWinWindow(scene);
+  w.Init();
+  Engine::RectTransform* rect = w._winRect.Get();
+  Engine::Transform* button = &w._nextButton->transform();
+  return {&w, [rect] { return rect->anchoredPosition.y; }, [button] { return button->localScale().x; }};
+}
+
+AnimatedWindow BuildLose(Engine::Scene& scene, CurrencyImpl&, LevelImpl&) {
+  LoseWindow& w = AddLoseWindow(scene);
+  w.Init();
+  Engine::RectTransform* rect = w._loseRect.Get();
+  Engine::Transform* button = &w._retryButton->transform();
+  return {&w, [rect] { return rect->anchoredPosition.y; }, [button] { return button->localScale().x; }};
+}
+
+const AnimatedCase kAnimatedWindows[] = {
+    {"CurrencyWindow", BuildCurrency, 350, 300},
+    {"LevelWindow", BuildLevel, 350, 300},
+    {"WinWindow", BuildWin, 700, 700},
+    {"LoseWindow", BuildLose, 700, 700},
+};
+
+class AnimatedWindowTest : public ::testing::TestWithParam<AnimatedCase> {
+ protected:
+  void SetUp() override {
+    built = GetParam().build(sim.scene(), coins, level);
+    recorder = std::make_unique<StatusRecorder>(*built.window);
+  }
+  Engine::Testing::Simulation sim;
+  CurrencyImpl coins{"coins"};
+  LevelImpl level{"level"};
+  AnimatedWindow built;
+  std::unique_ptr<StatusRecorder> recorder;
+};
+
+TEST_P(AnimatedWindowTest, OpensIn035SecondsAndClosesIn02ToItsClosedPlace) {
+  WindowImpl& w = *built.window;
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+  EXPECT_FLOAT_EQ(built.position(), GetParam().hiddenAfterInit);
+  EXPECT_FALSE(w._canvas->enabled());
+  EXPECT_FALSE(w._canvasGroup->enabled());
+  if (built.buttonScale) {
+    EXPECT_FLOAT_EQ(built.buttonScale(), 0.0f);
+  }
+
+  w.Open();
+  EXPECT_EQ(w.VisibilityStatus(), S::Opening);
+  EXPECT_TRUE(w._canvas->enabled());
+  EXPECT_FALSE(w._canvasGroup->enabled()) << "the group stays as the last close left it";
+  sim.RunSeconds(0.3);
+  EXPECT_EQ(w.VisibilityStatus(), S::Opening);
+  EXPECT_LT(std::abs(built.position()), GetParam().hiddenAfterInit) << "on its way";
+  sim.RunSeconds(0.1);
+  EXPECT_EQ(w.VisibilityStatus(), S::Opened);
+  EXPECT_FLOAT_EQ(built.position(), 0.0f);
+  if (built.buttonScale) {
+    EXPECT_FLOAT_EQ(built.buttonScale(), 1.0f);
+  }
+  EXPECT_TRUE(w._canvasGroup->interactable);
+  EXPECT_TRUE(w._canvasGroup->blocksRaycasts);
+
+  w.Close();
+  EXPECT_EQ(w.VisibilityStatus(), S::Closing);
+  EXPECT_FALSE(w._canvasGroup->interactable);
+  EXPECT_FALSE(w._canvasGroup->blocksRaycasts);
+  sim.RunSeconds(0.15);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closing);
+  sim.RunSeconds(0.1);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+  EXPECT_FLOAT_EQ(built.position(), GetParam().hiddenAfterClose);
+  if (built.buttonScale) {
+    EXPECT_FLOAT_EQ(built.buttonScale(), 0.0f);
+  }
+  EXPECT_FALSE(w._canvas->enabled());
+  EXPECT_THAT(recorder->seen, ElementsAre(S::Opening, S::Opened, S::Closing, S::Closed));
+}
+
+TEST_P(AnimatedWindowTest, CloseDuringOpeningTakesOverFromWhereThePanelIsAndNeverReportsOpened) {
+  WindowImpl& w = *built.window;
+  w.Open();
+  sim.RunSeconds(0.15);
+  const float halfway = built.position();
+  ASSERT_GT(std::abs(halfway), 0.0f);
+  ASSERT_LT(std::abs(halfway), GetParam().hiddenAfterInit);
+  w.Close();
+  sim.Step();
+  sim.Step();
+  EXPECT_NE(built.position(), 0.0f) << "the opening animation was stopped";
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+  EXPECT_FLOAT_EQ(built.position(), GetParam().hiddenAfterClose);
+  if (built.buttonScale) {
+    EXPECT_FLOAT_EQ(built.buttonScale(), 0.0f);
+  }
+  EXPECT_THAT(recorder->seen, ElementsAre(S::Opening, S::Closing, S::Closed));
+}
+
+TEST_P(AnimatedWindowTest, OpenWhileClosingOrOpenAndCloseWhileClosedAreIgnored) {
+  WindowImpl& w = *built.window;
+  w.Close();  // closed already
+  w.Open();
+  w.Open();  // opening
+  sim.RunSeconds(0.5);
+  w.Open();  // opened
+  w.Close();
+  sim.RunSeconds(0.1);
+  w.Open();  // closing
+  w.Close();
+  sim.RunSeconds(0.5);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+  EXPECT_FLOAT_EQ(built.position(), GetParam().hiddenAfterClose);
+  EXPECT_EQ(Engine::Tweens::CountTweens(&w), 0);
+  EXPECT_THAT(recorder->seen, ElementsAre(S::Opening, S::Opened, S::Closing, S::Closed));
+}
+
+TEST_P(AnimatedWindowTest, ReopensFromTheClosedPlace) {
+  WindowImpl& w = *built.window;
+  for (int round = 0; round < 2; ++round) {
+    w.Open();
+    sim.RunSeconds(0.5);
+    ASSERT_EQ(w.VisibilityStatus(), S::Opened) << "round " << round;
+    EXPECT_FLOAT_EQ(built.position(), 0.0f);
+    w.Close();
+    sim.RunSeconds(0.5);
+    ASSERT_EQ(w.VisibilityStatus(), S::Closed);
+  }
+  EXPECT_EQ(recorder->seen.size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, AnimatedWindowTest, ::testing::ValuesIn(kAnimatedWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowTest, OpenBeforeInitDoesNothing) {
+  Engine::Testing::Simulation sim;
+  WinWindow& w = AddWinWindow(sim.scene());
+  StatusRecorder recorder(w);
+  const float y = w._winRect->anchoredPosition.y;
+  w.Open();
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(w.VisibilityStatus(), S::Opening) << "the status before Init";
+  EXPECT_TRUE(recorder.seen.empty());
+  EXPECT_FLOAT_EQ(w._winRect->anchoredPosition.y, y);
+  EXPECT_FLOAT_EQ(w._nextButton->transform().localScale().x, 1.0f);
+}
+
+TEST(WindowTest, InitNotifiesClosedAndANullModelIsRefusedBeforeAnythingChanges) {
+  Engine::Testing::Simulation sim;
+  CurrencyWindow& currencyWindow = AddCurrencyWindow(sim.scene());
+  LevelWindow& levelWindow = AddLevelWindow(sim.scene());
+  StatusRecorder currencySeen(currencyWindow), levelSeen(levelWindow);
+  using Kit::BaseKit::Utils::ArgumentNullException;
+  try {
+    currencyWindow.Init(nullptr);
+    ADD_FAILURE() << "a null currency was taken";
+  } catch (const ArgumentNullException& e) {
+    EXPECT_STREQ(e.what(), "Object is null");
+  }
+  try {
+    levelWindow.Init(nullptr);
+    ADD_FAILURE() << "a null level was taken";
+  } catch (const ArgumentNullException& e) {
+    EXPECT_STREQ(e.what(), "Object is null");
+  }
+  EXPECT_TRUE(currencySeen.seen.empty());
+  EXPECT_TRUE(levelSeen.seen.empty());
+
+  CurrencyImpl coins("coins");
+  currencyWindow.Init(&coins);
+  EXPECT_THAT(currencySeen.seen, ElementsAre(S::Closed));
+}
+
+TEST(WindowTest, ListenersRunInSubscriptionOrderAndADisconnectedOneIsNotCalled) {
+  Engine::Testing::Simulation sim;
+  WinWindow& w = AddWinWindow(sim.scene());
+  std::vector<std::string> calls;
+  Engine::ScopedConnection first = w.OnVisibilityStatusChanged([&](IWindow&) { calls.push_back("first"); });
+  Engine::ScopedConnection second = w.OnVisibilityStatusChanged([&](IWindow&) { calls.push_back("second"); });
+  w.Init();
+  first.Disconnect();
+  w.Open();
+  EXPECT_THAT(calls, ElementsAre("first", "second", "second"));
+}
+
+TEST(WindowTest, TheNextButtonOfTheOpenedWinWindowClosesItWhenTapped) {
+  Engine::Testing::Simulation sim;
+  WinWindow& w = AddWinWindow(sim.scene());
+  w.Init();
+  w.Open();
+  sim.RunSeconds(0.5);
+  ASSERT_EQ(w.VisibilityStatus(), S::Opened);
+  const Engine::Rect button = w._nextButton->Rect()->screenRect();
+  sim.Tap(button.center());
+  sim.RunFrames(3);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closing);
+  sim.RunSeconds(0.3);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+}
+
+TEST(TutoWindowTest, OpenReportsOpeningAndOpenedInOneCallWithTheCameraOnWholePixels) {
+  Engine::Testing::SimulationOptions options;
+  options.screenWidth = 1081;
+  options.screenHeight = 1921;
+  Engine::Testing::Simulation sim(options);
+  TutoWindow& w = AddTutoWindow(sim.scene(), true);
+  w.Init();
+  ASSERT_NE(w.Tuto(), nullptr);
+  StatusRecorder recorder(w);
+  w.Open();
+  EXPECT_THAT(recorder.seen, ElementsAre(S::Opening, S::Opened));
+  EXPECT_TRUE(w._camera->enabled());
+  EXPECT_EQ(w._camera->transform().position(), glm::vec3(540, 960, -10));
+  EXPECT_FLOAT_EQ(w._camera->orthographicSize, 960.0f);
+  auto* swerve = dynamic_cast<TutoSwerveUI*>(w.Tuto());
+  ASSERT_NE(swerve, nullptr);
+  EXPECT_TRUE(swerve->_trail->_trail->visible());
+  EXPECT_TRUE(Engine::Tweens::IsTweening(swerve->_rect.Get())) << "the hand moves";
+
+  w.Close();
+  EXPECT_THAT(recorder.seen, ElementsAre(S::Opening, S::Opened, S::Closing, S::Closed));
+  EXPECT_FALSE(w._camera->enabled());
+  EXPECT_FALSE(swerve->_trail->_trail->visible());
+}
+
+TEST(TutoWindowTest, WithoutAViewItOpensAndClosesAllTheSame) {
+  Engine::Testing::Simulation sim;
+  TutoWindow& w = AddTutoWindow(sim.scene(), false);
+  w.Init();
+  EXPECT_EQ(w.Tuto(), nullptr);
+  StatusRecorder recorder(w);
+  w.Open();
+  EXPECT_EQ(w.VisibilityStatus(), S::Opened);
+  EXPECT_TRUE(w._camera->enabled());
+  w.Close();
+  sim.RunFrames(2);
+  EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+  EXPECT_FALSE(w._camera->enabled());
+  EXPECT_THAT(recorder.seen, ElementsAre(S::Opening, S::Opened, S::Closing, S::Closed));
+}
+
+}  // namespace
+}  // namespace ORV::PrototypeTemplate::Tests
