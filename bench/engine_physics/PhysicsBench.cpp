@@ -172,10 +172,11 @@ void BM_BareBulletStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBodies);
 }
 
-// Whole drops per round, so both sides step the same mix of falling, colliding and resting.
+// Whole drops per round, so both sides step the same mix of falling, colliding and resting; CPU
+// time, as a loaded machine's waits are neither side's cost.
 [[maybe_unused]] const bool kCompared =
     Bench::Compare("physics frame vs bare Bullet", {"ours", BM_OurPhysicsFrame}, {"bare Bullet", BM_BareBulletStep},
-                   {.iterations = 3 * kStepsPerDrop});
+                   {.iterations = 3 * kStepsPerDrop, .cpuTime = true});
 
 }  // namespace
 

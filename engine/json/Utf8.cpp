@@ -1,5 +1,7 @@
 #include "engine/json/Utf8.h"
 
+#include "engine/json/EscapeInline.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +9,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include <simdjson.h>
 
 namespace Engine::Json {
 namespace {
@@ -116,9 +120,9 @@ std::uint64_t SpecialBytes(std::uint64_t word) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-}  // namespace
-
-char* WriteEscaped(char* to, std::string_view text) {
+// The careful writer: looks at every sequence from 0x80 up and replaces ill-formed ones. Only
+// text that failed the block-wise check comes here.
+char* WriteRepairing(char* to, std::string_view text) {
   const char* data = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -195,6 +199,20 @@ char* WriteEscaped(char* to, std::string_view text) {
   }
   return to;
 }
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
+
+char* WriteEscaped(char* to, std::string_view text) { return Detail::WriteEscapedInline(to, text); }
+
+namespace Detail {
+
+char* WriteControl(char* to, unsigned char c) { return to + ControlEscape(c, to); }
+
+char* WriteRepaired(char* to, std::string_view text) { return WriteRepairing(to, text); }
+
+}  // namespace Detail
 
 std::size_t EscapeChunkEnd(std::string_view text, std::size_t start) {
   if (text.size() - start <= kEscapeChunk) return text.size();

@@ -1,9 +1,5 @@
 #include "kit/event/Event.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -12,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/json/Reader.h"
+#include "engine/json/EscapeInline.h"
 #include "engine/json/Utf8.h"
 #include "kit/base/utils/Precondition.h"
 
@@ -89,53 +86,10 @@ std::string Event::Text(std::string_view fieldName) const {
 
 namespace {
 
-// Copies up to 32 bytes without a library call (two overlapping stores cover any length).
-inline void CopySmall(char* to, const char* from, std::size_t n) {
-#if defined(__SSE2__)
-  if (n >= 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
-    return;
-  }
-#else
-  if (n >= 16) {
-    std::memcpy(to, from, n);
-    return;
-  }
-#endif
-  if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
-// Equal bytes, with short texts compared without a library call.
-inline bool SameBytes(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n > 16 || n < 8) return std::memcmp(a.data(), b.data(), n) == 0;
-  std::uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&a1, a.data() + n - 8, 8);
-  std::memcpy(&b1, b.data() + n - 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// The batch body, written through a raw cursor. Events of one batch mostly repeat their field
-// names and many of their values (installation id, vendor id, OS version...), so the encoded form
-// of each field's name and text value is remembered by position and copied when the next event
-// has the same bytes there: escaping is the expensive part.
-class BatchEncoder {
+// The batch body, written through a raw cursor into a text sized from the fields up front.
+class BodyWriter {
  public:
-  explicit BatchEncoder(std::size_t expected) { Grow(expected); }
+  explicit BodyWriter(std::size_t expected) { Grow(expected); }
 
   void Char(char c) {
     Room(1);
@@ -143,31 +97,47 @@ class BatchEncoder {
   }
 
   void Literal(std::string_view text) {
-    Room(text.size() + 32);
-    if (text.size() <= 32) CopySmall(_cursor, text.data(), text.size());
-    else std::memcpy(_cursor, text.data(), text.size());
+    Room(text.size());
+    std::memcpy(_cursor, text.data(), text.size());
     _cursor += text.size();
   }
 
-  // `"name":` for field `index`.
-  void Name(std::size_t index, const std::string& name) {
-    if (index >= _names.size()) _names.resize(index + 1);
-    QuotedOnce(_names[index], name, true);
+  // `text` as a string literal, followed by `after` unless it is '\0'.
+  void Quoted(std::string_view text, char after) {
+    if (text.size() > Engine::Json::kEscapeChunk) {
+      Long(text);
+    } else {
+      Room(Engine::Json::EscapedSizeBound(text.size()) + 3);
+      char* to = _cursor;
+      *to++ = '"';
+      to = Engine::Json::Detail::WriteEscapedInline(to, text);
+      *to++ = '"';
+      if (after) *to++ = after;
+      _cursor = to;
+      return;
+    }
+    if (after) Char(after);
   }
 
-  void Value(std::size_t index, const EventValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      if (index >= _texts.size()) _texts.resize(index + 1);
-      QuotedOnce(_texts[index], *text, false);
-    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
-      Room(24);
-      _cursor = std::to_chars(_cursor, _cursor + 24, *number).ptr;
-    } else if (const auto* flag = std::get_if<bool>(&value)) {
-      Literal(*flag ? std::string_view("true") : std::string_view("false"));
-    } else {
-      Literal("null");
+  void Value(const EventValue& value) {
+    switch (value.index()) {
+      case 1:
+        Quoted(*std::get_if<std::string>(&value), '\0');
+        break;
+      case 2:
+        Room(24);
+        _cursor = std::to_chars(_cursor, _cursor + 24, *std::get_if<std::int64_t>(&value)).ptr;
+        break;
+      case 3:
+        Literal(*std::get_if<bool>(&value) ? std::string_view("true") : std::string_view("false"));
+        break;
+      default:
+        Literal("null");
+        break;
     }
   }
+
+  void Unwrite(std::size_t n) { _cursor -= n; }
 
   std::string Take() {
     _text.resize(Offset());
@@ -175,32 +145,17 @@ class BatchEncoder {
   }
 
  private:
-  struct Cached {
-    std::string source;
-    std::string encoded;  // empty until set: no JSON text is empty
-  };
-
-  // Copies the remembered encoding when `text` is what this position held last time; otherwise
-  // escapes it straight into the output and remembers it (the strings keep their capacity, so a
-  // changing value costs two copies, not allocations).
-  void QuotedOnce(Cached& cached, const std::string& text, bool colon) {
-    if (!cached.encoded.empty() && SameBytes(cached.source, text)) {
-      Literal(cached.encoded);
-      return;
-    }
-    const std::size_t begin = Offset();
+  // A text longer than one escape piece goes out piece by piece, so the room asked stays small.
+  void Long(std::string_view text) {
     Char('"');
     std::size_t start = 0;
     while (start < text.size()) {
       const std::size_t end = Engine::Json::EscapeChunkEnd(text, start);
-      Room(Engine::Json::EscapedSizeBound(end - start) + 2);
-      _cursor = Engine::Json::WriteEscaped(_cursor, std::string_view(text).substr(start, end - start));
+      Room(Engine::Json::EscapedSizeBound(end - start));
+      _cursor = Engine::Json::WriteEscaped(_cursor, text.substr(start, end - start));
       start = end;
     }
     Char('"');
-    if (colon) Char(':');
-    cached.source.assign(text);
-    cached.encoded.assign(_text.data() + begin, Offset() - begin);
   }
 
   std::size_t Offset() const { return static_cast<std::size_t>(_cursor - _text.data()); }
@@ -217,34 +172,38 @@ class BatchEncoder {
   std::string _text;
   char* _cursor = nullptr;
   char* _end = nullptr;
-  std::vector<Cached> _names, _texts;
 };
 
 }  // namespace
 
-std::string Event::ToJson(const std::vector<Event>& events) {
-  std::size_t expected = 16;
-  for (const Event& event : events)
-    for (const auto& [name, value] : event._fields) {
-      const auto* text = std::get_if<std::string>(&value);
-      expected += name.size() + (text ? text->size() : 0) + 8;
-    }
-  BatchEncoder out(expected + expected / 8);
+namespace {
+
+// One body writer compiled twice: for any x86-64, and for those with byte shuffles and a bit count
+// (chosen once at start-up), as the escapes are spread out by shuffles.
+__attribute__((target_clones("default", "arch=x86-64-v2"))) std::string WriteBody(const std::vector<Event>& events) {
+  // A guess for a batch of the sender's events; the writer grows when a batch needs more.
+  BodyWriter out(64 + events.size() * 512);
   out.Literal("{\"events\":[");
-  for (std::size_t e = 0; e < events.size(); ++e) {
-    if (e > 0) out.Char(',');
-    out.Char('{');
-    const EventFields& fields = events[e]._fields;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-      if (f > 0) out.Char(',');
-      out.Name(f, fields[f].first);
-      out.Value(f, fields[f].second);
+  char separator = '{';
+  for (const Event& event : events) {
+    for (const auto& [name, value] : event.fields()) {
+      out.Char(separator);
+      separator = ',';
+      out.Quoted(name, ':');
+      out.Value(value);
     }
-    out.Char('}');
+    if (event.fields().empty()) out.Char(separator);
+    out.Literal("},");
+    separator = '{';
   }
+  if (!events.empty()) out.Unwrite(1);  // the last event's comma
   out.Literal("]}");
   return out.Take();
 }
+
+}  // namespace
+
+std::string Event::ToJson(const std::vector<Event>& events) { return WriteBody(events); }
 
 std::vector<Event> Event::FromJson(std::string_view json, std::string_view context) {
   const Engine::Json::Document document = Engine::Json::Parse(json, context);

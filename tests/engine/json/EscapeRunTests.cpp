@@ -3,8 +3,11 @@
 // writer's 4 KiB pieces, and at the very end of the text.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -119,6 +122,25 @@ TEST(EscapeRuns, SequencesAcrossTheWritersPieceBoundaryStayWhole) {
       ASSERT_EQ(Engine::Json::Quote(text), Reference(text)) << "lead " << lead;
     }
   }
+}
+
+// The encoder reads whole 16-byte blocks where it may: a text that ends on the last byte before an
+// unreadable page must still be read only up to its end.
+TEST(EscapeRuns, ATextEndingAtAnUnreadablePageIsReadOnlyToItsEnd) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* memory = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(memory) + page, page, PROT_NONE), 0);
+  char* const end = static_cast<char*>(memory) + page;
+  for (const std::string tail : {"", "\"", "\\", "\x01", "\xC3\xA9", "\xE2\x98\x95", "\xC3"}) {
+    for (std::size_t plain = 0; plain < 40; ++plain) {
+      const std::string text = std::string(plain, 'p') + (plain % 3 == 0 ? "\"q\"" : "") + tail;
+      char* begin = end - text.size();
+      std::memcpy(begin, text.data(), text.size());
+      ASSERT_EQ(Engine::Json::Quote(std::string_view(begin, text.size())), Reference(text)) << "plain " << plain;
+    }
+  }
+  munmap(memory, 2 * page);
 }
 
 TEST(EscapeRuns, TheTextStaysReadableWhileWritingGoesOn) {
