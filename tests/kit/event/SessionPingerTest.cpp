@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,9 +83,11 @@ TEST_F(SessionPingerTest, PingsEveryTenSecondsAfterTheLastAnswerUntilStopped) {
   pinger.StartPing();
   const std::vector<double> times = RunAndRecordPings(35);
   ASSERT_EQ(times.size(), 4u);  // at 0 s, then about 10, 20 and 30 s plus the answer times
+  // Counted in the clock's frame steps: a sum of 600 steps of 1/60 s may read a hair under 10 s.
   for (std::size_t i = 1; i < times.size(); ++i) {
-    EXPECT_GE(times[i] - times[i - 1], 10.0) << i;
-    EXPECT_LT(times[i] - times[i - 1], 10.5) << i;
+    const long long frames = std::llround((times[i] - times[i - 1]) / sim.frameStep());
+    EXPECT_GE(frames, std::llround(10.0 / sim.frameStep())) << i;
+    EXPECT_LT(frames, std::llround(10.5 / sim.frameStep())) << i;
   }
 
   pinger.StopPing();
