@@ -71,7 +71,8 @@ inline char* ExpandHalf(char* to, __m128i half, unsigned mask, unsigned count) {
 /// overflow.
 __attribute__((no_sanitize_address)) inline __m128i Load16(const char* p, std::size_t available) {
   // With nothing available `p` may be just past the text, on a page of its own.
-  if (available >= 16 || (available > 0 && (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16))
+  const bool inPage = (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16;
+  if ((available >= 16) | (inPage & (available > 0))) [[likely]]
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   alignas(16) char copy[16] = {};
   std::memcpy(copy, p, available);

@@ -181,8 +181,17 @@ namespace {
 // One body writer compiled twice: for any x86-64, and for those with byte shuffles and a bit count
 // (chosen once at start-up), as the escapes are spread out by shuffles.
 __attribute__((target_clones("default", "arch=x86-64-v2"))) std::string WriteBody(const std::vector<Event>& events) {
-  // A guess for a batch of the sender's events; the writer grows when a batch needs more.
-  BodyWriter out(64 + events.size() * 512);
+  // The size from the first events' unescaped texts, with room for their escapes: a batch's events
+  // are alike, and the writer grows when they are not.
+  std::size_t sampled = 0;
+  const std::size_t sample = std::min<std::size_t>(events.size(), 8);
+  for (std::size_t e = 0; e < sample; ++e)
+    for (const auto& [name, value] : events[e].fields()) {
+      const auto* text = std::get_if<std::string>(&value);
+      sampled += name.size() + (text ? text->size() : 0) + 8;
+    }
+  const std::size_t expected = sample ? sampled / sample * events.size() : 0;
+  BodyWriter out(1024 + expected + expected / 4);
   out.Literal("{\"events\":[");
   char separator = '{';
   for (const Event& event : events) {
