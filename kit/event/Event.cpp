@@ -104,6 +104,26 @@ class BodyWriter {
 
   // `text` as a string literal, followed by `after` unless it is '\0'.
   void Quoted(std::string_view text, char after) {
+#if defined(__SSE2__)
+    // Names and most short values: one block, nothing to escape, nothing to check.
+    if (text.size() <= 16) {
+      const __m128i block = Engine::Json::Detail::Load16(text.data(), text.size());
+      const unsigned inside = (1u << text.size()) - 1;
+      const unsigned special =
+          (Engine::Json::Detail::EscapeMask(block) | static_cast<unsigned>(_mm_movemask_epi8(block))) & inside;
+      if (special == 0) {
+        Room(16 + 3);
+        char* to = _cursor;
+        *to = '"';
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), block);
+        to += 1 + text.size();
+        *to++ = '"';
+        *to = after;
+        _cursor = to + (after != '\0');
+        return;
+      }
+    }
+#endif
     if (text.size() > Engine::Json::kEscapeChunk) {
       Long(text);
     } else {
