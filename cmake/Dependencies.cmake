@@ -23,7 +23,6 @@ if(ORV_BUILD_BENCH)
 endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # the event collector serves with it, in every build
 find_package(SQLite3 REQUIRED)  # the event collector stores into it
-find_package(simdjson CONFIG REQUIRED)  # its block-wise UTF-8 check, for the JSON writer
 if(ORV_BUILD_BENCH)
   find_package(RapidJSON CONFIG REQUIRED)  # header-only; gives RAPIDJSON_INCLUDE_DIRS (benchmark peer)
 endif()

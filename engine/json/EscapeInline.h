@@ -13,6 +13,15 @@
 
 #include "engine/json/Utf8.h"
 
+// The writers' loops must get these inlined, so that each is compiled for the processor its
+// caller is compiled for (see the target clones of WriteEscaped and of the event body). Sanitizer
+// builds leave the choice to the compiler: uninstrumented reads cannot be inlined there.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORV_JSON_INLINE inline
+#else
+#define ORV_JSON_INLINE [[gnu::always_inline]] inline
+#endif
+
 namespace Engine::Json::Detail {
 
 /// Writes the escape of control byte `c`; returns the end.
@@ -22,7 +31,7 @@ char* WriteRepaired(char* to, std::string_view text);
 
 #if defined(__SSE2__)
 /// Bit k set when byte k must be escaped: a quotation mark, a backslash or a control byte.
-inline unsigned EscapeMask(__m128i block) {
+ORV_JSON_INLINE unsigned EscapeMask(__m128i block) {
   const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
   const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
   const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
@@ -30,7 +39,7 @@ inline unsigned EscapeMask(__m128i block) {
 }
 
 /// Bit k set when byte k is a control byte.
-inline unsigned ControlMask(__m128i block) {
+ORV_JSON_INLINE unsigned ControlMask(__m128i block) {
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F))));
 }
@@ -56,7 +65,7 @@ inline constexpr ExpandTable kExpand{};
 
 /// Writes the half block in the low 8 bytes of `half`, a backslash before each byte whose bit is
 /// set in `mask` (quotation marks and backslashes only); returns the end.
-inline char* ExpandHalf(char* to, __m128i half, unsigned mask, unsigned count) {
+ORV_JSON_INLINE char* ExpandHalf(char* to, __m128i half, unsigned mask, unsigned count) {
   const __m128i source = _mm_unpacklo_epi64(half, _mm_set1_epi8('\\'));
   Bytes16 order;
   std::memcpy(&order, kExpand.order[mask], 16);
@@ -69,7 +78,7 @@ inline char* ExpandHalf(char* to, __m128i half, unsigned mask, unsigned count) {
 /// rest off). A read past the text stays inside its memory page, so it cannot fault; near a page's
 /// end the bytes are copied instead. Not instrumented: the sanitizer would take the read for an
 /// overflow.
-__attribute__((no_sanitize_address)) inline __m128i Load16(const char* p, std::size_t available) {
+__attribute__((no_sanitize_address)) ORV_JSON_INLINE __m128i Load16(const char* p, std::size_t available) {
   // With nothing available `p` may be just past the text, on a page of its own.
   const bool inPage = (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16;
   if ((available >= 16) | (inPage & (available > 0))) [[likely]]
@@ -80,67 +89,62 @@ __attribute__((no_sanitize_address)) inline __m128i Load16(const char* p, std::s
 }
 #endif
 
-/// IsValidUtf8 for short texts, where a call to the block-wise check costs more than walking the
-/// few sequences: ASCII is skipped 8 bytes at a time and each sequence from 0x80 up checked.
-inline bool IsValidUtf8Short(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    // Second-byte ranges exclude overlong forms (E0, F0), surrogates (ED) and code points above
-    // U+10FFFF (F4).
-    std::size_t length;
-    unsigned low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) length = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
+#if defined(__SSE2__)
+/// Bytes of block `cur` that break well-formed UTF-8, given the block before it in the text
+/// (zeros before the first): a continuation byte exactly where a lead byte before it calls for
+/// one, no byte that never starts a sequence (C0, C1, F5 up), and the second byte after E0, ED, F0
+/// and F4 in the range that excludes overlong forms, surrogates and code points above U+10FFFF.
+/// The block after the last one is zeros, which catches a sequence cut short by the end.
+ORV_JSON_INLINE __m128i Utf8Errors(__m128i prev, __m128i cur) {
+  const auto atLeast = [](__m128i x, int t) { return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x); };
+  const auto atMost = [](__m128i x, int t) { return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x); };
+  const auto is = [](__m128i x, int t) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(t))); };
+  // The bytes 1, 2 and 3 places back.
+  const __m128i back1 = _mm_or_si128(_mm_slli_si128(cur, 1), _mm_srli_si128(prev, 15));
+  const __m128i back2 = _mm_or_si128(_mm_slli_si128(cur, 2), _mm_srli_si128(prev, 14));
+  const __m128i back3 = _mm_or_si128(_mm_slli_si128(cur, 3), _mm_srli_si128(prev, 13));
+  // 80..BF are the signed bytes below C0.
+  const __m128i continuation = _mm_cmplt_epi8(cur, _mm_set1_epi8(static_cast<char>(0xC0)));
+  const __m128i wanted = _mm_or_si128(atLeast(back1, 0xC0), _mm_or_si128(atLeast(back2, 0xE0), atLeast(back3, 0xF0)));
+  __m128i bad = _mm_xor_si128(continuation, wanted);
+  bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(is(cur, 0xC0), is(cur, 0xC1)), atLeast(cur, 0xF5)));
+  bad = _mm_or_si128(bad, _mm_and_si128(is(back1, 0xE0), atMost(cur, 0x9F)));
+  bad = _mm_or_si128(bad, _mm_and_si128(is(back1, 0xED), atLeast(cur, 0xA0)));
+  bad = _mm_or_si128(bad, _mm_and_si128(is(back1, 0xF0), atMost(cur, 0x8F)));
+  bad = _mm_or_si128(bad, _mm_and_si128(is(back1, 0xF4), atLeast(cur, 0x90)));
+  return bad;
 }
+#endif
 
 /// WriteEscaped, inline.
-__attribute__((no_sanitize_address)) inline char* WriteEscapedInline(char* to, std::string_view text) {
+ORV_JSON_INLINE char* WriteEscapedInline(char* to, std::string_view text) {
 #if defined(__SSE2__)
   // A block of 16 bytes is stored whole and the cursor moved past its plain bytes; at each byte to
   // escape the escape goes out and the rest of the block is stored again after it. Bytes from 0x80
-  // up go out as they are, and the text is checked for well-formed UTF-8 once at the end, a block
-  // at a time; text that fails the check is written again by the careful writer.
+  // up go out as they are.
   char* const begin = to;
   const char* data = text.data();
   const std::size_t n = text.size();
-  unsigned high = 0;
+  // UTF-8 is checked a block at a time, only where a block or the one before it has bytes from
+  // 0x80 up; the text goes out unchecked meanwhile and is written again by the careful writer
+  // when the check fails.
+  __m128i previous = _mm_setzero_si128(), errors = _mm_setzero_si128();
+  bool previousHigh = false;
   for (std::size_t i = 0; i < n;) {
     const std::size_t left = n - i < 16 ? n - i : 16;
     const unsigned inside = (1u << left) - 1;
     const __m128i block = Load16(data + i, n - i);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
-    high |= static_cast<unsigned>(_mm_movemask_epi8(block)) & inside;
+    const bool high = (static_cast<unsigned>(_mm_movemask_epi8(block)) & inside) != 0;
+    if (high | previousHigh) {
+      // Bytes past the text read as zeros, which are plain.
+      const __m128i kept = left == 16 ? block
+                                      : _mm_and_si128(block, _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                                            _mm_set1_epi8(static_cast<char>(left))));
+      errors = _mm_or_si128(errors, Utf8Errors(previous, kept));
+      previous = kept;
+      previousHigh = high;
+    }
     unsigned mask = EscapeMask(block) & inside;
     if (mask == 0) [[likely]] {
       to += left;
@@ -173,7 +177,8 @@ __attribute__((no_sanitize_address)) inline char* WriteEscapedInline(char* to, s
     to += left - done;
     i += left;
   }
-  if (high != 0 && !(n <= 128 ? IsValidUtf8Short(text) : IsValidUtf8(text))) [[unlikely]]
+  if (previousHigh) errors = _mm_or_si128(errors, Utf8Errors(previous, _mm_setzero_si128()));
+  if (_mm_movemask_epi8(errors) != 0) [[unlikely]]
     return WriteRepaired(begin, text);
   return to;
 #else

@@ -2,6 +2,7 @@
 
 #include "engine/json/EscapeInline.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <simdjson.h>
 
 namespace Engine::Json {
 namespace {
@@ -202,7 +202,32 @@ char* WriteRepairing(char* to, std::string_view text) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
+bool IsValidUtf8(std::string_view text) {
+#if defined(__SSE2__)
+  __m128i previous = _mm_setzero_si128(), errors = _mm_setzero_si128();
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const std::size_t left = std::min<std::size_t>(text.size() - i, 16);
+    alignas(16) char block[16] = {};
+    std::memcpy(block, text.data() + i, left);
+    const __m128i current = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    errors = _mm_or_si128(errors, Detail::Utf8Errors(previous, current));
+    previous = current;
+  }
+  errors = _mm_or_si128(errors, Detail::Utf8Errors(previous, _mm_setzero_si128()));
+  return _mm_movemask_epi8(errors) == 0;
+#else
+  for (std::size_t i = 0; i < text.size();) {
+    const int length = SequenceAt(text.data(), i, text.size());
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (length < 0) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+#endif
+}
 
 char* WriteEscaped(char* to, std::string_view text) { return Detail::WriteEscapedInline(to, text); }
 

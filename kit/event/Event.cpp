@@ -86,7 +86,8 @@ std::string Event::Text(std::string_view fieldName) const {
 
 namespace {
 
-// The batch body, written through a raw cursor into a text sized from the fields up front.
+// The batch body, written through a raw cursor. Its writing calls are forced inline so that they
+// are compiled for each processor the body writer below is compiled for.
 class BodyWriter {
  public:
   explicit BodyWriter(std::size_t expected) { Grow(expected); }
@@ -103,7 +104,7 @@ class BodyWriter {
   }
 
   // `text` as a string literal, followed by `after` unless it is '\0'.
-  void Quoted(std::string_view text, char after) {
+  [[gnu::always_inline]] void Quoted(std::string_view text, char after) {
 #if defined(__SSE2__)
     // Names and most short values: one block, nothing to escape, nothing to check.
     if (text.size() <= 16) {
@@ -139,7 +140,7 @@ class BodyWriter {
     if (after) Char(after);
   }
 
-  void Value(const EventValue& value) {
+  [[gnu::always_inline]] void Value(const EventValue& value) {
     switch (value.index()) {
       case 1:
         Quoted(*std::get_if<std::string>(&value), '\0');

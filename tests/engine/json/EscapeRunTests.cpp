@@ -72,6 +72,23 @@ std::string Reference(std::string_view text) {
   return out + "\"";
 }
 
+// Whether the rules above keep every byte of `text`, i.e. replace nothing.
+bool ReferenceValid(std::string_view text) {
+  const std::string quoted = Reference(text);
+  std::string plain = "\"";
+  for (char c : text) plain += c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? std::string() : std::string(1, c);
+  std::string out;
+  // Compare without escapes: drop them from the reference's form as well.
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    if (quoted[i] == '\\') {
+      i += quoted[i + 1] == 'u' ? 5 : 1;
+      continue;
+    }
+    out += quoted[i];
+  }
+  return "\"" + out == plain;
+}
+
 // Pieces a text is made of: plain runs, marks to escape, controls, good and bad UTF-8.
 const std::vector<std::string> kPieces = {
     "a", "plain text ", "0123456789abcdef", "\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f", "\x7f",
@@ -96,6 +113,21 @@ TEST(EscapeRuns, MatchTheByteAtATimeRulesOnRandomTexts) {
     writer.BeginObject().Key(text).Value(text).EndObject();
     ASSERT_EQ(writer.str(), "{" + expected + ":" + expected + "}") << "round " << round;
   }
+}
+
+// The block-wise check must call well-formed exactly what the byte-at-a-time rules keep whole
+// (a false alarm would only cost time in the writer, so the writer's tests cannot see it).
+TEST(EscapeRuns, TheUtf8CheckAgreesWithTheRules) {
+  std::mt19937 random(99);
+  int valid = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomText(random, static_cast<std::size_t>(round % 12));
+    const bool expected = ReferenceValid(text);
+    valid += expected;
+    ASSERT_EQ(Engine::Json::IsValidUtf8(text), expected) << "round " << round;
+  }
+  EXPECT_GT(valid, 2000);  // both answers well represented
+  EXPECT_LT(valid, 18000);
 }
 
 TEST(EscapeRuns, ASpecialByteAtEveryOffsetOfALongPlainRun) {
