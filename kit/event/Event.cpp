@@ -103,6 +103,31 @@ class BodyWriter {
     _cursor += text.size();
   }
 
+  // `separator`, then `name` as a string literal and a colon.
+  [[gnu::always_inline]] void Name(char separator, std::string_view name) {
+#if defined(__SSE2__)
+    // Names are short and plain: one block and one look at the room.
+    if (name.size() <= 16) {
+      const __m128i block = Engine::Json::Detail::Load16(name.data(), name.size());
+      const unsigned inside = (1u << name.size()) - 1;
+      if (((Engine::Json::Detail::EscapeMask(block) | static_cast<unsigned>(_mm_movemask_epi8(block))) & inside) == 0) {
+        Room(16 + 4);
+        char* to = _cursor;
+        to[0] = separator;
+        to[1] = '"';
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2), block);
+        to += 2 + name.size();
+        to[0] = '"';
+        to[1] = ':';
+        _cursor = to + 2;
+        return;
+      }
+    }
+#endif
+    Char(separator);
+    Quoted(name, ':');
+  }
+
   // `text` as a string literal, followed by `after` unless it is '\0'.
   [[gnu::always_inline]] void Quoted(std::string_view text, char after) {
 #if defined(__SSE2__)
@@ -217,9 +242,8 @@ __attribute__((target_clones("default", "arch=x86-64-v2"))) std::string WriteBod
   char separator = '{';
   for (const Event& event : events) {
     for (const auto& [name, value] : event.fields()) {
-      out.Char(separator);
+      out.Name(separator, name);
       separator = ',';
-      out.Quoted(name, ':');
       out.Value(value);
     }
     if (event.fields().empty()) out.Char(separator);
