@@ -1,7 +1,6 @@
 #include "kit/event/Event.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -171,8 +170,7 @@ class BodyWriter {
         Quoted(*std::get_if<std::string>(&value), '\0');
         break;
       case 2:
-        Room(24);
-        _cursor = std::to_chars(_cursor, _cursor + 24, *std::get_if<std::int64_t>(&value)).ptr;
+        Integer(*std::get_if<std::int64_t>(&value));
         break;
       case 3:
         Literal(*std::get_if<bool>(&value) ? std::string_view("true") : std::string_view("false"));
@@ -181,6 +179,41 @@ class BodyWriter {
         Literal("null");
         break;
     }
+  }
+
+  // Decimal digits, two at a time from the right into a scratch, then copied as two blocks.
+  [[gnu::always_inline]] void Integer(std::int64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    Room(32);
+    char* to = _cursor;
+    std::uint64_t rest = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+      *to++ = '-';
+      rest = 0 - rest;
+    }
+    // The digits end at byte 40; the copies below read up to 24 bytes from the first one, which
+    // is at byte 20 or later.
+    char digits[64];
+    char* const end = digits + 40;
+    char* first = end;
+    while (rest >= 100) {
+      first -= 2;
+      std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      first -= 2;
+      std::memcpy(first, kPairs + 2 * rest, 2);
+    } else {
+      *--first = static_cast<char>('0' + rest);
+    }
+    // At most 20 digits: two fixed copies of 16 cover them, the bytes past them are overwritten later.
+    std::memcpy(to, first, 16);
+    std::memcpy(to + 16, first + 16, 8);
+    _cursor = to + (end - first);
   }
 
   void Unwrite(std::size_t n) { _cursor -= n; }

@@ -99,6 +99,23 @@ TEST(EventToJson, WritesEachValueKindExactly) {
   }
 }
 
+// Integers of every length, on both sides of each power of ten, as the plain decimal form.
+TEST(EventToJson, IntegersOfEveryLengthAreTheirDecimalDigits) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
+    for (std::int64_t v : {power - 1, power, power + 1, 10 * power - 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  std::vector<Event> events;
+  std::string expected = R"({"events":[)";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    events.push_back(Event::Builder("n", "").Put("n", EventValue(values[i])).Build());
+    expected += std::string(i ? "," : "") + R"({"event_type":"n","value":"","n":)" + std::to_string(values[i]) + "}";
+  }
+  EXPECT_EQ(Event::ToJson(events), expected + "]}");
+}
+
 TEST(EventToJson, BatchKeepsListOrder) {
   Event a = Event::Builder("a", "1").Build();
   Event b = Event::Builder("b", "2").Build();
