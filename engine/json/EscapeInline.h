@@ -22,6 +22,14 @@
 #define ORV_JSON_INLINE [[gnu::always_inline]] inline
 #endif
 
+// For the functions that run these loops: one build for any processor and one for those with
+// byte shuffles and a bit count, chosen once at start-up.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORV_JSON_CLONES __attribute__((target_clones("default", "arch=x86-64-v2")))
+#else
+#define ORV_JSON_CLONES
+#endif
+
 namespace Engine::Json::Detail {
 
 /// Writes the escape of control byte `c`; returns the end.

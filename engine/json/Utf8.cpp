@@ -229,7 +229,7 @@ bool IsValidUtf8(std::string_view text) {
 #endif
 }
 
-char* WriteEscaped(char* to, std::string_view text) { return Detail::WriteEscapedInline(to, text); }
+ORV_JSON_CLONES char* WriteEscaped(char* to, std::string_view text) { return Detail::WriteEscapedInline(to, text); }
 
 namespace Detail {
 

@@ -210,7 +210,8 @@ class BodyWriter {
     } else {
       *--first = static_cast<char>('0' + rest);
     }
-    // At most 20 digits: two fixed copies of 16 cover them, the bytes past them are overwritten later.
+    // At most 19 digits: fixed copies of 16 and 8 bytes cover them; what they carry past the
+    // digits lies beyond the cursor and is overwritten or cut off later.
     std::memcpy(to, first, 16);
     std::memcpy(to + 16, first + 16, 8);
     _cursor = to + (end - first);
@@ -257,9 +258,9 @@ class BodyWriter {
 
 namespace {
 
-// One body writer compiled twice: for any x86-64, and for those with byte shuffles and a bit count
-// (chosen once at start-up), as the escapes are spread out by shuffles.
-__attribute__((target_clones("default", "arch=x86-64-v2"))) std::string WriteBody(const std::vector<Event>& events) {
+// Built once per kind of processor (see ORV_JSON_CLONES): the escapes are spread out by byte
+// shuffles where there are any.
+ORV_JSON_CLONES std::string WriteBody(const std::vector<Event>& events) {
   // The size from the first events' unescaped texts, with room for their escapes: a batch's events
   // are alike, and the writer grows when they are not.
   std::size_t sampled = 0;
