@@ -50,10 +50,11 @@ function(orv_test name)
 endfunction()
 
 # orv_bench(<name> SOURCES ... DEPS ...)
+# A benchmark program; main() is the shared one of bench/support (see Compare.h).
 function(orv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} bench_main benchmark::benchmark)
   orv_common_options(${name})
 endfunction()
 

@@ -32,5 +32,3 @@ void BM_FrameOf1000UpdatingComponents(benchmark::State& state) {
 BENCHMARK(BM_FrameOf1000UpdatingComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,16 +1,16 @@
 // One frame of a scene of 200 falling bodies and 50 standing triggers, against the bare Bullet
-// step of the same bodies. Both restart the drop every 100 steps (untimed), so they measure the
-// same mix of falling, colliding and resting.
+// step of the same bodies tuned as ours is (standing bodies' bounding boxes are not refreshed
+// every step). Both restart the drop every 100 steps (untimed), so they measure the same mix of
+// falling, colliding and resting.
 
-#include <cstdio>
-#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "bench/support/CompareReporter.h"
+#include "bench/support/Compare.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -105,7 +105,6 @@ void BM_OurPhysicsFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBodies);
 }
-BENCHMARK(BM_OurPhysicsFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // ---- bare Bullet ---------------------------------------------------------------------------
 
@@ -121,6 +120,7 @@ struct BareScene {
 
   BareScene() {
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // as ours: standing bodies sleep, so their boxes hold
     AddStatic(new btBoxShape(btVector3(20, 0.5f, 20)), btVector3(0, -0.5f, 0), false);
     for (const glm::vec3& p : SharedLayout().triggers)
       AddStatic(new btBoxShape(btVector3(0.25f, 0.25f, 0.25f)), btVector3(p.x, p.y, p.z), true);
@@ -171,17 +171,12 @@ void BM_BareBulletStep(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBodies);
 }
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// Whole drops per round, so both sides step the same mix of falling, colliding and resting; CPU
+// time, as a loaded machine's waits are neither side's cost.
+[[maybe_unused]] const bool kCompared =
+    Bench::Compare("physics frame vs bare Bullet", {"ours", BM_OurPhysicsFrame}, {"bare Bullet", BM_BareBulletStep},
+                   {.iterations = 3 * kStepsPerDrop, .cpuTime = true});
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Bench::CompareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintCompare("physics frame vs bare Bullet", "BM_OurPhysicsFrame", "BM_BareBulletStep");
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,48 +1,172 @@
-// Building a level's track of 10, 100 and 1,000 random chunks: the time per chunk should not grow
-// with the track.
+// The game scene and its track: a frame's cost and a track's build-and-unload cost should not grow
+// with the track's length, and a headless game should run far ahead of the wall clock while the
+// local event collector answers its posts.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "bench/support/CompareReporter.h"
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/Compare.h"
+#include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
 #include "game/scene/GameScene.h"
 
 namespace {
 
-void BM_SpawnLevel(benchmark::State& state) {
-  const int chunks = static_cast<int>(state.range(0));
-  Engine::Testing::Simulation sim;
-  Engine::Random::InitState(3);
-  GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
-  GameSceneParts parts = BuildGameScene(sim.scene(), assets);
+Level TrackOf(int chunks) {
   Level level;
   level.numberOfSpawnedChunk = chunks - 2;  // plus the start and end chunks
   level.RandomPoolDifficulties = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
-  for (auto _ : state) {
-    parts.assembler->SpawnLevel(level);
-    sim.Step();  // the previous track is destroyed at the end of the frame
-  }
-  state.counters["s_per_chunk"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * chunks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  return level;
 }
-BENCHMARK(BM_SpawnLevel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The game scene as the app composes it; with `chunks` > 0 its track is replaced by one that long.
+struct GameOnTrack {
+  Engine::Testing::Simulation sim;
+  GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
+  GameSceneParts parts;
+
+  explicit GameOnTrack(int chunks) {
+    Engine::Random::InitState(3);
+    parts = BuildGameScene(sim.scene(), assets);
+    for (int i = 0; i < 10; ++i) sim.Step();  // the framework starts and the first level is prepared
+    if (chunks > 0) {
+      parts.assembler->SpawnLevel(TrackOf(chunks));
+      sim.Step();  // the catalogue's track goes
+    }
+  }
+};
+
+// One frame of the prepared level, waiting for the first drag.
+void GameFrame(benchmark::State& state, int chunks) {
+  GameOnTrack game(chunks);
+  for (int i = 0; i < 5; ++i) game.sim.Step();
+  for (auto _ : state) game.sim.Step();
+}
+
+[[maybe_unused]] const bool kFrameCompared =
+    Bench::Compare("game frame 400 vs 8 chunks", {"400 chunks", [](benchmark::State& s) { GameFrame(s, 400); }},
+                   {"8 chunks", [](benchmark::State& s) { GameFrame(s, 8); }}, {.cpuTime = true});
+
+// Building a track and the frame after it, which unloads the previous track.
+void SpawnLevel(benchmark::State& state, int chunks) {
+  GameOnTrack game(0);
+  const Level level = TrackOf(chunks);
+  for (auto _ : state) {
+    game.parts.assembler->SpawnLevel(level);
+    game.sim.Step();  // the previous track is destroyed at the end of the frame
+  }
+}
+
+[[maybe_unused]] const bool kSpawnCompared = Bench::Compare(
+    "SpawnLevel per chunk 1000 vs 10", {"1000 chunks", [](benchmark::State& s) { SpawnLevel(s, 1000); }, 1000},
+    {"10 chunks", [](benchmark::State& s) { SpawnLevel(s, 10); }, 10}, {.roundSeconds = 0.2, .unit = benchmark::kMillisecond});
+
+// ---- a whole headless run against the local collector ----------------------------------------
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Starts `args` in `folder` with its output going to `output`.
+pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& folder,
+            const std::filesystem::path& output) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+  std::vector<char*> raw;
+  for (const std::string& a : args) raw.push_back(const_cast<char*>(a.c_str()));
+  raw.push_back(nullptr);
+  execv(raw[0], raw.data());
+  _exit(127);
+}
+
+// The local collector on a free port, stopped when this goes.
+class Collector {
+ public:
+  explicit Collector(const std::filesystem::path& folder) : _log(folder / "collector.log") {
+    _pid = Spawn({ORV_EVENT_COLLECTOR, "--port", "0", "--db", (folder / "events.sqlite").string()}, folder, _log);
+    const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
+    for (int i = 0; i < 500 && _port == 0; ++i) {
+      std::smatch match;
+      const std::string text = ReadAll(_log);
+      if (std::regex_search(text, match, listening)) _port = std::stoi(match[1]);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~Collector() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+  }
+  int port() const { return _port; }
+
+ private:
+  std::filesystem::path _log;
+  pid_t _pid = -1;
+  int _port = 0;
+};
+
+// Ten levels of the headless game, its events and pings answered by the collector: the counters
+// "ours" and "peer" are the run's game seconds and the wall seconds of the whole process.
+void HeadlessRun(benchmark::State& state) {
+  for (auto _ : state) {
+    Engine::TempFolder folder("orv-bench-headless");
+    Collector collector(folder.Path());
+    if (collector.port() == 0) {
+      state.SkipWithError("the event collector did not start");
+      return;
+    }
+    std::string settings = ReadAll(std::filesystem::path(ORV_SOURCE_DIR) / "config/deployment.json");
+    for (std::size_t at; (at = settings.find("127.0.0.1:8765")) != std::string::npos;)
+      settings.replace(at, 14, "127.0.0.1:" + std::to_string(collector.port()));
+    std::ofstream(folder.Path() / "deployment.json") << settings;
+    std::filesystem::create_directories(folder.Path() / "data");
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t game = Spawn({ORV_MONSTER_RUN, "--headless", "--levels", "10", "--seed", "7", "--data-dir",
+                              (folder.Path() / "data").string(), "--config", (folder.Path() / "deployment.json").string()},
+                             ORV_SOURCE_DIR, folder.Path() / "game.log");
+    int status = 0;
+    waitpid(game, &status, 0);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const std::string log = ReadAll(folder.Path() / "game.log");
+    std::smatch gameTime, delivered;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !std::regex_search(log, gameTime, std::regex(R"(([0-9.]+) s of game time)"))) {
+      state.SkipWithError(("the headless game failed: " + log.substr(log.size() > 400 ? log.size() - 400 : 0)).c_str());
+      return;
+    }
+    if (!std::regex_search(log, delivered, std::regex(R"((\d+) delivered)")) || std::stoi(delivered[1]) == 0) {
+      state.SkipWithError("the collector received no events");
+      return;
+    }
+    state.counters["ours"] = std::stod(gameTime[1]);
+    state.counters["peer"] = wall;
+  }
+}
+
+[[maybe_unused]] const bool kHeadlessCompared = Bench::CompareWithin(
+    "headless game time vs wall time", HeadlessRun, {.rounds = 5, .iterations = 1, .unit = benchmark::kSecond},
+    "game s", "wall s");
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Bench::CompareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto small = reporter.Seconds("BM_SpawnLevel/10");
-  const auto large = reporter.Seconds("BM_SpawnLevel/1000");
-  if (small && large && *small > 0) {
-    const double ratio = (*large / 1000.0) / (*small / 10.0);
-    std::printf("compare SpawnLevel per chunk 1000 vs 10: ours/peer = %.2f\n", ratio);
-  }
-  benchmark::Shutdown();
-  return 0;
-}

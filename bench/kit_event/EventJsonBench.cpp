@@ -1,11 +1,11 @@
-// The JSON body of a full 300-event batch: Event::ToJson against RapidJSON's Writer and
-// nlohmann/json's dump writing the same events (same fields, order, values and escapes). The goal
-// is at most half of RapidJSON's time.
+// The JSON body of a full 300-event batch: Event::ToJson against RapidJSON's Writer and against
+// nlohmann/json building the document from the events and dumping it, all writing the same bytes
+// (same fields, order, values and escapes). The goals: at most half of RapidJSON's time, also on a
+// batch whose texts never repeat, and a twentieth of nlohmann's.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "bench/support/CompareReporter.h"
+#include "bench/support/Compare.h"
 #include "kit/event/Event.h"
 
 namespace {
@@ -23,7 +23,8 @@ using ORV::Kit::EventKit::EventValue;
 
 // A batch as the sender builds it: the common fields, values that are JSON texts themselves (so
 // full of quotes to escape), non-ASCII text, and now and then a newline, a tab or a backslash.
-std::vector<Event> MakeBatch(int count) {
+// With `unique`, every text of every event differs from all the others (ids, versions, values).
+std::vector<Event> MakeBatch(int count, bool unique) {
   std::vector<Event> events;
   events.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -52,15 +53,20 @@ std::vector<Event> MakeBatch(int count) {
         value = "line one\nline two\tC:\\games\\monster-run \"quoted\" Ünïcödé";
         break;
     }
+    const std::string n = unique ? std::to_string(i) : std::string();
+    if (unique) {
+      type += "_" + n;
+      value += " #" + n;
+    }
     Event::Builder builder(type, value);
-    builder.Put("installation_id", "6f1c2a9e-3b4d-4e5f-8a7b-9c0d1e2f3a4b")
+    builder.Put("installation_id", "6f1c2a9e-3b4d-4e5f-8a7b-9c0d1e2f" + (unique ? std::to_string(100000 + i) : "3a4b"))
         .Put("local_ts_millis", EventValue(std::int64_t{1712345678901} + i))
         .Put("online", EventValue(i % 4 != 0))
-        .Put("vendor_id", "android-vendor-id")
-        .Put("apps_flyer_id", "1712345678901-4242")
-        .Put("os_version", "12");
+        .Put("vendor_id", "android-vendor-id" + n)
+        .Put("apps_flyer_id", "1712345678901-4242" + n)
+        .Put("os_version", "12." + n);
     if (i % 3 == 0)
-      builder.Put("configs", R"([{"key":"store_distribution","value":"google"},)"
+      builder.Put("configs", R"([{"key":"store_distribution","value":"google)" + n + R"("},)"
                              R"({"key":"mobile_services","value":"google"}])");
     if (i % 7 == 0) builder.Put("attribution", EventValue(nullptr));
     events.push_back(builder.Build());
@@ -69,7 +75,12 @@ std::vector<Event> MakeBatch(int count) {
 }
 
 const std::vector<Event>& Batch() {
-  static const std::vector<Event> batch = MakeBatch(300);
+  static const std::vector<Event> batch = MakeBatch(300, false);
+  return batch;
+}
+
+const std::vector<Event>& UniqueBatch() {
+  static const std::vector<Event> batch = MakeBatch(300, true);
   return batch;
 }
 
@@ -99,7 +110,8 @@ std::string WithRapidJson(const std::vector<Event>& events) {
   return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-nlohmann::ordered_json AsNlohmann(const std::vector<Event>& events) {
+// What a user of nlohmann/json writes to get the body: build the document, then dump it.
+std::string WithNlohmann(const std::vector<Event>& events) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const Event& event : events) {
     nlohmann::ordered_json item = nlohmann::ordered_json::object();
@@ -109,59 +121,42 @@ nlohmann::ordered_json AsNlohmann(const std::vector<Event>& events) {
   }
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
   body["events"] = std::move(list);
-  return body;
+  return body.dump();
 }
 
-void BM_EventToJson(benchmark::State& state) {
-  const std::vector<Event>& events = Batch();
+template <std::string (*Write)(const std::vector<Event>&), const std::vector<Event>& (*Events)()>
+void BM_Write(benchmark::State& state) {
+  const std::vector<Event>& events = Events();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    std::string json = Event::ToJson(events);
+    std::string json = Write(events);
     bytes = json.size();
     benchmark::DoNotOptimize(json.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_EventToJson)->Unit(benchmark::kMicrosecond);
 
-void BM_RapidJsonWriter(benchmark::State& state) {
-  const std::vector<Event>& events = Batch();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string json = WithRapidJson(events);
-    bytes = json.size();
-    benchmark::DoNotOptimize(json.data());
+// The writers must give the very same bytes, or the comparisons mean nothing.
+[[maybe_unused]] const bool kChecked = Bench::BeforeRuns([](int, char**) {
+  for (const auto* events : {&Batch(), &UniqueBatch()}) {
+    const std::string ours = Event::ToJson(*events);
+    if (ours != WithRapidJson(*events) || ours != WithNlohmann(*events)) {
+      std::fprintf(stderr, "kit-event-bench: the writers disagree on the batch's JSON\n");
+      return true;
+    }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_RapidJsonWriter)->Unit(benchmark::kMicrosecond);
+  return true;
+});
 
-void BM_NlohmannDump(benchmark::State& state) {
-  const nlohmann::ordered_json document = AsNlohmann(Batch());
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string json = document.dump();
-    bytes = json.size();
-    benchmark::DoNotOptimize(json.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMicrosecond);
+// CPU time: the writers are single-threaded, and a loaded machine's waits are not their cost.
+constexpr Bench::CompareOptions kCpu{.cpuTime = true};
+
+[[maybe_unused]] const bool kCompared =
+    Bench::Compare("Event.ToJson vs RapidJSON", {"Event.ToJson", BM_Write<Event::ToJson, Batch>},
+                   {"RapidJSON", BM_Write<WithRapidJson, Batch>}, kCpu) &&
+    Bench::Compare("Event.ToJson unique vs RapidJSON", {"Event.ToJson", BM_Write<Event::ToJson, UniqueBatch>},
+                   {"RapidJSON", BM_Write<WithRapidJson, UniqueBatch>}, kCpu) &&
+    Bench::Compare("Event.ToJson vs nlohmann", {"Event.ToJson", BM_Write<Event::ToJson, Batch>},
+                   {"nlohmann", BM_Write<WithNlohmann, Batch>}, kCpu);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // The three must write the very same bytes, or the comparison means nothing.
-  const std::string ours = Event::ToJson(Batch());
-  if (ours != WithRapidJson(Batch()) || ours != AsNlohmann(Batch()).dump()) {
-    std::fprintf(stderr, "kit-event-bench: the writers disagree on the batch's JSON\n");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  Bench::CompareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintCompare("Event.ToJson vs RapidJSON", "BM_EventToJson", "BM_RapidJsonWriter");
-  reporter.PrintCompare("Event.ToJson vs nlohmann", "BM_EventToJson", "BM_NlohmannDump");
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "bench/support/CompareReporter.h"
+#include "bench/support/Compare.h"
 #include "engine/core/Runtime.h"
 #include "engine/window/WindowPresenter.h"
 #include "samples/showroom/ShowroomScene.h"
@@ -49,7 +48,6 @@ void BM_ShowroomWindowFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShowroomWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShowroomHeadlessFrame(benchmark::State& state) {
   Engine::Runtime runtime;
@@ -61,7 +59,9 @@ void BM_ShowroomHeadlessFrame(benchmark::State& state) {
   for (auto _ : state) runtime.Frame(kFrameStep);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShowroomHeadlessFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+[[maybe_unused]] const bool kCompared = Bench::Compare("showroom window vs headless", {"window", BM_ShowroomWindowFrame},
+                                                       {"headless", BM_ShowroomHeadlessFrame}, {.rounds = 7});
 
 // With no display, runs this same benchmark inside a virtual X server; answers only on failure.
 void RestartUnderXvfb(int argc, char** argv) {
@@ -81,20 +81,9 @@ void RestartUnderXvfb(int argc, char** argv) {
   std::perror("render-bench: cannot start xvfb-run");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[maybe_unused]] const bool kUnderXvfb = Bench::BeforeRuns([](int argc, char** argv) {
   RestartUnderXvfb(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Bench::CompareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto window = reporter.Seconds("BM_ShowroomWindowFrame");
-  const auto headless = reporter.Seconds("BM_ShowroomHeadlessFrame");
-  if (window && headless && *headless > 0)
-    std::printf("showroom: %.1f frames per second in a window, one headless frame %.1f us\n", 1.0 / *window,
-                *headless * 1e6);
-  reporter.PrintCompare("showroom window vs headless", "BM_ShowroomWindowFrame", "BM_ShowroomHeadlessFrame");
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+});
+
+}  // namespace

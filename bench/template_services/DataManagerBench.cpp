@@ -7,11 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 #include <string>
 
-#include "bench/support/CompareReporter.h"
+#include "bench/support/Compare.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "template/services/DataManagerImpl.h"
@@ -57,7 +56,6 @@ void BM_SaveData(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.Serialize().size()));
   Engine::Files::ResetPersistentDataPath();
 }
-BENCHMARK(BM_SaveData)->UseRealTime()->MinTime(2.0);
 
 void BM_WriteFsyncRename(benchmark::State& state) {
   Engine::TempFolder folder("orv-bench");
@@ -70,17 +68,9 @@ void BM_WriteFsyncRename(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   Engine::Files::ResetPersistentDataPath();
 }
-BENCHMARK(BM_WriteFsyncRename)->UseRealTime()->MinTime(2.0);
 
+[[maybe_unused]] const bool kCompared = Bench::Compare("SaveData vs write+fsync+rename", {"SaveData", BM_SaveData},
+                                                       {"write+fsync+rename", BM_WriteFsyncRename});
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Bench::CompareReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintCompare("SaveData vs write+fsync+rename", "BM_SaveData", "BM_WriteFsyncRename");
-  benchmark::Shutdown();
-  return 0;
-}

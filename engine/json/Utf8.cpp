@@ -1,5 +1,8 @@
 #include "engine/json/Utf8.h"
 
+#include "engine/json/EscapeInline.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
 
 namespace Engine::Json {
 namespace {
@@ -116,9 +120,9 @@ std::uint64_t SpecialBytes(std::uint64_t word) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-}  // namespace
-
-char* WriteEscaped(char* to, std::string_view text) {
+// The careful writer: looks at every sequence from 0x80 up and replaces ill-formed ones. Only
+// text that failed the block-wise check comes here.
+char* WriteRepairing(char* to, std::string_view text) {
   const char* data = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -195,6 +199,45 @@ char* WriteEscaped(char* to, std::string_view text) {
   }
   return to;
 }
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+#if defined(__SSE2__)
+  __m128i previous = _mm_setzero_si128(), errors = _mm_setzero_si128();
+  for (std::size_t i = 0; i < text.size(); i += 16) {
+    const std::size_t left = std::min<std::size_t>(text.size() - i, 16);
+    alignas(16) char block[16] = {};
+    std::memcpy(block, text.data() + i, left);
+    const __m128i current = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    errors = _mm_or_si128(errors, Detail::Utf8Errors(previous, current));
+    previous = current;
+  }
+  errors = _mm_or_si128(errors, Detail::Utf8Errors(previous, _mm_setzero_si128()));
+  return _mm_movemask_epi8(errors) == 0;
+#else
+  for (std::size_t i = 0; i < text.size();) {
+    const int length = SequenceAt(text.data(), i, text.size());
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    if (length < 0) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+#endif
+}
+
+ORV_JSON_CLONES char* WriteEscaped(char* to, std::string_view text) { return Detail::WriteEscapedInline(to, text); }
+
+namespace Detail {
+
+char* WriteControl(char* to, unsigned char c) { return to + ControlEscape(c, to); }
+
+char* WriteRepaired(char* to, std::string_view text) { return WriteRepairing(to, text); }
+
+}  // namespace Detail
 
 std::size_t EscapeChunkEnd(std::string_view text, std::size_t start) {
   if (text.size() - start <= kEscapeChunk) return text.size();

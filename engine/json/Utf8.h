@@ -24,6 +24,9 @@ char* WriteEscaped(char* to, std::string_view text);
 /// never inside a UTF-8 sequence.
 std::size_t EscapeChunkEnd(std::string_view text, std::size_t start);
 
+/// True when `text` is well-formed UTF-8 (checked 16 bytes at a time).
+bool IsValidUtf8(std::string_view text);
+
 /// `text` as a JSON string literal: Quote("a\"b") == R"("a\"b")".
 std::string Quote(std::string_view text);
 

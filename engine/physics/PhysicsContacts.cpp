@@ -45,49 +45,77 @@ PhysicsWorld::ContactEvent PhysicsWorld::MakeEvent(EventKind kind, const Ref<Col
 }
 
 void PhysicsWorld::GatherContacts() {
-  // Scratch lists kept between steps, so a steady scene allocates nothing here.
+  ReadManifolds();
+  MergeByPair();
+  CompareWithLastStep();
+}
+
+// Scratch `found`: one entry per run of points of a manifold that resolve to the same two
+// colliders, in Bullet's manifold order.
+void PhysicsWorld::ReadManifolds() {
   std::vector<Gathered>& found = _scratch->found;
-  std::vector<Gathered>& pairs = _scratch->pairs;
-  std::vector<ContactState>& next = _scratch->next;
   found.clear();
-  pairs.clear();
-  next.clear();
   btCollisionDispatcher& dispatcher = _bullet->dispatcher;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    // Only a body with several colliders (a compound) tells them apart by the point's child index.
+    const bool perPoint = ResolvesPerChild(m->getBody0()) || ResolvesPerChild(m->getBody1());
+    Collider* c0 = perPoint ? nullptr : Resolve(m->getBody0(), -1);
+    Collider* c1 = perPoint ? nullptr : Resolve(m->getBody1(), -1);
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
-      Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+      if (perPoint) {
+        c0 = Resolve(m->getBody0(), pt.m_index0);
+        c1 = Resolve(m->getBody1(), pt.m_index1);
+      }
       if (!c0 || !c1 || c0 == c1) continue;
       const bool flip = c0->_id > c1->_id;
       Collider* a = flip ? c1 : c0;
       Collider* b = flip ? c0 : c1;
-      PairKey key{a->_id, b->_id};
+      const PairKey key{a->_id, b->_id};
+      const float distance = pt.getDistance();
       if (found.empty() || found.back().key != key) {
-        found.push_back({});
-        found.back().key = key;
-        found.back().a = a;
-        found.back().b = b;
-        found.back().minDistance = pt.getDistance();
+        Gathered& g = found.emplace_back();
+        g.key = key;
+        g.a = a;
+        g.b = b;
+        g.minDistance = distance;
       }
       Gathered& g = found.back();
       // Bullet's normal points from body 1 toward body 0.
-      glm::vec3 normal = ToGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
-      g.minDistance = std::min(g.minDistance, pt.getDistance());
-      g.appliedImpulse += pt.getAppliedImpulse();
-      g.impulseOnA += normal * pt.getAppliedImpulse();
+      const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
+      const float impulse = pt.getAppliedImpulse();
+      g.minDistance = std::min(g.minDistance, distance);
+      g.appliedImpulse += impulse;
+      g.impulseOnA += normal * impulse;
       if (g.count < static_cast<int>(g.points.size()))
-        g.points[g.count++] = {ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), normal,
-                               pt.getDistance()};
+        g.points[g.count++] = {ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), normal, distance};
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const Gathered& x, const Gathered& y) { return x.key < y.key; });
-  // One entry per pair (a pair can span manifolds of compound children).
-  for (Gathered& g : found) {
+}
+
+bool PhysicsWorld::ResolvesPerChild(const void* object) const {
+  auto* o = static_cast<const btCollisionObject*>(object);
+  return o->getUserIndex() == kOwnerBody && static_cast<Rigidbody*>(o->getUserPointer())->_colliders.size() > 1;
+}
+
+// Scratch `pairs`: one entry per pair, sorted by key (a pair can span manifolds of compound
+// children); the points of a pair keep the order in which they were read.
+void PhysicsWorld::MergeByPair() {
+  const std::vector<Gathered>& found = _scratch->found;
+  std::vector<Gathered>& pairs = _scratch->pairs;
+  std::vector<std::pair<PairKey, std::uint32_t>>& order = _scratch->order;
+  pairs.clear();
+  order.resize(found.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = {found[i].key, i};
+  // Sorting small (key, position) records, not the large entries: stable by position within a
+  // key, with no merge buffer.
+  std::sort(order.begin(), order.end());
+  for (const auto& [key, index] : order) {
+    const Gathered& g = found[index];
     if (pairs.empty() || pairs.back().key != g.key) {
       pairs.push_back(g);
       continue;
@@ -98,27 +126,34 @@ void PhysicsWorld::GatherContacts() {
     p.impulseOnA += g.impulseOnA;
     for (int k = 0; k < g.count && p.count < static_cast<int>(p.points.size()); ++k) p.points[p.count++] = g.points[k];
   }
+}
 
+// Walks this step's pairs against the last step's touching pairs (both sorted by key): ended
+// contacts are queued first, then begun ones, and the touching pairs kept for the next step.
+void PhysicsWorld::CompareWithLastStep() {
+  const std::vector<Gathered>& pairs = _scratch->pairs;
+  std::vector<ContactState>& next = _scratch->next;
+  std::vector<ContactEvent>& begins = _scratch->begins;
+  next.clear();
+  begins.clear();
   // Manifolds keep points a little beyond touching; a pair begins when the shapes overlap or the
   // solver pushed them apart, and lasts until Bullet drops its last point.
   auto touching = [](const Gathered& g) { return g.minDistance < 0.0f || g.appliedImpulse > 0.0f; };
   auto isTrigger = [](const Gathered& g) { return g.a->isTrigger() || g.b->isTrigger(); };
-  std::vector<ContactEvent> ends, begins;
-  auto end = [&](const ContactState& s) {
-    ends.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
+  auto end = [&](ContactState& s) {
+    _queue.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
   };
   auto begin = [&](const Gathered& g) {
-    bool trigger = isTrigger(g);
-    ContactEvent e = MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, Ref<Collider>(g.a),
-                               Ref<Collider>(g.b));
+    const bool trigger = isTrigger(g);
+    const Ref<Collider> a(g.a), b(g.b);
+    ContactEvent& e = begins.emplace_back(MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b));
     if (!trigger) {
       e.points.assign(g.points.begin(), g.points.begin() + g.count);
       e.impulseOnA = g.impulseOnA;
     }
-    begins.push_back(std::move(e));
-    next.push_back({g.key, Ref<Collider>(g.a), Ref<Collider>(g.b), trigger});
+    next.push_back({g.key, a, b, trigger});
   };
-  size_t i = 0, j = 0;
+  std::size_t i = 0, j = 0;
   while (i < _contacts.size() || j < pairs.size()) {
     if (j == pairs.size() || (i < _contacts.size() && _contacts[i].key < pairs[j].key)) {
       end(_contacts[i++]);
@@ -127,7 +162,7 @@ void PhysicsWorld::GatherContacts() {
       ++j;
     } else {
       if (_contacts[i].trigger == isTrigger(pairs[j])) {
-        next.push_back(_contacts[i]);
+        next.push_back(std::move(_contacts[i]));  // moved: the last step's list is dropped below
       } else {
         end(_contacts[i]);
         if (touching(pairs[j])) begin(pairs[j]);
@@ -137,8 +172,7 @@ void PhysicsWorld::GatherContacts() {
     }
   }
   _contacts.swap(next);
-  for (auto& e : ends) _queue.push_back(std::move(e));
-  for (auto& e : begins) _queue.push_back(std::move(e));
+  for (ContactEvent& e : begins) _queue.push_back(std::move(e));
 }
 
 void PhysicsWorld::EndContactsOf(const Collider& c) {
@@ -174,10 +208,9 @@ void PhysicsWorld::Deliver(const ContactEvent& event) {
 
 void PhysicsWorld::DeliverSide(const ContactEvent& event, Collider& receiver, Collider& other, bool receiverIsA) {
   // The receiver's object, then its rigid body's object when that is another one.
-  std::vector<Ref<GameObject>> objects{Ref<GameObject>(&receiver.gameObject())};
+  std::array<Ref<GameObject>, 2> objects{Ref<GameObject>(&receiver.gameObject())};
   Rigidbody* receiverBody = (receiverIsA ? event.bodyA : event.bodyB).Get();
-  if (receiverBody && &receiverBody->gameObject() != &receiver.gameObject())
-    objects.emplace_back(&receiverBody->gameObject());
+  if (receiverBody && &receiverBody->gameObject() != &receiver.gameObject()) objects[1] = &receiverBody->gameObject();
 
   const Ref<Collider>& otherRef = receiverIsA ? event.b : event.a;
   const bool collision = event.kind == EventKind::CollisionEnter || event.kind == EventKind::CollisionExit;
@@ -194,10 +227,12 @@ void PhysicsWorld::DeliverSide(const ContactEvent& event, Collider& receiver, Co
     info.relativeVelocity = (event.velocityB - event.velocityA) * sign;
   }
 
+  // Deliveries never nest (Dispatch runs one at a time), so one list serves them all.
+  std::vector<Ref<Component>>& components = _scratch->receivers;
   for (const Ref<GameObject>& ref : objects) {
     GameObject* go = ref.Get();
     if (!go || go->IsDestroying() || !go->activeInHierarchy()) continue;
-    std::vector<Ref<Component>> components;
+    components.clear();
     for (const auto& c : go->components()) components.emplace_back(c.get());
     for (const Ref<Component>& cref : components) {
       Component* c = cref.Get();

@@ -3,7 +3,9 @@
 // conversions between glm and Bullet.
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -71,7 +73,10 @@ struct PhysicsWorld::Gathered {
 /// Lists reused from step to step, so a steady scene allocates nothing while gathering.
 struct PhysicsWorld::Scratch {
   std::vector<Gathered> found, pairs;
+  std::vector<std::pair<PairKey, std::uint32_t>> order;  // of `found`, by pair
   std::vector<ContactState> next;
+  std::vector<ContactEvent> begins;
+  std::vector<Ref<Component>> receivers;  // of the delivery under way
 };
 
 /// One deterministic Bullet setup: default configuration, dynamic AABB tree, sequential impulses.

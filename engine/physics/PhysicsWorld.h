@@ -121,6 +121,10 @@ class PhysicsWorld {
 
   // Contacts (PhysicsContacts.cpp).
   void GatherContacts();
+  void ReadManifolds();
+  void MergeByPair();
+  void CompareWithLastStep();
+  bool ResolvesPerChild(const void* object) const;
   Collider* Resolve(const void* object, int childIndex) const;
   void EndContactsOf(const Collider& collider);
   void Dispatch();

@@ -1,17 +1,13 @@
 #include "kit/event/Event.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "engine/json/Reader.h"
+#include "engine/json/EscapeInline.h"
 #include "engine/json/Utf8.h"
 #include "kit/base/utils/Precondition.h"
 
@@ -89,53 +85,11 @@ std::string Event::Text(std::string_view fieldName) const {
 
 namespace {
 
-// Copies up to 32 bytes without a library call (two overlapping stores cover any length).
-inline void CopySmall(char* to, const char* from, std::size_t n) {
-#if defined(__SSE2__)
-  if (n >= 16) {
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16), b);
-    return;
-  }
-#else
-  if (n >= 16) {
-    std::memcpy(to, from, n);
-    return;
-  }
-#endif
-  if (n >= 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
-// Equal bytes, with short texts compared without a library call.
-inline bool SameBytes(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n > 16 || n < 8) return std::memcmp(a.data(), b.data(), n) == 0;
-  std::uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&a1, a.data() + n - 8, 8);
-  std::memcpy(&b1, b.data() + n - 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// The batch body, written through a raw cursor. Events of one batch mostly repeat their field
-// names and many of their values (installation id, vendor id, OS version...), so the encoded form
-// of each field's name and text value is remembered by position and copied when the next event
-// has the same bytes there: escaping is the expensive part.
-class BatchEncoder {
+// The batch body, written through a raw cursor. Its writing calls are forced inline so that they
+// are compiled for each processor the body writer below is compiled for.
+class BodyWriter {
  public:
-  explicit BatchEncoder(std::size_t expected) { Grow(expected); }
+  explicit BodyWriter(std::size_t expected) { Grow(expected); }
 
   void Char(char c) {
     Room(1);
@@ -143,31 +97,127 @@ class BatchEncoder {
   }
 
   void Literal(std::string_view text) {
-    Room(text.size() + 32);
-    if (text.size() <= 32) CopySmall(_cursor, text.data(), text.size());
-    else std::memcpy(_cursor, text.data(), text.size());
+    Room(text.size());
+    std::memcpy(_cursor, text.data(), text.size());
     _cursor += text.size();
   }
 
-  // `"name":` for field `index`.
-  void Name(std::size_t index, const std::string& name) {
-    if (index >= _names.size()) _names.resize(index + 1);
-    QuotedOnce(_names[index], name, true);
+  // `separator`, then `name` as a string literal and a colon.
+  [[gnu::always_inline]] void Name(char separator, std::string_view name) {
+#if defined(__SSE2__)
+    // Names are short and plain: one block and one look at the room.
+    if (name.size() <= 16) {
+      const __m128i block = Engine::Json::Detail::Load16(name.data(), name.size());
+      const unsigned inside = (1u << name.size()) - 1;
+      if (((Engine::Json::Detail::EscapeMask(block) | static_cast<unsigned>(_mm_movemask_epi8(block))) & inside) == 0) {
+        Room(16 + 4);
+        char* to = _cursor;
+        to[0] = separator;
+        to[1] = '"';
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2), block);
+        to += 2 + name.size();
+        to[0] = '"';
+        to[1] = ':';
+        _cursor = to + 2;
+        return;
+      }
+    }
+#endif
+    Char(separator);
+    Quoted(name, ':');
   }
 
-  void Value(std::size_t index, const EventValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-      if (index >= _texts.size()) _texts.resize(index + 1);
-      QuotedOnce(_texts[index], *text, false);
-    } else if (const auto* number = std::get_if<std::int64_t>(&value)) {
-      Room(24);
-      _cursor = std::to_chars(_cursor, _cursor + 24, *number).ptr;
-    } else if (const auto* flag = std::get_if<bool>(&value)) {
-      Literal(*flag ? std::string_view("true") : std::string_view("false"));
+  // `text` as a string literal, followed by `after` unless it is '\0'.
+  [[gnu::always_inline]] void Quoted(std::string_view text, char after) {
+#if defined(__SSE2__)
+    // Names and most short values: one block, nothing to escape, nothing to check.
+    if (text.size() <= 16) {
+      const __m128i block = Engine::Json::Detail::Load16(text.data(), text.size());
+      const unsigned inside = (1u << text.size()) - 1;
+      const unsigned special =
+          (Engine::Json::Detail::EscapeMask(block) | static_cast<unsigned>(_mm_movemask_epi8(block))) & inside;
+      if (special == 0) {
+        Room(16 + 3);
+        char* to = _cursor;
+        *to = '"';
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 1), block);
+        to += 1 + text.size();
+        *to++ = '"';
+        *to = after;
+        _cursor = to + (after != '\0');
+        return;
+      }
+    }
+#endif
+    if (text.size() > Engine::Json::kEscapeChunk) {
+      Long(text);
     } else {
-      Literal("null");
+      Room(Engine::Json::EscapedSizeBound(text.size()) + 3);
+      char* to = _cursor;
+      *to++ = '"';
+      to = Engine::Json::Detail::WriteEscapedInline(to, text);
+      *to++ = '"';
+      if (after) *to++ = after;
+      _cursor = to;
+      return;
+    }
+    if (after) Char(after);
+  }
+
+  [[gnu::always_inline]] void Value(const EventValue& value) {
+    switch (value.index()) {
+      case 1:
+        Quoted(*std::get_if<std::string>(&value), '\0');
+        break;
+      case 2:
+        Integer(*std::get_if<std::int64_t>(&value));
+        break;
+      case 3:
+        Literal(*std::get_if<bool>(&value) ? std::string_view("true") : std::string_view("false"));
+        break;
+      default:
+        Literal("null");
+        break;
     }
   }
+
+  // Decimal digits, two at a time from the right into a scratch, then copied as two blocks.
+  [[gnu::always_inline]] void Integer(std::int64_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    Room(32);
+    char* to = _cursor;
+    std::uint64_t rest = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+      *to++ = '-';
+      rest = 0 - rest;
+    }
+    // The digits end at byte 40; the copies below read up to 24 bytes from the first one, which
+    // is at byte 20 or later.
+    char digits[64];
+    char* const end = digits + 40;
+    char* first = end;
+    while (rest >= 100) {
+      first -= 2;
+      std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      first -= 2;
+      std::memcpy(first, kPairs + 2 * rest, 2);
+    } else {
+      *--first = static_cast<char>('0' + rest);
+    }
+    // At most 19 digits: fixed copies of 16 and 8 bytes cover them; what they carry past the
+    // digits lies beyond the cursor and is overwritten or cut off later.
+    std::memcpy(to, first, 16);
+    std::memcpy(to + 16, first + 16, 8);
+    _cursor = to + (end - first);
+  }
+
+  void Unwrite(std::size_t n) { _cursor -= n; }
 
   std::string Take() {
     _text.resize(Offset());
@@ -175,32 +225,17 @@ class BatchEncoder {
   }
 
  private:
-  struct Cached {
-    std::string source;
-    std::string encoded;  // empty until set: no JSON text is empty
-  };
-
-  // Copies the remembered encoding when `text` is what this position held last time; otherwise
-  // escapes it straight into the output and remembers it (the strings keep their capacity, so a
-  // changing value costs two copies, not allocations).
-  void QuotedOnce(Cached& cached, const std::string& text, bool colon) {
-    if (!cached.encoded.empty() && SameBytes(cached.source, text)) {
-      Literal(cached.encoded);
-      return;
-    }
-    const std::size_t begin = Offset();
+  // A text longer than one escape piece goes out piece by piece, so the room asked stays small.
+  void Long(std::string_view text) {
     Char('"');
     std::size_t start = 0;
     while (start < text.size()) {
       const std::size_t end = Engine::Json::EscapeChunkEnd(text, start);
-      Room(Engine::Json::EscapedSizeBound(end - start) + 2);
-      _cursor = Engine::Json::WriteEscaped(_cursor, std::string_view(text).substr(start, end - start));
+      Room(Engine::Json::EscapedSizeBound(end - start));
+      _cursor = Engine::Json::WriteEscaped(_cursor, text.substr(start, end - start));
       start = end;
     }
     Char('"');
-    if (colon) Char(':');
-    cached.source.assign(text);
-    cached.encoded.assign(_text.data() + begin, Offset() - begin);
   }
 
   std::size_t Offset() const { return static_cast<std::size_t>(_cursor - _text.data()); }
@@ -217,34 +252,46 @@ class BatchEncoder {
   std::string _text;
   char* _cursor = nullptr;
   char* _end = nullptr;
-  std::vector<Cached> _names, _texts;
 };
 
 }  // namespace
 
-std::string Event::ToJson(const std::vector<Event>& events) {
-  std::size_t expected = 16;
-  for (const Event& event : events)
-    for (const auto& [name, value] : event._fields) {
+namespace {
+
+// Built once per kind of processor (see ORV_JSON_CLONES): the escapes are spread out by byte
+// shuffles where there are any.
+ORV_JSON_CLONES std::string WriteBody(const std::vector<Event>& events) {
+  // The size from the first events' unescaped texts, with room for their escapes: a batch's events
+  // are alike, and the writer grows when they are not.
+  std::size_t sampled = 0;
+  const std::size_t sample = std::min<std::size_t>(events.size(), 8);
+  for (std::size_t e = 0; e < sample; ++e)
+    for (const auto& [name, value] : events[e].fields()) {
       const auto* text = std::get_if<std::string>(&value);
-      expected += name.size() + (text ? text->size() : 0) + 8;
+      sampled += name.size() + (text ? text->size() : 0) + 8;
     }
-  BatchEncoder out(expected + expected / 8);
+  const std::size_t expected = sample ? sampled / sample * events.size() : 0;
+  BodyWriter out(1024 + expected + expected / 4);
   out.Literal("{\"events\":[");
-  for (std::size_t e = 0; e < events.size(); ++e) {
-    if (e > 0) out.Char(',');
-    out.Char('{');
-    const EventFields& fields = events[e]._fields;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-      if (f > 0) out.Char(',');
-      out.Name(f, fields[f].first);
-      out.Value(f, fields[f].second);
+  char separator = '{';
+  for (const Event& event : events) {
+    for (const auto& [name, value] : event.fields()) {
+      out.Name(separator, name);
+      separator = ',';
+      out.Value(value);
     }
-    out.Char('}');
+    if (event.fields().empty()) out.Char(separator);
+    out.Literal("},");
+    separator = '{';
   }
+  if (!events.empty()) out.Unwrite(1);  // the last event's comma
   out.Literal("]}");
   return out.Take();
 }
+
+}  // namespace
+
+std::string Event::ToJson(const std::vector<Event>& events) { return WriteBody(events); }
 
 std::vector<Event> Event::FromJson(std::string_view json, std::string_view context) {
   const Engine::Json::Document document = Engine::Json::Parse(json, context);

@@ -3,8 +3,11 @@
 // writer's 4 KiB pieces, and at the very end of the text.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
@@ -69,6 +72,23 @@ std::string Reference(std::string_view text) {
   return out + "\"";
 }
 
+// Whether the rules above keep every byte of `text`, i.e. replace nothing.
+bool ReferenceValid(std::string_view text) {
+  const std::string quoted = Reference(text);
+  std::string plain = "\"";
+  for (char c : text) plain += c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? std::string() : std::string(1, c);
+  std::string out;
+  // Compare without escapes: drop them from the reference's form as well.
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    if (quoted[i] == '\\') {
+      i += quoted[i + 1] == 'u' ? 5 : 1;
+      continue;
+    }
+    out += quoted[i];
+  }
+  return "\"" + out == plain;
+}
+
 // Pieces a text is made of: plain runs, marks to escape, controls, good and bad UTF-8.
 const std::vector<std::string> kPieces = {
     "a", "plain text ", "0123456789abcdef", "\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f", "\x7f",
@@ -95,6 +115,21 @@ TEST(EscapeRuns, MatchTheByteAtATimeRulesOnRandomTexts) {
   }
 }
 
+// The block-wise check must call well-formed exactly what the byte-at-a-time rules keep whole
+// (a false alarm would only cost time in the writer, so the writer's tests cannot see it).
+TEST(EscapeRuns, TheUtf8CheckAgreesWithTheRules) {
+  std::mt19937 random(99);
+  int valid = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string text = RandomText(random, static_cast<std::size_t>(round % 12));
+    const bool expected = ReferenceValid(text);
+    valid += expected;
+    ASSERT_EQ(Engine::Json::IsValidUtf8(text), expected) << "round " << round;
+  }
+  EXPECT_GT(valid, 2000);  // both answers well represented
+  EXPECT_LT(valid, 18000);
+}
+
 TEST(EscapeRuns, ASpecialByteAtEveryOffsetOfALongPlainRun) {
   for (const std::string special : {"\"", "\\", "\x01", "\xC3\xA9", "\xC3", "\xF0\x9F\x98\x80", "\xFF"}) {
     for (std::size_t at = 0; at < 40; ++at) {
@@ -119,6 +154,25 @@ TEST(EscapeRuns, SequencesAcrossTheWritersPieceBoundaryStayWhole) {
       ASSERT_EQ(Engine::Json::Quote(text), Reference(text)) << "lead " << lead;
     }
   }
+}
+
+// The encoder reads whole 16-byte blocks where it may: a text that ends on the last byte before an
+// unreadable page must still be read only up to its end.
+TEST(EscapeRuns, ATextEndingAtAnUnreadablePageIsReadOnlyToItsEnd) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  void* memory = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<char*>(memory) + page, page, PROT_NONE), 0);
+  char* const end = static_cast<char*>(memory) + page;
+  for (const std::string tail : {"", "\"", "\\", "\x01", "\xC3\xA9", "\xE2\x98\x95", "\xC3"}) {
+    for (std::size_t plain = 0; plain < 40; ++plain) {
+      const std::string text = std::string(plain, 'p') + (plain % 3 == 0 ? "\"q\"" : "") + tail;
+      char* begin = end - text.size();
+      std::memcpy(begin, text.data(), text.size());
+      ASSERT_EQ(Engine::Json::Quote(std::string_view(begin, text.size())), Reference(text)) << "plain " << plain;
+    }
+  }
+  munmap(memory, 2 * page);
 }
 
 TEST(EscapeRuns, TheTextStaysReadableWhileWritingGoesOn) {

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "engine/json/Writer.h"
 
 #include "kit/base/utils/Precondition.h"
 #include "kit/event/Event.h"
@@ -88,6 +92,23 @@ TEST(EventToJson, WritesEachValueKindExactly) {
   }
 }
 
+// Integers of every length, on both sides of each power of ten, as the plain decimal form.
+TEST(EventToJson, IntegersOfEveryLengthAreTheirDecimalDigits) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
+    for (std::int64_t v : {power - 1, power, power + 1, 10 * power - 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  std::vector<Event> events;
+  std::string expected = R"({"events":[)";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    events.push_back(Event::Builder("n", "").Put("n", EventValue(values[i])).Build());
+    expected += std::string(i ? "," : "") + R"({"event_type":"n","value":"","n":)" + std::to_string(values[i]) + "}";
+  }
+  EXPECT_EQ(Event::ToJson(events), expected + "]}");
+}
+
 TEST(EventToJson, BatchKeepsListOrder) {
   Event a = Event::Builder("a", "1").Build();
   Event b = Event::Builder("b", "2").Build();
@@ -96,9 +117,8 @@ TEST(EventToJson, BatchKeepsListOrder) {
   EXPECT_EQ(Event::ToJson({}), R"({"events":[]})");
 }
 
-// The batch body remembers how each position's name and text were written and reuses it when the
-// next event repeats them: a table of repeats, changes, returns, empty texts and escapes must come
-// out exactly as the general JSON writer writes each event alone.
+// A batch is its events written alone, joined: a table of repeats, changes, returns, empty texts,
+// escapes and texts longer than the writer's pieces.
 TEST(EventToJson, RepeatedAndChangingFieldsComeOutAsWrittenAlone) {
   const std::vector<std::vector<std::pair<std::string, EventValue>>> rows = {
       {{"installation_id", "id-1"}, {"apps_flyer_id", ""}, {"n", EventValue(std::int64_t{1})}},
@@ -123,6 +143,42 @@ TEST(EventToJson, RepeatedAndChangingFieldsComeOutAsWrittenAlone) {
   expected += "]}";
   EXPECT_EQ(Event::ToJson(events), expected);
   EXPECT_EQ(Event::FromJson(Event::ToJson(events), "batch").size(), rows.size());
+}
+
+// The batch writer has its own copy of the string encoding (spreading escapes with byte
+// shuffles where the processor has them): on random names and texts full of marks to escape,
+// controls and good and bad UTF-8, it must write what the general JSON writer writes.
+TEST(EventToJson, TextsComeOutAsTheGeneralJsonWriterWritesThem) {
+  const std::vector<std::string> pieces = {
+      "a", "plain text ", "0123456789abcdef", "\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f", "\x7f",
+      "{\"k\":\"v\"}", "\xC3\xA9", "\xE2\x98\x95", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xE2\x98", "\xED\xA0\x80",
+      "\xFF", "\"\"\"\"\"\"\"\"\"\""};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), count(0, 30);
+  auto text = [&](std::size_t n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += pieces[pick(random)];
+    return t;
+  };
+  std::vector<Event> events;
+  Engine::Json::Writer writer;
+  writer.BeginObject().Key("events").BeginArray();
+  for (int e = 0; e < 300; ++e) {
+    const std::string type = text(count(random) / 4), value = text(e == 299 ? 1500 : count(random));
+    Event::Builder builder(type, value);
+    writer.BeginObject().Key("event_type").Value(type).Key("value").Value(value);
+    for (int f = 0; f < 4; ++f) {
+      const std::string name = "f" + std::to_string(f) + text(count(random) / 8);
+      const std::string field = text(count(random));
+      if (builder.Has(name)) continue;
+      builder.Put(name, field);
+      writer.Key(name).Value(field);
+    }
+    events.push_back(builder.Build());
+    writer.EndObject();
+  }
+  writer.EndArray().EndObject();
+  EXPECT_EQ(Event::ToJson(events), writer.str());
 }
 
 TEST(EventFromJson, ReadsBackTheSameFieldsOrderAndTypes) {

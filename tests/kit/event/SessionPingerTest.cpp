@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,8 +84,8 @@ TEST_F(SessionPingerTest, PingsEveryTenSecondsAfterTheLastAnswerUntilStopped) {
   pinger.StartPing();
   const std::vector<double> times = RunAndRecordPings(35);
   ASSERT_EQ(times.size(), 4u);  // at 0 s, then about 10, 20 and 30 s plus the answer times
+  // Counted in the clock's frame steps: a sum of 600 steps of 1/60 s may read a hair under 10 s.
   for (std::size_t i = 1; i < times.size(); ++i) {
-    // Compared in frames: a sum of 1/60 s steps can read a hair under 10 s.
     const long frames = TestSupport::StepsIn(times[i] - times[i - 1], sim.frameStep());
     EXPECT_GE(frames, TestSupport::StepsIn(10.0, sim.frameStep())) << i;
     EXPECT_LT(frames, TestSupport::StepsIn(10.5, sim.frameStep())) << i;

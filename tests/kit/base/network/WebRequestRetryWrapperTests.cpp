@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -76,12 +77,14 @@ class WebRequestRetryWrapperTest : public ::testing::Test {
         std::move(rule), perTry, total);
   }
 
-  // Runs the exchange to its end; returns the game seconds it took.
+  // Runs the exchange to its end; returns the game seconds it took, counted in the clock's own
+  // steps: game time is a sum of frame steps, so 1,800 steps of 1/60 s may read a hair under 30 s
+  // and a bare comparison with 30.0 would fail now and then.
   double Run(WebRequestRetryWrapper& wrapper, int maxFrames = 60 * 120) {
     const double start = Engine::Time::time();
     Engine::RoutineHandle handle = host->StartRoutine(wrapper.SendWebRequest());
     EXPECT_TRUE(sim.RunUntil([&] { return !handle.IsRunning(); }, maxFrames)) << "exchange never ended";
-    return Engine::Time::time() - start;
+    return static_cast<double>(std::llround((Engine::Time::time() - start) / sim.frameStep())) * sim.frameStep();
   }
 
   // Game seconds in frames of the simulation's step, the unit game time advances in.
