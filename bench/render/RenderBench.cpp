@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/Compare.h"
+#include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/window/WindowPresenter.h"
 #include "samples/showroom/ShowroomScene.h"
@@ -34,18 +35,11 @@ void BM_ShowroomWindowFrame(benchmark::State& state) {
     return;
   }
   state.SetLabel(renderer->videoDriver());
-  Engine::WindowPresenter presenter(runtime, std::move(renderer));
+  Engine::FrameDriver driver(runtime, std::make_unique<Engine::WindowPresenter>(runtime, std::move(renderer)), kFrameStep);
+  runtime.clock().SetTargetFrameRate(-1);  // as fast as the window can draw
   Engine::Showroom::Build(runtime.scene());
-  for (int i = 0; i < 10; ++i) {  // warm up: shaders, meshes and text textures
-    presenter.PumpEvents();
-    runtime.Frame(kFrameStep);
-    presenter.Present(runtime);
-  }
-  for (auto _ : state) {
-    presenter.PumpEvents();
-    runtime.Frame(kFrameStep);
-    presenter.Present(runtime);
-  }
+  for (int i = 0; i < 10; ++i) driver.Step();  // warm up: shaders, meshes and text textures
+  for (auto _ : state) driver.Step();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -54,9 +48,10 @@ void BM_ShowroomHeadlessFrame(benchmark::State& state) {
   runtime.isPlaying = true;
   runtime.screen().width = Engine::Showroom::kWidth;
   runtime.screen().height = Engine::Showroom::kHeight;
+  Engine::FrameDriver driver(runtime, std::make_unique<Engine::Presenter>(), kFrameStep);
   Engine::Showroom::Build(runtime.scene());
-  for (int i = 0; i < 10; ++i) runtime.Frame(kFrameStep);
-  for (auto _ : state) runtime.Frame(kFrameStep);
+  for (int i = 0; i < 10; ++i) driver.Step();
+  for (auto _ : state) driver.Step();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
