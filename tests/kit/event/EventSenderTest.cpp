@@ -261,6 +261,12 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
                         {"never answers", 0, true},
                         {"408", 408, true},
                         {"429", 429, true},
+                        // Redirects are not followed: the key and body stay with the configured host.
+                        {"301", 301, true},
+                        {"302", 302, true},
+                        {"303", 303, true},
+                        {"307", 307, true},
+                        {"308", 308, true},
                         {"400 refused", 400, false},
                         {"404 refused", 404, false}};
   for (const Case& c : cases) {
@@ -281,6 +287,8 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
     server.SetHanging(false);
     server.ReleaseHanging();
     ExpectCountersBalance();
+    EXPECT_EQ(server.Count("/landing"), 0);
+    EXPECT_EQ(sender().counters().delivered, 0);
 
     std::vector<std::string> stored;
     for (const Event& event : StoredOnDisk()) stored.push_back(event.Text("value"));
@@ -307,6 +315,24 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
       EXPECT_EQ(values, (std::vector<std::string>{"next", "during"}));
     }
     EXPECT_EQ(sender().PersistedCount(), 0u);
+    ExpectCountersBalance();
+  }
+}
+
+TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
+  for (int status : {200, 201, 202, 204, 299}) {
+    SCOPED_TRACE(status);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Start();
+    server.SetStatus(status);
+    sender().SendEvent("batch", "b1");
+    Engine::Reachability::SetOverride(false);
+    sender().SendEvent("offline", "o1");
+    Engine::Reachability::SetOverride(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(sender().counters().delivered, 2);
+    EXPECT_EQ(sender().PersistedCount(), 0u);
+    EXPECT_TRUE(StoredOnDisk().empty());
     ExpectCountersBalance();
   }
 }
