@@ -1,7 +1,10 @@
 #include "kit/event/EventSender.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -35,6 +38,13 @@ bool IsRefusal(const QueryResult& result) {
 
 bool IsDelivered(const QueryResult& result) {
   return result.IsSuccess() && result.ResponseCode() >= 200 && result.ResponseCode() < 300;
+}
+
+// When the event was accepted; an event without a usable time stamp counts as the oldest.
+std::int64_t AcceptedAt(const Event& event) {
+  const EventValue* stamp = event.Find("local_ts_millis");
+  const auto* millis = stamp ? std::get_if<std::int64_t>(stamp) : nullptr;
+  return millis ? *millis : INT64_MIN;
 }
 
 }  // namespace
@@ -171,7 +181,20 @@ void EventSender::Persist(Event event) {
 void EventSender::TrimStore() {
   const auto excess = static_cast<std::ptrdiff_t>(_persistedEvents.size()) - MaximumNumberOfEventsPersisted;
   if (excess <= 0) return;
-  _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.begin() + excess);
+  // The oldest go, wherever they stand: a failed batch comes back in front of the store, and its
+  // newest events must not be the ones dropped. Equal time stamps: the one further ahead goes.
+  std::vector<std::size_t> byAge(_persistedEvents.size());
+  std::iota(byAge.begin(), byAge.end(), std::size_t{0});
+  std::stable_sort(byAge.begin(), byAge.end(), [&](std::size_t a, std::size_t b) {
+    return AcceptedAt(_persistedEvents[a]) < AcceptedAt(_persistedEvents[b]);
+  });
+  std::vector<bool> dropped(_persistedEvents.size(), false);
+  for (std::ptrdiff_t i = 0; i < excess; ++i) dropped[byAge[static_cast<std::size_t>(i)]] = true;
+  std::vector<Event> kept;
+  kept.reserve(MaximumNumberOfEventsPersisted);
+  for (std::size_t i = 0; i < _persistedEvents.size(); ++i)
+    if (!dropped[i]) kept.push_back(std::move(_persistedEvents[i]));
+  _persistedEvents = std::move(kept);
   _counters.droppedStoreFull += excess;
 }
 
@@ -207,6 +230,7 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
 
   std::vector<Event> batch = std::move(_pendingEvents);
   _pendingEvents.clear();
+  const std::size_t storedCount = _persistedEvents.size();
   if (!_persistedEvents.empty()) {
     for (Event& event : _persistedEvents) batch.push_back(std::move(event));
     _persistedEvents.clear();
@@ -216,6 +240,10 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
 
   std::string json = Event::ToJson(batch);
   const int batchId = _nextBatchId++;
+  // Kept stored part first: should the batch come back, events of equal time stamps that were
+  // already stored then count as the older ones.
+  const auto pendingCount = static_cast<std::ptrdiff_t>(batch.size() - storedCount);
+  std::rotate(batch.begin(), batch.begin() + pendingCount, batch.end());
   _inFlightBatches.emplace(batchId, std::move(batch));
   Engine::Component* host = _host.Get();
   host->StartRoutine(Query::POST(

@@ -4,7 +4,8 @@
 // offline it goes to the offline store (at most 300, oldest dropped). The send job posts the
 // pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
-// events back into the store ahead of newer ones. On application quit, unsent events are stored.
+// events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
+// On application quit, unsent events are stored.
 //
 //   EventSender sender(host, deviceManager);
 //   sender.Initialize(installationIds, prod, wwConfig, devKey, eventUrl, xAppKey, iOSAppId);

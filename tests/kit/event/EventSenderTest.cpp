@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -316,6 +317,58 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
     }
     EXPECT_EQ(sender().PersistedCount(), 0u);
     ExpectCountersBalance();
+  }
+}
+
+// The store keeps the newest 300 events, also when a failed batch comes back into it: the
+// events dropped are always the oldest ones.
+TEST_F(EventSenderTest, AFailedBatchReturnedIntoAFullStoreDropsTheOldest) {
+  struct Case {
+    const char* name;
+    int storedBefore;  // offline events "s1".."sN", before the batch
+    int online;        // online events "n1".."nM", the batch's pending part
+    int storedDuring;  // offline events "d1".."dK", while the batch is in flight
+    std::vector<std::string> dropped;
+  };
+  const Case cases[] = {
+      {"300 stored, one new online event", 300, 1, 0, {"s1"}},
+      {"299 stored, three online", 299, 3, 0, {"s1", "s2"}},
+      {"300 stored, two online, two stored during the post", 300, 2, 2, {"s1", "s2", "s3", "s4"}},
+      {"290 stored, five online, ten during", 290, 5, 10, {"s1", "s2", "s3", "s4", "s5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Start();
+    server.SetStatus(500);
+    std::vector<std::string> all;
+    Engine::Reachability::SetOverride(false);
+    for (int i = 1; i <= c.storedBefore; ++i) all.push_back("s" + std::to_string(i));
+    for (const std::string& value : all) sender().SendEvent("offline", value);
+    Engine::Reachability::SetOverride(true);
+    for (int i = 1; i <= c.online; ++i) {
+      all.push_back("n" + std::to_string(i));
+      sender().SendEvent("online", all.back());
+    }
+    sim().RunSeconds(1.6);  // the batch has left
+    ASSERT_GT(sender().InFlightCount(), 0u);
+    Engine::Reachability::SetOverride(false);
+    for (int i = 1; i <= c.storedDuring; ++i) {
+      all.push_back("d" + std::to_string(i));
+      sender().SendEvent("offline", all.back());
+    }
+    Engine::Reachability::SetOverride(true);
+    ASSERT_TRUE(RunUntilSettled());
+    ExpectCountersBalance();
+
+    std::multiset<std::string> kept;
+    for (const Event& event : StoredOnDisk()) kept.insert(event.Text("value"));
+    std::multiset<std::string> expected(all.begin(), all.end());
+    for (const std::string& value : c.dropped) expected.erase(value);
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(sender().PersistedCount(), 300u);
+    EXPECT_EQ(sender().counters().droppedStoreFull, static_cast<std::int64_t>(c.dropped.size()));
+    launch.reset();
   }
 }
 
