@@ -235,6 +235,39 @@ TEST_F(DataManagerTest, KeysAreCaseSensitiveAndStoresNeverShareKeys) {
   EXPECT_EQ(ReadFile(FileOf("store_b")), "{}");
 }
 
+TEST_F(DataManagerTest, TheFileIsTheFolderSlashTheNameDotData) {
+  EXPECT_EQ(DataManagerImpl("ZUT_MainDatas").Path().string(), sim.dataFolder().string() + "/ZUT_MainDatas.data");
+  // Dots inside a plain name stay inside the folder.
+  EXPECT_EQ(DataManagerImpl("v1..2").Path().string(), sim.dataFolder().string() + "/v1..2.data");
+}
+
+TEST_F(DataManagerTest, NamesThatWouldLeaveTheFolderAreRefused) {
+  // A sibling of the data folder, unique to this test's folder.
+  const std::string escaped = sim.dataFolder().filename().string() + "-escaped";
+  const std::filesystem::path outside = sim.dataFolder().parent_path() / escaped;
+  const std::string names[] = {outside.string(),
+                               "../" + escaped,
+                               "sub/../../" + escaped,
+                               "..",
+                               "sub/store",
+                               "",
+                               std::string("ok\0../", 6) + escaped};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      DataManagerImpl store(name);
+      store.SetData("k", 1);
+      store.SaveData();
+      ADD_FAILURE() << "accepted, saved at " << store.Path();
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("store name"), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).find('\0'), std::string::npos) << "raw NUL in the message";
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.string() + ".data"));
+  EXPECT_TRUE(FolderEntries(sim.dataFolder()).empty());
+}
+
 TEST_F(DataManagerTest, FailedSaveRaisesTheFileErrorAndKeepsMemoryAndTheOldFile) {
   DataManagerImpl store("blocked");
   store.SetData("a", 1);
