@@ -33,7 +33,10 @@ std::string TypesOf(const std::vector<nlohmann::ordered_json>& events) {
 }  // namespace
 
 CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print)
-    : _store(store), _print(std::move(print)), _server(std::make_unique<httplib::Server>()) {
+    : _store(store),
+      // Every line may quote what a client sent (event types, headers, paths): printed escaped.
+      _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
+      _server(std::make_unique<httplib::Server>()) {
   // One worker: requests are stored in arrival order and the store is never used concurrently.
   _server->new_task_queue = [] { return new httplib::ThreadPool(1); };
   Route();

@@ -1,7 +1,8 @@
 #pragma once
 // The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping) and
 // GET /stats, on 127.0.0.1 only. Requests are handled one at a time by a single worker, so the
-// store needs no lock. One line is printed per request; keys are never printed.
+// store needs no lock. One line is printed per request, with what the client sent escaped
+// (PrintableText); keys are never printed.
 
 #include <functional>
 #include <memory>

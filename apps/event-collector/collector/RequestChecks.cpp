@@ -85,4 +85,66 @@ Checked<std::vector<nlohmann::ordered_json>> ParseBatch(const std::string& body)
   return {std::move(events), {}};
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text` and its code point, or 0.
+std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) length = 2, minimum = 0x80, codePoint = lead & 0x1f;
+  else if (lead >= 0xe0 && lead <= 0xef) length = 3, minimum = 0x800, codePoint = lead & 0x0f;
+  else if (lead >= 0xf0 && lead <= 0xf4) length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+  else return 0;
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3f);
+  }
+  if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) return 0;
+  return length;
+}
+
+void AppendHex(std::string& out, const char* prefix, unsigned value, int digits) {
+  static const char* hex = "0123456789abcdef";
+  out += prefix;
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += hex[(value >> shift) & 0xf];
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      if (c == '\\') out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '\n') {
+      out += "\\n", ++i;
+    } else if (c == '\r') {
+      out += "\\r", ++i;
+    } else if (c == '\t') {
+      out += "\\t", ++i;
+    } else if (c < 0x80) {
+      AppendHex(out, "\\x", c, 2), ++i;
+    } else {
+      char32_t codePoint = 0;
+      const std::size_t length = Utf8Sequence(text.substr(i), codePoint);
+      if (length == 0) {
+        AppendHex(out, "\\x", c, 2), ++i;
+      } else if (codePoint < 0xa0) {
+        // C1 controls: some terminals take U+009B as the start of an escape sequence.
+        AppendHex(out, "\\u", static_cast<unsigned>(codePoint), 4), i += length;
+      } else {
+        out.append(text.substr(i, length)), i += length;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace ORV::Tools::EventCollector

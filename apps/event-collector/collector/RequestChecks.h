@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,5 +45,9 @@ Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers);
 /// The events of a body `{"events":[{...},...]}` whose events each carry the text fields
 /// "event_type" and "value".
 Checked<std::vector<nlohmann::ordered_json>> ParseBatch(const std::string& body);
+
+/// `text` safe to print on a terminal: control characters (C0, DEL, C1) and bytes that are not
+/// UTF-8 escaped ("\n", "\x1b", "\u009b", "\xff"), a backslash doubled; other UTF-8 kept.
+std::string PrintableText(std::string_view text);
 
 }  // namespace ORV::Tools::EventCollector

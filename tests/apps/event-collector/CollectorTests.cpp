@@ -126,6 +126,41 @@ TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
   EXPECT_EQ(client.Get("/nothing")->status, 404);
 }
 
+// Event types come from the network: the printed line shows them escaped, so no terminal escape
+// sequence, line break or stray byte reaches the terminal; the database keeps them as sent.
+TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
+  struct Case {
+    const char* name;
+    std::string type;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"clear screen", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"title change", "a\x1b]0;owned\x07" "b", "a\\x1b]0;owned\\x07b"},
+      {"forged line", "x\nPOST /ev 200 1 events", "x\\nPOST /ev 200 1 events"},
+      {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
+      {"DEL", "a\x7f", "a\\x7f"},
+      {"C1 control in UTF-8", "a\xc2\x9b" "31m", "a\\u009b31m"},
+      {"backslash", "a\\x1b", "a\\\\x1b"},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::ordered_json batch = {{"events", {{{"event_type", c.type}, {"value", "{}"}}}}};
+    auto answer = client.Post("/ev", BatchHeaders(), batch.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    const std::string line = collector.Lines().back();
+    EXPECT_NE(line.find("1 events (" + c.shown + ")"), std::string::npos) << line;
+    for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << line;
+    EXPECT_EQ(Query(db, "SELECT event_type FROM events ORDER BY id DESC LIMIT 1"),
+              (std::vector<std::vector<std::string>>{{c.type}}));
+  }
+  // Unknown paths are printed too.
+  EXPECT_EQ(client.Get("/x%1b%5b2J")->status, 404);
+  EXPECT_EQ(collector.Lines().back(), "GET /x\\x1b[2J 404");
+}
+
 TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
   ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   collector.Stop();
