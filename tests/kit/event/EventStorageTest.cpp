@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,11 +10,19 @@
 #include "engine/files/TempFolder.h"
 #include "engine/testing/Simulation.h"
 #include "kit/event/EventStorage.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
 using ORV::Kit::EventKit::Event;
 using ORV::Kit::EventKit::EventStorage;
+
+std::set<std::string> Entries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  if (!std::filesystem::is_directory(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 std::vector<Event> SomeEvents() {
   return {Event::Builder("a", "{\"x\":1}").Put("n", std::int64_t{-5}).Put("b", true).Put("z", nullptr).Build(),
@@ -56,24 +66,53 @@ TEST(EventStorage, KeepsADamagedFileAsideAndReadsEmpty) {
   }
 }
 
-TEST(EventStorage, AFailedSaveLeavesTheOldFile) {
-  Engine::TempFolder folder("event-storage");
-  EventStorage storage(folder / "store.dat");
-  storage.SaveEvents(SomeEvents());
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool cannotWrite = !std::filesystem::exists(folder / "probe") && [&] {
-    try {
-      Engine::Files::WriteAllTextAtomic(folder / "probe", "x");
-      return false;
-    } catch (const Engine::FileError&) {
-      return true;
+// Failed writes provoked in ways that fail for root too: the save raises, and what was on disk
+// before (a file, or nothing) is exactly what is there after, with no temp file left behind.
+TEST(EventStorage, AFailedSaveRaisesAndLeavesTheOldFile) {
+  std::vector<Event> many;
+  for (int i = 0; i < 50; ++i) many.push_back(Event::Builder("bulk", std::to_string(i)).Build());
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path(const Engine::TempFolder&)> place;  // the store's file
+    bool oldFile;                                                             // one is saved first
+    bool underLimit;  // the save runs in a child whose files may not grow past 64 bytes
+  };
+  const Case cases[] = {
+      {"file-size limit (a full disk)", [](const Engine::TempFolder& f) { return f / "store.dat"; }, true, true},
+      {"a folder where the file goes",
+       [](const Engine::TempFolder& f) {
+         std::filesystem::create_directories(f / "store.dat" / "inside");
+         return f / "store.dat";
+       },
+       false, false},
+      {"a path under a regular file",
+       [](const Engine::TempFolder& f) {
+         Engine::Files::WriteAllTextAtomic(f / "plain", "x");
+         return f / "plain" / "store.dat";
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::TempFolder folder("event-storage");
+    EventStorage storage(c.place(folder));
+    if (c.oldFile) storage.SaveEvents(SomeEvents());
+    const std::set<std::string> before = Entries(storage.path().parent_path());
+    auto save = [&] {
+      try {
+        storage.SaveEvents(many);
+      } catch (const Engine::FileError&) {
+        return 0;
+      }
+      return 1;
+    };
+    const int outcome = c.underLimit ? TestSupport::RunWithFileSizeLimit(64, save) : save();
+    EXPECT_EQ(outcome, 0) << "the save did not raise Engine::FileError";
+    if (c.oldFile) {
+      EXPECT_EQ(storage.GetSavedEvents(), SomeEvents());
     }
-  }();
-  if (cannotWrite) {
-    EXPECT_THROW(storage.SaveEvents({}), Engine::FileError);
+    EXPECT_EQ(Entries(storage.path().parent_path()), before);
   }
-  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(storage.GetSavedEvents(), SomeEvents());
 }
 
 }  // namespace

@@ -102,9 +102,13 @@ TEST_F(ProtoTimeManagerTest, CountingStartsTheFrameAfterConstructionAndEndsWithT
   EXPECT_EQ(tracker->TotalAppTime(), 0.0f);
   sim.Step();
   EXPECT_NEAR(tracker->TotalAppTime(), sim.frameStep(), 1e-6);
+  const std::size_t withTracker = sim.runtime().routines().RunningCount();
   tracker.reset();
-  sim.RunFrames(3);  // the routine must not touch the destroyed tracker
-  SUCCEED();
+  // The counting routine ends with the tracker (the address sanitizer build also sees it never
+  // touches the destroyed tracker), and nothing is saved on the way out.
+  sim.RunFrames(3);
+  EXPECT_EQ(sim.runtime().routines().RunningCount(), withTracker - 1);
+  EXPECT_FALSE(std::filesystem::exists(sim.dataFolder() / "protoTimeManager_data.data"));
 }
 
 TEST_F(ProtoTimeManagerTest, DamagedTotalsReadAsZeroAndANullHostIsRefused) {
