@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <set>
@@ -370,6 +371,33 @@ TEST_F(EventSenderTest, AFailedBatchReturnedIntoAFullStoreDropsTheOldest) {
     EXPECT_EQ(sender().counters().droppedStoreFull, static_cast<std::int64_t>(c.dropped.size()));
     launch.reset();
   }
+}
+
+// The store file cannot be written (a folder stands where it goes, which stops root too): the
+// events stay in memory, nothing is lost, and the next save that can write takes them all.
+TEST_F(EventSenderTest, AStoreThatCannotBeWrittenKeepsEventsInMemoryForTheNextSave) {
+  Start();
+  const std::filesystem::path file = EventStorage::EventStorageFilePath();
+  std::filesystem::create_directories(file / "blocker");
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "o1");
+  sender().SendEvent("offline", "o2");
+  EXPECT_EQ(sender().PersistedCount(), 2u);
+  EXPECT_TRUE(sim().log().Contains("Offline event store could not be saved"));
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+
+  std::filesystem::remove_all(file);
+  sender().SendEvent("offline", "o3");
+  std::vector<std::string> stored;
+  for (const Event& event : StoredOnDisk()) stored.push_back(event.Text("value"));
+  EXPECT_EQ(stored, (std::vector<std::string>{"o1", "o2", "o3"}));
+
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "now");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"now", "o1", "o2", "o3"}));
+  ExpectCountersBalance();
 }
 
 TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
