@@ -58,6 +58,8 @@ EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devic
       _profile(profile) {}
 
 EventSender::~EventSender() {
+  if (_runtime) _runtime->RemoveSystems(this);
+  if (_storeDirty) SaveStore();
   _sendJob.Stop();
   if (_quitListener && Engine::Runtime::TryCurrent()) Engine::Application::RemoveQuitListener(_quitListener);
 }
@@ -84,6 +86,11 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
   }
   TrimStore();
   _pendingEvents.clear();
+  // Events accepted while online share one durable write at the end of their frame.
+  _runtime = &Engine::Runtime::Current();
+  _runtime->AddSystem(Engine::FramePhase::Network, this, [this] {
+    if (_storeDirty) SaveStore();
+  });
 
   _attributionSdk->SetDebugLog(false);
   if (_profile.applicationId.empty())
@@ -153,6 +160,7 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
   Event event = builder.Build();
   if (online) {
     _pendingEvents.push_back(std::move(event));
+    _storeDirty = true;
     ScheduleSendJob();
   } else {
     ++_counters.storedOffline;
@@ -188,6 +196,9 @@ void EventSender::TrimStore() {
   std::stable_sort(byAge.begin(), byAge.end(), [&](std::size_t a, std::size_t b) {
     return AcceptedAt(_persistedEvents[a]) < AcceptedAt(_persistedEvents[b]);
   });
+  Engine::Log::Warning("Offline event store holds " + std::to_string(_persistedEvents.size()) +
+                       " events, more than " + std::to_string(MaximumNumberOfEventsPersisted) +
+                       ": dropped the oldest " + std::to_string(excess));
   std::vector<bool> dropped(_persistedEvents.size(), false);
   for (std::ptrdiff_t i = 0; i < excess; ++i) dropped[byAge[static_cast<std::size_t>(i)]] = true;
   std::vector<Event> kept;
@@ -198,9 +209,20 @@ void EventSender::TrimStore() {
   _counters.droppedStoreFull += excess;
 }
 
+std::vector<Event> EventSender::Undelivered() const {
+  std::vector<Event> events;
+  events.reserve(InFlightCount() + _persistedEvents.size() + _pendingEvents.size());
+  for (const auto& [id, batch] : _inFlightBatches) events.insert(events.end(), batch.begin(), batch.end());
+  events.insert(events.end(), _persistedEvents.begin(), _persistedEvents.end());
+  events.insert(events.end(), _pendingEvents.begin(), _pendingEvents.end());
+  return events;
+}
+
 void EventSender::SaveStore() {
+  _storeDirty = false;
   try {
-    _eventStorage->SaveEvents(_persistedEvents);
+    // Every event not yet confirmed by a 2xx: a kill at any moment loses none of them.
+    _eventStorage->SaveEvents(Undelivered());
   } catch (const std::exception& error) {
     // The events stay in memory and are written with the next save.
     Engine::Log::Error(std::string("Offline event store could not be saved: ") + error.what());
@@ -213,9 +235,10 @@ void EventSender::ScheduleSendJob() {
   if (!host || !host->gameObject().activeInHierarchy()) {
     // Nothing can run the send job: keep the events on disk instead of in memory only.
     Engine::Log::Warning("Event sender has no active host to send from; events go to the offline store");
-    for (Event& event : _pendingEvents) Persist(std::move(event));
-    _counters.returnedToStore += static_cast<std::int64_t>(_pendingEvents.size());
+    std::vector<Event> pending = std::move(_pendingEvents);
     _pendingEvents.clear();
+    _counters.returnedToStore += static_cast<std::int64_t>(pending.size());
+    for (Event& event : pending) Persist(std::move(event));
     return;
   }
   _sendJob = host->StartRoutine(SendJob(_alive));
@@ -231,11 +254,9 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
   std::vector<Event> batch = std::move(_pendingEvents);
   _pendingEvents.clear();
   const std::size_t storedCount = _persistedEvents.size();
-  if (!_persistedEvents.empty()) {
-    for (Event& event : _persistedEvents) batch.push_back(std::move(event));
-    _persistedEvents.clear();
-    SaveStore();
-  }
+  // The events move to the batch in flight but stay in the store file until a 2xx confirms them.
+  for (Event& event : _persistedEvents) batch.push_back(std::move(event));
+  _persistedEvents.clear();
   if (batch.empty()) co_return;
 
   std::string json = Event::ToJson(batch);
@@ -262,6 +283,7 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
   const auto count = static_cast<std::int64_t>(batch.size());
   if (IsDelivered(result)) {
     _counters.delivered += count;
+    SaveStore();
     return;
   }
   const std::string outcome = std::string(BaseKit::Network::ToString(result.Status())) + ", HTTP " +
@@ -270,6 +292,7 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
     _counters.droppedRefused += count;
     Engine::Log::Warning("Event backend refused a batch of " + std::to_string(count) + " events (" + outcome +
                          "); dropped it");
+    SaveStore();
     return;
   }
   Engine::Log::Warning("Event batch of " + std::to_string(count) + " events not delivered (" + outcome +

@@ -5,7 +5,9 @@
 // pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
 // events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
-// On application quit, unsent events are stored.
+// The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
+// offline event is written at once, online events of one frame in one write at the frame's end, so
+// a kill loses nothing accepted in an earlier frame. On application quit, unsent events are stored.
 //
 //   EventSender sender(host, deviceManager);
 //   sender.Initialize(installationIds, prod, wwConfig, devKey, eventUrl, xAppKey, iOSAppId);
@@ -31,6 +33,7 @@
 
 namespace Engine {
 class Component;
+class Runtime;
 namespace Sdk {
 class AttributionSdk;
 }
@@ -91,6 +94,8 @@ class EventSender : public IEventSender {
   void CheckInitialized() const;
   void Enrich(Event::Builder& builder, bool online) const;
   void Persist(Event event);
+  /// In flight (oldest batch first), stored, then pending: what the store file holds.
+  std::vector<Event> Undelivered() const;
   void SaveStore();
   void TrimStore();
   void ScheduleSendJob();
@@ -120,6 +125,8 @@ class EventSender : public IEventSender {
   Engine::RoutineHandle _sendJob;
   std::vector<std::shared_ptr<EventInterceptor>> _interceptors;
   EventSenderCounters _counters;
+  Engine::Runtime* _runtime = nullptr;  // runs the end-of-frame write
+  bool _storeDirty = false;             // online events not yet written
   int _quitListener = 0;
   std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -400,6 +402,68 @@ TEST_F(EventSenderTest, AStoreThatCannotBeWrittenKeepsEventsInMemoryForTheNextSa
   ExpectCountersBalance();
 }
 
+// A kill (a child that ends with _exit: no destructor, no quit listener) loses nothing that was
+// accepted in an earlier frame: online events are on disk by the end of their frame, and a batch in
+// flight stays in the store file until a 2xx confirms it.
+TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
+  struct Case {
+    const char* name;
+    bool hanging;         // the server holds the batch's answer
+    double runSeconds;    // before the kill
+    std::vector<std::string> storedAfter;
+  };
+  const Case cases[] = {
+      {"killed one frame after the events", false, 0.0, {"o1", "n1", "n2"}},
+      {"killed while the batch is in flight", true, 2.0, {"o1", "n1", "n2"}},
+      {"killed after the batch was confirmed", false, 3.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    server.SetHanging(c.hanging);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Start();
+      Engine::Reachability::SetOverride(false);
+      sender().SendEvent("offline", "o1");
+      Engine::Reachability::SetOverride(true);
+      sender().SendEvent("online", "n1");
+      sender().SendEvent("online", "n2");
+      sim().Step();
+      if (c.runSeconds > 0) {
+        sim().SetRealTimeBound(!c.hanging);
+        sim().RunSeconds(c.runSeconds);
+      }
+      _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    server.SetHanging(false);
+    server.ReleaseHanging();
+    std::multiset<std::string> stored;
+    for (const Event& event : StoredOnDisk()) stored.insert(event.Text("value"));
+    EXPECT_EQ(stored, std::multiset<std::string>(c.storedAfter.begin(), c.storedAfter.end()));
+  }
+}
+
+// Trimming a store to its newest 300 says how many it dropped, in one warning.
+TEST_F(EventSenderTest, AStoreLoadedOverTheCapWarnsWithTheNumberDropped) {
+  std::vector<Event> many;
+  for (int i = 0; i < 345; ++i)
+    many.push_back(Event::Builder("old", std::to_string(i)).Put("local_ts_millis", std::int64_t{1000 + i}).Build());
+  EventStorage().SaveEvents(many);
+  Start();
+  EXPECT_EQ(sender().PersistedCount(), 300u);
+  EXPECT_EQ(sender().persistedEvents().front().Text("value"), "45");
+  int warnings = 0;
+  for (const auto& line : sim().log().lines)
+    if (line.level == Engine::LogLevel::Warning && line.text.find("dropped the oldest 45") != std::string::npos)
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
   for (int status : {200, 201, 202, 204, 299}) {
     SCOPED_TRACE(status);
@@ -424,7 +488,7 @@ TEST_F(EventSenderTest, OfflineWhenTheSendJobRunsKeepsTheEventForTheNextBatch) {
   Engine::Reachability::SetOverride(false);
   sim().RunSeconds(2);
   EXPECT_EQ(server.Count("/events"), 0);
-  EXPECT_TRUE(StoredOnDisk().empty());
+  ASSERT_EQ(StoredOnDisk().size(), 1u);  // on disk since its frame ended, though not stored offline
   EXPECT_EQ(sender().PendingCount(), 1u);
 
   Engine::Reachability::SetOverride(true);
