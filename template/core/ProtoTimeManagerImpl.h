@@ -2,7 +2,7 @@
 // The play-time tracker: a routine on the host adds each frame's unscaled duration (slow motion
 // slows none of the clocks) to app time and, while a level runs, to level and played time. The
 // two totals live in the store "protoTimeManager_data" and are saved at level start, stop and
-// pause only.
+// pause, and when the application quits.
 
 #include <memory>
 
@@ -24,8 +24,8 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   static constexpr const char* TotalAppTimeKey = "total_app_time";
   static constexpr const char* TotalPlayedTimeKey = "total_played_time";
 
-  /// Loads the totals (0 when absent or unusable) and starts counting on `host` from the next
-  /// frame. A null host raises "Object is null".
+  /// Loads the totals (0 when absent; 0 with a warning when negative, non-finite or no number) and
+  /// starts counting on `host` from the next frame. A null host raises "Object is null".
   explicit ProtoTimeManagerImpl(Engine::Component* host);
   ~ProtoTimeManagerImpl() override;
   ProtoTimeManagerImpl(const ProtoTimeManagerImpl&) = delete;
@@ -55,6 +55,7 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   bool _trackLevel = false;
   Engine::Ref<Engine::Component> _host;
   Engine::RoutineHandle _counting;
+  int _quitListener = 0;
   std::shared_ptr<char> _alive = std::make_shared<char>(0);
 };
 
