@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -63,6 +65,50 @@ TEST(EventStorage, KeepsADamagedFileAsideAndReadsEmpty) {
     second += ".corrupt.1";
     EXPECT_EQ(Engine::Files::ReadAllText(second), std::string("again"));
     EXPECT_EQ(Engine::Files::ReadAllText(aside), std::string(content));
+  }
+}
+
+// A write cut short by a kill leaves a temp file beside the store. When its writer is gone, what it
+// holds is recovered into the store (with a warning) and the temp file removed; a damaged one is
+// kept aside; a live writer's temp file is left alone.
+TEST(EventStorage, RecoversWhatADeadWritersTempFileHolds) {
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::vector<Event> older = SomeEvents();
+  std::vector<Event> newer = older;
+  newer.push_back(Event::Builder("late", "accepted just before the kill").Build());
+  struct Case {
+    const char* name;
+    bool mainFile;               // the store file holds `older`
+    std::string tempText;        // what the dead writer's temp file holds
+    std::vector<Event> loaded;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"a complete newer version", true, Event::ToJson(newer), newer, false},
+      {"no store file yet", false, Event::ToJson(newer), newer, false},
+      {"an older version", true, Event::ToJson({older.front()}), older, false},
+      {"a half-written temp file", true, Event::ToJson(newer).substr(0, 40), older, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::Simulation sim;
+    EventStorage storage;
+    if (c.mainFile) storage.SaveEvents(older);
+    const std::string prefix = "." + storage.path().filename().string() + ".tmp-";
+    const std::filesystem::path deadTemp = sim.dataFolder() / (prefix + std::to_string(dead) + "-0-42");
+    const std::filesystem::path liveTemp = sim.dataFolder() / (prefix + std::to_string(getppid()) + "-0-42");
+    Engine::Files::WriteAllTextAtomic(deadTemp, c.tempText);
+    Engine::Files::WriteAllTextAtomic(liveTemp, Event::ToJson({}));
+
+    EXPECT_EQ(storage.GetSavedEvents(), c.loaded);
+    EXPECT_FALSE(std::filesystem::exists(deadTemp));
+    EXPECT_TRUE(std::filesystem::exists(liveTemp));
+    EXPECT_EQ(EventStorage().GetSavedEvents(), c.loaded) << "the recovery is on disk";
+    EXPECT_TRUE(sim.log().Contains(c.keptAside ? "kept it aside" : "recovered")) << c.name;
+    EXPECT_EQ(std::filesystem::exists(deadTemp.string() + ".corrupt"), c.keptAside);
   }
 }
 
