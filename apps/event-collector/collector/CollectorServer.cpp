@@ -72,14 +72,16 @@ void CollectorServer::Route() {
       _print("POST /ev 400 " + batch.problem);
       return Answer(response, 400, {{"error", batch.problem}});
     }
+    std::int64_t repeats = 0;
     try {
-      _store.AddEvents(*headers.value, *batch.value);
+      repeats = _store.AddEvents(*headers.value, *batch.value);
     } catch (const std::exception& error) {
       _print(std::string("POST /ev 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the batch"}});
     }
     _print("POST /ev 200 " + std::to_string(batch.value->size()) + " events (" + TypesOf(*batch.value) + ") from " +
-           headers.value->appId + " " + headers.value->appVersion + " key " + headers.value->appKeyHint);
+           headers.value->appId + " " + headers.value->appVersion + " key " + headers.value->appKeyHint +
+           (repeats > 0 ? ", " + std::to_string(repeats) + " repeats dropped" : ""));
     Answer(response, 200, {{"stored", batch.value->size()}});
   });
   _server->Post("/ping", [this](const httplib::Request& request, httplib::Response& response) {

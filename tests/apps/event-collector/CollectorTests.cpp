@@ -119,7 +119,7 @@ TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(nlohmann::ordered_json::parse(answer->body),
             nlohmann::ordered_json::parse(std::string(R"({"events":{"application_start":1,"start_level":1},"pings":{")") +
-                                          kIid + R"(":2},"total_events":2,"total_pings":2})"));
+                                          kIid + R"(":2},"total_events":2,"total_pings":2,"repeats_dropped":0})"));
   const auto pings = Query(db, "SELECT installation_id, server_app_key, device_type, app_version, sdk_version FROM pings");
   ASSERT_EQ(pings.size(), 2u);
   EXPECT_EQ(pings[0], (std::vector<std::string>{kIid, "games_prototypes", "android", "1.0.0", "cpp-1.00.00"}));
@@ -161,13 +161,67 @@ TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
   EXPECT_EQ(collector.Lines().back(), "GET /x\\x1b[2J 404");
 }
 
+// The device sends a batch again when its answer was lost: each event is stored once, keyed by
+// its installation id, time stamp, type and value, and /stats counts the repeats dropped.
+TEST_F(CollectorTest, StoresEachEventOnceAndCountsTheRepeats) {
+  const std::string another =
+      R"({"events":[{"event_type":"start_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":6}]})";
+  struct Step {
+    const std::string* body;
+    int rows;     // events in the database after it
+    int repeats;  // repeats dropped so far
+  };
+  const Step steps[] = {{&kBatch, 2, 0}, {&kBatch, 2, 2}, {&another, 4, 4}};
+  for (const Step& step : steps) {
+    auto answer = client.Post("/ev", BatchHeaders(), *step.body, "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
+    const auto stats = nlohmann::ordered_json::parse(client.Get("/stats")->body);
+    EXPECT_EQ(stats["repeats_dropped"], step.repeats);
+    EXPECT_EQ(stats["total_events"], step.rows);
+  }
+  EXPECT_NE(collector.Lines()[2].find("2 repeats dropped"), std::string::npos) << collector.Lines()[2];
+  // The count survives a restart.
+  collector.Stop();
+  collector.Start();
+  httplib::Client again("127.0.0.1", collector.port_);
+  EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 4);
+}
+
 TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
   ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   collector.Stop();
   collector.Start();
   httplib::Client again("127.0.0.1", collector.port_);
+  // The same batch again: its events are known from before the restart.
   ASSERT_EQ(again.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
-  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"4"}}));
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"2"}}));
+  EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 2);
+}
+
+TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
+  Engine::TempFolder folder;
+  const std::filesystem::path db = folder.Path() / "old.db";
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle,
+                         "CREATE TABLE events (id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL,"
+                         " event_type TEXT NOT NULL, value TEXT NOT NULL, installation_id TEXT, local_ts_millis INTEGER,"
+                         " online INTEGER, vendor_id TEXT, apps_flyer_id TEXT, os_version TEXT, fields TEXT NOT NULL,"
+                         " app_id TEXT, device_type TEXT, app_version TEXT, user_agent TEXT, app_key_hint TEXT);"
+                         "INSERT INTO events (received_at_millis, event_type, value, fields) VALUES (1, 'old', '{}', '{}');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  RunningCollector collector(db);
+  httplib::Client client("127.0.0.1", collector.port_);
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"3"}}));
 }
 
 TEST(CollectorStore, AnUnopenableDatabaseIsAClearError) {
