@@ -40,6 +40,12 @@ bool IsDelivered(const QueryResult& result) {
   return result.IsSuccess() && result.ResponseCode() >= 200 && result.ResponseCode() < 300;
 }
 
+// The event's share of a batch body: its JSON object and the comma before it.
+std::size_t EncodedSize(const Event& event) {
+  static const std::size_t empty = Event::ToJson({}).size();
+  return Event::ToJson({event}).size() - empty + 1;
+}
+
 // When the event was accepted; an event without a usable time stamp counts as the oldest.
 std::int64_t AcceptedAt(const Event& event) {
   const EventValue* stamp = event.Find("local_ts_millis");
@@ -84,6 +90,7 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
     Engine::Log::Error(std::string("Offline event store could not be read: ") + error.what());
     _persistedEvents.clear();
   }
+  DropOversizedStoredEvents();
   TrimStore();
   _pendingEvents.clear();
   // Events accepted while online share one durable write at the end of their frame.
@@ -158,6 +165,13 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     throw;
   }
   Event event = builder.Build();
+  if (const std::size_t size = EncodedSize(event); size > MaximumEventBytes) {
+    // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
+    ++_counters.droppedTooLarge;
+    Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") + "\": " +
+                         std::to_string(size) + " bytes, more than " + std::to_string(MaximumEventBytes));
+    return;
+  }
   if (online) {
     _pendingEvents.push_back(std::move(event));
     _storeDirty = true;
@@ -184,6 +198,16 @@ void EventSender::Persist(Event event) {
   }
   _persistedEvents.push_back(std::move(event));
   SaveStore();
+}
+
+void EventSender::DropOversizedStoredEvents() {
+  const std::size_t before = _persistedEvents.size();
+  std::erase_if(_persistedEvents, [](const Event& event) { return EncodedSize(event) > MaximumEventBytes; });
+  const std::size_t dropped = before - _persistedEvents.size();
+  if (dropped == 0) return;
+  _counters.droppedTooLarge += static_cast<std::int64_t>(dropped);
+  Engine::Log::Warning("Offline event store: dropped " + std::to_string(dropped) + " event" +
+                       (dropped == 1 ? "" : "s") + " over " + std::to_string(MaximumEventBytes) + " bytes");
 }
 
 void EventSender::TrimStore() {
@@ -251,12 +275,25 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
   // Offline now: the pending events wait in memory for the next batch built while online.
   if (!Engine::Reachability::IsReachable()) co_return;
 
-  std::vector<Event> batch = std::move(_pendingEvents);
-  _pendingEvents.clear();
-  const std::size_t storedCount = _persistedEvents.size();
-  // The events move to the batch in flight but stay in the store file until a 2xx confirms them.
-  for (Event& event : _persistedEvents) batch.push_back(std::move(event));
-  _persistedEvents.clear();
+  // Pending events first, then stored ones oldest first, as long as the body stays under its cap;
+  // the rest wait for the next post. The events move to the batch in flight but stay in the store
+  // file until a 2xx confirms them.
+  std::vector<Event> batch;
+  std::size_t bytes = Event::ToJson({}).size();
+  auto take = [&](std::vector<Event>& from) {
+    std::size_t taken = 0;
+    while (taken < from.size()) {
+      const std::size_t size = EncodedSize(from[taken]);
+      if (!batch.empty() && bytes + size > MaximumBatchBytes) break;
+      bytes += size;
+      batch.push_back(std::move(from[taken]));
+      ++taken;
+    }
+    from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(taken));
+    return taken;
+  };
+  take(_pendingEvents);
+  const std::size_t storedCount = take(_persistedEvents);
   if (batch.empty()) co_return;
 
   std::string json = Event::ToJson(batch);
@@ -284,6 +321,8 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
   if (IsDelivered(result)) {
     _counters.delivered += count;
     SaveStore();
+    // Events left out of a full body go out next, without waiting for a new event.
+    if ((!_persistedEvents.empty() || !_pendingEvents.empty()) && !_sendJob.IsRunning()) ScheduleSendJob();
     return;
   }
   const std::string outcome = std::string(BaseKit::Network::ToString(result.Status())) + ", HTTP " +

@@ -44,6 +44,12 @@ namespace ORV::Kit::EventKit {
 class EventSender : public IEventSender {
  public:
   static constexpr int MaximumNumberOfEventsPersisted = 300;
+  /// Largest event, as its JSON in a batch body: 64 KiB. Events are a few hundred bytes; the cap
+  /// keeps a full store under 20 MB and leaves room for at least 16 such events in one body.
+  static constexpr std::size_t MaximumEventBytes = 64 * 1024;
+  /// Largest batch body: 1 MiB, well under what a backend or a slow mobile link takes in one try
+  /// of 15 s. Events that do not fit go out in the next post.
+  static constexpr std::size_t MaximumBatchBytes = 1024 * 1024;
   /// Seconds of game time without a new online event before the batch is sent.
   static constexpr double SendJobDebounceTime = 1.5;
   static constexpr const char* VendorId = "android-vendor-id";
@@ -101,6 +107,8 @@ class EventSender : public IEventSender {
   void ScheduleSendJob();
   Engine::Routine SendJob(std::weak_ptr<void> alive);
   void OnBatchAnswered(int batchId, const QueryResult& result);
+  /// Drops (with one warning) the loaded events over MaximumEventBytes.
+  void DropOversizedStoredEvents();
   void ReturnToStore(std::vector<Event> events);
 
   Engine::Ref<Engine::Component> _host;

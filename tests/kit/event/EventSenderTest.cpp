@@ -464,6 +464,44 @@ TEST_F(EventSenderTest, AStoreLoadedOverTheCapWarnsWithTheNumberDropped) {
   EXPECT_EQ(warnings, 1);
 }
 
+// One huge event must not block an installation: an event over the cap is dropped with a warning
+// when accepted or loaded, and a batch body stays under its cap, the rest following in the next
+// posts.
+TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
+  const std::string huge(EventSender::MaximumEventBytes, 'x');
+  const std::string large(EventSender::MaximumEventBytes - 1024, 'y');
+  {
+    std::vector<Event> stored;
+    stored.push_back(Event::Builder("stored", "small").Build());
+    stored.push_back(Event::Builder("stored", huge).Build());
+    EventStorage().SaveEvents(stored);
+  }
+  Start();
+  EXPECT_EQ(sender().PersistedCount(), 1u);
+  EXPECT_TRUE(sim().log().Contains("Offline event store: dropped 1 event over"));
+  sender().SendEvent("online", huge);
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  EXPECT_TRUE(sim().log().Contains("dropped an event of type \"online\""));
+  EXPECT_EQ(sender().counters().droppedTooLarge, 2);  // one loaded, one accepted
+
+  Engine::Reachability::SetOverride(false);
+  for (int i = 0; i < 40; ++i) sender().SendEvent("offline", large);
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "go");
+  ASSERT_TRUE(sim().RunUntil([&] { return sender().PersistedCount() == 0 && sender().InFlightCount() == 0 &&
+                                          sender().PendingCount() == 0; },
+                             60 * 60));
+  std::size_t events = 0;
+  for (const std::string& body : server.Bodies()) {
+    EXPECT_LE(body.size(), EventSender::MaximumBatchBytes);
+    events += EventsOf(body).size();
+  }
+  EXPECT_GE(server.Count("/events"), 3);
+  EXPECT_EQ(events, 42u);
+  EXPECT_EQ(sender().counters().delivered, 42);
+  EXPECT_TRUE(StoredOnDisk().empty());
+}
+
 TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
   for (int status : {200, 201, 202, 204, 299}) {
     SCOPED_TRACE(status);
