@@ -2,6 +2,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <exception>
 
 #include "apps/event-collector/collector/CollectorStore.h"
@@ -37,12 +44,36 @@ CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print)
       // Every line may quote what a client sent (event types, headers, paths): printed escaped.
       _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
       _server(std::make_unique<httplib::Server>()) {
-  // One worker: requests are stored in arrival order and the store is never used concurrently.
-  _server->new_task_queue = [] { return new httplib::ThreadPool(1); };
+  _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+  _server->set_read_timeout(IoTimeoutSeconds, 0);
+  _server->set_write_timeout(IoTimeoutSeconds, 0);
+  _server->set_keep_alive_timeout(IoTimeoutSeconds);
+  _server->set_keep_alive_max_count(16);
+  _server->set_payload_max_length(MaximumBodyBytes);
+  // Without SO_REUSEPORT (the library's default): a second collector must not share the port and
+  // split the posts between two databases.
+  _server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   Route();
 }
 
 CollectorServer::~CollectorServer() { Stop(); }
+
+bool CollectorServer::PortInUse(int port) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (probe < 0) return false;
+  int yes = 1;
+  setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool inUse = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+  ::close(probe);
+  return inUse;
+}
 
 int CollectorServer::Bind(int port) {
   if (port == 0)
@@ -74,6 +105,7 @@ void CollectorServer::Route() {
     }
     std::int64_t repeats = 0;
     try {
+      std::lock_guard lock(_storeMutex);
       repeats = _store.AddEvents(*headers.value, *batch.value);
     } catch (const std::exception& error) {
       _print(std::string("POST /ev 500 ") + error.what());
@@ -91,6 +123,7 @@ void CollectorServer::Route() {
       return Answer(response, 400, {{"error", headers.problem}});
     }
     try {
+      std::lock_guard lock(_storeMutex);
       _store.AddPing(*headers.value);
     } catch (const std::exception& error) {
       _print(std::string("POST /ping 500 ") + error.what());
@@ -101,7 +134,11 @@ void CollectorServer::Route() {
   });
   _server->Get("/stats", [this](const httplib::Request&, httplib::Response& response) {
     try {
-      const auto stats = _store.Stats();
+      nlohmann::ordered_json stats;
+      {
+        std::lock_guard lock(_storeMutex);
+        stats = _store.Stats();
+      }
       _print("GET /stats 200");
       Answer(response, 200, stats);
     } catch (const std::exception& error) {
@@ -113,6 +150,9 @@ void CollectorServer::Route() {
     if (response.status == 404) {
       _print(request.method + " " + request.path + " 404");
       Answer(response, 404, {{"error", "no such endpoint"}});
+    } else if (response.status == 413) {
+      _print(request.method + " " + request.path + " 413 body over " + std::to_string(MaximumBodyBytes) + " bytes");
+      Answer(response, 413, {{"error", "body too large"}});
     }
   });
 }

@@ -2,7 +2,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
@@ -78,11 +81,14 @@ TEST_P(CollectorRefuses, With400AndStoresNothing) {
   const bool ping = std::string(bad.path) == "/ping";
   httplib::Headers headers = ping ? PingHeaders() : BatchHeaders();
   if (bad.dropHeader) headers.erase(bad.dropHeader);
-  if (bad.replaceHeader.first) {
+  std::string contentType = "application/json";
+  if (bad.replaceHeader.first && std::string(bad.replaceHeader.first) == "Content-Type") {
+    contentType = bad.replaceHeader.second;
+  } else if (bad.replaceHeader.first) {
     headers.erase(bad.replaceHeader.first);
     headers.emplace(bad.replaceHeader.first, bad.replaceHeader.second);
   }
-  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, "application/json");
+  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, contentType.c_str());
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 400);
   EXPECT_NE(answer->body.find(bad.expected), std::string::npos) << answer->body;
@@ -107,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"UnknownDevice", "/ev", kBatch, nullptr, {"X-Device-Type", "desktop"}, "neither android nor ios"},
         BadRequest{"PingWithoutInstallation", "/ping", "", "X-Installation-Id", {}, "missing header X-Installation-Id"},
         BadRequest{"PingWithBadInstallation", "/ping", "", nullptr, {"X-Installation-Id", "x' OR '1'='1"},
-                   "not a lower-case UUID"}),
+                   "not a lower-case UUID"},
+        BadRequest{"NestedTooDeep", "/ev", R"({"events":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+                   nullptr, {}, "nests deeper than"},
+        BadRequest{"ContentTypeJsonx", "/ev", kBatch, nullptr, {"Content-Type", "application/jsonx"},
+                   "Content-Type is not application/json"},
+        BadRequest{"NulInEventType", "/ev", R"({"events":[{"event_type":"a\u0000b","value":"{}"}]})", nullptr, {},
+                   "event_type holds a control character"},
+        BadRequest{"AppIdNotUtf8", "/ev", kBatch, nullptr, {"X-APP-ID", "com.\xff\xfe.app"},
+                   "X-APP-ID is not printable UTF-8 text"},
+        BadRequest{"PingAppKeyWithControls", "/ping", "", nullptr, {"X-Server-App-Key", "games\x1b[2J"},
+                   "X-Server-App-Key is not printable UTF-8 text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
@@ -126,33 +142,36 @@ TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
   EXPECT_EQ(client.Get("/nothing")->status, 404);
 }
 
-// Event types come from the network: the printed line shows them escaped, so no terminal escape
-// sequence, line break or stray byte reaches the terminal; the database keeps them as sent.
+// Event types come from the network: one with control characters is refused, and no printed
+// line ever carries a terminal escape sequence, a line break or a stray byte; what is accepted is
+// printed escaped and stored as sent.
 TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
   struct Case {
     const char* name;
     std::string type;
-    std::string shown;
+    int status;
+    std::string shown;  // in the line of an accepted batch
   };
   const Case cases[] = {
-      {"clear screen", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
-      {"title change", "a\x1b]0;owned\x07" "b", "a\\x1b]0;owned\\x07b"},
-      {"forged line", "x\nPOST /ev 200 1 events", "x\\nPOST /ev 200 1 events"},
-      {"carriage return and tab", "a\rb\tc", "a\\rb\\tc"},
-      {"DEL", "a\x7f", "a\\x7f"},
-      {"C1 control in UTF-8", "a\xc2\x9b" "31m", "a\\u009b31m"},
-      {"backslash", "a\\x1b", "a\\\\x1b"},
-      {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"},
+      {"clear screen", "\x1b[2J\x1b[H", 400, ""},
+      {"title change", "a\x1b]0;owned\x07" "b", 400, ""},
+      {"forged line", "x\nPOST /ev 200 1 events", 400, ""},
+      {"carriage return and tab", "a\rb\tc", 400, ""},
+      {"DEL", "a\x7f", 400, ""},
+      {"C1 control in UTF-8", "a\xc2\x9b" "31m", 400, ""},
+      {"backslash", "a\\x1b", 200, "a\\\\x1b"},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5", 200, "caf\xc3\xa9 \xe6\x97\xa5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const nlohmann::ordered_json batch = {{"events", {{{"event_type", c.type}, {"value", "{}"}}}}};
     auto answer = client.Post("/ev", BatchHeaders(), batch.dump(), "application/json");
     ASSERT_TRUE(answer);
-    ASSERT_EQ(answer->status, 200);
+    ASSERT_EQ(answer->status, c.status);
     const std::string line = collector.Lines().back();
-    EXPECT_NE(line.find("1 events (" + c.shown + ")"), std::string::npos) << line;
     for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << line;
+    if (c.status != 200) continue;
+    EXPECT_NE(line.find("1 events (" + c.shown + ")"), std::string::npos) << line;
     EXPECT_EQ(Query(db, "SELECT event_type FROM events ORDER BY id DESC LIMIT 1"),
               (std::vector<std::vector<std::string>>{{c.type}}));
   }
@@ -201,6 +220,52 @@ TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
   ASSERT_EQ(again.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"2"}}));
   EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 2);
+}
+
+TEST_F(CollectorTest, ABodyOverTheLimitIs413AndStoresNothing) {
+  const std::string big = R"({"events":[{"event_type":"big","value":")" +
+                          std::string(ORV::Tools::EventCollector::CollectorServer::MaximumBodyBytes, 'v') + R"("}]})";
+  auto answer = client.Post("/ev", BatchHeaders(), big, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 413);
+  EXPECT_TRUE(Query(db, "SELECT id FROM events").empty());
+  EXPECT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+}
+
+TEST_F(CollectorTest, ASecondCollectorOnTheSamePortFailsToStart) {
+  Engine::TempFolder other;
+  ORV::Tools::EventCollector::CollectorStore store((other.Path() / "second.db").string());
+  ORV::Tools::EventCollector::CollectorServer second(store, [](const std::string&) {});
+  EXPECT_EQ(second.Bind(collector.port_), -1);
+  EXPECT_TRUE(ORV::Tools::EventCollector::CollectorServer::PortInUse(collector.port_));
+}
+
+// A client that sends a byte every half second holds only its own worker.
+TEST_F(CollectorTest, ASlowClientDoesNotBlockOthers) {
+  httplib::Client slowClient("127.0.0.1", collector.port_);
+  std::atomic<bool> stop{false};
+  std::thread slow([&] {
+    httplib::Headers headers = BatchHeaders();
+    slowClient.set_write_timeout(30, 0);
+    slowClient.Post(
+        "/ev", headers, kBatch.size(),
+        [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (stop) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          sink.write(kBatch.data() + offset, 1);
+          return true;
+        },
+        "application/json");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = std::chrono::steady_clock::now();
+  auto stats = client.Get("/stats");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  stop = true;
+  slow.join();
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->status, 200);
+  EXPECT_LT(seconds, 1.0);
 }
 
 TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
