@@ -94,10 +94,12 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
   TrimStore();
   _pendingEvents.clear();
   // Events accepted while online share one durable write at the end of their frame.
-  _runtime = &Engine::Runtime::Current();
-  _runtime->AddSystem(Engine::FramePhase::Network, this, [this] {
-    if (_storeDirty) SaveStore();
-  });
+  if (!_runtime) {
+    _runtime = &Engine::Runtime::Current();
+    _runtime->AddSystem(Engine::FramePhase::Network, this, [this] {
+      if (_storeDirty) SaveStore();
+    });
+  }
 
   _attributionSdk->SetDebugLog(false);
   if (_profile.applicationId.empty())
@@ -272,7 +274,7 @@ Engine::Routine EventSender::SendJob(std::weak_ptr<void> alive) {
   co_await Engine::WaitForSeconds{SendJobDebounceTime};
   if (alive.expired()) co_return;
   _sendJob = {};
-  // Offline now: the pending events wait in memory for the next batch built while online.
+  // Offline now: the pending events (on disk already) wait for the next batch built while online.
   if (!Engine::Reachability::IsReachable()) co_return;
 
   // Pending events first, then stored ones oldest first, as long as the body stays under its cap;
