@@ -3,6 +3,7 @@
 // the last run has drained, the collector holds every event the sender accepted before the frame
 // of the kill exactly once, and the store holds nothing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -26,6 +28,7 @@
 #include "kit/event/EventSender.h"
 #include "kit/event/EventStorage.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/template/core/StartupTestSupport.h"
 
 namespace {
@@ -49,7 +52,13 @@ struct SenderRun {
 // The child: five bursts of two events, 100 frames apart (each leaves as its own batch), then
 // frames without events; each frame's values are written to `report` once the frame has ended.
 // The runs stay under the store's 300 events, so its cap drops nothing.
-[[noreturn]] void SendUntilKilled(const std::string& url, int round, int report) {
+TEST(DISABLED_KillTestChild, SendsUntilKilled) {
+  const char* data = std::getenv("ORV_CHILD_DATA");
+  ASSERT_NE(data, nullptr) << "run by EventsSurviveKills only";
+  Engine::Files::SetPersistentDataPath(data);
+  const std::string url = std::getenv("ORV_CHILD_URL");
+  const int round = std::stoi(std::getenv("ORV_CHILD_ROUND"));
+  const int report = std::stoi(std::getenv("ORV_CHILD_REPORT"));
   Engine::ScopedReachabilityOverride online(true);
   SenderRun run(url);
   for (int frame = 0;; ++frame) {
@@ -83,12 +92,13 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
   for (int round = 0; round < kRounds; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(fds[0]);
-      SendUntilKilled(url, round, fds[1]);
-    }
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const pid_t child = TestSupport::SpawnSelf("DISABLED_KillTestChild.SendsUntilKilled",
+                                               {{"ORV_CHILD_DATA", data.string()},
+                                                {"ORV_CHILD_URL", url},
+                                                {"ORV_CHILD_ROUND", std::to_string(round)},
+                                                {"ORV_CHILD_REPORT", std::to_string(fds[1])}});
+    ASSERT_GT(child, 0);
     close(fds[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMillis(random)));
     kill(child, SIGKILL);

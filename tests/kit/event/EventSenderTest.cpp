@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -30,6 +30,7 @@
 #include "kit/event/EventStorage.h"
 #include "kit/event/StoreDistributionEventColumnAdditionalDataProvider.h"
 #include "tests/kit/event/EventTestServer.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -421,31 +422,41 @@ TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
     SCOPED_TRACE(c.name);
     Engine::Files::Delete(EventStorage::EventStorageFilePath());
     server.SetHanging(c.hanging);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      Start();
-      Engine::Reachability::SetOverride(false);
-      sender().SendEvent("offline", "o1");
-      Engine::Reachability::SetOverride(true);
-      sender().SendEvent("online", "n1");
-      sender().SendEvent("online", "n2");
-      sim().Step();
-      if (c.runSeconds > 0) {
-        sim().SetRealTimeBound(!c.hanging);
-        sim().RunSeconds(c.runSeconds);
-      }
-      _exit(0);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const pid_t child = TestSupport::SpawnSelf("EventSenderTest.DISABLED_KilledChild",
+                                               {{"ORV_CHILD_DATA", folder.Path().string()},
+                                                {"ORV_CHILD_URL", server.Url("/events")},
+                                                {"ORV_CHILD_HANGING", c.hanging ? "1" : "0"},
+                                                {"ORV_CHILD_SECONDS", std::to_string(c.runSeconds)}});
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(TestSupport::WaitForExit(child), 0);
     server.SetHanging(false);
     server.ReleaseHanging();
     std::multiset<std::string> stored;
     for (const Event& event : StoredOnDisk()) stored.insert(event.Text("value"));
     EXPECT_EQ(stored, std::multiset<std::string>(c.storedAfter.begin(), c.storedAfter.end()));
   }
+}
+
+// The child of the test above: an offline and two online events, one frame, `seconds` more, then
+// _exit (no destructor, no quit listener: as a kill).
+TEST_F(EventSenderTest, DISABLED_KilledChild) {
+  const char* data = std::getenv("ORV_CHILD_DATA");
+  ASSERT_NE(data, nullptr) << "run by AKillLosesNoEventAcceptedInAnEarlierFrame only";
+  Engine::Files::SetPersistentDataPath(data);
+  launch = std::make_unique<Launch>();
+  launch->Initialize(std::getenv("ORV_CHILD_URL"));
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "o1");
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "n1");
+  sender().SendEvent("online", "n2");
+  sim().Step();
+  const double seconds = std::stod(std::getenv("ORV_CHILD_SECONDS"));
+  if (seconds > 0) {
+    sim().SetRealTimeBound(std::string(std::getenv("ORV_CHILD_HANGING")) != "1");
+    sim().RunSeconds(seconds);
+  }
+  _exit(0);
 }
 
 // Trimming a store to its newest 300 says how many it dropped, in one warning.
