@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 
@@ -39,10 +40,11 @@ std::string TypesOf(const std::vector<nlohmann::ordered_json>& events) {
 
 }  // namespace
 
-CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print)
+CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds)
     : _store(store),
       // Every line may quote what a client sent (event types, headers, paths): printed escaped.
       _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
+      _requestDeadlineSeconds(requestDeadlineSeconds),
       _server(std::make_unique<httplib::Server>()) {
   _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
   _server->set_read_timeout(IoTimeoutSeconds, 0);
@@ -92,13 +94,39 @@ void CollectorServer::Stop() {
 bool CollectorServer::IsRunning() const { return _server->is_running(); }
 
 void CollectorServer::Route() {
-  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response) {
+  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& readBody) {
+    // The body is read here, against a deadline for all of it: the library's time limit holds for
+    // one read only, and a client sending a byte at a time would hold its worker for ever.
+    std::string body;
+    bool tooLarge = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_requestDeadlineSeconds);
+    const bool received = readBody([&](const char* data, std::size_t length) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (body.size() + length > MaximumBodyBytes) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, length);
+      return true;
+    });
+    if (tooLarge || response.status == 413) {
+      _print("POST /ev 413 body over " + std::to_string(MaximumBodyBytes) + " bytes");
+      response.set_header("Connection", "close");
+      return Answer(response, 413, {{"error", "body too large"}});
+    }
+    if (!received) {
+      _print("POST /ev 408 body not received within " + std::to_string(static_cast<int>(_requestDeadlineSeconds)) +
+             " s");
+      response.set_header("Connection", "close");
+      return Answer(response, 408, {{"error", "body not received in time"}});
+    }
     const auto headers = CheckBatchHeaders(HeadersOf(request));
     if (!headers.value) {
       _print("POST /ev 400 " + headers.problem);
       return Answer(response, 400, {{"error", headers.problem}});
     }
-    const auto batch = ParseBatch(request.body);
+    const auto batch = ParseBatch(body);
     if (!batch.value) {
       _print("POST /ev 400 " + batch.problem);
       return Answer(response, 400, {{"error", batch.problem}});

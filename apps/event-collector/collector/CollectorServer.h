@@ -27,9 +27,11 @@ class CollectorServer {
   static constexpr int Workers = 8;
   /// Seconds a read or a write on a connection may wait.
   static constexpr int IoTimeoutSeconds = 5;
+  /// Seconds a batch's body may take to arrive in all (a client dripping bytes is cut off).
+  static constexpr double RequestDeadlineSeconds = 10.0;
 
   /// Serves `store` (which must outlive the server); `print` receives one line per request.
-  CollectorServer(CollectorStore& store, LinePrinter print);
+  CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds = RequestDeadlineSeconds);
   ~CollectorServer();
   CollectorServer(const CollectorServer&) = delete;
   CollectorServer& operator=(const CollectorServer&) = delete;
@@ -52,6 +54,7 @@ class CollectorServer {
   CollectorStore& _store;
   std::mutex _storeMutex;
   LinePrinter _print;
+  double _requestDeadlineSeconds;
   std::unique_ptr<httplib::Server> _server;
   int _port = -1;
 };

@@ -268,6 +268,32 @@ TEST_F(CollectorTest, ASlowClientDoesNotBlockOthers) {
   EXPECT_LT(seconds, 1.0);
 }
 
+// A body that drips in is cut off at the request's deadline (here 1 s) and its worker freed.
+TEST(CollectorDeadline, ABodyThatDripsInIsCutOff) {
+  Engine::TempFolder folder;
+  CollectorTests::RunningCollector collector(folder.Path() / "collector.db", 0, 1.0);
+  httplib::Client slowClient("127.0.0.1", collector.port_);
+  slowClient.set_write_timeout(30, 0);
+  slowClient.set_read_timeout(30, 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = slowClient.Post(
+      "/ev", BatchHeaders(), kBatch.size(),
+      [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(8)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sink.write(kBatch.data() + offset, 1);
+        return true;
+      },
+      "application/json");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 4.0) << "the connection was held past the deadline";
+  if (answer) EXPECT_EQ(answer->status, 408);
+  EXPECT_TRUE(Query(folder.Path() / "collector.db", "SELECT id FROM events").empty());
+  const auto lines = collector.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("POST /ev 408 body not received within 1 s", 0), 0u) << lines.back();
+}
+
 TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
   Engine::TempFolder folder;
   const std::filesystem::path db = folder.Path() / "old.db";
