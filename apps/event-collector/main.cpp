@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
     });
     const int bound = server.Bind(port);
     if (bound < 0) {
-      std::fprintf(stderr, "event-collector: cannot listen on 127.0.0.1:%d\n", port);
+      if (ORV::Tools::EventCollector::CollectorServer::PortInUse(port))
+        std::fprintf(stderr, "event-collector: cannot listen on 127.0.0.1:%d: port in use (another collector?)\n", port);
+      else
+        std::fprintf(stderr, "event-collector: cannot listen on 127.0.0.1:%d\n", port);
       return 1;
     }
     std::printf("event-collector: listening on http://127.0.0.1:%d (database %s)\n", bound, db.c_str());

@@ -114,9 +114,9 @@ void HttpClient::Configure(HttpRequest& request) {
   curl_easy_setopt(easy, CURLOPT_URL, request._url.c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+  // A redirect is the answer, never followed: curl would re-send a POST as a bodiless GET, replay
+  // the caller's headers (application keys) to the new origin and let https fall to plain http.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   // Peers are always verified against the system's CA bundle (libcurl's built-in default path).
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

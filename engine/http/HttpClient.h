@@ -5,6 +5,9 @@
 // As a runtime service (`runtime.Service<Engine::HttpClient>()`) it polls itself in the frame's
 // network phase and holds game time to wall time while a transfer is in flight. Built standalone
 // (`HttpClient client;`), the owner calls Poll() itself.
+//
+// Redirects are never followed: a 3xx answer ends the transfer as it is (its code, headers and
+// body; neither a network nor an HTTP error), and the caller decides what it means.
 
 #include <cstddef>
 #include <vector>

@@ -61,7 +61,8 @@ class HttpRequest {
   /// The transfer ended without a usable response: name resolution, connection or transfer failure,
   /// time limit, or an abort.
   bool isNetworkError() const { return _networkError; }
-  /// A response arrived with a status code of 400 or more.
+  /// A response arrived with a status code of 400 or more. (A redirect is not followed: its 3xx
+  /// is the response.)
   bool isHttpError() const { return _done && !_networkError && _responseCode >= 400; }
   /// Ended by Abort, Dispose, destruction of the client, or Abort before it was sent.
   bool isAborted() const { return _aborted; }

@@ -1,7 +1,10 @@
 #include "kit/event/EventSender.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 #include <utility>
 
@@ -37,6 +40,19 @@ bool IsDelivered(const QueryResult& result) {
   return result.IsSuccess() && result.ResponseCode() >= 200 && result.ResponseCode() < 300;
 }
 
+// The event's share of a batch body: its JSON object and the comma before it.
+std::size_t EncodedSize(const Event& event) {
+  static const std::size_t empty = Event::ToJson({}).size();
+  return Event::ToJson({event}).size() - empty + 1;
+}
+
+// When the event was accepted; an event without a usable time stamp counts as the oldest.
+std::int64_t AcceptedAt(const Event& event) {
+  const EventValue* stamp = event.Find("local_ts_millis");
+  const auto* millis = stamp ? std::get_if<std::int64_t>(stamp) : nullptr;
+  return millis ? *millis : INT64_MIN;
+}
+
 }  // namespace
 
 EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devices::DeviceManager> deviceManager,
@@ -48,6 +64,7 @@ EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devic
       _profile(profile) {}
 
 EventSender::~EventSender() {
+  if (_storeDirty) SaveStore();
   _quitListener.Disconnect();
 }
 
@@ -71,8 +88,15 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
     Engine::Log::Error(std::string("Offline event store could not be read: ") + error.what());
     _persistedEvents.clear();
   }
+  DropOversizedStoredEvents();
   TrimStore();
   _pendingEvents.clear();
+  // Events accepted while online share one durable write at the end of their frame.
+  if (!_endOfFrameWrite.Connected()) {
+    _endOfFrameWrite = Engine::Runtime::Current().AddSystem(Engine::FramePhase::Network, [this] {
+      if (_storeDirty) SaveStore();
+    });
+  }
 
   _attributionSdk->SetDebugLog(false);
   if (_profile.applicationId.empty())
@@ -137,8 +161,16 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     throw;
   }
   Event event = builder.Build();
+  if (const std::size_t size = EncodedSize(event); size > MaximumEventBytes) {
+    // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
+    ++_counters.droppedTooLarge;
+    Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") + "\": " +
+                         std::to_string(size) + " bytes, more than " + std::to_string(MaximumEventBytes));
+    return;
+  }
   if (online) {
     _pendingEvents.push_back(std::move(event));
+    _storeDirty = true;
     ScheduleSendJob();
   } else {
     ++_counters.storedOffline;
@@ -164,16 +196,53 @@ void EventSender::Persist(Event event) {
   SaveStore();
 }
 
+void EventSender::DropOversizedStoredEvents() {
+  const std::size_t before = _persistedEvents.size();
+  std::erase_if(_persistedEvents, [](const Event& event) { return EncodedSize(event) > MaximumEventBytes; });
+  const std::size_t dropped = before - _persistedEvents.size();
+  if (dropped == 0) return;
+  _counters.droppedTooLarge += static_cast<std::int64_t>(dropped);
+  Engine::Log::Warning("Offline event store: dropped " + std::to_string(dropped) + " event" +
+                       (dropped == 1 ? "" : "s") + " over " + std::to_string(MaximumEventBytes) + " bytes");
+}
+
 void EventSender::TrimStore() {
   const auto excess = static_cast<std::ptrdiff_t>(_persistedEvents.size()) - MaximumNumberOfEventsPersisted;
   if (excess <= 0) return;
-  _persistedEvents.erase(_persistedEvents.begin(), _persistedEvents.begin() + excess);
+  // The oldest go, wherever they stand: a failed batch comes back in front of the store, and its
+  // newest events must not be the ones dropped. Equal time stamps: the one further ahead goes.
+  std::vector<std::size_t> byAge(_persistedEvents.size());
+  std::iota(byAge.begin(), byAge.end(), std::size_t{0});
+  std::stable_sort(byAge.begin(), byAge.end(), [&](std::size_t a, std::size_t b) {
+    return AcceptedAt(_persistedEvents[a]) < AcceptedAt(_persistedEvents[b]);
+  });
+  Engine::Log::Warning("Offline event store holds " + std::to_string(_persistedEvents.size()) +
+                       " events, more than " + std::to_string(MaximumNumberOfEventsPersisted) +
+                       ": dropped the oldest " + std::to_string(excess));
+  std::vector<bool> dropped(_persistedEvents.size(), false);
+  for (std::ptrdiff_t i = 0; i < excess; ++i) dropped[byAge[static_cast<std::size_t>(i)]] = true;
+  std::vector<Event> kept;
+  kept.reserve(MaximumNumberOfEventsPersisted);
+  for (std::size_t i = 0; i < _persistedEvents.size(); ++i)
+    if (!dropped[i]) kept.push_back(std::move(_persistedEvents[i]));
+  _persistedEvents = std::move(kept);
   _counters.droppedStoreFull += excess;
 }
 
+std::vector<Event> EventSender::Undelivered() const {
+  std::vector<Event> events;
+  events.reserve(InFlightCount() + _persistedEvents.size() + _pendingEvents.size());
+  for (const auto& [id, batch] : _inFlightBatches) events.insert(events.end(), batch.begin(), batch.end());
+  events.insert(events.end(), _persistedEvents.begin(), _persistedEvents.end());
+  events.insert(events.end(), _pendingEvents.begin(), _pendingEvents.end());
+  return events;
+}
+
 void EventSender::SaveStore() {
+  _storeDirty = false;
   try {
-    _eventStorage->SaveEvents(_persistedEvents);
+    // Every event not yet confirmed by a 2xx: a kill at any moment loses none of them.
+    _eventStorage->SaveEvents(Undelivered());
   } catch (const std::exception& error) {
     // The events stay in memory and are written with the next save.
     Engine::Log::Error(std::string("Offline event store could not be saved: ") + error.what());
@@ -186,9 +255,10 @@ void EventSender::ScheduleSendJob() {
   if (!host || !host->gameObject().activeInHierarchy()) {
     // Nothing can run the send job: keep the events on disk instead of in memory only.
     Engine::Log::Warning("Event sender has no active host to send from; events go to the offline store");
-    for (Event& event : _pendingEvents) Persist(std::move(event));
-    _counters.returnedToStore += static_cast<std::int64_t>(_pendingEvents.size());
+    std::vector<Event> pending = std::move(_pendingEvents);
     _pendingEvents.clear();
+    _counters.returnedToStore += static_cast<std::int64_t>(pending.size());
+    for (Event& event : pending) Persist(std::move(event));
     return;
   }
   _sendJob = host->StartRoutine(SendJob());
@@ -197,20 +267,36 @@ void EventSender::ScheduleSendJob() {
 Engine::Routine EventSender::SendJob() {
   co_await Engine::WaitForSeconds{SendJobDebounceTime};
   _sendJob.Release();  // no longer scheduled: what follows runs to its end now
-  // Offline now: the pending events wait in memory for the next batch built while online.
+  // Offline now: the pending events (on disk already) wait for the next batch built while online.
   if (!Engine::Reachability::IsReachable()) co_return;
 
-  std::vector<Event> batch = std::move(_pendingEvents);
-  _pendingEvents.clear();
-  if (!_persistedEvents.empty()) {
-    for (Event& event : _persistedEvents) batch.push_back(std::move(event));
-    _persistedEvents.clear();
-    SaveStore();
-  }
+  // Pending events first, then stored ones oldest first, as long as the body stays under its cap;
+  // the rest wait for the next post. The events move to the batch in flight but stay in the store
+  // file until a 2xx confirms them.
+  std::vector<Event> batch;
+  std::size_t bytes = Event::ToJson({}).size();
+  auto take = [&](std::vector<Event>& from) {
+    std::size_t taken = 0;
+    while (taken < from.size()) {
+      const std::size_t size = EncodedSize(from[taken]);
+      if (!batch.empty() && bytes + size > MaximumBatchBytes) break;
+      bytes += size;
+      batch.push_back(std::move(from[taken]));
+      ++taken;
+    }
+    from.erase(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(taken));
+    return taken;
+  };
+  take(_pendingEvents);
+  const std::size_t storedCount = take(_persistedEvents);
   if (batch.empty()) co_return;
 
   std::string json = Event::ToJson(batch);
   const int batchId = _nextBatchId++;
+  // Kept stored part first: should the batch come back, events of equal time stamps that were
+  // already stored then count as the older ones.
+  const auto pendingCount = static_cast<std::ptrdiff_t>(batch.size() - storedCount);
+  std::rotate(batch.begin(), batch.begin() + pendingCount, batch.end());
   _inFlightBatches.emplace(batchId, std::move(batch));
   // The answer reaches this sender through a connection it holds, so that a post still in flight
   // when the sender is destroyed answers nobody.
@@ -231,6 +317,9 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
   const auto count = static_cast<std::int64_t>(batch.size());
   if (IsDelivered(result)) {
     _counters.delivered += count;
+    SaveStore();
+    // Events left out of a full body go out next, without waiting for a new event.
+    if ((!_persistedEvents.empty() || !_pendingEvents.empty()) && !_sendJob.IsRunning()) ScheduleSendJob();
     return;
   }
   const std::string outcome = std::string(BaseKit::Network::ToString(result.Status())) + ", HTTP " +
@@ -239,6 +328,7 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
     _counters.droppedRefused += count;
     Engine::Log::Warning("Event backend refused a batch of " + std::to_string(count) + " events (" + outcome +
                          "); dropped it");
+    SaveStore();
     return;
   }
   Engine::Log::Warning("Event batch of " + std::to_string(count) + " events not delivered (" + outcome +

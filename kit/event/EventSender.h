@@ -4,7 +4,10 @@
 // offline it goes to the offline store (at most 300, oldest dropped). The send job posts the
 // pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
-// events back into the store ahead of newer ones. On application quit, unsent events are stored.
+// events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
+// The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
+// offline event is written at once, online events of one frame in one write at the frame's end, so
+// a kill loses nothing accepted in an earlier frame. On application quit, unsent events are stored.
 //
 //   EventSender sender(host, deviceManager);
 //   sender.Initialize(installationIds, prod, wwConfig, devKey, eventUrl, xAppKey, iOSAppId);
@@ -31,6 +34,7 @@
 
 namespace Engine {
 class Component;
+class Runtime;
 namespace Sdk {
 class AttributionSdk;
 }
@@ -41,6 +45,12 @@ namespace ORV::Kit::EventKit {
 class EventSender : public IEventSender {
  public:
   static constexpr int MaximumNumberOfEventsPersisted = 300;
+  /// Largest event, as its JSON in a batch body: 64 KiB. Events are a few hundred bytes; the cap
+  /// keeps a full store under 20 MB and leaves room for at least 16 such events in one body.
+  static constexpr std::size_t MaximumEventBytes = 64 * 1024;
+  /// Largest batch body: 1 MiB, well under what a backend or a slow mobile link takes in one try
+  /// of 15 s. Events that do not fit go out in the next post.
+  static constexpr std::size_t MaximumBatchBytes = 1024 * 1024;
   /// Seconds of game time without a new online event before the batch is sent.
   static constexpr double SendJobDebounceTime = 1.5;
   static constexpr const char* VendorId = "android-vendor-id";
@@ -91,11 +101,15 @@ class EventSender : public IEventSender {
   void CheckInitialized() const;
   void Enrich(Event::Builder& builder, bool online) const;
   void Persist(Event event);
+  /// In flight (oldest batch first), stored, then pending: what the store file holds.
+  std::vector<Event> Undelivered() const;
   void SaveStore();
   void TrimStore();
   void ScheduleSendJob();
   Engine::Routine SendJob();
   void OnBatchAnswered(int batchId, const QueryResult& result);
+  /// Drops (with one warning) the loaded events over MaximumEventBytes.
+  void DropOversizedStoredEvents();
   void ReturnToStore(std::vector<Event> events);
 
   Engine::Ref<Engine::Component> _host;
@@ -124,6 +138,8 @@ class EventSender : public IEventSender {
   std::vector<Engine::ScopedConnection> _batchAnswers;
   Engine::ScopedConnection _advertisingIdAnswer;
   Engine::ScopedConnection _quitListener;
+  Engine::ScopedConnection _endOfFrameWrite;  // one durable write per frame of online events
+  bool _storeDirty = false;                   // online events not yet written
 };
 
 }  // namespace ORV::Kit::EventKit

@@ -1,6 +1,13 @@
 #include "kit/event/EventStorage.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "engine/files/Files.h"
@@ -27,6 +34,25 @@ std::filesystem::path KeepAside(const std::filesystem::path& file) {
   return aside;
 }
 
+// Engine::Files::WriteAllTextAtomic writes ".<file>.tmp-<pid>-…" beside the target; a kill can
+// leave one. The pid of a temp file of `file`, or none for any other name.
+std::optional<pid_t> TempWriterPid(const std::string& entry, const std::filesystem::path& file) {
+  const std::string prefix = "." + file.filename().string() + ".tmp-";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (entry.find(".corrupt") != std::string::npos) return std::nullopt;  // one kept aside already
+  const char* begin = entry.data() + prefix.size();
+  const char* end = entry.data() + entry.size();
+  pid_t pid = 0;
+  const auto result = std::from_chars(begin, end, pid);
+  if (result.ec != std::errc() || result.ptr == begin || result.ptr == end || *result.ptr != '-') return std::nullopt;
+  return pid;
+}
+
+bool WriterGone(pid_t pid) {
+  // One thread writes the store, and it is here, loading: a temp file of ours is a leftover too.
+  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 }  // namespace
 
 EventStorage::EventStorage() : EventStorage(EventStorageFilePath()) {}
@@ -38,6 +64,12 @@ std::filesystem::path EventStorage::EventStorageFilePath() {
 }
 
 std::vector<Event> EventStorage::GetSavedEvents() {
+  std::vector<Event> events = ReadStoreFile();
+  RecoverUnfinishedWrites(events);
+  return events;
+}
+
+std::vector<Event> EventStorage::ReadStoreFile() {
   std::string reason;
   try {
     const std::optional<std::string> text = Engine::Files::ReadAllText(_file);
@@ -50,6 +82,53 @@ std::vector<Event> EventStorage::GetSavedEvents() {
   Engine::Log::Error("Offline event store \"" + _file.string() + "\" is damaged (" + reason +
                      "); kept it aside as \"" + aside.filename().string() + "\" and started with an empty store");
   return {};
+}
+
+void EventStorage::RecoverUnfinishedWrites(std::vector<Event>& events) {
+  std::vector<std::filesystem::path> orphans;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(_file.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    const auto pid = TempWriterPid(it->path().filename().string(), _file);
+    if (pid && WriterGone(*pid)) orphans.push_back(it->path());
+  }
+  std::sort(orphans.begin(), orphans.end());
+  bool grown = false;
+  for (const std::filesystem::path& orphan : orphans) {
+    std::vector<Event> held;
+    try {
+      const std::optional<std::string> text = Engine::Files::ReadAllText(orphan);
+      if (!text) continue;
+      held = Event::FromJson(*text, orphan.filename().string());
+    } catch (const std::exception& damage) {
+      try {
+        const std::filesystem::path aside = KeepAside(orphan);
+        Engine::Log::Warning("Unfinished write of the offline event store \"" + orphan.filename().string() +
+                             "\" is damaged (" + damage.what() + "); kept it aside as \"" +
+                             aside.filename().string() + "\"");
+      } catch (const std::exception& stuck) {
+        Engine::Log::Error(std::string("Offline event store: ") + stuck.what());
+      }
+      continue;
+    }
+    // At least once: whatever the dead writer held and the store lacks joins the store.
+    std::size_t added = 0;
+    for (Event& event : held) {
+      if (std::find(events.begin(), events.end(), event) != events.end()) continue;
+      events.push_back(std::move(event));
+      ++added;
+    }
+    grown = grown || added > 0;
+    Engine::Log::Warning("Offline event store: recovered " + std::to_string(added) +
+                         " events from the unfinished write \"" + orphan.filename().string() +
+                         "\" of a process that is gone");
+  }
+  if (orphans.empty()) return;
+  // The recovered events are on disk before the temp files go.
+  if (grown) SaveEvents(events);
+  for (const std::filesystem::path& orphan : orphans) {
+    std::error_code ignored;
+    std::filesystem::remove(orphan, ignored);
+  }
 }
 
 void EventStorage::SaveEvents(const std::vector<Event>& events) {

@@ -20,6 +20,8 @@ class EventStorage {
   /// The stored events, oldest first; empty when the file does not exist. A damaged file (not
   /// readable as a list of events) is logged as an error, kept aside as "<file>.corrupt" (a
   /// numbered name if that exists) and read as empty, so nothing in it is lost and nothing stops.
+  /// A temp file left by a killed writer (gone) is recovered: the events it holds that the store
+  /// lacks are added and written, it is removed, with a warning; a damaged one is kept aside.
   std::vector<Event> GetSavedEvents();
   /// Replaces the file with `events` (temp file, fsync, rename). Raises Engine::FileError when the
   /// folder cannot be written; the old file is then left as it was.
@@ -30,6 +32,9 @@ class EventStorage {
   static std::filesystem::path EventStorageFilePath();
 
  private:
+  std::vector<Event> ReadStoreFile();
+  void RecoverUnfinishedWrites(std::vector<Event>& events);
+
   std::filesystem::path _file;
 };
 

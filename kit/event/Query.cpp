@@ -46,7 +46,15 @@ QueryResult Interpret(const WebRequestRetryWrapper& wrapper) {
   // only have the caller send it again.
   const bool answered = request.isDone() && !request.isNetworkError() && !request.isHttpError() &&
                         request.responseCode() > 0;
-  if (answered) return QueryResult(true, request.responseText(), RequestErrorStatus::None, request.responseCode());
+  const std::int64_t code = request.responseCode();
+  if (answered && code >= 200 && code < 300)
+    return QueryResult(true, request.responseText(), RequestErrorStatus::None, code);
+  // The client does not follow redirects, so a 3xx means the body went nowhere: a failure, not a
+  // refusal, so the caller keeps what it sent.
+  if (answered && code >= 300 && code < 400) {
+    const std::string status = request.errorText().empty() ? "HTTP " + std::to_string(code) : request.errorText();
+    return QueryResult(false, status + " (redirect not followed)", RequestErrorStatus::HttpError, code);
+  }
   if (request.isNetworkError() || request.isHttpError() || status != RequestErrorStatus::None) {
     // An exchange ended by a time limit, lack of network or cancellation may leave the request
     // without an error text of its own; the status then says what happened.

@@ -1,6 +1,7 @@
 #pragma once
 // Posts one JSON text to the analytics backend through the retrying web request (15 s a try,
-// 30 s in all, default retry rule) and reports the outcome.
+// 30 s in all, default retry rule) and reports the outcome: success for a 2xx answer only; a
+// redirect is not followed and reports failure (status HttpError, its 3xx code).
 //
 //   host.StartRoutine(Query::POST(url, Event::ToJson(batch), xAppKey,
 //                                 [](const QueryResult& result) { ... }));

@@ -165,8 +165,14 @@ std::string DeploymentSettings::EndpointProblem(std::string_view url, std::strin
 }
 
 void DeploymentSettings::Validate(const DeploymentSettings& settings, std::string_view source) {
+  ValidateConstants(settings.constants, source);
+  if (std::string problem = IosStoreIdProblem(settings.iosStoreId); !problem.empty())
+    throw DeploymentSettingsError(Where(source, kIosStoreIdField) + ": " + problem);
+}
+
+void DeploymentSettings::ValidateConstants(const GameCoordinatorConstants& constants, std::string_view source) {
   for (const FieldRule& rule : Rules()) {
-    const std::string& value = settings.constants.*rule.member;
+    const std::string& value = constants.*rule.member;
     std::string problem;
     switch (rule.kind) {
       case FieldRule::Key22:
@@ -187,8 +193,6 @@ void DeploymentSettings::Validate(const DeploymentSettings& settings, std::strin
     }
     if (!problem.empty()) throw DeploymentSettingsError(Where(source, rule.name) + ": " + problem);
   }
-  if (std::string problem = IosStoreIdProblem(settings.iosStoreId); !problem.empty())
-    throw DeploymentSettingsError(Where(source, kIosStoreIdField) + ": " + problem);
 }
 
 DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_view source) {
@@ -240,6 +244,7 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
 }
 
 void DeploymentSettings::Install(Engine::Runtime& runtime, DeploymentSettings settings) {
+  Validate(settings, InstalledSource);
   runtime.Service<IosStoreIdSlot>().id = std::move(settings.iosStoreId);
   GameCoordinatorConstants::Install(runtime, std::move(settings.constants));
 }
@@ -252,6 +257,7 @@ const std::string& DeploymentSettings::InstalledIosStoreId() {
 }
 
 void DeploymentSettings::SetProcessDefault(DeploymentSettings settings) {
+  Validate(settings, InstalledSource);
   ProcessDefaultIosStoreId() = std::move(settings.iosStoreId);
   GameCoordinatorConstants::SetProcessDefault(std::move(settings.constants));
 }

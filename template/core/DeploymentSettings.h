@@ -32,6 +32,8 @@ class DeploymentSettingsError : public std::runtime_error {
 
 struct DeploymentSettings {
   static constexpr const char* DefaultPath = "config/deployment.json";
+  /// The source named by the messages of settings installed in code.
+  static constexpr const char* InstalledSource = "deployment settings";
 
   GameCoordinatorConstants constants;
   /// The game's iOS store id: ten digits.
@@ -43,11 +45,15 @@ struct DeploymentSettings {
   static DeploymentSettings Parse(std::string_view text, std::string_view source);
   /// Raises DeploymentSettingsError for the first field that breaks the rules above.
   static void Validate(const DeploymentSettings& settings, std::string_view source);
+  /// The same for the constants alone (every field but the iOS store id).
+  static void ValidateConstants(const GameCoordinatorConstants& constants, std::string_view source);
 
-  /// Installs the constants (GameCoordinatorConstants::Install) and the iOS store id on `runtime`.
+  /// Checks `settings` (Validate, source InstalledSource), then installs the constants
+  /// (GameCoordinatorConstants::Install) and the iOS store id on `runtime`. Nothing is installed
+  /// when a check fails.
   static void Install(Engine::Runtime& runtime, DeploymentSettings settings);
-  /// Makes `settings` what every runtime without installed settings uses (the app's file, loaded in
-  /// main before the loop exists).
+  /// Checks `settings` as Install does and makes them what every runtime without installed
+  /// settings uses (the app's file, loaded in main before the loop exists).
   static void SetProcessDefault(DeploymentSettings settings);
   /// The iOS store id installed on the current runtime, else the process default's;
   /// std::logic_error when none.

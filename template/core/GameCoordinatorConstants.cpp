@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Runtime.h"
+#include "template/core/DeploymentSettings.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -33,10 +34,12 @@ const GameCoordinatorConstants& GameCoordinatorConstants::Of(Engine::Runtime& ru
 }
 
 void GameCoordinatorConstants::SetProcessDefault(GameCoordinatorConstants constants) {
+  DeploymentSettings::ValidateConstants(constants, DeploymentSettings::InstalledSource);
   ProcessDefault() = std::move(constants);
 }
 
 void GameCoordinatorConstants::Install(Engine::Runtime& runtime, GameCoordinatorConstants constants) {
+  DeploymentSettings::ValidateConstants(constants, DeploymentSettings::InstalledSource);
   runtime.Service<InstalledConstants>().constants = std::move(constants);
 }
 

@@ -34,10 +34,11 @@ struct GameCoordinatorConstants {
   /// std::logic_error naming the missing step when there is neither.
   static const GameCoordinatorConstants& Current();
   static const GameCoordinatorConstants& Of(Engine::Runtime& runtime);
-  /// Installs `constants` on `runtime` for the rest of its life (replacing earlier ones).
+  /// Installs `constants` on `runtime` for the rest of its life (replacing earlier ones). Checked
+  /// first with the settings file's rules: raises DeploymentSettingsError and installs nothing.
   static void Install(Engine::Runtime& runtime, GameCoordinatorConstants constants);
   /// The table every runtime without its own uses (an app sets it from its settings file before
-  /// it creates its loop).
+  /// it creates its loop). Checked as Install checks.
   static void SetProcessDefault(GameCoordinatorConstants constants);
 };
 

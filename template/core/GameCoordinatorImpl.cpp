@@ -51,11 +51,27 @@ void GameCoordinatorImpl::ChangeLifeCycle(GameCoordinatorLifeCycle lifeCycle) {
 
 void GameCoordinatorImpl::Init(std::shared_ptr<const EventKitConfig> config) {
   Precondition::CheckNotNull(config);
-  if (_gameCoordinatorInitializationStatus != GameCoordinatorInitializationStatus::Idle)
+  if (_initRunning || _gameCoordinatorInitializationStatus == GameCoordinatorInitializationStatus::Ready)
     throw std::logic_error("GameCoordinator Init can only be called once");
+  _initRunning = true;
   _config = std::move(config);
   ChangeStatus(GameCoordinatorInitializationStatus::Loading);
+  try {
+    StartServices();
+  } catch (...) {
+    // Nothing of a failed start keeps running (no counting or saving of play time, no pings, no
+    // sender over the offline store), and Init may be called again.
+    _eventSender.reset();
+    _session.reset();
+    _protoTimeManager.reset();
+    _initRunning = false;
+    throw;
+  }
+  _initRunning = false;
+  ChangeStatus(GameCoordinatorInitializationStatus::Ready);
+}
 
+void GameCoordinatorImpl::StartServices() {
   Engine::Runtime& runtime = Engine::Runtime::Current();
   runtime.Service<Engine::Sdk::SocialSdk>().Initialize();
   runtime.Service<Engine::Sdk::GameAnalyticsSdk>().Initialize();
@@ -75,7 +91,6 @@ void GameCoordinatorImpl::Init(std::shared_ptr<const EventKitConfig> config) {
     _eventSender->EnableTrackingTransparency(true);
 
   SendApplicationStart();
-  ChangeStatus(GameCoordinatorInitializationStatus::Ready);
 }
 
 bool GameCoordinatorImpl::CheckStarted(const char* operation) const {

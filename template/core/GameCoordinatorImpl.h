@@ -36,8 +36,9 @@ class GameCoordinatorImpl : public IGameCoordinator {
   GameCoordinatorInitializationStatus GetStatus() const override { return _gameCoordinatorInitializationStatus; }
   GameCoordinatorLifeCycle GetLifeCycle() const override { return _gameCoordinatorLifeCycle; }
   /// Raises "Object is null" for a null config (nothing changes) and std::logic_error when called
-  /// again: a second start would run a second sender over the same offline store and a second
-  /// ping loop. A service's error passes through and leaves the status Loading.
+  /// again after it succeeded (or from inside itself): a second start would run a second sender
+  /// over the same offline store and a second ping loop. A service's error passes through and
+  /// leaves the status Loading; what Init had started is stopped, and Init may be called again.
   void Init(std::shared_ptr<const EventKitConfig> config) override;
   /// Before Init there is nothing to drive: the call is ignored with a warning.
   void StartLevel(std::int32_t levelId) override;
@@ -55,6 +56,7 @@ class GameCoordinatorImpl : public IGameCoordinator {
   const std::shared_ptr<const EventKitConfig>& Config() const { return _config; }
 
  private:
+  void StartServices();
   void ChangeStatus(GameCoordinatorInitializationStatus status);
   void ChangeLifeCycle(GameCoordinatorLifeCycle lifeCycle);
   bool CheckStarted(const char* operation) const;
@@ -70,6 +72,7 @@ class GameCoordinatorImpl : public IGameCoordinator {
   std::unique_ptr<Kit::EventKit::EventSender> _eventSender;
   std::shared_ptr<const EventKitConfig> _config;
   std::unique_ptr<Session> _session;
+  bool _initRunning = false;
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -1,6 +1,8 @@
 #include "template/core/ProtoTimeManagerImpl.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -10,9 +12,16 @@
 namespace ORV::PrototypeTemplate {
 namespace {
 
+// A total that is no finite, non-negative number would be sent to analytics as it is: it counts
+// as 0, with a warning.
 float StoredSeconds(const IDataManager& store, const char* key) {
   if (!store.HasData(key)) return 0.0f;
-  return store.GetData(key).AsFloat().value_or(0.0f);
+  const DataValue value = store.GetData(key);
+  const std::optional<float> seconds = value.AsFloat();
+  if (seconds && *seconds >= 0.0f) return *seconds;
+  Engine::Log::Warning(std::string("Play time total \"") + key + "\" in " + ProtoTimeManagerImpl::ProtoTimeDataFileName +
+                       " reads " + value.ToJson() + ": counted as 0");
+  return 0.0f;
 }
 
 }  // namespace
@@ -23,6 +32,8 @@ ProtoTimeManagerImpl::ProtoTimeManagerImpl(Engine::Component* host)
   _totalAppTime = StoredSeconds(*_eventKitDataManager, TotalAppTimeKey);
   _totalPlayedTime = StoredSeconds(*_eventKitDataManager, TotalPlayedTimeKey);
   _counting = host->StartRoutine(Count());
+  // The time counted since the last level call would be lost when the application ends.
+  _quitListener = Engine::Application::AddQuitListener([this] { Save(); });
 }
 
 ProtoTimeManagerImpl::~ProtoTimeManagerImpl() = default;

@@ -14,21 +14,34 @@ namespace ORV::PrototypeTemplate {
 namespace {
 
 // The class-wide instance and flag, one pair per runtime so that each run (and each test's
-// simulation) starts with no instance.
+// simulation) starts with no instance. The services Init made live here, not on the component:
+// they serve the whole run, also should the bootstrap's object be destroyed.
 struct TemplateGraphRegistry {
   Engine::Ref<TemplateGraph> instance;
   bool initDone = false;
+  Engine::Ref<Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour> marketDistributionBehaviour;
+  std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> deviceManager;
+  std::shared_ptr<IGameCoordinator> gameCoordinator;
 };
 
 TemplateGraphRegistry& Registry() { return Engine::Runtime::Current().Service<TemplateGraphRegistry>(); }
+
+// The registry once Init is done; else the error Get gives.
+TemplateGraphRegistry& Initialised() {
+  TemplateGraphRegistry& registry = Registry();
+  if (!registry.initDone) throw std::logic_error(registry.instance ? TemplateGraph::NotReadyMessage
+                                                                   : TemplateGraph::NotInstantiatedMessage);
+  return registry;
+}
 
 }  // namespace
 
 void TemplateGraph::Awake() {
   TemplateGraphRegistry& registry = Registry();
-  if (!registry.instance) {
+  if (!registry.instance && !registry.initDone) {
     registry.instance = this;
   } else if (registry.instance.Get() != this) {
+    // There is no way back after Init: a later bootstrap would be one without services.
     Engine::Destroy(&gameObject());
     return;
   }
@@ -57,11 +70,12 @@ void TemplateGraph::Init(std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> d
   Kit::BaseKit::Utils::Precondition::CheckNotNull(deviceManager);
   if (!registry.instance) throw std::logic_error(NotInstantiatedMessage);
   TemplateGraph& graph = *registry.instance;
-  graph._deviceManager = std::move(deviceManager);
   Kit::BaseKit::Utils::Precondition::CheckNotNull(graph._marketDistributionBehaviour.Get(),
                                                   "TemplateGraph has no MarketDistributionBehaviour set");
-  graph._marketDistributionBehaviour->Init(graph._deviceManager);
-  graph._gameCoordinator = std::make_shared<GameCoordinatorImpl>();
+  graph._marketDistributionBehaviour->Init(deviceManager);
+  registry.marketDistributionBehaviour = graph._marketDistributionBehaviour;
+  registry.deviceManager = std::move(deviceManager);
+  registry.gameCoordinator = std::make_shared<GameCoordinatorImpl>();
   registry.initDone = true;
 }
 
@@ -72,16 +86,16 @@ TemplateGraph* TemplateGraph::TryGet() {
 }
 
 Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour& TemplateGraph::MarketDistributionBehaviour() {
-  auto* behaviour = Get()._marketDistributionBehaviour.Get();
+  auto* behaviour = Initialised().marketDistributionBehaviour.Get();
   if (!behaviour) throw std::logic_error("TemplateGraph's MarketDistributionBehaviour has been destroyed");
   return *behaviour;
 }
 
 const std::shared_ptr<Kit::BaseKit::Devices::DeviceManager>& TemplateGraph::DeviceManager() {
-  return Get()._deviceManager;
+  return Initialised().deviceManager;
 }
 
-IGameCoordinator& TemplateGraph::GameCoordinator() { return *Get()._gameCoordinator; }
+IGameCoordinator& TemplateGraph::GameCoordinator() { return *Initialised().gameCoordinator; }
 
 void TemplateGraph::SetMarketDistributionBehaviour(
     Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour* behaviour) {

@@ -2,7 +2,9 @@
 // The bootstrap component of the very first scene: the single instance registers itself when
 // created, keeps its object across scene loads, sets the frame-rate target to 60, and once
 // initialised hands out the device manager, the store-distribution component and the game
-// coordinator. A second TemplateGraph (in a later scene) destroys its own object.
+// coordinator. A second TemplateGraph (in a later scene) destroys its own object, and so does any
+// TemplateGraph made after Init: Init stays done and the accessors keep answering with what it
+// made, also once the first TemplateGraph's object is gone (Get then fails as before registration).
 //
 //   TemplateGraph::Init();
 //   TemplateGraph::GameCoordinator().Init(config);
@@ -33,7 +35,7 @@ class TemplateGraph : public Engine::Component {
   static constexpr const char* AlreadyInitMessage = "TemplateGraph already Init";
 
   /// The registered, initialised instance; raises std::logic_error with NotInstantiatedMessage or
-  /// NotReadyMessage otherwise.
+  /// NotReadyMessage otherwise (NotInstantiatedMessage also once the instance is destroyed).
   static TemplateGraph& Get();
   /// Once per run: a device manager from the device module, the store distribution's Init, a new
   /// (not initialised) game coordinator. A second call raises AlreadyInitMessage.
@@ -57,8 +59,6 @@ class TemplateGraph : public Engine::Component {
 
  private:
   Engine::Ref<Kit::BaseKit::MarketDistributions::MarketDistributionBehaviour> _marketDistributionBehaviour;
-  std::shared_ptr<Kit::BaseKit::Devices::DeviceManager> _deviceManager;
-  std::shared_ptr<IGameCoordinator> _gameCoordinator;
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -59,18 +59,51 @@ std::optional<pid_t> TempWriterPid(const std::string& entry, const std::string& 
   return pid;
 }
 
+// The name as a message may show it: printable ASCII as it is, every other byte as \xNN.
+std::string Shown(const std::string& name) {
+  static const char* hex = "0123456789abcdef";
+  std::string shown;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && c != '\\') {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 0xf];
+    }
+  }
+  return shown;
+}
+
+// The file is <folder>/<name>.data: a name with a separator or a NUL could leave the folder (an
+// absolute name, "..") or name another file than the one shown.
+const std::string& CheckedName(const std::string& name) {
+  const char* problem = nullptr;
+  if (name.empty()) problem = "it is empty";
+  else if (name.find('\0') != std::string::npos) problem = "it holds a NUL character";
+  else if (name.find('/') != std::string::npos) problem = "it holds a '/'";
+  else if (name == "." || name == "..") problem = "it names a folder";
+  if (problem)
+    throw std::invalid_argument("Invalid store name \"" + Shown(name) + "\": " + problem +
+                                "; a store name is a plain file name inside the persistent data folder");
+  return name;
+}
+
 [[noreturn]] void MissingKey(const std::string& fileName, const char* tail) {
   throw std::runtime_error("The " + fileName + "DataManager does not contains this key" + tail);
 }
 
 }  // namespace
 
-DataManagerImpl::DataManagerImpl(NullableText fileName) : _fileName(Precondition::CheckNotNull(fileName).value()) {
+DataManagerImpl::DataManagerImpl(NullableText fileName)
+    : _fileName(CheckedName(Precondition::CheckNotNull(fileName).value())) {
   Load();
 }
 
 fs::path DataManagerImpl::Path() const {
-  return Engine::Files::PersistentDataPath() / (_fileName + Extension);
+  // Joined as text: the path operator would let an absolute name replace the folder.
+  return Engine::Files::PersistentDataPath().string() + "/" + _fileName + Extension;
 }
 
 void DataManagerImpl::Load() {

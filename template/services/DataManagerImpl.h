@@ -20,7 +20,9 @@ class DataManagerImpl : public IDataManager {
 
   /// Remembers `fileName` ("ZUT_MainDatas") and loads its file at once. A file that cannot be
   /// parsed as a JSON object is moved aside to <name>.data.corrupt, a warning is logged and the
-  /// store starts empty. A null name fails with "Object is null".
+  /// store starts empty. A null name fails with "Object is null"; a name that is not a plain file
+  /// name (empty, "." or "..", holding '/' or NUL: it could leave the folder) raises
+  /// std::invalid_argument "Invalid store name ...".
   explicit DataManagerImpl(NullableText fileName);
 
   /// <persistent data folder>/<name>.data, built afresh on each use.

@@ -1,6 +1,5 @@
 #include "template/services/PerkCounter.h"
 
-#include <cctype>
 #include <stdexcept>
 
 #include "template/services/StoredInt.h"
@@ -30,8 +29,11 @@ void PerkCounter::SetLevel(int level) {
 void PerkCounter::LevelUp() { SetLevel(Saturate(static_cast<std::int64_t>(_level) + 1)); }
 
 std::string PerkCounter::LowerName() const {
+  // ASCII letters only, never through the C locale: every other byte (UTF-8 included) stays as it
+  // is, so a name gives the same key on every device.
   std::string lower = PerkName();
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return lower;
 }
 

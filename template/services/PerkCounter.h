@@ -43,7 +43,8 @@ class PerkCounter : public IPerk {
   PerkCounter() = default;
   explicit PerkCounter(PerkParameters parameters) : _parameters(std::move(parameters)) {}
   void SetParameters(PerkParameters parameters) { _parameters = std::move(parameters); }
-  /// The name in lower case, as the keys use it ("Speed" → "speed").
+  /// The name with ASCII letters lower-cased, as the keys use it ("Speed" → "speed"); other bytes
+  /// (UTF-8 included) are kept as they are, whatever the locale.
   std::string LowerName() const;
 
  private:

@@ -2,6 +2,14 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <exception>
 
 #include "apps/event-collector/collector/CollectorStore.h"
@@ -32,14 +40,42 @@ std::string TypesOf(const std::vector<nlohmann::ordered_json>& events) {
 
 }  // namespace
 
-CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print)
-    : _store(store), _print(std::move(print)), _server(std::make_unique<httplib::Server>()) {
-  // One worker: requests are stored in arrival order and the store is never used concurrently.
-  _server->new_task_queue = [] { return new httplib::ThreadPool(1); };
+CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds)
+    : _store(store),
+      // Every line may quote what a client sent (event types, headers, paths): printed escaped.
+      _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
+      _requestDeadlineSeconds(requestDeadlineSeconds),
+      _server(std::make_unique<httplib::Server>()) {
+  _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
+  _server->set_read_timeout(IoTimeoutSeconds, 0);
+  _server->set_write_timeout(IoTimeoutSeconds, 0);
+  _server->set_keep_alive_timeout(IoTimeoutSeconds);
+  _server->set_keep_alive_max_count(16);
+  _server->set_payload_max_length(MaximumBodyBytes);
+  // Without SO_REUSEPORT (the library's default): a second collector must not share the port and
+  // split the posts between two databases.
+  _server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   Route();
 }
 
 CollectorServer::~CollectorServer() { Stop(); }
+
+bool CollectorServer::PortInUse(int port) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (probe < 0) return false;
+  int yes = 1;
+  setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool inUse = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+  ::close(probe);
+  return inUse;
+}
 
 int CollectorServer::Bind(int port) {
   if (port == 0)
@@ -58,25 +94,54 @@ void CollectorServer::Stop() {
 bool CollectorServer::IsRunning() const { return _server->is_running(); }
 
 void CollectorServer::Route() {
-  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response) {
+  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& readBody) {
+    // The body is read here, against a deadline for all of it: the library's time limit holds for
+    // one read only, and a client sending a byte at a time would hold its worker for ever.
+    std::string body;
+    bool tooLarge = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_requestDeadlineSeconds);
+    const bool received = readBody([&](const char* data, std::size_t length) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (body.size() + length > MaximumBodyBytes) {
+        tooLarge = true;
+        return false;
+      }
+      body.append(data, length);
+      return true;
+    });
+    if (tooLarge || response.status == 413) {
+      _print("POST /ev 413 body over " + std::to_string(MaximumBodyBytes) + " bytes");
+      response.set_header("Connection", "close");
+      return Answer(response, 413, {{"error", "body too large"}});
+    }
+    if (!received) {
+      _print("POST /ev 408 body not received within " + std::to_string(static_cast<int>(_requestDeadlineSeconds)) +
+             " s");
+      response.set_header("Connection", "close");
+      return Answer(response, 408, {{"error", "body not received in time"}});
+    }
     const auto headers = CheckBatchHeaders(HeadersOf(request));
     if (!headers.value) {
       _print("POST /ev 400 " + headers.problem);
       return Answer(response, 400, {{"error", headers.problem}});
     }
-    const auto batch = ParseBatch(request.body);
+    const auto batch = ParseBatch(body);
     if (!batch.value) {
       _print("POST /ev 400 " + batch.problem);
       return Answer(response, 400, {{"error", batch.problem}});
     }
+    std::int64_t repeats = 0;
     try {
-      _store.AddEvents(*headers.value, *batch.value);
+      std::lock_guard lock(_storeMutex);
+      repeats = _store.AddEvents(*headers.value, *batch.value);
     } catch (const std::exception& error) {
       _print(std::string("POST /ev 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the batch"}});
     }
     _print("POST /ev 200 " + std::to_string(batch.value->size()) + " events (" + TypesOf(*batch.value) + ") from " +
-           headers.value->appId + " " + headers.value->appVersion + " key " + headers.value->appKeyHint);
+           headers.value->appId + " " + headers.value->appVersion + " key " + headers.value->appKeyHint +
+           (repeats > 0 ? ", " + std::to_string(repeats) + " repeats dropped" : ""));
     Answer(response, 200, {{"stored", batch.value->size()}});
   });
   _server->Post("/ping", [this](const httplib::Request& request, httplib::Response& response) {
@@ -86,6 +151,7 @@ void CollectorServer::Route() {
       return Answer(response, 400, {{"error", headers.problem}});
     }
     try {
+      std::lock_guard lock(_storeMutex);
       _store.AddPing(*headers.value);
     } catch (const std::exception& error) {
       _print(std::string("POST /ping 500 ") + error.what());
@@ -96,7 +162,11 @@ void CollectorServer::Route() {
   });
   _server->Get("/stats", [this](const httplib::Request&, httplib::Response& response) {
     try {
-      const auto stats = _store.Stats();
+      nlohmann::ordered_json stats;
+      {
+        std::lock_guard lock(_storeMutex);
+        stats = _store.Stats();
+      }
       _print("GET /stats 200");
       Answer(response, 200, stats);
     } catch (const std::exception& error) {
@@ -108,6 +178,9 @@ void CollectorServer::Route() {
     if (response.status == 404) {
       _print(request.method + " " + request.path + " 404");
       Answer(response, 404, {{"error", "no such endpoint"}});
+    } else if (response.status == 413) {
+      _print(request.method + " " + request.path + " 413 body over " + std::to_string(MaximumBodyBytes) + " bytes");
+      Answer(response, 413, {{"error", "body too large"}});
     }
   });
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping) and
-// GET /stats, on 127.0.0.1 only. Requests are handled one at a time by a single worker, so the
-// store needs no lock. One line is printed per request; keys are never printed.
+// GET /stats, on 127.0.0.1 only. Requests are served side by side by a few workers, each read and
+// write with a time limit, so a slow client holds only its own worker; the store is used by one
+// worker at a time. Bodies over MaximumBodyBytes get 413. One line is printed per request, with
+// what the client sent escaped (PrintableText); keys are never printed.
 
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -18,15 +21,26 @@ class CollectorStore;
 class CollectorServer {
  public:
   using LinePrinter = std::function<void(const std::string& line)>;
+  /// Largest request body: 2 MiB, twice the event kit's largest batch.
+  static constexpr std::size_t MaximumBodyBytes = 2 * 1024 * 1024;
+  /// Requests served side by side.
+  static constexpr int Workers = 8;
+  /// Seconds a read or a write on a connection may wait.
+  static constexpr int IoTimeoutSeconds = 5;
+  /// Seconds a batch's body may take to arrive in all (a client dripping bytes is cut off).
+  static constexpr double RequestDeadlineSeconds = 10.0;
 
   /// Serves `store` (which must outlive the server); `print` receives one line per request.
-  CollectorServer(CollectorStore& store, LinePrinter print);
+  CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds = RequestDeadlineSeconds);
   ~CollectorServer();
   CollectorServer(const CollectorServer&) = delete;
   CollectorServer& operator=(const CollectorServer&) = delete;
 
-  /// Binds 127.0.0.1:`port` (0: a free port); returns the port, or -1 when it cannot bind.
+  /// Binds 127.0.0.1:`port` (0: a free port); returns the port, or -1 when it cannot bind. The
+  /// port is never shared: a second collector on it fails here.
   int Bind(int port);
+  /// True when something already listens on (or holds) 127.0.0.1:`port`.
+  static bool PortInUse(int port);
   /// Serves until Stop (blocks the calling thread).
   bool Listen();
   /// Makes Listen return; safe from another thread or a signal's aftermath.
@@ -38,7 +52,9 @@ class CollectorServer {
   void Route();
 
   CollectorStore& _store;
+  std::mutex _storeMutex;
   LinePrinter _print;
+  double _requestDeadlineSeconds;
   std::unique_ptr<httplib::Server> _server;
   int _port = -1;
 };

@@ -16,7 +16,20 @@ constexpr const char* kSchema =
     " app_key_hint TEXT);"
     "CREATE TABLE IF NOT EXISTS pings ("
     " id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL, installation_id TEXT NOT NULL,"
-    " server_app_key TEXT, device_type TEXT, app_version TEXT, sdk_version TEXT);";
+    " server_app_key TEXT, device_type TEXT, app_version TEXT, sdk_version TEXT);"
+    "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO counters (name, value) VALUES ('repeats_dropped', 0);";
+
+// An event's identity: the device sends a batch again when its answer was lost, and the copy must
+// not be stored twice. Absent fields take part as null.
+std::string ContentKey(const nlohmann::ordered_json& event) {
+  nlohmann::ordered_json key = nlohmann::ordered_json::array();
+  for (const char* field : {"installation_id", "local_ts_millis", "event_type", "value"}) {
+    const auto it = event.find(field);
+    key.push_back(it == event.end() ? nlohmann::ordered_json() : *it);
+  }
+  return key.dump();
+}
 
 std::int64_t NowMillis() {
   using namespace std::chrono;
@@ -70,6 +83,17 @@ CollectorStore::CollectorStore(const std::string& path) {
   }
   sqlite3_busy_timeout(_db, 2000);
   Exec(kSchema);
+  // Databases made before events had a content key gain the column; their rows keep a null key.
+  bool hasKey = false;
+  {
+    Statement columns = Prepare(_db, "PRAGMA table_info(events)");
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+      if (name && std::string(name) == "content_key") hasKey = true;
+    }
+  }
+  if (!hasKey) Exec("ALTER TABLE events ADD COLUMN content_key TEXT");
+  Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key)");
 }
 
 CollectorStore::~CollectorStore() { sqlite3_close(_db); }
@@ -83,13 +107,15 @@ void CollectorStore::Exec(const char* sql) const {
   }
 }
 
-void CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
+std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
   Statement insert = Prepare(
       _db,
-      "INSERT INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis, online,"
-      " vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version, user_agent, app_key_hint)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+      "INSERT OR IGNORE INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis, online,"
+      " vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version, user_agent, app_key_hint,"
+      " content_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+  Statement count = Prepare(_db, "UPDATE counters SET value = value + ?1 WHERE name = 'repeats_dropped'");
   const std::int64_t now = NowMillis();
+  std::int64_t repeats = 0;
   Exec("BEGIN");
   try {
     for (const auto& event : events) {
@@ -110,13 +136,18 @@ void CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nl
       BindText(insert.get(), 13, headers.appVersion);
       BindText(insert.get(), 14, headers.userAgent);
       BindText(insert.get(), 15, headers.appKeyHint);
+      BindText(insert.get(), 16, ContentKey(event));
       Step(_db, insert.get());
+      if (sqlite3_changes(_db) == 0) ++repeats;
     }
+    sqlite3_bind_int64(count.get(), 1, repeats);
+    Step(_db, count.get());
     Exec("COMMIT");
   } catch (...) {
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  return repeats;
 }
 
 void CollectorStore::AddPing(const PingHeaders& headers) {
@@ -155,6 +186,10 @@ nlohmann::ordered_json CollectorStore::Stats() const {
   stats["pings"] = pings;
   stats["total_events"] = totalEvents;
   stats["total_pings"] = totalPings;
+  std::int64_t repeats = 0;
+  Statement query = Prepare(_db, "SELECT value FROM counters WHERE name = 'repeats_dropped'");
+  if (sqlite3_step(query.get()) == SQLITE_ROW) repeats = sqlite3_column_int64(query.get(), 0);
+  stats["repeats_dropped"] = repeats;
   return stats;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The collector's SQLite database: one row per event (its fields, the batch's identification) and
-// one per session ping. Every value is bound, never spliced into SQL text.
+// The collector's SQLite database: one row per event (its fields, the batch's identification; each
+// event once, by its content) and one per session ping. Every value is bound, never spliced into SQL text.
 //
 //   CollectorStore store("collector.db");
 //   store.AddEvents(headers, events);
@@ -33,12 +33,15 @@ class CollectorStore {
   CollectorStore(const CollectorStore&) = delete;
   CollectorStore& operator=(const CollectorStore&) = delete;
 
-  /// Stores a batch in one transaction (all or nothing). Raises StoreError.
-  void AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events);
+  /// Stores a batch in one transaction (all or nothing), each event once: an event whose
+  /// installation id, time stamp, type and value are stored already is a repeat (a batch sent
+  /// again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError.
+  std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events);
   /// Stores one ping. Raises StoreError.
   void AddPing(const PingHeaders& headers);
 
-  /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M}
+  /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M,
+  ///  "repeats_dropped":R}
   nlohmann::ordered_json Stats() const;
 
  private:

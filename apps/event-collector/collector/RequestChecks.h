@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,14 +36,19 @@ struct Checked {
   std::string problem;
 };
 
-/// Content-Type application/json, X-APP-ID, X-Device-Type ("android" or "ios"), X-App-Version,
-/// X-App-Key (64 letters and digits), User-Agent = "<app id>-<device type>-<version>".
+/// Content-Type application/json (parameters allowed), X-APP-ID, X-Device-Type ("android" or
+/// "ios"), X-App-Version, X-App-Key (64 letters and digits), User-Agent = "<app id>-<device
+/// type>-<version>"; the texts stored are printable UTF-8.
 Checked<BatchHeaders> CheckBatchHeaders(const HeaderMap& headers);
 /// X-Installation-Id (36-character lower-case UUID), X-Server-App-Key, X-Device-Type, X-App-Version,
-/// X-Sdk-Version.
+/// X-Sdk-Version; the texts stored are printable UTF-8.
 Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers);
-/// The events of a body `{"events":[{...},...]}` whose events each carry the text fields
-/// "event_type" and "value".
+/// The events of a body `{"events":[{...},...]}` (nesting at most 32 levels) whose events each carry
+/// the text fields "event_type" (printable UTF-8) and "value".
 Checked<std::vector<nlohmann::ordered_json>> ParseBatch(const std::string& body);
+
+/// `text` safe to print on a terminal: control characters (C0, DEL, C1) and bytes that are not
+/// UTF-8 escaped ("\n", "\x1b", "\u009b", "\xff"), a backslash doubled; other UTF-8 kept.
+std::string PrintableText(std::string_view text);
 
 }  // namespace ORV::Tools::EventCollector

@@ -18,16 +18,23 @@ namespace CollectorTests {
 
 class RunningCollector {
  public:
-  /// Serves `db` on `port` (0: a free one).
-  explicit RunningCollector(std::filesystem::path db, int port = 0) : _db(std::move(db)) { Start(port); }
+  /// Serves `db` on `port` (0: a free one), cutting off bodies slower than `deadlineSeconds`.
+  explicit RunningCollector(std::filesystem::path db, int port = 0,
+                            double deadlineSeconds = ORV::Tools::EventCollector::CollectorServer::RequestDeadlineSeconds)
+      : _db(std::move(db)), _deadlineSeconds(deadlineSeconds) {
+    Start(port);
+  }
   ~RunningCollector() { Stop(); }
 
   void Start(int port = 0) {
     _store = std::make_unique<ORV::Tools::EventCollector::CollectorStore>(_db.string());
-    _server = std::make_unique<ORV::Tools::EventCollector::CollectorServer>(*_store, [this](const std::string& line) {
-      std::lock_guard lock(_mutex);
-      _lines.push_back(line);
-    });
+    _server = std::make_unique<ORV::Tools::EventCollector::CollectorServer>(
+        *_store,
+        [this](const std::string& line) {
+          std::lock_guard lock(_mutex);
+          _lines.push_back(line);
+        },
+        _deadlineSeconds);
     port_ = _server->Bind(port);
     _thread = std::thread([this] { _server->Listen(); });
     while (!_server->IsRunning()) std::this_thread::yield();
@@ -49,6 +56,7 @@ class RunningCollector {
 
  private:
   std::filesystem::path _db;
+  double _deadlineSeconds;
   std::unique_ptr<ORV::Tools::EventCollector::CollectorStore> _store;
   std::unique_ptr<ORV::Tools::EventCollector::CollectorServer> _server;
   std::thread _thread;

@@ -2,7 +2,10 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
@@ -78,11 +81,14 @@ TEST_P(CollectorRefuses, With400AndStoresNothing) {
   const bool ping = std::string(bad.path) == "/ping";
   httplib::Headers headers = ping ? PingHeaders() : BatchHeaders();
   if (bad.dropHeader) headers.erase(bad.dropHeader);
-  if (bad.replaceHeader.first) {
+  std::string contentType = "application/json";
+  if (bad.replaceHeader.first && std::string(bad.replaceHeader.first) == "Content-Type") {
+    contentType = bad.replaceHeader.second;
+  } else if (bad.replaceHeader.first) {
     headers.erase(bad.replaceHeader.first);
     headers.emplace(bad.replaceHeader.first, bad.replaceHeader.second);
   }
-  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, "application/json");
+  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, contentType.c_str());
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 400);
   EXPECT_NE(answer->body.find(bad.expected), std::string::npos) << answer->body;
@@ -107,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"UnknownDevice", "/ev", kBatch, nullptr, {"X-Device-Type", "desktop"}, "neither android nor ios"},
         BadRequest{"PingWithoutInstallation", "/ping", "", "X-Installation-Id", {}, "missing header X-Installation-Id"},
         BadRequest{"PingWithBadInstallation", "/ping", "", nullptr, {"X-Installation-Id", "x' OR '1'='1"},
-                   "not a lower-case UUID"}),
+                   "not a lower-case UUID"},
+        BadRequest{"NestedTooDeep", "/ev", R"({"events":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+                   nullptr, {}, "nests deeper than"},
+        BadRequest{"ContentTypeJsonx", "/ev", kBatch, nullptr, {"Content-Type", "application/jsonx"},
+                   "Content-Type is not application/json"},
+        BadRequest{"NulInEventType", "/ev", R"({"events":[{"event_type":"a\u0000b","value":"{}"}]})", nullptr, {},
+                   "event_type holds a control character"},
+        BadRequest{"AppIdNotUtf8", "/ev", kBatch, nullptr, {"X-APP-ID", "com.\xff\xfe.app"},
+                   "X-APP-ID is not printable UTF-8 text"},
+        BadRequest{"PingAppKeyWithControls", "/ping", "", nullptr, {"X-Server-App-Key", "games\x1b[2J"},
+                   "X-Server-App-Key is not printable UTF-8 text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
@@ -119,11 +135,80 @@ TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(nlohmann::ordered_json::parse(answer->body),
             nlohmann::ordered_json::parse(std::string(R"({"events":{"application_start":1,"start_level":1},"pings":{")") +
-                                          kIid + R"(":2},"total_events":2,"total_pings":2})"));
+                                          kIid + R"(":2},"total_events":2,"total_pings":2,"repeats_dropped":0})"));
   const auto pings = Query(db, "SELECT installation_id, server_app_key, device_type, app_version, sdk_version FROM pings");
   ASSERT_EQ(pings.size(), 2u);
   EXPECT_EQ(pings[0], (std::vector<std::string>{kIid, "games_prototypes", "android", "1.0.0", "cpp-1.00.00"}));
   EXPECT_EQ(client.Get("/nothing")->status, 404);
+}
+
+// Event types come from the network: one with control characters is refused, and no printed
+// line ever carries a terminal escape sequence, a line break or a stray byte; what is accepted is
+// printed escaped and stored as sent.
+TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
+  struct Case {
+    const char* name;
+    std::string type;
+    int status;
+    std::string shown;  // in the line of an accepted batch
+  };
+  const Case cases[] = {
+      {"clear screen", "\x1b[2J\x1b[H", 400, ""},
+      {"title change", "a\x1b]0;owned\x07" "b", 400, ""},
+      {"forged line", "x\nPOST /ev 200 1 events", 400, ""},
+      {"carriage return and tab", "a\rb\tc", 400, ""},
+      {"DEL", "a\x7f", 400, ""},
+      {"C1 control in UTF-8", "a\xc2\x9b" "31m", 400, ""},
+      {"backslash", "a\\x1b", 200, "a\\\\x1b"},
+      {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5", 200, "caf\xc3\xa9 \xe6\x97\xa5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::ordered_json batch = {{"events", {{{"event_type", c.type}, {"value", "{}"}}}}};
+    auto answer = client.Post("/ev", BatchHeaders(), batch.dump(), "application/json");
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, c.status);
+    const std::string line = collector.Lines().back();
+    for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) << line;
+    if (c.status != 200) continue;
+    EXPECT_NE(line.find("1 events (" + c.shown + ")"), std::string::npos) << line;
+    EXPECT_EQ(Query(db, "SELECT event_type FROM events ORDER BY id DESC LIMIT 1"),
+              (std::vector<std::vector<std::string>>{{c.type}}));
+  }
+  // Unknown paths are printed too.
+  EXPECT_EQ(client.Get("/x%1b%5b2J")->status, 404);
+  EXPECT_EQ(collector.Lines().back(), "GET /x\\x1b[2J 404");
+}
+
+// The device sends a batch again when its answer was lost: each event is stored once, keyed by
+// its installation id, time stamp, type and value, and /stats counts the repeats dropped.
+TEST_F(CollectorTest, StoresEachEventOnceAndCountsTheRepeats) {
+  const std::string another =
+      R"({"events":[{"event_type":"start_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":6}]})";
+  struct Step {
+    const std::string* body;
+    int rows;     // events in the database after it
+    int repeats;  // repeats dropped so far
+  };
+  const Step steps[] = {{&kBatch, 2, 0}, {&kBatch, 2, 2}, {&another, 4, 4}};
+  for (const Step& step : steps) {
+    auto answer = client.Post("/ev", BatchHeaders(), *step.body, "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
+    const auto stats = nlohmann::ordered_json::parse(client.Get("/stats")->body);
+    EXPECT_EQ(stats["repeats_dropped"], step.repeats);
+    EXPECT_EQ(stats["total_events"], step.rows);
+  }
+  EXPECT_NE(collector.Lines()[2].find("2 repeats dropped"), std::string::npos) << collector.Lines()[2];
+  // The count survives a restart.
+  collector.Stop();
+  collector.Start();
+  httplib::Client again("127.0.0.1", collector.port_);
+  EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 4);
 }
 
 TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
@@ -131,8 +216,103 @@ TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
   collector.Stop();
   collector.Start();
   httplib::Client again("127.0.0.1", collector.port_);
+  // The same batch again: its events are known from before the restart.
   ASSERT_EQ(again.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
-  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"4"}}));
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"2"}}));
+  EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 2);
+}
+
+TEST_F(CollectorTest, ABodyOverTheLimitIs413AndStoresNothing) {
+  const std::string big = R"({"events":[{"event_type":"big","value":")" +
+                          std::string(ORV::Tools::EventCollector::CollectorServer::MaximumBodyBytes, 'v') + R"("}]})";
+  auto answer = client.Post("/ev", BatchHeaders(), big, "application/json");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 413);
+  EXPECT_TRUE(Query(db, "SELECT id FROM events").empty());
+  EXPECT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+}
+
+TEST_F(CollectorTest, ASecondCollectorOnTheSamePortFailsToStart) {
+  Engine::TempFolder other;
+  ORV::Tools::EventCollector::CollectorStore store((other.Path() / "second.db").string());
+  ORV::Tools::EventCollector::CollectorServer second(store, [](const std::string&) {});
+  EXPECT_EQ(second.Bind(collector.port_), -1);
+  EXPECT_TRUE(ORV::Tools::EventCollector::CollectorServer::PortInUse(collector.port_));
+}
+
+// A client that sends a byte every half second holds only its own worker.
+TEST_F(CollectorTest, ASlowClientDoesNotBlockOthers) {
+  httplib::Client slowClient("127.0.0.1", collector.port_);
+  std::atomic<bool> stop{false};
+  std::thread slow([&] {
+    httplib::Headers headers = BatchHeaders();
+    slowClient.set_write_timeout(30, 0);
+    slowClient.Post(
+        "/ev", headers, kBatch.size(),
+        [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (stop) return false;
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          sink.write(kBatch.data() + offset, 1);
+          return true;
+        },
+        "application/json");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto start = std::chrono::steady_clock::now();
+  auto stats = client.Get("/stats");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  stop = true;
+  slow.join();
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(stats->status, 200);
+  EXPECT_LT(seconds, 1.0);
+}
+
+// A body that drips in is cut off at the request's deadline (here 1 s) and its worker freed.
+TEST(CollectorDeadline, ABodyThatDripsInIsCutOff) {
+  Engine::TempFolder folder;
+  CollectorTests::RunningCollector collector(folder.Path() / "collector.db", 0, 1.0);
+  httplib::Client slowClient("127.0.0.1", collector.port_);
+  slowClient.set_write_timeout(30, 0);
+  slowClient.set_read_timeout(30, 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = slowClient.Post(
+      "/ev", BatchHeaders(), kBatch.size(),
+      [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(8)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sink.write(kBatch.data() + offset, 1);
+        return true;
+      },
+      "application/json");
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 4.0) << "the connection was held past the deadline";
+  if (answer) EXPECT_EQ(answer->status, 408);
+  EXPECT_TRUE(Query(folder.Path() / "collector.db", "SELECT id FROM events").empty());
+  const auto lines = collector.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("POST /ev 408 body not received within 1 s", 0), 0u) << lines.back();
+}
+
+TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
+  Engine::TempFolder folder;
+  const std::filesystem::path db = folder.Path() / "old.db";
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle,
+                         "CREATE TABLE events (id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL,"
+                         " event_type TEXT NOT NULL, value TEXT NOT NULL, installation_id TEXT, local_ts_millis INTEGER,"
+                         " online INTEGER, vendor_id TEXT, apps_flyer_id TEXT, os_version TEXT, fields TEXT NOT NULL,"
+                         " app_id TEXT, device_type TEXT, app_version TEXT, user_agent TEXT, app_key_hint TEXT);"
+                         "INSERT INTO events (received_at_millis, event_type, value, fields) VALUES (1, 'old', '{}', '{}');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  RunningCollector collector(db);
+  httplib::Client client("127.0.0.1", collector.port_);
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"3"}}));
 }
 
 TEST(CollectorStore, AnUnopenableDatabaseIsAClearError) {

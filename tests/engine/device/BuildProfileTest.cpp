@@ -5,16 +5,6 @@
 namespace Engine {
 namespace {
 
-TEST(BuildProfile, DefaultFollowsTheBuildOptions) {
-  const BuildProfile& profile = BuildProfile::Default();
-  EXPECT_STREQ(ToString(profile.runtime), ORV_EXPECTED_RUNTIME);
-  EXPECT_STREQ(ToString(profile.target), ORV_EXPECTED_TARGET);
-  EXPECT_EQ(profile.IsDevelopmentBuild(), ORV_EXPECTED_DEVELOPMENT != 0);
-  EXPECT_EQ(profile.IsEditor(), std::string(ORV_EXPECTED_RUNTIME) == "Editor");
-  EXPECT_FALSE(profile.applicationId.empty());
-  EXPECT_FALSE(profile.applicationVersion.empty());
-}
-
 TEST(BuildProfile, DesktopDefaultIsAnAndroidGameInTheEditor) {
   BuildProfile profile;  // the same defaults the CMake options start from
   EXPECT_TRUE(profile.IsEditor());

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -78,15 +79,26 @@ class HttpClientTest : public ::testing::Test {
     server.server.Get(R"(/index/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(request.matches[1], "text/plain");
     });
-    server.server.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
-      response.set_redirect("/status/200");
-    });
+    auto redirect = [](const httplib::Request& request, httplib::Response& response) {
+      response.status = std::stoi(request.matches[1]);
+      response.set_header("Location", "/landing");
+      response.set_content("moved", "text/plain");
+    };
+    server.server.Get(R"(/redirect/(\d+))", redirect);
+    server.server.Post(R"(/redirect/(\d+))", redirect);
+    auto landing = [this](const httplib::Request&, httplib::Response& response) {
+      ++landed;
+      response.set_content("landed", "text/plain");
+    };
+    server.server.Get("/landing", landing);
+    server.server.Post("/landing", landing);
     server.server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(100000, 'x'), "text/plain");
     });
     server.Start();
   }
 
+  std::atomic<int> landed{0};  // requests that reached /landing
   LoopbackServer server;
   HttpClient client;
 };
@@ -161,12 +173,24 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatusTest,
                                            StatusCase{503, true, "HTTP/1.1 503 Service Unavailable"}),
                          [](const auto& info) { return "Status" + std::to_string(info.param.status); });
 
-TEST_F(HttpClientTest, RedirectIsFollowedToItsAnswer) {
-  HttpRequest request("GET", server.Url("/redirect"));
-  client.Send(request);
-  ASSERT_TRUE(PollUntilDone(client, request));
-  EXPECT_EQ(request.responseCode(), 200);
-  EXPECT_EQ(request.responseText(), "status 200");
+// A redirect is the answer, never followed: following would re-send a POST as a bodiless GET and
+// replay its headers (keys included) to whatever origin the Location names.
+TEST_F(HttpClientTest, RedirectsAreHandedBackNotFollowed) {
+  for (const char* method : {"GET", "POST"}) {
+    for (int status : {301, 302, 303, 307, 308}) {
+      SCOPED_TRACE(std::string(method) + " " + std::to_string(status));
+      HttpRequest request(method, server.Url("/redirect/" + std::to_string(status)));
+      request.SetHeader("X-App-Key", "secret");
+      if (std::string(method) == "POST") request.SetBody("{}");
+      client.Send(request);
+      ASSERT_TRUE(PollUntilDone(client, request));
+      EXPECT_FALSE(request.isNetworkError()) << request.errorText();
+      EXPECT_FALSE(request.isHttpError());
+      EXPECT_EQ(request.responseCode(), status);
+      EXPECT_EQ(request.responseText(), "moved");
+    }
+  }
+  EXPECT_EQ(landed.load(), 0);
 }
 
 TEST_F(HttpClientTest, FailuresWithoutAResponseAreNetworkErrors) {

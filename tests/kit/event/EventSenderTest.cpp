@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +30,9 @@
 #include "kit/event/EventStorage.h"
 #include "kit/event/StoreDistributionEventColumnAdditionalDataProvider.h"
 #include "tests/kit/event/EventTestServer.h"
-#include "tests/support/MessageOf.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ClockSteps.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
@@ -263,6 +268,12 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
                         {"never answers", 0, true},
                         {"408", 408, true},
                         {"429", 429, true},
+                        // Redirects are not followed: the key and body stay with the configured host.
+                        {"301", 301, true},
+                        {"302", 302, true},
+                        {"303", 303, true},
+                        {"307", 307, true},
+                        {"308", 308, true},
                         {"400 refused", 400, false},
                         {"404 refused", 404, false}};
   for (const Case& c : cases) {
@@ -283,6 +294,8 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
     server.SetHanging(false);
     server.ReleaseHanging();
     ExpectCountersBalance();
+    EXPECT_EQ(server.Count("/landing"), 0);
+    EXPECT_EQ(sender().counters().delivered, 0);
 
     std::vector<std::string> stored;
     for (const Event& event : StoredOnDisk()) stored.push_back(event.Text("value"));
@@ -313,13 +326,220 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
   }
 }
 
+// The store keeps the newest 300 events, also when a failed batch comes back into it: the
+// events dropped are always the oldest ones.
+TEST_F(EventSenderTest, AFailedBatchReturnedIntoAFullStoreDropsTheOldest) {
+  struct Case {
+    const char* name;
+    int storedBefore;  // offline events "s1".."sN", before the batch
+    int online;        // online events "n1".."nM", the batch's pending part
+    int storedDuring;  // offline events "d1".."dK", while the batch is in flight
+    std::vector<std::string> dropped;
+  };
+  const Case cases[] = {
+      {"300 stored, one new online event", 300, 1, 0, {"s1"}},
+      {"299 stored, three online", 299, 3, 0, {"s1", "s2"}},
+      {"300 stored, two online, two stored during the post", 300, 2, 2, {"s1", "s2", "s3", "s4"}},
+      {"290 stored, five online, ten during", 290, 5, 10, {"s1", "s2", "s3", "s4", "s5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Start();
+    server.SetStatus(500);
+    std::vector<std::string> all;
+    Engine::Reachability::SetOverride(false);
+    for (int i = 1; i <= c.storedBefore; ++i) all.push_back("s" + std::to_string(i));
+    for (const std::string& value : all) sender().SendEvent("offline", value);
+    Engine::Reachability::SetOverride(true);
+    for (int i = 1; i <= c.online; ++i) {
+      all.push_back("n" + std::to_string(i));
+      sender().SendEvent("online", all.back());
+    }
+    sim().RunSeconds(1.6);  // the batch has left
+    ASSERT_GT(sender().InFlightCount(), 0u);
+    Engine::Reachability::SetOverride(false);
+    for (int i = 1; i <= c.storedDuring; ++i) {
+      all.push_back("d" + std::to_string(i));
+      sender().SendEvent("offline", all.back());
+    }
+    Engine::Reachability::SetOverride(true);
+    ASSERT_TRUE(RunUntilSettled());
+    ExpectCountersBalance();
+
+    std::multiset<std::string> kept;
+    for (const Event& event : StoredOnDisk()) kept.insert(event.Text("value"));
+    std::multiset<std::string> expected(all.begin(), all.end());
+    for (const std::string& value : c.dropped) expected.erase(value);
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(sender().PersistedCount(), 300u);
+    EXPECT_EQ(sender().counters().droppedStoreFull, static_cast<std::int64_t>(c.dropped.size()));
+    launch.reset();
+  }
+}
+
+// The store file cannot be written (a folder stands where it goes, which stops root too): the
+// events stay in memory, nothing is lost, and the next save that can write takes them all.
+TEST_F(EventSenderTest, AStoreThatCannotBeWrittenKeepsEventsInMemoryForTheNextSave) {
+  Start();
+  const std::filesystem::path file = EventStorage::EventStorageFilePath();
+  std::filesystem::create_directories(file / "blocker");
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "o1");
+  sender().SendEvent("offline", "o2");
+  EXPECT_EQ(sender().PersistedCount(), 2u);
+  EXPECT_TRUE(sim().log().Contains("Offline event store could not be saved"));
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+
+  std::filesystem::remove_all(file);
+  sender().SendEvent("offline", "o3");
+  std::vector<std::string> stored;
+  for (const Event& event : StoredOnDisk()) stored.push_back(event.Text("value"));
+  EXPECT_EQ(stored, (std::vector<std::string>{"o1", "o2", "o3"}));
+
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "now");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"now", "o1", "o2", "o3"}));
+  ExpectCountersBalance();
+}
+
+// A kill (a child that ends with _exit: no destructor, no quit listener) loses nothing that was
+// accepted in an earlier frame: online events are on disk by the end of their frame, and a batch in
+// flight stays in the store file until a 2xx confirms it.
+TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
+  struct Case {
+    const char* name;
+    bool hanging;         // the server holds the batch's answer
+    double runSeconds;    // before the kill
+    std::vector<std::string> storedAfter;
+  };
+  const Case cases[] = {
+      {"killed one frame after the events", false, 0.0, {"o1", "n1", "n2"}},
+      {"killed while the batch is in flight", true, 2.0, {"o1", "n1", "n2"}},
+      {"killed after the batch was confirmed", false, 3.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    server.SetHanging(c.hanging);
+    const pid_t child = TestSupport::SpawnSelf("EventSenderTest.DISABLED_KilledChild",
+                                               {{"ORV_CHILD_DATA", folder.Path().string()},
+                                                {"ORV_CHILD_URL", server.Url("/events")},
+                                                {"ORV_CHILD_HANGING", c.hanging ? "1" : "0"},
+                                                {"ORV_CHILD_SECONDS", std::to_string(c.runSeconds)}});
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(TestSupport::WaitForExit(child), 0);
+    server.SetHanging(false);
+    server.ReleaseHanging();
+    std::multiset<std::string> stored;
+    for (const Event& event : StoredOnDisk()) stored.insert(event.Text("value"));
+    EXPECT_EQ(stored, std::multiset<std::string>(c.storedAfter.begin(), c.storedAfter.end()));
+  }
+}
+
+// The child of the test above: an offline and two online events, one frame, `seconds` more, then
+// _exit (no destructor, no quit listener: as a kill).
+TEST_F(EventSenderTest, DISABLED_KilledChild) {
+  const char* data = std::getenv("ORV_CHILD_DATA");
+  ASSERT_NE(data, nullptr) << "run by AKillLosesNoEventAcceptedInAnEarlierFrame only";
+  Engine::Files::SetPersistentDataPath(data);
+  launch = std::make_unique<Launch>();
+  launch->Initialize(std::getenv("ORV_CHILD_URL"));
+  Engine::Reachability::SetOverride(false);
+  sender().SendEvent("offline", "o1");
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "n1");
+  sender().SendEvent("online", "n2");
+  sim().Step();
+  const double seconds = std::stod(std::getenv("ORV_CHILD_SECONDS"));
+  if (seconds > 0) {
+    sim().SetRealTimeBound(std::string(std::getenv("ORV_CHILD_HANGING")) != "1");
+    sim().RunSeconds(seconds);
+  }
+  _exit(0);
+}
+
+// Trimming a store to its newest 300 says how many it dropped, in one warning.
+TEST_F(EventSenderTest, AStoreLoadedOverTheCapWarnsWithTheNumberDropped) {
+  std::vector<Event> many;
+  for (int i = 0; i < 345; ++i)
+    many.push_back(Event::Builder("old", std::to_string(i)).Put("local_ts_millis", std::int64_t{1000 + i}).Build());
+  EventStorage().SaveEvents(many);
+  Start();
+  EXPECT_EQ(sender().PersistedCount(), 300u);
+  EXPECT_EQ(sender().persistedEvents().front().Text("value"), "45");
+  int warnings = 0;
+  for (const auto& line : sim().log().lines)
+    if (line.level == Engine::LogLevel::Warning && line.text.find("dropped the oldest 45") != std::string::npos)
+      ++warnings;
+  EXPECT_EQ(warnings, 1);
+}
+
+// One huge event must not block an installation: an event over the cap is dropped with a warning
+// when accepted or loaded, and a batch body stays under its cap, the rest following in the next
+// posts.
+TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
+  const std::string huge(EventSender::MaximumEventBytes, 'x');
+  const std::string large(EventSender::MaximumEventBytes - 1024, 'y');
+  {
+    std::vector<Event> stored;
+    stored.push_back(Event::Builder("stored", "small").Build());
+    stored.push_back(Event::Builder("stored", huge).Build());
+    EventStorage().SaveEvents(stored);
+  }
+  Start();
+  EXPECT_EQ(sender().PersistedCount(), 1u);
+  EXPECT_TRUE(sim().log().Contains("Offline event store: dropped 1 event over"));
+  sender().SendEvent("online", huge);
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  EXPECT_TRUE(sim().log().Contains("dropped an event of type \"online\""));
+  EXPECT_EQ(sender().counters().droppedTooLarge, 2);  // one loaded, one accepted
+
+  Engine::Reachability::SetOverride(false);
+  for (int i = 0; i < 40; ++i) sender().SendEvent("offline", large);
+  Engine::Reachability::SetOverride(true);
+  sender().SendEvent("online", "go");
+  ASSERT_TRUE(sim().RunUntil([&] { return sender().PersistedCount() == 0 && sender().InFlightCount() == 0 &&
+                                          sender().PendingCount() == 0; },
+                             60 * 60));
+  std::size_t events = 0;
+  for (const std::string& body : server.Bodies()) {
+    EXPECT_LE(body.size(), EventSender::MaximumBatchBytes);
+    events += EventsOf(body).size();
+  }
+  EXPECT_GE(server.Count("/events"), 3);
+  EXPECT_EQ(events, 42u);
+  EXPECT_EQ(sender().counters().delivered, 42);
+  EXPECT_TRUE(StoredOnDisk().empty());
+}
+
+TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
+  for (int status : {200, 201, 202, 204, 299}) {
+    SCOPED_TRACE(status);
+    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Start();
+    server.SetStatus(status);
+    sender().SendEvent("batch", "b1");
+    Engine::Reachability::SetOverride(false);
+    sender().SendEvent("offline", "o1");
+    Engine::Reachability::SetOverride(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(sender().counters().delivered, 2);
+    EXPECT_EQ(sender().PersistedCount(), 0u);
+    EXPECT_TRUE(StoredOnDisk().empty());
+    ExpectCountersBalance();
+  }
+}
+
 TEST_F(EventSenderTest, OfflineWhenTheSendJobRunsKeepsTheEventForTheNextBatch) {
   Start();
   sender().SendEvent("a", "while online");
   Engine::Reachability::SetOverride(false);
   sim().RunSeconds(2);
   EXPECT_EQ(server.Count("/events"), 0);
-  EXPECT_TRUE(StoredOnDisk().empty());
+  ASSERT_EQ(StoredOnDisk().size(), 1u);  // on disk since its frame ended, though not stored offline
   EXPECT_EQ(sender().PendingCount(), 1u);
 
   Engine::Reachability::SetOverride(true);

@@ -8,6 +8,13 @@ EventTestServer::EventTestServer() {
   _loopback.server.set_keep_alive_max_count(1);
   _loopback.server.Post("/events", handler);
   _loopback.server.Post("/session", handler);
+  auto landing = [this](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(_mutex);
+    _posts.push_back(ReceivedPost{request.path, request.body});
+    response.set_content("landed", "text/plain");
+  };
+  _loopback.server.Get("/landing", landing);
+  _loopback.server.Post("/landing", landing);
   _loopback.Start();
 }
 
@@ -43,6 +50,7 @@ void EventTestServer::Handle(const httplib::Request& request, httplib::Response&
     return;
   }
   response.status = _status.load();
+  if (response.status >= 300 && response.status < 400) response.set_header("Location", _loopback.Url("/landing"));
   response.set_content("ok", "text/plain");
 }
 

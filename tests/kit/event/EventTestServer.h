@@ -1,6 +1,7 @@
 #pragma once
 // A real loopback HTTP server for the event kit's tests: records every POST it gets and answers
-// with the status the test chooses, or hangs until released.
+// with the status the test chooses, or hangs until released. A 3xx answer points its Location at
+// "/landing", which records whatever reaches it (GET or POST) and answers 200.
 
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +20,7 @@ struct ReceivedPost {
 
 class EventTestServer {
  public:
-  /// Serves POST /events and POST /session on 127.0.0.1 and waits until it runs.
+  /// Serves POST /events, POST /session and /landing on 127.0.0.1 and waits until it runs.
   EventTestServer();
   /// Releases hanging handlers first, so the server can stop.
   ~EventTestServer();

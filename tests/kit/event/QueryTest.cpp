@@ -92,6 +92,14 @@ TEST_F(QueryTest, ReportsEachEndingOfTheExchange) {
   };
   const Case cases[] = {
       {"200", 200, true, RequestErrorStatus::None, 200, 1, 1, 0, 1},
+      {"201", 201, true, RequestErrorStatus::None, 201, 1, 1, 0, 1},
+      {"202", 202, true, RequestErrorStatus::None, 202, 1, 1, 0, 1},
+      // A redirect is not followed (the body and key would go elsewhere): it is a failure, no retry.
+      {"301 not followed", 301, false, RequestErrorStatus::HttpError, 301, 1, 1, 0, 1},
+      {"302 not followed", 302, false, RequestErrorStatus::HttpError, 302, 1, 1, 0, 1},
+      {"303 not followed", 303, false, RequestErrorStatus::HttpError, 303, 1, 1, 0, 1},
+      {"307 not followed", 307, false, RequestErrorStatus::HttpError, 307, 1, 1, 0, 1},
+      {"308 not followed", 308, false, RequestErrorStatus::HttpError, 308, 1, 1, 0, 1},
       {"400: no retry", 400, false, RequestErrorStatus::HttpError, 400, 1, 1, 0, 1},
       {"429: below 500, no retry", 429, false, RequestErrorStatus::HttpError, 429, 1, 1, 0, 1},
       // About once a second until the 30 s are spent.
@@ -115,6 +123,7 @@ TEST_F(QueryTest, ReportsEachEndingOfTheExchange) {
         EXPECT_NE(result->ErrorString()->find(std::to_string(c.status)), std::string::npos) << *result->ErrorString();
       }
     }
+    EXPECT_EQ(server.Count("/landing"), 0) << c.name;
     EXPECT_GE(server.Count("/events"), c.minPosts) << c.name;
     EXPECT_LE(server.Count("/events"), c.maxPosts) << c.name;
     // Compared in frames: a sum of 1/60 s steps can read a hair under the 30 s limit.

@@ -129,6 +129,19 @@ TEST_F(SessionPingerTest, FailuresAreIgnoredAndASilentServerHoldsTheLoop) {
   server.ReleaseHanging();
 }
 
+TEST_F(SessionPingerTest, ARedirectIsNotFollowed) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    server.SetStatus(status);
+    SessionPingerImpl pinger = MakePinger(server.Url("/session"));
+    pinger.StartPing();
+    sim.RunSeconds(0.5);
+    pinger.StopPing();
+  }
+  EXPECT_EQ(server.Count("/session"), 5);
+  EXPECT_EQ(server.Count("/landing"), 0);
+}
+
 TEST_F(SessionPingerTest, RejectsNullArgumentsAndUnknownTargets) {
   EXPECT_THROW(SessionPingerImpl(nullptr, kInstallationId, "u", "a", DeviceTarget::Android, 10), std::invalid_argument);
   EXPECT_THROW(SessionPingerImpl(&host, std::nullopt, "u", "a", DeviceTarget::Android, 10), std::invalid_argument);

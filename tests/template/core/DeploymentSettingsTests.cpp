@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,7 @@ struct BadField {
   nlohmann::ordered_json value;  // null: the field is removed
   const char* expected;          // part of the message after the field's name
 };
-void PrintTo(const BadField& c, std::ostream* os) { *os << c.field << " = " << c.value.dump(); }
+void PrintTo(const BadField& bad, std::ostream* out) { *out << bad.field << " = " << bad.value.dump(); }
 
 class DeploymentSettingsBadField : public ::testing::TestWithParam<BadField> {};
 
@@ -76,28 +77,86 @@ TEST_P(DeploymentSettingsBadField, FailsNamingTheFieldWithoutShowingAKey) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, DeploymentSettingsBadField,
-    ::testing::Values(
-        BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrSt9", "expected 22 letters and digits, got 21 characters"},
-        BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrS-9z", "neither at position 20"},
-        BadField{"AppKeyAndroidWw", std::string(63, 'k'), "expected 64 letters and digits, got 63 characters"},
-        BadField{"AppKeyIosCn", std::string(63, 'k') + "-", "neither at position 64"},
-        BadField{"AppKeyIosWw", nullptr, "missing"},
-        BadField{"AppKeyIosWw", 42, "expected text"},
-        BadField{"XAppID", "games\r\nX-Evil: 1", "expected 1 to 64 letters"},
-        BadField{"EventsUrlProdWw", "http://events.example.com/ev", "plain http only to a loopback host"},
-        BadField{"EventsUrlDevWw", "http://192.168.1.5:8765/ev", "plain http only to a loopback host"},
-        BadField{"EventsUrlDevCn", "http://127.0.0.1:8765/events", "path to end in \"/ev\""},
-        BadField{"SessionUrlDev", "http://127.0.0.1:8765/ev", "path to end in \"/ping\""},
-        BadField{"SessionUrlProd", "https://user:secret@sessions.example.com/ping", "without user name or password"},
-        BadField{"EventsUrlProdCn", "https://events.example.com/ev?key=1", "without query or fragment"},
-        BadField{"EventsUrlProdCn", "ftp://events.example.com/ev", "expected an https address"},
-        BadField{"EventsUrlDevWw", "http://127.0.0.1:99999/ev", "port from 1 to 65535"},
-        BadField{"EventsUrlDevWw", "http://127.0.0.1.evil.com/ev", "plain http only to a loopback host"},
-        BadField{"IosStoreId", "12345", "expected ten digits"},
-        BadField{"AppKeyAndroid", "typo", "not a deployment setting"}),
-    [](const auto& info) { return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index); });
+const std::vector<BadField>& BadFields() {
+  static const std::vector<BadField> cases = {
+      BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrSt9", "expected 22 letters and digits, got 21 characters"},
+      BadField{"AttributionDevKey", "AbCdEfGhIjKlMnOpQrS-9z", "neither at position 20"},
+      BadField{"AppKeyAndroidWw", std::string(63, 'k'), "expected 64 letters and digits, got 63 characters"},
+      BadField{"AppKeyIosCn", std::string(63, 'k') + "-", "neither at position 64"},
+      BadField{"AppKeyIosWw", nullptr, "missing"},
+      BadField{"AppKeyIosWw", 42, "expected text"},
+      BadField{"XAppID", "games\r\nX-Evil: 1", "expected 1 to 64 letters"},
+      BadField{"EventsUrlProdWw", "http://events.example.com/ev", "plain http only to a loopback host"},
+      BadField{"EventsUrlDevWw", "http://192.168.1.5:8765/ev", "plain http only to a loopback host"},
+      BadField{"EventsUrlDevCn", "http://127.0.0.1:8765/events", "path to end in \"/ev\""},
+      BadField{"SessionUrlDev", "http://127.0.0.1:8765/ev", "path to end in \"/ping\""},
+      BadField{"SessionUrlProd", "https://user:secret@sessions.example.com/ping", "without user name or password"},
+      BadField{"EventsUrlProdCn", "https://events.example.com/ev?key=1", "without query or fragment"},
+      BadField{"EventsUrlProdCn", "ftp://events.example.com/ev", "expected an https address"},
+      BadField{"EventsUrlDevWw", "http://127.0.0.1:99999/ev", "port from 1 to 65535"},
+      BadField{"EventsUrlDevWw", "http://127.0.0.1.evil.com/ev", "plain http only to a loopback host"},
+      BadField{"IosStoreId", "12345", "expected ten digits"},
+      BadField{"AppKeyAndroid", "typo", "not a deployment setting"}};
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, DeploymentSettingsBadField, ::testing::ValuesIn(BadFields()),
+                         [](const auto& info) { return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index); });
+
+// The same bad values handed over in code: every install path refuses them with the file's
+// messages (the source named "deployment settings") and installs nothing.
+TEST(DeploymentSettings, EveryInstallPathRefusesWhatTheFileWould) {
+  for (const BadField& bad : BadFields()) {
+    // Missing, mistyped and unknown fields exist only in a file.
+    if (!bad.value.is_string() || std::string(bad.expected) == "not a deployment setting") continue;
+    SCOPED_TRACE(std::string(bad.field) + " = " + bad.value.dump());
+    DeploymentSettings settings = TemplateTests::TestSettings("http://127.0.0.1:8765");
+    auto& c = settings.constants;
+    const std::pair<const char*, std::string*> fields[] = {
+        {"AttributionDevKey", &c.AttributionDevKey}, {"XAppID", &c.XAppID},
+        {"AppKeyAndroidWw", &c.AppKeyAndroidWw},     {"AppKeyAndroidCn", &c.AppKeyAndroidCn},
+        {"AppKeyIosWw", &c.AppKeyIosWw},             {"AppKeyIosCn", &c.AppKeyIosCn},
+        {"EventsUrlProdWw", &c.EventsUrlProdWw},     {"EventsUrlProdCn", &c.EventsUrlProdCn},
+        {"EventsUrlDevWw", &c.EventsUrlDevWw},       {"EventsUrlDevCn", &c.EventsUrlDevCn},
+        {"SessionUrlProd", &c.SessionUrlProd},       {"SessionUrlDev", &c.SessionUrlDev},
+        {"IosStoreId", &settings.iosStoreId}};
+    bool set = false;
+    for (const auto& [name, member] : fields) {
+      if (std::string(name) != bad.field) continue;
+      *member = bad.value.get<std::string>();
+      set = true;
+    }
+    ASSERT_TRUE(set);
+
+    Engine::Testing::Simulation sim;
+    const bool inConstants = std::string(bad.field) != "IosStoreId";
+    const std::pair<const char*, std::function<void()>> paths[] = {
+        {"DeploymentSettings::Install", [&] { DeploymentSettings::Install(sim.runtime(), settings); }},
+        {"DeploymentSettings::SetProcessDefault", [&] { DeploymentSettings::SetProcessDefault(settings); }},
+        {"GameCoordinatorConstants::Install",
+         [&] { GameCoordinatorConstants::Install(sim.runtime(), settings.constants); }},
+        {"GameCoordinatorConstants::SetProcessDefault",
+         [&] { GameCoordinatorConstants::SetProcessDefault(settings.constants); }}};
+    for (const auto& [path, install] : paths) {
+      if (!inConstants && std::string(path).starts_with("GameCoordinatorConstants")) continue;
+      SCOPED_TRACE(path);
+      try {
+        install();
+        ADD_FAILURE() << "installed";
+      } catch (const DeploymentSettingsError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(std::string("deployment settings: field \"") + bad.field + "\""), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
+        if (std::string(bad.field).find("Key") != std::string::npos) {
+          EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
+        }
+      }
+      EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
+      EXPECT_THROW(DeploymentSettings::InstalledIosStoreId(), std::logic_error);
+    }
+  }
+}
 
 TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
   for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev", "http://127.1.2.3/x/ev",

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/Files.h"
 #include "engine/http/Reachability.h"
+#include "engine/log/Log.h"
 #include "engine/sdk/GameAnalyticsSdk.h"
 #include "engine/sdk/SocialSdk.h"
 #include "engine/testing/Simulation.h"
@@ -232,13 +234,83 @@ TEST_F(GameCoordinatorTest, NullArgumentsChangeNothingAndASecondInitIsRefused) {
   EXPECT_THROW(coordinator.Init(Config()), std::logic_error);
 }
 
-TEST_F(GameCoordinatorTest, AServiceErrorPassesThroughAndLeavesLoading) {
+TEST_F(GameCoordinatorTest, AFailedInitStopsWhatItStartedAndCanBeRetried) {
+  coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
+  coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); });
   auto device = TemplateTests::DeviceOf({});
   auto config = std::make_shared<EventKitConfig>(&host, device, std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(),
                                                  false, true, "prototype_template", "", "http://127.0.0.1:1/ev",
                                                  TemplateTests::kAndroidKey, "1234567890");
   EXPECT_THROW(coordinator.Init(config), std::invalid_argument);  // no attribution developer key
   EXPECT_EQ(coordinator.GetStatus(), GameCoordinatorInitializationStatus::Loading);
+  // Nothing it started runs on: no tracker counting or saving, no pings, no sender.
+  EXPECT_EQ(coordinator.ProtoTimeManager(), nullptr);
+  EXPECT_EQ(coordinator.GetSession(), nullptr);
+  EXPECT_EQ(coordinator.EventSender(), nullptr);
+  sim.RunSeconds(1.0);
+  coordinator.StartLevel(1);
+  coordinator.PauseLevel();
+  EXPECT_TRUE(lifeCycles.empty());
+  EXPECT_EQ(coordinator.GetLifeCycle(), GameCoordinatorLifeCycle::Idle);
+  EXPECT_FALSE(Engine::Files::Exists(DataManagerImpl(ProtoTimeManagerImpl::ProtoTimeDataFileName).Path()));
+
+  // A later Init with a sound configuration starts everything once.
+  coordinator.Init(Config());
+  EXPECT_EQ(statuses, (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Loading,
+                                   GameCoordinatorInitializationStatus::Ready}));
+  ASSERT_NE(coordinator.EventSender(), nullptr);
+  EXPECT_TRUE(coordinator.EventSender()->initialized());
+  EXPECT_TRUE(coordinator.GetSession()->Pinger()->IsPinging());
+  EXPECT_THROW(coordinator.Init(Config()), std::logic_error);
+  coordinator.StartLevel(1);
+  EXPECT_EQ(lifeCycles, std::vector{GameCoordinatorLifeCycle::LevelStarted});
+}
+
+// Init's steps leave their marks in the log, in the order they ran.
+TEST_F(GameCoordinatorTest, InitStartsTheServicesInTheirOrder) {
+  struct Case {
+    const char* name;
+    Engine::BuildProfile profile;
+    std::vector<std::string> marks;
+  };
+  const Case cases[] = {
+      {"editor", {},
+       {"[sdk] {\"sdk\":\"social\",\"call\":\"Initialize\"", "[sdk] {\"sdk\":\"analytics\",\"call\":\"Initialize\"",
+        "File loaded at", "Session starts pinging", "[sdk] {\"sdk\":\"attribution\",\"call\":\"Start\"",
+        "Game Event Sender URL", "application_start = app_key", "status Ready"}},
+      {"iPhone", Engine::BuildProfile::ReleaseFor(Engine::BuildTarget::Ios),
+       {"[sdk] {\"sdk\":\"social\",\"call\":\"Initialize\"", "[sdk] {\"sdk\":\"analytics\",\"call\":\"Initialize\"",
+        "File loaded at", "Session starts pinging", "[sdk] {\"sdk\":\"attribution\",\"call\":\"Start\"",
+        "ATT is currently only supported on iOs", "application_start = app_key", "status Ready"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::Simulation run;
+    DeploymentSettings::Install(run.runtime(), TemplateTests::TestSettings());
+    TemplateTests::Host& runHost = TemplateTests::MakeHost(run.scene());
+    {
+      // An earlier run's totals: the tracker's load shows in the log.
+      DataManagerImpl store(ProtoTimeManagerImpl::ProtoTimeDataFileName);
+      store.SetData("total_app_time", 1.0f);
+      store.SaveData();
+    }
+    auto device = TemplateTests::DeviceOf(c.profile);
+    auto& market = run.scene().CreateGameObject("Market").AddComponent<MarketDistributionBehaviour>();
+    if (c.profile.runtime == Engine::BuildRuntime::Ios)
+      market.distribution = ORV::Kit::BaseKit::MarketDistributions::StoreDistribution::Apple;
+    market.Init(device);
+    GameCoordinatorImpl started;
+    auto subscription = started.OnStatusChanged().Subscribe([](auto status) {
+      if (status == GameCoordinatorInitializationStatus::Ready) Engine::Log::Info("status Ready");
+    });
+    const std::size_t before = run.log().lines.size();
+    started.Init(EventKitConfig::GetPrototypeConfig(&runHost, device, &market, "prototype_template", "1234567890"));
+    std::size_t at = before;
+    for (const std::string& mark : c.marks) {
+      while (at < run.log().lines.size() && run.log().lines[at].text.find(mark) == std::string::npos) ++at;
+      ASSERT_LT(at, run.log().lines.size()) << "\"" << mark << "\" missing or out of order";
+    }
+  }
 }
 
 TEST_F(GameCoordinatorTest, OnIosTheSenderIsAskedForTrackingTransparency) {

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/files/Files.h"
+#include "engine/log/Log.h"
 #include "engine/testing/Simulation.h"
 #include "template/core/ProtoTimeManagerImpl.h"
 #include "template/services/DataManagerImpl.h"
@@ -58,10 +61,43 @@ TEST_F(ProtoTimeManagerTest, TotalsFromEarlierRunsGrowWithMenuAndLevelTime) {
   EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
   EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
 
-  // Time after the last save is not on disk: the app quits a minute later.
+  // A minute in the menu, then the application quits: the totals are saved then too.
   sim.RunSeconds(60.0);
   EXPECT_NEAR(tracker.TotalAppTime(), 210.0, 0.1);
   EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
+  Engine::Application::Quit();
+  EXPECT_NEAR(Stored("total_app_time"), 210.0, 0.1);
+  EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
+}
+
+// Totals that read back negative, non-finite or not as a number count as 0, with a warning
+// naming the key, and are never handed on as they are.
+TEST_F(ProtoTimeManagerTest, UnusableTotalsReadAsZeroWithAWarning) {
+  struct Case {
+    const char* name;
+    const char* fileText;
+    float app, played;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"negative", R"({"total_app_time":-5.0,"total_played_time":3.5})", 0.0f, 3.5f, 1},
+      {"huge", R"({"total_app_time":1e300,"total_played_time":2.0})", 0.0f, 2.0f, 1},
+      {"text", R"({"total_app_time":"soon","total_played_time":-0.5})", 0.0f, 0.0f, 2},
+      {"sound", R"({"total_app_time":12.5,"total_played_time":0.0})", 12.5f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::Simulation run;
+    TemplateTests::Host& runHost = TemplateTests::MakeHost(run.scene());
+    Engine::Files::WriteAllTextAtomic(run.dataFolder() / "protoTimeManager_data.data", c.fileText);
+    ProtoTimeManagerImpl tracker(&runHost);
+    EXPECT_EQ(tracker.TotalAppTime(), c.app);
+    EXPECT_EQ(tracker.TotalPlayedTime(), c.played);
+    int warnings = 0;
+    for (const auto& line : run.log().lines)
+      if (line.level == Engine::LogLevel::Warning && line.text.find("counted as 0") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, c.warnings);
+  }
 }
 
 TEST_F(ProtoTimeManagerTest, PauseStopsLevelAndPlayedTimeButNotAppTime) {
@@ -102,9 +138,13 @@ TEST_F(ProtoTimeManagerTest, CountingStartsTheFrameAfterConstructionAndEndsWithT
   EXPECT_EQ(tracker->TotalAppTime(), 0.0f);
   sim.Step();
   EXPECT_NEAR(tracker->TotalAppTime(), sim.frameStep(), 1e-6);
+  const std::size_t withTracker = sim.runtime().routines().RunningCount();
   tracker.reset();
-  sim.RunFrames(3);  // the routine must not touch the destroyed tracker
-  SUCCEED();
+  // The counting routine ends with the tracker (the address sanitizer build also sees it never
+  // touches the destroyed tracker), and nothing is saved on the way out.
+  sim.RunFrames(3);
+  EXPECT_EQ(sim.runtime().routines().RunningCount(), withTracker - 1);
+  EXPECT_FALSE(std::filesystem::exists(sim.dataFolder() / "protoTimeManager_data.data"));
 }
 
 TEST_F(ProtoTimeManagerTest, DamagedTotalsReadAsZeroAndANullHostIsRefused) {

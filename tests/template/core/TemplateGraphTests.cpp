@@ -65,6 +65,28 @@ TEST(TemplateGraph, ASecondGraphInALaterSceneDestroysItsOwnObject) {
   EXPECT_EQ(&TemplateGraph::Get(), first);
 }
 
+TEST(TemplateGraph, ABootstrapReplacedAfterInitLeavesTheInitialisedServices) {
+  Engine::Testing::Simulation sim;
+  TemplateGraph& graph = TemplateStartup::CreateBootstrap(sim.scene());
+  TemplateGraph::Init();
+  const auto deviceManager = TemplateGraph::DeviceManager();
+  auto* coordinator = &TemplateGraph::GameCoordinator();
+  Engine::Destroy(&graph.gameObject());
+  sim.Step();
+
+  // There is no way back: the new bootstrap removes itself and nothing is made again.
+  TemplateStartup::CreateBootstrap(sim.scene()).gameObject().SetName("LateGraph");
+  sim.Step();
+  EXPECT_TRUE(Engine::FindObjectsOfType<TemplateGraph>().empty());
+  EXPECT_EQ(sim.scene().Find("LateGraph"), nullptr);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::Init(); }), TemplateGraph::AlreadyInitMessage);
+  EXPECT_EQ(MessageOf([] { TemplateGraph::Get(); }), TemplateGraph::NotInstantiatedMessage);
+  EXPECT_EQ(TemplateGraph::TryGet(), nullptr);
+  EXPECT_EQ(TemplateGraph::DeviceManager(), deviceManager);
+  EXPECT_EQ(&TemplateGraph::GameCoordinator(), coordinator);
+  EXPECT_EQ(TemplateGraph::GameCoordinator().GetStatus(), GameCoordinatorInitializationStatus::Idle);
+}
+
 TEST(TemplateGraph, AnInvalidBuildStopsStartUpThroughInit) {
   Engine::Testing::Simulation sim;
   TemplateGraph& graph = TemplateStartup::CreateBootstrap(sim.scene());

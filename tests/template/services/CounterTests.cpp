@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
@@ -283,6 +288,52 @@ TEST_F(CounterTest, PerkVariantsOfTheSameNameUseDifferentKeys) {
   asset.SetLevel(4);
   EXPECT_EQ(store.GetData("Perks_speed_level").AsInt32(), 2);
   EXPECT_EQ(store.GetData("speed_level").AsInt32(), 4);
+}
+
+// Perk keys lower-case ASCII letters only and keep every other byte, whatever the C locale: a
+// locale whose tolower maps bytes above 0x7F would otherwise turn a UTF-8 name into another key
+// (and into text that is no longer UTF-8).
+TEST_F(CounterTest, PerkKeysLowerOnlyAsciiLettersUnderAnyLocale) {
+  struct Case {
+    const char* name;
+    const char* codeKey;
+    const char* assetKey;
+  };
+  const Case cases[] = {
+      {"Speed", "Perks_speed_level", "speed_level"},
+      {"MAX_HP2", "Perks_max_hp2_level", "max_hp2_level"},
+      {"\xC3\x89P\xC3\x89" "E", "Perks_\xC3\x89p\xC3\x89" "e_level", "\xC3\x89p\xC3\x89" "e_level"},  // "ÉPÉE"
+      {"\xC3\xA9p\xC3\xA9" "e", "Perks_\xC3\xA9p\xC3\xA9" "e_level", "\xC3\xA9p\xC3\xA9" "e_level"},  // "épée"
+      {"\xE6\x97\xA5Sun", "Perks_\xE6\x97\xA5sun_level", "\xE6\x97\xA5sun_level"},
+  };
+  auto check = [&](const char* where) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(where) + " " + c.name);
+      DataManagerImpl keys("perk_keys");
+      PerkImpl code(c.name, 1.0f, 1.0f, 10, 10, 5);
+      PerkSOImpl asset;
+      nlohmann::json fields = {{"perkName", c.name}, {"baseValue", 1},    {"valuePerLevel", 1},
+                               {"baseCost", 10},     {"costPerLevel", 10}, {"maxLevel", 5}};
+      asset.LoadFields(Engine::Json::Parse(fields.dump()), "perk.json");
+      code.Init(&keys);
+      asset.Init(&keys);
+      EXPECT_EQ(keys.Keys(), (std::vector<std::string>{c.codeKey, c.assetKey}));
+    }
+  };
+  check("C locale");
+
+  // A Latin-1 locale, made for the test (its tolower maps 0xC3 to 0xE3).
+  const std::filesystem::path locales = sim.dataFolder() / "locales";
+  std::filesystem::create_directories(locales);
+  const std::string make = "localedef -i fr_FR -f ISO-8859-1 '" + (locales / "fr_latin1").string() + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0 || !std::filesystem::exists(locales / "fr_latin1" / "LC_CTYPE"))
+    GTEST_SKIP() << "no Latin-1 locale can be made here (localedef)";
+  setenv("LOCPATH", locales.c_str(), 1);
+  const bool switched = std::setlocale(LC_CTYPE, "fr_latin1") != nullptr;
+  if (switched) check("Latin-1 locale");
+  std::setlocale(LC_CTYPE, "C");
+  unsetenv("LOCPATH");
+  ASSERT_TRUE(switched) << "the Latin-1 locale was made but could not be used";
 }
 
 }  // namespace

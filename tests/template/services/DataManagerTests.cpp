@@ -9,6 +9,7 @@
 #include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -235,20 +236,73 @@ TEST_F(DataManagerTest, KeysAreCaseSensitiveAndStoresNeverShareKeys) {
   EXPECT_EQ(ReadFile(FileOf("store_b")), "{}");
 }
 
+TEST_F(DataManagerTest, TheFileIsTheFolderSlashTheNameDotData) {
+  EXPECT_EQ(DataManagerImpl("ZUT_MainDatas").Path().string(), sim.dataFolder().string() + "/ZUT_MainDatas.data");
+  // Dots inside a plain name stay inside the folder.
+  EXPECT_EQ(DataManagerImpl("v1..2").Path().string(), sim.dataFolder().string() + "/v1..2.data");
+}
+
+TEST_F(DataManagerTest, NamesThatWouldLeaveTheFolderAreRefused) {
+  // A sibling of the data folder, unique to this test's folder.
+  const std::string escaped = sim.dataFolder().filename().string() + "-escaped";
+  const std::filesystem::path outside = sim.dataFolder().parent_path() / escaped;
+  const std::string names[] = {outside.string(),
+                               "../" + escaped,
+                               "sub/../../" + escaped,
+                               "..",
+                               "sub/store",
+                               "",
+                               std::string("ok\0../", 6) + escaped};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      DataManagerImpl store(name);
+      store.SetData("k", 1);
+      store.SaveData();
+      ADD_FAILURE() << "accepted, saved at " << store.Path();
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("store name"), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).find('\0'), std::string::npos) << "raw NUL in the message";
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.string() + ".data"));
+  EXPECT_TRUE(FolderEntries(sim.dataFolder()).empty());
+}
+
+// A full disk (a file-size limit in a child, which holds for root too): SaveData raises the file
+// error, memory keeps every entry, the old file keeps its content and no temp file is left.
 TEST_F(DataManagerTest, FailedSaveRaisesTheFileErrorAndKeepsMemoryAndTheOldFile) {
   DataManagerImpl store("blocked");
   store.SetData("a", 1);
   store.SaveData();
   sim.ClearLog();
-  // A folder where the file should be: the rename over it fails, as a full disk would.
-  std::filesystem::remove(store.Path());
-  std::filesystem::create_directory(store.Path());
-  store.SetData("b", 2);
+  store.SetData("b", std::string(200, 'b'));
+  enum Outcome { Kept = 0, Saved = 1, MemoryLost = 2, LoggedSaved = 3 };
+  const int outcome = TestSupport::RunWithFileSizeLimit(16, [&] {
+    try {
+      store.SaveData();
+      return static_cast<int>(Saved);
+    } catch (const Engine::FileError&) {
+    }
+    if (!store.HasData("a") || !store.HasData("b")) return static_cast<int>(MemoryLost);
+    if (!LinesAt(sim, LogLevel::Normal, "File saved").empty()) return static_cast<int>(LoggedSaved);
+    return static_cast<int>(Kept);
+  });
+  EXPECT_EQ(outcome, Kept);
+  EXPECT_EQ(ReadFile(store.Path()), R"({"a":1})");
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"blocked.data"}));  // no temp left
+  EXPECT_EQ(DataManagerImpl("blocked").Keys(), std::vector<std::string>{"a"});
+}
+
+// A folder where the file goes: the rename over it fails, for root too; nothing is left behind.
+TEST_F(DataManagerTest, AFolderInPlaceOfTheFileFailsTheSaveAndKeepsMemory) {
+  DataManagerImpl store("blocked");
+  store.SetData("a", 1);
+  std::filesystem::create_directories(store.Path() / "inside");
   EXPECT_THROW(store.SaveData(), Engine::FileError);
   EXPECT_TRUE(store.HasData("a"));
-  EXPECT_TRUE(store.HasData("b"));
-  EXPECT_TRUE(LinesAt(sim, LogLevel::Normal, "File saved").empty());
-  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"blocked.data"}));  // no temp left
+  EXPECT_TRUE(std::filesystem::is_directory(store.Path() / "inside"));
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"blocked.data"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -170,6 +171,83 @@ TEST_F(AsyncJobTest, FailingTaskLeavesTheJobOpenUntilCancelled) {
   EXPECT_TRUE(sim.log().Contains("task broke"));
   executor->Cancel(job);
   EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
+// Cancelling from inside the executor's own calls: the job under test answers once, with the
+// value of the table, and nothing of it runs afterwards.
+TEST_F(AsyncJobTest, CancellingFromInsideATaskOrACallbackIsSafe) {
+  struct Case {
+    const char* name;
+    // Builds the job under test (it may cancel itself) and executes whatever starts the case.
+    std::function<std::shared_ptr<AsyncJob>()> run;
+    std::vector<bool> answers;
+    int startedAfter;  // Waiting tasks started by the end
+  };
+  std::shared_ptr<AsyncJob> underTest;
+  std::shared_ptr<AsyncJob> other;
+  auto selfCancelling = [&](double waitFirst) -> AsyncTask {
+    return [&, waitFirst]() -> Engine::Routine {
+      if (waitFirst > 0) co_await Engine::WaitForSeconds{waitFirst};
+      executor->Cancel(underTest);
+      co_await Engine::NextFrame{};
+      ++finished;  // never reached: the task was stopped with its job
+    };
+  };
+  const Case cases[] = {
+      {"its own task, before the first wait",
+       [&] {
+         underTest = Job({selfCancelling(0), Waiting(1.0), Waiting(1.0)});
+         executor->Execute(underTest);
+         return underTest;
+       },
+       {false}, 0},
+      {"its own task, after a wait",
+       [&] {
+         underTest = Job({Waiting(3.0), selfCancelling(0.5)});
+         executor->Execute(underTest);
+         return underTest;
+       },
+       {false}, 1},
+      {"its own callback, inside Execute",
+       [&] {
+         underTest = std::make_shared<AsyncJob>(std::vector<AsyncTask>{[]() -> Engine::Routine { co_return; }},
+                                                [&](bool success) {
+                                                  answers.push_back(success);
+                                                  executor->Cancel(underTest);
+                                                });
+         executor->Execute(underTest);
+         return underTest;
+       },
+       {true}, 0},
+      {"another job's callback, inside Execute",
+       [&] {
+         other = std::make_shared<AsyncJob>([]() -> Engine::Routine { co_return; },
+                                            [&](bool) { executor->Cancel(underTest); });
+         underTest = Job({[&]() -> Engine::Routine {
+                              executor->Execute(other);
+                              co_await Engine::WaitForSeconds{1.0};
+                            },
+                            Waiting(1.0), Waiting(1.0)});
+         executor->Execute(underTest);
+         return underTest;
+       },
+       {false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    started = finished = 0;
+    answers.clear();
+    const std::shared_ptr<AsyncJob> job = c.run();
+    sim.RunSeconds(4.0);
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(started, c.startedAfter);
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(executor->IsLinked(job));
+    EXPECT_EQ(executor->RunningTaskCount(), 0u);
+    executor->Cancel(other);
+    underTest.reset();
+    other.reset();
+  }
 }
 
 TEST(AsyncJobConstructionTest, BadArgumentsRaiseTheirMessages) {

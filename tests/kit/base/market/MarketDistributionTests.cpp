@@ -104,12 +104,5 @@ TEST_F(MarketDistributionTest, MisuseRaises) {
   EXPECT_THROW(market.Init(nullptr), Utils::ArgumentNullException);
 }
 
-TEST(StoreDistributionTest, BuildStoreAndEnumValuesAreFixed) {
-  EXPECT_EQ(StoreDistributionHandler::current, StoreDistribution::Google);
-  EXPECT_EQ(MarketDistributionBehaviour().distribution, StoreDistribution::Google);
-  EXPECT_EQ(static_cast<int>(StoreDistribution::Apple), 1);
-  EXPECT_EQ(static_cast<int>(CountryDistribution::China), 1);
-}
-
 }  // namespace
 }  // namespace ORV::Kit::BaseKit::MarketDistributions

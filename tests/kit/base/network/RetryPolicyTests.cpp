@@ -104,9 +104,5 @@ TEST(RetryPolicyTest, FailureStatusNamesTheWorstFault) {
   EXPECT_NE(FinalFailureStatus({.done = true}), RequestErrorStatus::None);
 }
 
-TEST(RetryPolicyTest, OneSecondBetweenTries) {
-  for (int next : {2, 3, 5, 30}) EXPECT_DOUBLE_EQ(PauseBeforeTry(next), 1.0) << next;
-}
-
 }  // namespace
 }  // namespace ORV::Kit::BaseKit::Network

@@ -1,0 +1,47 @@
+#pragma once
+// A part of a test run in a fresh process of the same test binary: a disabled test (DISABLED_…)
+// that reads what it needs from the environment. posix_spawn, not fork: a forked child of a test
+// with server threads can deadlock in the allocator (the address sanitizer's, notably), since a
+// lock another thread held at the fork is never released in the child.
+//
+//   TEST(DISABLED_SenderChild, Run) { ... std::getenv("ORV_CHILD_URL") ... _exit(0); }
+//   const pid_t child = TestSupport::SpawnSelf("DISABLED_SenderChild.Run", {{"ORV_CHILD_URL", url}});
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace TestSupport {
+
+/// Starts this test binary running only `test` (a disabled test), with `variables` added to the
+/// environment. Open descriptors without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
+inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables) {
+  std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                        "--gtest_filter=" + test};
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return child;
+}
+
+/// The exit code of `child` once it ended, or -1 when it did not exit normally.
+inline int WaitForExit(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace TestSupport
