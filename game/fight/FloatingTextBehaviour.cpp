@@ -38,7 +38,10 @@ void FloatingTextBehaviour::Update() {
   const float dt = static_cast<float>(Engine::Time::deltaTime());
   Engine::Transform& t = transform();
   t.SetPosition(t.position() + t.up() * (_speed * dt));
-  if (Engine::GameObject* camera = ReferenceManager::mainCamera()) t.LookAt(camera->transform().position(), t.up());
+  // Glyphs run along the label's right as seen from behind its forward, so the label reads the
+  // right way round when its forward points from the camera through it: its face turns to the camera.
+  if (Engine::GameObject* camera = ReferenceManager::mainCamera())
+    t.LookAt(t.position() + (t.position() - camera->transform().position()), t.up());
   _remaininglifeTime -= dt;
   if (Engine::WorldText* label = Text.Get()) {
     tempColor = label->color;
@@ -52,6 +55,7 @@ void FloatingTextBehaviour::Update() {
 Engine::Prefab MakeFloatingTextPrefab(float fontSize) {
   return Engine::Prefab{FloatingTextBehaviour::ResourceName, [fontSize](Engine::Scene& scene, Engine::Transform* parent) {
                           Engine::GameObject& go = scene.CreateGameObject("FloatingText", parent);
+                          go.transform().SetLocalScale(glm::vec3(0.5f));  // size 10 reads half a unit tall
                           auto& label = go.AddComponent<Engine::WorldText>();
                           label.fontSize = fontSize;
                           label.richText = false;

@@ -1,6 +1,6 @@
 #pragma once
-// A damage number in the world: rises along its own up, turns to the main camera, fades out over
-// its lifetime and removes itself.
+// A damage number in the world: rises along its own up, turns its face to the main camera, fades
+// out over its lifetime and removes itself.
 
 #include <string>
 

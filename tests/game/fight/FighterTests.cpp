@@ -145,7 +145,9 @@ TEST(FloatingTextTest, SizeZeroKeepsTheTemplatesSizeAndTheTiltStaysWithinItsRang
   }
 }
 
-TEST(FloatingTextTest, TurnsToTheMainCamera) {
+// Its face (the side the glyphs read from) turns to the camera: forward points from the camera
+// through the label.
+TEST(FloatingTextTest, TurnsItsFaceToTheMainCamera) {
   Engine::Testing::Simulation sim;
   auto& registry = sim.scene().CreateGameObject("ReferenceManager").AddComponent<ReferenceManager>();
   Engine::GameObject& camera = sim.scene().CreateGameObject("MainCamera");
@@ -154,7 +156,9 @@ TEST(FloatingTextTest, TurnsToTheMainCamera) {
   Engine::Resources::Register(MakeFloatingTextPrefab());
   FloatingTextBehaviour& text = FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 1.0f, 0.0f, Engine::Colors::Red, 0, 0);
   sim.Step();
-  EXPECT_TRUE(Near(text.transform().forward(), glm::normalize(glm::vec3(0, 3, -10)), 1e-3f));
+  EXPECT_TRUE(Near(text.transform().forward(), -glm::normalize(glm::vec3(0, 3, -10)), 1e-3f));
+  // Read from the camera, the label's right runs to the camera's right (+x here): not mirrored.
+  EXPECT_GT(text.transform().right().x, 0.9f);
 }
 
 TEST(FloatingTextTest, AMissingTemplateIsAClearError) {
