@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FightFixture.h"
+#include "engine/core/Application.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -163,6 +164,17 @@ TEST_F(FightFixture, TheFirstTouchTapsLikeTheMouse) {
   EXPECT_EQ(player.starts, 1);
 }
 
+TEST_F(FightFixture, AFingerDragStartsTheRunAndSteers) {
+  sim.input().TouchBegan(2, {540, 600});
+  sim.Step();
+  for (int i = 1; i <= 5; ++i) {
+    sim.input().TouchMoved(2, {540.0f + 20.0f * static_cast<float>(i), 600});
+    sim.Step();
+  }
+  EXPECT_EQ(state(), State::Game);
+  EXPECT_GT(parts.player->SplineFollower->motion.offset.x, 0.0f);
+}
+
 // ---- Health bars and level reset. ----
 
 TEST_F(FightFixture, StartFightKeepsTheBarsAndAResetFillsThem) {
@@ -262,7 +274,11 @@ TEST_F(FightFixture, AHitPushesTheVictimBackAndFlashesItsBody) {
   const glm::vec3 before = enemy.velocity();
   fight->OnAttackLand(true);
   EXPECT_TRUE(Near(enemy.velocity() - before, back * parts.enemy->MonsterFightBehaviour->impactForce, 1e-3f))
-      << "a speed change of impactForce: " << enemy.velocity().x << " " << enemy.velocity().y << " " << enemy.velocity().z;
+      << "a speed change of impactForce";
+  int flashing = 0;
+  for (const auto& body : parts.enemyMonster.body->Bodys)
+    if (body->gameObject().activeSelf()) flashing += body->DamageVisualTimer > 0;
+  EXPECT_EQ(flashing, 1) << "the shown body flashes";
   sim.RunFrames(10);
   EXPECT_GT(glm::dot(enemy.transform().position() - start, back), 0.1f);
   // The player, kinematic until then, is pushed as well, and stays on the floor.
@@ -272,6 +288,22 @@ TEST_F(FightFixture, AHitPushesTheVictimBackAndFlashesItsBody) {
   const glm::vec3 playerNow = parts.player->transform().position();
   EXPECT_GT(glm::dot(playerNow - playerStart, -parts.player->transform().forward()), 0.1f);
   EXPECT_NEAR(playerNow.y, playerStart.y, 0.1f) << "stands on the floor";
+}
+
+// ---- The debug hooks force the outcome, only while the game is playing. ----
+
+TEST_F(FightFixture, DebugWinAndLoseForceTheOutcomeWhilePlaying) {
+  parts.manager->StartPlaying();  // still running on the track
+  fight->DebugLose();
+  EXPECT_EQ(journal, std::vector<std::string>{"end.EndLevel loss A"});
+  EXPECT_FALSE(parts.player->Collider->isTrigger());
+  parts.manager->Reset();
+  Engine::Application::SetIsPlaying(false);
+  fight->DebugWin();
+  EXPECT_EQ(state(), State::PreGame) << "ignored outside play";
+  Engine::Application::SetIsPlaying(true);
+  fight->DebugWin();
+  EXPECT_EQ(journal.back(), "end.EndLevel win B");
 }
 
 // ---- Whole blows through the arms' swing. ----
