@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,16 +75,18 @@ TEST_P(PlayerBlow, LandsTheTruncatedCurveValue) {
   fight->OnAttackLand(true);
   EXPECT_EQ(FloatingTexts(), std::vector<std::string>{c.shown});
   EXPECT_FLOAT_EQ(fight->IaHealth, c.enemyHealthAfter);
-  EXPECT_FLOAT_EQ(fight->IaHealthBar->fillAmount(), std::min(1.0f, c.enemyHealthAfter / 100.0f));
+  EXPECT_FLOAT_EQ(fight->IaHealthBar->fillAmount(), std::clamp(c.enemyHealthAfter / 100.0f, 0.0f, 1.0f));
   EXPECT_FLOAT_EQ(fight->PlayerHealth, 100.0f);
-  EXPECT_EQ(state(), State::EndGame);
+  EXPECT_EQ(state(), c.enemyHealthAfter > 0 ? State::EndGame : State::EndScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fight, PlayerBlow,
                          ::testing::Values(PlayerBlowCase{"Fraction", 27.9f, "-27", 73.0f},
                                            PlayerBlowCase{"Whole", 27.0f, "-27", 73.0f},
                                            PlayerBlowCase{"BelowOne", 0.9f, "-0", 100.0f},
-                                           PlayerBlowCase{"NegativeHeals", -5.5f, "--5", 105.0f}),
+                                           PlayerBlowCase{"NegativeHeals", -5.5f, "--5", 105.0f},
+                                           // Beyond the integer range the blow is held at its end.
+                                           PlayerBlowCase{"HugeValue", 1e20f, "-2147483647", 100.0f - 2147483647.0f}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(FightFixture, AnEnemyBlowShowsTheTruncatedNumberButRemovesTheFullValue) {
