@@ -353,3 +353,4 @@ TEST_F(FightFixture, APlayerWithoutArmsCannotHurtTheEnemy) {
 
 }  // namespace
 }  // namespace GameTests
+
