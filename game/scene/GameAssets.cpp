@@ -60,6 +60,8 @@ GameAssets GameAssets::Load(const std::filesystem::path& folder) {
   assets.chunks = LoadChunkLibrary(folder / "chunks.json", MakeChunkDecorator(assets.monsters));
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
   assets.uiFolder = folder / "ui";
+  if (std::filesystem::exists(folder / "fight.json"))
+    assets.fight = ParseFightSettings(ReadAssetFile(folder / "fight.json"), "fight.json");
   return assets;
 }
 

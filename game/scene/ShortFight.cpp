@@ -4,17 +4,6 @@
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 
-void ShortFightManager::OnRefreshLevel() {
-  if (RandomMonsterGenerator* enemy = Enemy.Get()) enemy->Reset();
-}
-
-void ShortFightManager::StartFight() { StartRoutine(WinLater()); }
-
-Engine::Routine ShortFightManager::WinLater() {
-  co_await Engine::WaitForSeconds{fightSeconds};
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();
-}
-
 void ShortEndScreen::EndLevel(bool, const Level&) {
   if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnEndScreen();
   StartRoutine(NextLevelLater());
