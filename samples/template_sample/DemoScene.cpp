@@ -90,7 +90,9 @@ W& AddWindow(Engine::Scene& scene, const std::string& name, int sortingOrder) {
 
 CurrencyWindow& AddCurrencyWindow(Engine::Scene& scene) {
   auto& window = AddWindow<CurrencyWindow>(scene, "CurrencyWindow", 1);
-  Engine::RectTransform& rect = AddRect(scene, "Counter", window.transform(), {1, 1}, {300, 100}, {-170, -190});
+  // The window slides the counter's X to 0: the pivot at its top right keeps it on the screen.
+  Engine::RectTransform& rect = AddRect(scene, "Counter", window.transform(), {1, 1}, {300, 100}, {0, -200});
+  rect.pivot = {1, 1};
   auto& back = rect.gameObject().AddComponent<Engine::Image>();
   back.color = kPanel;
   back.raycastTarget = false;
@@ -104,7 +106,9 @@ CurrencyWindow& AddCurrencyWindow(Engine::Scene& scene) {
 
 LevelWindow& AddLevelWindow(Engine::Scene& scene) {
   auto& window = AddWindow<LevelWindow>(scene, "LevelWindow", 1);
-  Engine::RectTransform& rect = AddRect(scene, "LevelBar", window.transform(), {0.5f, 1}, {800, 150}, {0, -90});
+  // The window slides the bar's Y to 0: the pivot at its top keeps it below the screen's edge.
+  Engine::RectTransform& rect = AddRect(scene, "LevelBar", window.transform(), {0.5f, 1}, {800, 150});
+  rect.pivot = {0.5f, 1};
   auto& ui = rect.gameObject().AddComponent<LevelProgressUI>();
   ui._rect = &rect;
   ui._currentLevelText = &AddDisplay(scene, "Current", rect.transform(), {0.0f, 0.5f});
@@ -210,7 +214,7 @@ DemoSceneParts BuildDemoScene(Engine::Scene& scene, const DemoSceneOptions& opti
   sun.AddComponent<Engine::DirectionalLight>();
   Engine::GameObject& ground =
       Engine::CreatePrimitive(scene, Engine::PrimitiveType::Plane, "Ground", Color(0.32f, 0.36f, 0.44f, 1.0f));
-  ground.transform().SetLocalScale({1.2f, 1.0f, 0.8f});
+  ground.transform().SetLocalScale({3.0f, 1.0f, 3.0f});
 
   Engine::GameObject& cameraObject = scene.CreateGameObject("MainCamera");
   cameraObject.SetTag("MainCamera");
@@ -228,10 +232,10 @@ DemoSceneParts BuildDemoScene(Engine::Scene& scene, const DemoSceneOptions& opti
     vcam.fieldOfView = fov;
     return go;
   };
-  Engine::GameObject& wide = shot("CameraDefault", 10, {0.0f, 5.0f, -12.0f}, 50.0f);
+  Engine::GameObject& wide = shot("CameraDefault", 10, {0.0f, 11.0f, -13.0f}, 50.0f);
   cameraObject.transform().SetPositionAndRotation(wide.transform().position(), wide.transform().rotation());
   camera.fieldOfView = 50.0f;
-  Engine::GameObject& zoom = shot("CameraZoom", 20, {0.0f, 3.0f, -7.0f}, 45.0f);
+  Engine::GameObject& zoom = shot("CameraZoom", 20, {0.0f, 6.0f, -8.0f}, 50.0f);
   zoom.SetActive(false);
 
   Engine::GameObject& managers = scene.CreateGameObject("DemoGraph");
