@@ -60,10 +60,13 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
 
   KitSampleParts parts = BuildKitSampleScene(runtime.scene(), *settings, options.headless || sample.bot);
   const EventGraph* graph = parts.graph;
-  if (parts.bot && !options.seconds) {
+  const bool untilDone = parts.bot && !options.seconds;
+  {
     std::optional<double> doneAt;
-    loop.SetStopCondition([&parts, graph, doneAt]() mutable {
-      if (!parts.bot->done()) return false;
+    loop.SetStopCondition([&parts, graph, doneAt, untilDone]() mutable {
+      // The graph wires the kit when the scene is built: no sender means the wiring raised.
+      if (!graph->Sender()) return true;
+      if (!untilDone || !parts.bot->done()) return false;
       if (!doneAt) doneAt = Engine::Time::time();
       return Settled(graph->Sender().get()) || Engine::Time::time() - *doneAt >= kSettleSeconds;
     });
@@ -83,6 +86,11 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
   std::printf("kit-sample: %llu frames, %.2f s of game time in %.2f s (%s)\n",
               static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds,
               options.headless ? "headless" : "window");
+  if (!graph->Sender()) {
+    // The wiring raised (the log says what): not a successful run.
+    std::fprintf(stderr, "kit-sample: the kit could not be wired\n");
+    return result.exitCode != 0 ? result.exitCode : 1;
+  }
   return result.exitCode;
 }
 

@@ -111,16 +111,22 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
     PrintLevel(played, report);
     if (options.levels && played == *options.levels) lastLevelEnd = Engine::Time::time();
   });
-  if (options.levels) {
+  loop.SetStopCondition([&] {
+    // The start-up runs within the first frame: not Ready after it means it raised.
+    if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) return true;
     // Once the last level has been saved, the run waits a little for its events to go out.
-    loop.SetStopCondition([&] {
-      return lastLevelEnd && (SenderSettled() || Engine::Time::time() - *lastLevelEnd >= kSettleSeconds);
-    });
-  }
+    return options.levels && lastLevelEnd &&
+           (SenderSettled() || Engine::Time::time() - *lastLevelEnd >= kSettleSeconds);
+  });
   Engine::LoopResult result = loop.Run();
   PrintEventCounters();
   std::printf("template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s\n", played,
               won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
+  if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
+    // The start-up raised (the log says what): not a successful run.
+    std::fprintf(stderr, "template-sample: the framework did not start\n");
+    return result.exitCode != 0 ? result.exitCode : 1;
+  }
   return result.exitCode;
 }
 

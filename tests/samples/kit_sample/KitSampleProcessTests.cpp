@@ -57,4 +57,16 @@ TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.errors.find("short"), std::string::npos) << "a key value was shown: " << run.errors;
 }
 
+TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
+  Engine::TempFolder folder;
+  // The installation id's file cannot be read: a folder stands where it should be.
+  std::filesystem::create_directories(folder / "data" / "game_event_iid.dat");
+  const auto run = SampleTests::RunProgram("timeout 20 " + std::string(KIT_SAMPLE_BINARY) + " --headless --data-dir " +
+                                               (folder / "data").string(),
+                                           folder / "errors.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_NE(run.errors.find("game_event_iid.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("kit-sample: the kit could not be wired"), std::string::npos) << run.errors;
+}
+
 }  // namespace

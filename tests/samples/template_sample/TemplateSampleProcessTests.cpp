@@ -65,4 +65,16 @@ TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_NE(run.errors.find("nope"), std::string::npos) << run.errors;
 }
 
+TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
+  Engine::TempFolder folder;
+  // The installation id's file cannot be read: a folder stands where it should be.
+  std::filesystem::create_directories(folder / "data" / "game_event_iid.dat");
+  const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
+                                               (folder / "data").string(),
+                                           folder / "errors.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_NE(run.errors.find("game_event_iid.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("template-sample: the framework did not start"), std::string::npos) << run.errors;
+}
+
 }  // namespace
