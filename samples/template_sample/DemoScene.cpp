@@ -5,6 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/console/DebugConsoleOverlay.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/BoxCollider.h"
@@ -270,6 +271,8 @@ DemoSceneParts BuildDemoScene(Engine::Scene& scene, const DemoSceneOptions& opti
   parts.ui = &ui;
   parts.pools = &pools;
   parts.cameras = &cameras;
+  // The back-quote key shows the debug console: a "Cube Clic" row per cube on the board.
+  parts.console = &scene.CreateGameObject("DebugConsole").AddComponent<Engine::DebugConsoleOverlay>();
   if (options.bot) parts.bot = &managers.AddComponent<DemoBot>();
   return parts;
 }

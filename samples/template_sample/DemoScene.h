@@ -9,6 +9,7 @@
 
 namespace Engine {
 class Camera;
+class DebugConsoleOverlay;
 }
 
 namespace ORV::PrototypeTemplate {
@@ -41,6 +42,7 @@ struct DemoSceneParts {
   DemoPoolManager* pools = nullptr;
   DemoCameraManager* cameras = nullptr;
   Engine::Camera* mainCamera = nullptr;
+  Engine::DebugConsoleOverlay* console = nullptr;
   DemoBot* bot = nullptr;
 };
 

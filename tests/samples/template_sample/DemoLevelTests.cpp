@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/console/DebugConsole.h"
+#include "engine/console/DebugConsoleOverlay.h"
 #include "engine/files/Files.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/tween/Tweens.h"
@@ -234,6 +235,9 @@ TEST_F(DemoLevelTest, EachCubeOnTheBoardHasItsCubeClicOptionInTheConsoleUntilItG
     return n;
   };
   EXPECT_EQ(cubeEntries(), 5);
+  parts.console->Show(true);
+  sim.Step();
+  EXPECT_EQ(parts.console->rows().size(), 5u) << "one row per cube in the on-screen console";
   DemoCube* right = RightCubes().at(0);
   ASSERT_TRUE(console.Invoke(right->ContainerName(), DemoCube::ConsoleAction));
   EXPECT_EQ(parts.game->Count(), 1);
