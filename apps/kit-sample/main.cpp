@@ -1,0 +1,17 @@
+// The kit's sample screens: send events, add interceptors, start and stop pings, print device facts.
+
+#include <CLI/CLI.hpp>
+
+#include "engine/options/AppOptions.h"
+#include "samples/kit_sample/KitSampleApp.h"
+
+int main(int argc, char** argv) {
+  ORV::Kit::EventKit::Demo::KitSampleOptions sample;
+  auto parsed = Engine::ParseAppOptions(argc, argv, "kit-sample",
+                                        "The kit's sample screens: events, interceptors, session pings, device facts.",
+                                        [&sample](CLI::App& app) {
+                                          app.add_flag("--bot", sample.bot, "let the scripted tester work in the window too");
+                                        });
+  if (!parsed.options) return parsed.exitCode;
+  return ORV::Kit::EventKit::Demo::RunKitSample(*parsed.options, sample);
+}

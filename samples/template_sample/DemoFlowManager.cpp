@@ -1,0 +1,113 @@
+#include "samples/template_sample/DemoFlowManager.h"
+
+#include <memory>
+
+#include "kit/base/market/MarketDistributionBehaviour.h"
+#include "kit/event/EventSender.h"
+#include "samples/template_sample/DemoCameraManager.h"
+#include "samples/template_sample/DemoGameManager.h"
+#include "samples/template_sample/DemoGraph.h"
+#include "samples/template_sample/DemoPoolManager.h"
+#include "samples/template_sample/DemoUIManager.h"
+#include "template/core/DeploymentSettings.h"
+#include "template/core/EventKitConfig.h"
+#include "template/core/GameCoordinatorImpl.h"
+#include "template/core/GameReport.h"
+#include "template/core/IGameCoordinator.h"
+#include "template/core/InFlightPostsDrain.h"
+#include "template/core/TemplateGraph.h"
+#include "template/core/TemplateStartup.h"
+#include "template/services/ICurrency.h"
+#include "template/services/IDataManager.h"
+#include "template/services/ILevel.h"
+
+namespace ORV::PrototypeTemplate::Demo {
+namespace {
+
+std::size_t EventsInFlight() {
+  if (!TemplateGraph::TryGet()) return 0;
+  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
+  auto* sender = coordinator ? coordinator->EventSender() : nullptr;
+  return sender ? sender->InFlightCount() : 0;
+}
+
+}  // namespace
+
+void DemoFlowManager::Start() {
+  TemplateGraph::Init();
+  DemoGraph::Init();
+  DemoGraph::DemoUIManager().Init();
+  DemoGraph::DemoPoolManager().Init();
+  IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
+  _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
+      [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
+  // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
+  InFlightPostsDrain::Install(&EventsInFlight);
+  const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
+  coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
+                                                      &TemplateGraph::MarketDistributionBehaviour(),
+                                                      TemplateStartup::PrototypeKey, storeId));
+}
+
+void DemoFlowManager::GameCoordinatorStatusChanged(GameCoordinatorInitializationStatus status) {
+  _status = status;
+  if (status == GameCoordinatorInitializationStatus::Ready) Reset();
+}
+
+void DemoFlowManager::Reset() {
+  _current = DemoLevelReport{};
+  DemoGraph::DemoGameManager().Reset();
+  DemoGraph::DemoUIManager().OpenMenu();
+}
+
+void DemoFlowManager::StartLevel() {
+  _current.levelId = DemoGraph::Level().Level();
+  _current.startReported = true;
+  TemplateGraph::GameCoordinator().StartLevel(_current.levelId);
+  if (TutoWindow* tuto = DemoGraph::DemoUIManager()._tutoWindow.Get()) tuto->Close();
+}
+
+void DemoFlowManager::EndLevel(GameResultState result) {
+  _current.levelId = DemoGraph::Level().Level();
+  _current.endReported = true;
+  _current.result = result;
+  _current.taps = DemoGraph::DemoGameManager().Count();
+  _current.progression = DemoGraph::Level().Progression();
+  TemplateGraph::GameCoordinator().EndLevel(std::make_shared<GameReport>(_current.levelId, 0.0f, result));
+}
+
+void DemoFlowManager::LevelWon() {
+  EndLevel(GameResultState::Win);
+  DemoGraph::DemoUIManager().OpenWinWindow();
+  DemoGraph::DemoCameraManager().ZoomIn();
+}
+
+void DemoFlowManager::LevelLost() {
+  EndLevel(GameResultState::Lose);
+  DemoGraph::DemoUIManager().OpenLoseWindow();
+  DemoGraph::DemoCameraManager().ZoomIn();
+}
+
+void DemoFlowManager::EndWindowStartClose() { DemoGraph::DemoCameraManager().ZoomOut(); }
+
+void DemoFlowManager::LevelWonClosed() {
+  DemoGraph::Level().LevelUp();
+  DemoGraph::ProtoDataManager().SaveData();
+  FinishLevel();
+}
+
+void DemoFlowManager::LevelLoseClosed() {
+  DemoGraph::Level().ResetCurrentLevel();
+  DemoGraph::ProtoDataManager().SaveData();
+  FinishLevel();
+}
+
+void DemoFlowManager::FinishLevel() {
+  DemoLevelReport report = _current;
+  report.levelAfter = DemoGraph::Level().Level();
+  report.currencyAfter = DemoGraph::Currency().Value();
+  _onLevelReported.Raise(report);
+  Reset();
+}
+
+}  // namespace ORV::PrototypeTemplate::Demo

@@ -1,0 +1,133 @@
+#include "samples/template_sample/TemplateSampleApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/app/GameLoop.h"
+#include "engine/core/Time.h"
+#include "engine/log/Log.h"
+#include "engine/window/WindowPresenter.h"
+#include "kit/event/EventSender.h"
+#include "samples/template_sample/DemoFlowManager.h"
+#include "samples/template_sample/DemoScene.h"
+#include "template/core/DeploymentSettings.h"
+#include "template/core/GameCoordinatorImpl.h"
+#include "template/core/TemplateGraph.h"
+
+namespace ORV::PrototypeTemplate::Demo {
+namespace {
+
+constexpr int kDefaultHeadlessLevels = 4;
+// After the last level, how long the run waits for its events to be posted before it quits.
+constexpr double kSettleSeconds = 3.0;
+
+bool LoadDeploymentSettings(const Engine::AppOptions& options) {
+  std::filesystem::path config = DeploymentSettings::DefaultPath;
+  if (options.config) config = *options.config;
+  else if (!std::filesystem::exists(config)) config = std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
+  try {
+    DeploymentSettings::SetProcessDefault(DeploymentSettings::Load(config));
+  } catch (const DeploymentSettingsError& error) {
+    std::fprintf(stderr, "template-sample: bad deployment settings: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
+
+const Kit::EventKit::EventSender* Sender() {
+  if (!TemplateGraph::TryGet()) return nullptr;
+  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
+  return coordinator ? coordinator->EventSender() : nullptr;
+}
+
+bool SenderSettled() {
+  const auto* sender = Sender();
+  return !sender || (sender->PendingCount() == 0 && sender->InFlightCount() == 0 && !sender->SendJobScheduled());
+}
+
+void PrintEventCounters() {
+  const auto* sender = Sender();
+  if (!sender) return;
+  const auto& c = sender->counters();
+  std::printf("events: %lld accepted, %lld delivered, %lld stored offline, %lld returned to the store, %lld dropped\n",
+              static_cast<long long>(c.accepted), static_cast<long long>(c.delivered),
+              static_cast<long long>(c.storedOffline), static_cast<long long>(c.returnedToStore),
+              static_cast<long long>(c.dropped()));
+}
+
+const char* ResultName(GameResultState result) {
+  switch (result) {
+    case GameResultState::Win: return "Win";
+    case GameResultState::Lose: return "Lose";
+    case GameResultState::Undefined: break;
+  }
+  return "Undefined";
+}
+
+void PrintLevel(int number, const DemoLevelReport& r) {
+  std::string reports;
+  if (r.startReported) reports += "StartLevel(" + std::to_string(r.levelId) + ")";
+  if (r.endReported) {
+    if (!reports.empty()) reports += " then ";
+    reports += "EndLevel(" + std::to_string(r.levelId) + ", " + ResultName(r.result) + ")";
+  }
+  std::printf("level %d %s: coordinator %s; taps %d, progression %.2f; level counter %d, currency %d\n",
+              number, r.result == GameResultState::Win ? "won" : "lost", reports.c_str(), r.taps, r.progression,
+              r.levelAfter, r.currencyAfter);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) {
+  if (!LoadDeploymentSettings(options)) return 2;
+  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
+  Engine::GameLoop loop(options);
+  Engine::Runtime& runtime = loop.runtime();
+  Engine::WindowOptions window;
+  window.title = "Template sample";
+  window.width = 540;
+  window.height = 960;
+  Engine::PresenterChoice choice = Engine::MakePresenter(runtime, options, window);
+  options.headless = !choice.window;
+  if (choice.window && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
+  if (options.headless) {
+    runtime.screen().width = window.width;
+    runtime.screen().height = window.height;
+  }
+  loop.SetPresenter(std::move(choice.presenter));
+  if (options.headless && !options.seconds && !options.levels) options.levels = kDefaultHeadlessLevels;
+
+  DemoSceneOptions sceneOptions;
+  sceneOptions.bot = options.headless || sample.bot;
+  DemoSceneParts parts = BuildDemoScene(runtime.scene(), sceneOptions);
+  int played = 0, won = 0;
+  std::optional<double> lastLevelEnd;
+  Engine::ScopedConnection reports = parts.flow->OnLevelReported().Subscribe([&](const DemoLevelReport& report) {
+    ++played;
+    if (report.result == GameResultState::Win) ++won;
+    PrintLevel(played, report);
+    if (options.levels && played == *options.levels) lastLevelEnd = Engine::Time::time();
+  });
+  loop.SetStopCondition([&] {
+    // The start-up runs within the first frame: not Ready after it means it raised.
+    if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) return true;
+    // Once the last level has been saved, the run waits a little for its events to go out.
+    return options.levels && lastLevelEnd &&
+           (SenderSettled() || Engine::Time::time() - *lastLevelEnd >= kSettleSeconds);
+  });
+  Engine::LoopResult result = loop.Run();
+  PrintEventCounters();
+  std::printf("template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s\n", played,
+              won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
+  if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
+    // The start-up raised (the log says what): not a successful run.
+    std::fprintf(stderr, "template-sample: the framework did not start\n");
+    return result.exitCode != 0 ? result.exitCode : 1;
+  }
+  return result.exitCode;
+}
+
+}  // namespace ORV::PrototypeTemplate::Demo

@@ -1,0 +1,54 @@
+#pragma once
+// Runs a sample program headless on a temporary data folder with its endpoints at a loopback
+// collector, and reads what the collector kept.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/files/Files.h"
+
+namespace SampleTests {
+
+struct ProgramResult {
+  int exitCode = -1;
+  /// Standard output only (the log goes to standard error).
+  std::string output;
+  std::string errors;
+  bool Printed(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
+};
+
+/// Runs `command` through the shell; standard error is kept in `errorsFile`.
+inline ProgramResult RunProgram(const std::string& command, const std::filesystem::path& errorsFile) {
+  ProgramResult result;
+  // The sanitizer build's leak check would fail the exit code over the shell's own allocations.
+  const std::string full = "ASAN_OPTIONS=detect_leaks=0 " + command + " 2>" + errorsFile.string();
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 512> buffer;
+  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.errors = Engine::Files::ReadAllText(errorsFile).value_or("");
+  return result;
+}
+
+/// `text` with every "http://127.0.0.1:8765" replaced by `base`.
+inline std::string PointedAt(std::string text, const std::string& base) {
+  const std::string local = "http://127.0.0.1:8765";
+  for (std::size_t at = text.find(local); at != std::string::npos; at = text.find(local, at + base.size()))
+    text.replace(at, local.size(), base);
+  return text;
+}
+
+/// The committed settings file `name` (under config/) with its local endpoints at `base`, written to `to`.
+inline std::filesystem::path SettingsAt(const std::string& name, const std::string& base, const std::filesystem::path& to) {
+  const auto text = Engine::Files::ReadAllText(std::filesystem::path(ORV_SOURCE_DIR) / "config" / name);
+  Engine::Files::WriteAllTextAtomic(to, PointedAt(text.value_or(""), base));
+  return to;
+}
+
+}  // namespace SampleTests

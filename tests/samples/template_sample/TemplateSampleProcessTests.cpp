@@ -1,0 +1,80 @@
+// The template-sample program as a tester runs it: headless, the bot playing, the development
+// endpoints at a loopback collector.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/files/TempFolder.h"
+#include "tests/apps/event-collector/CollectorFixture.h"
+#include "tests/samples/support/SampleRun.h"
+
+namespace {
+
+using CollectorTests::Query;
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(TemplateSampleProcessTest, TheBotsLevelsReachTheCollectorAsStartAndEndEventsAndTheCountersAreSaved) {
+  Engine::TempFolder folder;
+  const auto db = folder / "collector.db";
+  CollectorTests::RunningCollector collector(db);
+  const auto settings = SampleTests::SettingsAt("deployment.json", collector.Base(), folder / "deployment.json");
+  const auto data = folder / "data";
+  const auto run = SampleTests::RunProgram(std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --levels 4 --seed 3 --data-dir " +
+                                               data.string() + " --config " + settings.string(),
+                                           folder / "errors.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  // The bot's plan: win, lose (the wrong cube first), win, win.
+  EXPECT_TRUE(run.Printed("level 1 won: coordinator StartLevel(0) then EndLevel(0, Win); taps 4, progression 1.00; "
+                          "level counter 1, currency 4"))
+      << run.output;
+  EXPECT_TRUE(run.Printed("level 2 lost: coordinator StartLevel(1) then EndLevel(1, Lose); taps 1, progression 0.25; "
+                          "level counter 1, currency 4"))
+      << run.output;
+  EXPECT_TRUE(run.Printed("level 3 won: coordinator StartLevel(1) then EndLevel(1, Win)")) << run.output;
+  EXPECT_TRUE(run.Printed("level 4 won: coordinator StartLevel(2) then EndLevel(2, Win); taps 4, progression 1.00; "
+                          "level counter 3, currency 12"))
+      << run.output;
+  EXPECT_TRUE(run.Printed("events: 9 accepted, 9 delivered")) << run.output;
+  EXPECT_TRUE(run.Printed("template-sample: 4 levels played, 3 won, 1 lost")) << run.output;
+
+  EXPECT_EQ(Query(db, "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events ORDER BY local_ts_millis, id"),
+            (Rows{{"application_start", "", ""},
+                  {"start_level", "0", ""},
+                  {"end_level", "0", "1"},
+                  {"start_level", "1", ""},
+                  {"end_level", "1", "0"},
+                  {"start_level", "1", ""},
+                  {"end_level", "1", "1"},
+                  {"start_level", "2", ""},
+                  {"end_level", "2", "1"}}));
+  EXPECT_EQ(Engine::Files::ReadAllText(data / "proto_demo_data.data").value_or(""),
+            R"({"Currency_demo_currency_value":12,"Level_demo_level_level":3})");
+  EXPECT_FALSE(Query(db, "SELECT COUNT(*) FROM pings").empty());
+}
+
+TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
+  Engine::TempFolder folder;
+  const auto settings = folder / "bad.json";
+  Engine::Files::WriteAllTextAtomic(settings, R"({"nope": 1})");
+  const auto run = SampleTests::RunProgram(std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
+                                               (folder / "data").string() + " --config " + settings.string(),
+                                           folder / "errors.txt");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("bad deployment settings"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("nope"), std::string::npos) << run.errors;
+}
+
+TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
+  Engine::TempFolder folder;
+  // The installation id's file cannot be read: a folder stands where it should be.
+  std::filesystem::create_directories(folder / "data" / "game_event_iid.dat");
+  const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
+                                               (folder / "data").string(),
+                                           folder / "errors.txt");
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_NE(run.errors.find("game_event_iid.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("template-sample: the framework did not start"), std::string::npos) << run.errors;
+}
+
+}  // namespace
