@@ -22,14 +22,10 @@ constexpr const char* kSchema =
 
 // An event's identity: the device sends a batch again when its answer was lost, and the copy must
 // not be stored twice. Absent fields take part as null.
-std::string ContentKey(const nlohmann::ordered_json& event) {
-  nlohmann::ordered_json key = nlohmann::ordered_json::array();
-  for (const char* field : {"installation_id", "local_ts_millis", "event_type", "value"}) {
-    const auto it = event.find(field);
-    key.push_back(it == event.end() ? nlohmann::ordered_json() : *it);
-  }
-  return key.dump();
-}
+// An event's identity: its whole content (installation id, time stamp, type, value and every other
+// field). A batch sent again after a lost answer repeats its events byte for byte; two distinct events
+// that share a time stamp, type and value but differ in a field are both kept.
+std::string ContentKey(const nlohmann::ordered_json& event) { return event.dump(); }
 
 std::int64_t NowMillis() {
   using namespace std::chrono;

@@ -180,20 +180,23 @@ TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
   EXPECT_EQ(collector.Lines().back(), "GET /x\\x1b[2J 404");
 }
 
-// The device sends a batch again when its answer was lost: each event is stored once, keyed by
-// its installation id, time stamp, type and value, and /stats counts the repeats dropped.
+// The device sends a batch again when its answer was lost: each event is stored once, keyed by its
+// whole content (installation id, time stamp, type, value and its other fields), and /stats counts
+// the repeats dropped. An event that differs from another only in a further field is its own.
 TEST_F(CollectorTest, StoresEachEventOnceAndCountsTheRepeats) {
   const std::string another =
       R"({"events":[{"event_type":"start_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"},)"
       R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
       R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":5},)"
-      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":6}]})";
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":6},)"
+      R"({"event_type":"end_level","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":6,)"
+      R"("tester":"alice"}]})";
   struct Step {
     const std::string* body;
     int rows;     // events in the database after it
     int repeats;  // repeats dropped so far
   };
-  const Step steps[] = {{&kBatch, 2, 0}, {&kBatch, 2, 2}, {&another, 4, 4}};
+  const Step steps[] = {{&kBatch, 2, 0}, {&kBatch, 2, 2}, {&another, 5, 4}};
   for (const Step& step : steps) {
     auto answer = client.Post("/ev", BatchHeaders(), *step.body, "application/json");
     ASSERT_TRUE(answer);
