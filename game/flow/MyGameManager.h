@@ -58,8 +58,10 @@ class MyGameManager : public Engine::Component {
   void Success();
   /// EndGame → EndScreen, lost.
   void Fail();
-  /// Adds to the banked total and puts it into the store (written at the next level end).
+  /// Adds to the banked total and puts it into the store (written by the next SaveProgress).
   void AddCoinToTotal(int amount);
+  /// Writes the save store's file now (a claim's last coin, the application quitting, a level end).
+  void SaveProgress();
   /// True when the family is the level's goal.
   bool IsTypeGood(LimbType type) const;
   /// True when exactly one of the two families is good.
@@ -73,6 +75,11 @@ class MyGameManager : public Engine::Component {
   std::optional<int> StoredInt(const char* key) const;
 
   Engine::ScopedConnection _frameworkStatus;
+  Engine::ScopedConnection _quit;
+  /// Set by the first Reset: steering before it has no level to start.
+  bool _levelPrepared = false;
+  /// Coins put into the store since the file was last written.
+  bool _coinsUnsaved = false;
 };
 
 /// The family's name for messages.

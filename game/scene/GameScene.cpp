@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PlayerSpeed.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/scene/FinishBuilder.h"
 #include "game/scene/ShortFight.h"
 #include "game/scene/SteeringBot.h"
 #include "game/scene/Visuals.h"
@@ -277,8 +278,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
     shortFight.Enemy = parts.enemy;
     fight = &shortFight;
   }
-  Engine::GameObject& endObject = scene.CreateGameObject("EndScreen");
-  EndScreenBehaviour& endScreen = options.addEndScreen ? options.addEndScreen(endObject) : endObject.AddComponent<ShortEndScreen>();
+  EndScreenBehaviour& endScreen = BuildEndScreen(scene, parts, options.bot, options.addEndScreen);
   // The game manager last, so that its start-up finds everything in place.
   parts.manager = &BuildManager(scene, assets, options);
 

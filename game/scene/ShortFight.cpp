@@ -1,6 +1,5 @@
 #include "game/scene/ShortFight.h"
 
-#include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 
@@ -13,14 +12,4 @@ void ShortFightManager::StartFight() { StartRoutine(WinLater()); }
 Engine::Routine ShortFightManager::WinLater() {
   co_await Engine::WaitForSeconds{fightSeconds};
   if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();
-}
-
-void ShortEndScreen::EndLevel(bool, const Level&) {
-  if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnEndScreen();
-  StartRoutine(NextLevelLater());
-}
-
-Engine::Routine ShortEndScreen::NextLevelLater() {
-  co_await Engine::WaitForSeconds{secondsBeforeNextLevel};
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Reset();
 }

@@ -1,11 +1,9 @@
 #pragma once
-// The fight and end screen the game plays until the real fight exists: the enemy is regenerated at
-// every level reset and beaten a moment after the fight starts, and the end screen prepares the next
-// level shortly after.
+// The fight the game plays until the real fight exists: the enemy is regenerated at every level
+// reset and beaten a moment after the fight starts.
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/flow/EndScreenBehaviour.h"
 #include "game/flow/FightManager.h"
 #include "game/monster/RandomMonsterGenerator.h"
 
@@ -21,13 +19,4 @@ class ShortFightManager : public FightManager {
 
  private:
   Engine::Routine WinLater();
-};
-
-class ShortEndScreen : public EndScreenBehaviour {
- public:
-  double secondsBeforeNextLevel = 0.5;
-  void EndLevel(bool isWin, const Level& level) override;
-
- private:
-  Engine::Routine NextLevelLater();
 };
