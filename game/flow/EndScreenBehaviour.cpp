@@ -49,6 +49,7 @@ void EndScreenBehaviour::Continue() {
   const int claim = manager->CoinsThisLevel * manager->CoinsMultiplier;
   ::CoinCollectFx* fx = CoinCollectFx.Get();
   if (fx) fx->ParticleCoint = claim;
+  OnClaim.Raise(claim);
   if (claim <= 0 || !fx) {
     if (claim > 0) {
       // No effect to fly them: bank the claim directly.

@@ -31,6 +31,9 @@ class EndScreenBehaviour : public Engine::Component {
   double secondsBeforeButton = 3.0;
   double secondsBeforeNextLevel = 0.5;
 
+  /// Raised by Continue with the claim (CoinsThisLevel × CoinsMultiplier, 0 to continue).
+  Engine::Signal<int> OnClaim;
+
   /// Shows the end screen for the level just decided, the button after secondsBeforeButton.
   virtual void EndLevel(bool isWin, const Level& level);
   /// The button: claims CoinsThisLevel × CoinsMultiplier, or goes on to the next level at once.

@@ -129,6 +129,7 @@ void MyGameManager::ReachEndGame() {
 
 void MyGameManager::Success() {
   if (_GameState != GameState::EndGame) return;
+  LevelWon = true;
   if (Character* player = ReferenceManager::player()) player->SucessLevel();
   SetCameraActive(ReferenceManager::SetupCameraWin(), true);
   EndGame();
@@ -137,6 +138,7 @@ void MyGameManager::Success() {
 
 void MyGameManager::Fail() {
   if (_GameState != GameState::EndGame) return;
+  LevelWon = false;
   if (Character* player = ReferenceManager::player()) player->FailLevel();
   SetCameraActive(ReferenceManager::SetupCameraLose(), true);
   EndGame();

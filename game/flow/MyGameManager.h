@@ -33,6 +33,8 @@ class MyGameManager : public Engine::Component {
   /// Scene data: the families that can occur in this game (two or more).
   std::vector<LimbType> LimbsInGame;
   GameState _GameState = GameState::PreGame;
+  /// Whether the level that ended last was won (set by Success and Fail).
+  bool LevelWon = false;
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
 
   /// Starts the framework after four frames of waiting (in the fifth frame after creation); it must

@@ -91,8 +91,9 @@ void BuildBlockWall(Engine::Scene& scene, Engine::GameObject& marker) {
       body.SetMass(0.5f);
       body.SetConstraints(Engine::RigidbodyConstraints::FreezeAll);
     }
+  // The trigger stands just before the blocks, so the blocks themselves never touch it.
   auto& trigger = marker.AddComponent<Engine::BoxCollider>();
-  trigger.SetCenter({0, 0.6f, 0});
+  trigger.SetCenter({0, 0.6f, -0.9f});
   trigger.SetSize({1.8f, 1.2f, 1.0f});
   trigger.SetIsTrigger(true);
   auto& wall = marker.AddComponent<WallBlocksBehavious>();

@@ -10,9 +10,12 @@ void WallBlocksBehavious::FecthBlocks() {
   for (Engine::Rigidbody* body : gameObject().GetComponentsInChildren<Engine::Rigidbody>(true)) blocks.emplace_back(body);
 }
 
-void WallBlocksBehavious::OnTriggerEnter(Engine::Collider&) {
+void WallBlocksBehavious::OnTriggerEnter(Engine::Collider& other) {
   // Contacts already gathered in this step may still arrive after the trigger is off.
   if (_burst) return;
+  // The wall's own blocks are not something running into it.
+  for (const auto& block : blocks)
+    if (block && other.attachedRigidbody() == block.Get()) return;
   _burst = true;
   if (Engine::Collider* trigger = Collider.Get()) trigger->SetEnabled(false);
   const Character* player = ReferenceManager::player();
