@@ -71,6 +71,7 @@ void InputState::BeginFrame() {
   _keysUp = std::exchange(_keysReleaseEvents, {});
   _keysHeld = _keysPressed;
 
+  PrimaryFromTouches();
   _frameTouches.clear();
   for (auto& t : _rawTouches) {
     Touch touch;
@@ -88,6 +89,34 @@ void InputState::BeginFrame() {
   // A touch that ended is reported for one frame, then forgotten.
   _rawTouches.erase(std::remove_if(_rawTouches.begin(), _rawTouches.end(), [](auto& t) { return t.ended; }),
                     _rawTouches.end());
+}
+
+void InputState::PrimaryFromTouches() {
+  if (_frame.held || _frame.up) return;  // the mouse has the pointer this frame
+  RawTouch* primary = nullptr;
+  for (auto& t : _rawTouches)  // the ended one first: it still reports its release
+    if (t.fingerId == _primaryFinger) {
+      primary = &t;
+      break;
+    }
+  if (!primary) {
+    for (auto& t : _rawTouches)
+      if (t.began) {
+        primary = &t;
+        break;
+      }
+  }
+  if (!primary) {
+    _primaryFinger = -1;
+    return;
+  }
+  _primaryFinger = primary->fingerId;
+  // A finger down and up within one frame is still a press and a release.
+  _frame.down = primary->began;
+  _frame.up = primary->ended;
+  _frame.held = !primary->ended || primary->began;
+  _frame.position = _position = primary->position;
+  if (primary->ended) _primaryFinger = -1;
 }
 
 }  // namespace Engine

@@ -40,7 +40,9 @@ enum class KeyCode : int {
 };
 
 /// The input of one runtime. Feeders report events as they come; the runtime takes a snapshot at
-/// the start of each frame, so a press and release within one frame still count.
+/// the start of each frame, so a press and release within one frame still count. The primary
+/// pointer is the mouse or, while the mouse button is up, the first finger down (held until it
+/// lifts; a second finger never takes over).
 class InputState {
  public:
   explicit InputState(Runtime& runtime);
@@ -82,6 +84,7 @@ class InputState {
     bool began, ended, canceled;
   };
   RawTouch* FindTouch(int fingerId);
+  void PrimaryFromTouches();
 
   Runtime& _runtime;
   // Raw state between frames.
@@ -90,6 +93,8 @@ class InputState {
   glm::vec2 _position{0.0f};
   std::set<KeyCode> _keysPressed, _keysPressEvents, _keysReleaseEvents;
   std::vector<RawTouch> _rawTouches;
+  // The finger acting as the primary pointer, or -1.
+  int _primaryFinger = -1;
   // This frame.
   PointerFrame _frame;
   std::set<KeyCode> _keysDown, _keysHeld, _keysUp;

@@ -11,7 +11,7 @@
 #include "game/flow/Character.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/ReferenceManager.h"
-#include "game/flow/FightManager.h"
+#include "game/fight/FightManager.h"
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 #include "template/services/DataManagerImpl.h"

@@ -4,7 +4,7 @@
 #include "game/flow/Character.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
-#include "game/flow/FightManager.h"
+#include "game/fight/FightManager.h"
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"

@@ -3,10 +3,12 @@
 
 #include "game/monster/LimbAppearenceBehaviour.h"
 
+class ArmAttackBehaviour;
+
 class ArmAppearenceBehaviour : public LimbAppearenceBehaviour {
  public:
-  /// The arm's attack driver (the fight fills it).
-  Engine::Ref<Engine::Component> ArmAttackBehaviour;
+  /// The arm's attack driver.
+  Engine::Ref<::ArmAttackBehaviour> ArmAttackBehaviour;
 
   void SetActive(bool isActive, bool isCompleted) override;
 

@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/MonsterFightBehaviour.h"
+#include "game/fight/MonsterFightBehaviour.h"
 
 class MonsterApearenceBehaviour;
 class BodyManager;

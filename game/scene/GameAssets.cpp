@@ -60,6 +60,8 @@ GameAssets GameAssets::Load(const std::filesystem::path& folder) {
       ParseMonsterSettings(ReadAssetFile(folder / "monster.json"), "monster.json", assets.settings.LimbsInGame));
   assets.chunks = LoadChunkLibrary(folder / "chunks.json", MakeChunkDecorator(assets.monsters));
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
+  if (std::filesystem::exists(folder / "fight.json"))
+    assets.fight = ParseFightSettings(ReadAssetFile(folder / "fight.json"), "fight.json");
   return assets;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/curve/AnimationCurve.h"
+#include "game/fight/FightSettings.h"
 #include "game/monster/LimbType.h"
 #include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
@@ -25,8 +26,10 @@ struct GameAssets {
   std::shared_ptr<const MonsterSettings> monsters;
   ChunkLibrary chunks;
   std::shared_ptr<LevelCollection> catalogue;
+  /// The fight's values (the defaults when the folder has no fight.json).
+  FightSettings fight;
 
-  /// Loads game.json, monster.json, chunks.json and levels.json from `folder`; raises TrackAssetError naming the
+  /// Loads game.json, monster.json, chunks.json, levels.json and fight.json (optional) from `folder`; raises TrackAssetError naming the
   /// file and the field on bad data.
   static GameAssets Load(const std::filesystem::path& folder);
   /// The folder the build was made with (the source tree's assets/), unless MONSTER_RUN_ASSETS says otherwise.

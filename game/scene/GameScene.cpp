@@ -14,8 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/PlayerSpeed.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/scene/FightBot.h"
+#include "game/scene/FightBuilder.h"
 #include "game/scene/FinishBuilder.h"
-#include "game/scene/ShortFight.h"
 #include "game/scene/SteeringBot.h"
 #include "game/scene/Visuals.h"
 
@@ -250,7 +251,10 @@ MyGameManager& BuildManager(Engine::Scene& scene, const GameAssets& assets, cons
     m.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
     return Engine::Connection{};
   };
-  if (options.bot) managerObject.AddComponent<SteeringBot>();
+  if (options.bot) {
+    managerObject.AddComponent<SteeringBot>();
+    managerObject.AddComponent<FightBot>();
+  }
   return manager;
 }
 
@@ -269,15 +273,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.hud = &BuildHud(scene, *assets.monsters);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
-  Engine::GameObject& fightObject = scene.CreateGameObject("Fight");
-  FightManager* fight = nullptr;
-  if (options.addFight) {
-    fight = &options.addFight(fightObject);
-  } else {
-    auto& shortFight = fightObject.AddComponent<ShortFightManager>();
-    shortFight.Enemy = parts.enemy;
-    fight = &shortFight;
-  }
+  FightManager& fight = BuildFight(scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud}, options.addFight);
   EndScreenBehaviour& endScreen = BuildEndScreen(scene, parts, options.bot, options.addEndScreen);
   // The game manager last, so that its start-up finds everything in place.
   parts.manager = &BuildManager(scene, assets, options);
@@ -286,7 +282,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   registry.EndBehaviour = &endScreen;
   registry.SplineChunkAssembler = parts.assembler;
   registry.GameUIManager = parts.hud;
-  registry.FightManager = fight;
+  registry.FightManager = &fight;
   registry.Player = parts.player;
   registry._mainCamera = cameras.main;
   registry._setupCameraGame = cameras.game;

@@ -11,7 +11,7 @@
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 #include "game/flow/EndScreenBehaviour.h"
-#include "game/flow/FightManager.h"
+#include "game/fight/FightManager.h"
 #include "game/monster/RandomMonsterGenerator.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
 #include "game/scene/MonsterBuilder.h"
@@ -23,8 +23,8 @@ struct GameSceneOptions {
   /// Starts the framework in the game manager's fifth frame (the app passes the framework's start-up);
   /// by default the game is told at once that the framework is ready. Returns the status subscription.
   std::function<Engine::Connection(MyGameManager&)> startFramework;
-  /// Add the fight and end screen components; by default the short fight (a win a second after the
-  /// start, the enemy regenerated at each reset) and the end screen with its claim and flying coins.
+  /// Add the fight loop and end screen components in place of the game's (the fighters stay); by
+  /// default the fight of the designer data and the end screen with its claim and flying coins.
   std::function<FightManager&(Engine::GameObject&)> addFight;
   std::function<EndScreenBehaviour&(Engine::GameObject&)> addEndScreen;
   /// Adds the steering bot (headless runs).

@@ -41,16 +41,16 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   EXPECT_NE(first.output.find("prepared: \"First steps\""), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("level 1 finish reached"), std::string::npos) << first.output;
   // A level is played from drag to claim: its coins are banked and the next level is prepared.
-  EXPECT_NE(first.output.find("level 1 claimed 10 | coins 10 x1, banked 0"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("level 1 claimed 30 | coins 10 x3, banked 0"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("2 levels prepared, 1 started, 1 finished, 1 ended (1 won, 0 lost), 1 claimed, 1 banked"),
             std::string::npos) << first.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":10})");
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":30})");
 
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 10"), std::string::npos)
+  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 30"), std::string::npos)
       << second.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":28})");
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":84})");
 }
 
 TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {

@@ -25,6 +25,8 @@ struct RecordingFight : FightManager {
   Engine::Ref<RandomMonsterGenerator> Enemy;
   void OnRefreshLevel() override;
   void StartFight() override { journal->push_back("fight.StartFight"); }
+  /// Records only: the fight loop's own per-frame step (taps, the enemy's timer) does not run.
+  void Update() override {}
 };
 
 struct RecordingEndScreen : EndScreenBehaviour {

@@ -1,0 +1,157 @@
+#include "game/fight/FightManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "game/fight/FloatingTextBehaviour.h"
+#include "game/fight/MonsterFightBehaviour.h"
+#include "game/flow/Character.h"
+#include "game/flow/MyGameManager.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/RandomMonsterGenerator.h"
+#include "game/monster/SuccessGaugeBehaviour.h"
+
+namespace {
+
+using State = MyGameManager::GameState;
+
+MonsterFightBehaviour* PlayerFighter() {
+  Character* player = ReferenceManager::player();
+  return player ? player->MonsterFightBehaviour.Get() : nullptr;
+}
+
+void Play(Engine::HapticPreset preset) { Engine::Haptics::Current().PlayPreset(preset); }
+
+}  // namespace
+
+glm::vec3 FightManager::DefeatImpulse(glm::vec2 killDirection, const glm::vec3& forward, const glm::vec3& up, float strength) {
+  const glm::vec2 k = glm::normalize(killDirection);
+  return glm::normalize(up * k.y - forward * k.x) * strength;
+}
+
+float FightManager::GaugeProgress() const {
+  const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
+  return gauge ? gauge->Progress : 0.0f;
+}
+
+void FightManager::OnRefreshLevel() {
+  if (RandomMonsterGenerator* enemy = IaMonster.Get()) enemy->Reset();
+  // A fight flings the player's body as a dynamic one; the next run's follower moves it again.
+  if (MonsterFightBehaviour* fighter = PlayerFighter())
+    if (Engine::Rigidbody* body = fighter->Rigidbody.Get()) {
+      body->SetVelocity(glm::vec3(0.0f));
+      body->SetAngularVelocity(glm::vec3(0.0f));
+      body->SetIsKinematic(true);
+    }
+  PlayerHealth = 100.0f;
+  IaHealth = 100.0f;
+  RefreshVisuals();
+}
+
+void FightManager::StartFight() {
+  iaAttackTimer = IaAttackCooldown;
+  PlayerHealth = 100.0f;
+  IaHealth = 100.0f;
+}
+
+void FightManager::OnAttackLand(bool isPlayer) {
+  if (isPlayer) PlayerAttackLand();
+  else IaAttackLand();
+}
+
+void FightManager::Update() {
+  if (Engine::Input::GetKeyDown(Engine::KeyCode::H))
+    if (Character* player = ReferenceManager::player())
+      FloatingTextBehaviour::Instantiate(player->transform().position() + glm::vec3(0, 2, 0), "-10", 0.5f, 10.0f,
+                                         Engine::Color(1, 0, 0, 1), 10.0f, 5.0f);
+  const MyGameManager* manager = ReferenceManager::myGameManager();
+  if (!manager || manager->state() != State::EndGame) return;
+  if (Engine::Input::GetMouseButtonDown(0)) PlayerAttack();
+  iaAttackTimer -= static_cast<float>(Engine::Time::deltaTime());
+  if (iaAttackTimer <= 0) {
+    iaAttackTimer += IaAttackCooldown;
+    IaAttack();
+  }
+}
+
+void FightManager::PlayerAttack() {
+  Play(Engine::HapticPreset::LightImpact);
+  if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->StartAttack();
+}
+
+void FightManager::IaAttack() {
+  if (RandomMonsterGenerator* enemy = IaMonster.Get())
+    if (MonsterFightBehaviour* fighter = enemy->MonsterFightBehaviour.Get()) fighter->StartAttack();
+}
+
+void FightManager::PlayerAttackLand() {
+  const int damage = static_cast<int>(MaxPlayerAttackDamage.Evaluate(GaugeProgress()));
+  if (RandomMonsterGenerator* enemy = IaMonster.Get())
+    if (MonsterFightBehaviour* fighter = enemy->MonsterFightBehaviour.Get()) fighter->OnTakeDamage(damage);
+  IaHealth -= static_cast<float>(damage);
+  RefreshVisuals();
+  if (IaHealth <= 0) OnWin();
+}
+
+void FightManager::IaAttackLand() {
+  if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->OnTakeDamage(static_cast<int>(IaAttackDamage));
+  PlayerHealth -= IaAttackDamage;
+  RefreshVisuals();
+  if (PlayerHealth <= 0) OnFail();
+}
+
+void FightManager::RefreshVisuals() {
+  if (Engine::Image* bar = IaHealthBar.Get()) bar->SetFillAmount(IaHealth / 100.0f);
+  if (Engine::Image* bar = PlayerHealthBar.Get()) bar->SetFillAmount(PlayerHealth / 100.0f);
+}
+
+void FightManager::OnWin() {
+  Play(Engine::HapticPreset::Success);
+  if (RandomMonsterGenerator* enemy = IaMonster.Get()) {
+    if (Engine::LegStepper* stepper = enemy->Stepper.Get()) stepper->SetEnabled(false);
+    if (Engine::Rigidbody* body = enemy->Rigidbody.Get()) {
+      const Engine::Transform& frame = enemy->target ? enemy->target->transform() : body->transform();
+      MakeFighterBodyDynamic(*body);
+      body->AddForce(DefeatImpulse(KillDirection, frame.forward(), frame.up(), KillForceByProgress.Evaluate(GaugeProgress())),
+                     Engine::ForceMode::Impulse);
+    }
+  }
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();
+}
+
+void FightManager::OnFail() {
+  Play(Engine::HapticPreset::Failure);
+  Character* player = ReferenceManager::player();
+  if (player) {
+    if (Engine::Collider* collider = player->Collider.Get()) collider->SetIsTrigger(false);
+    if (::MonsterApearenceBehaviour* monster = player->MonsterApearenceBehaviour.Get())
+      if (Engine::LegStepper* stepper = monster->LocomotionStepper.Get()) stepper->SetEnabled(false);
+    MonsterFightBehaviour* fighter = player->MonsterFightBehaviour.Get();
+    Engine::Rigidbody* body = fighter ? fighter->Rigidbody.Get() : nullptr;
+    if (body && player->SplineFollower) {
+      const Engine::Transform& frame = player->SplineFollower->transform();
+      MakeFighterBodyDynamic(*body);
+      body->AddForce(
+          DefeatImpulse(KillDirection, frame.forward(), frame.up(), PlayerillForceByProgress.Evaluate(GaugeProgress())),
+          Engine::ForceMode::Impulse);
+    }
+  }
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Fail();
+}
+
+void FightManager::DebugWin() {
+  if (!Engine::Application::isPlaying()) return;
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->_GameState = State::EndGame;
+  OnWin();
+}
+
+void FightManager::DebugLose() {
+  if (!Engine::Application::isPlaying()) return;
+  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->_GameState = State::EndGame;
+  OnFail();
+}

@@ -1,0 +1,71 @@
+#include "game/fight/MonsterFightBehaviour.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/random/RandomElement.h"
+#include "game/fight/ArmAttackBehaviour.h"
+#include "game/fight/FightManager.h"
+#include "game/fight/FloatingTextBehaviour.h"
+#include "game/flow/PlayerController.h"
+#include "game/flow/ReferenceManager.h"
+#include "game/monster/BodyManager.h"
+#include "game/monster/MonsterApearenceBehaviour.h"
+
+void MonsterFightBehaviour::Awake() { isPlayer = gameObject().GetComponent<PlayerController>() != nullptr; }
+
+std::vector<ArmAppearenceBehaviour*> MonsterFightBehaviour::AttackCandidates() const {
+  std::vector<ArmAppearenceBehaviour*> candidates;
+  const ::MonsterApearenceBehaviour* monster = MonsterApearenceBehaviour.Get();
+  if (!monster) return candidates;
+  for (const auto& arm : monster->fullyGrowedArms)
+    if (arm) candidates.push_back(arm.Get());
+  for (const auto& arm : monster->fullyGrowedArms)
+    if (arm && !(arm->ArmAttackBehaviour && arm->ArmAttackBehaviour->IsAttacking)) candidates.push_back(arm.Get());
+  return candidates;
+}
+
+void MonsterFightBehaviour::StartAttack() {
+  const std::vector<ArmAppearenceBehaviour*> candidates = AttackCandidates();
+  if (candidates.empty()) return;
+  if (ArmAttackBehaviour* driver = Engine::RandomElement(candidates)->ArmAttackBehaviour.Get()) driver->Attack();
+}
+
+void MonsterFightBehaviour::OnAttackLand() {
+  if (FightManager* fight = ReferenceManager::fightManager()) fight->OnAttackLand(isPlayer);
+}
+
+void MonsterFightBehaviour::OnTakeDamage(int damageTaken) {
+  if (Engine::Rigidbody* body = Rigidbody.Get()) {
+    const Engine::Transform& t = body->transform();
+    MakeFighterBodyDynamic(*body);
+    const glm::vec3 at = t.position() + glm::vec3(0, 1, 0) * t.localScale().y;
+    body->AddForceAtPosition(-t.forward() * impactForce, at, Engine::ForceMode::VelocityChange);
+  }
+  if (::BodyManager* bodies = BodyManager.Get()) bodies->TakeDamage();
+  const glm::vec3 base = Rigidbody ? Rigidbody->transform().position() : transform().position();
+  FloatingTextBehaviour::Instantiate(base + glm::vec3(0, 2, 0), "-" + std::to_string(damageTaken), 0.5f, 10.0f,
+                                     Engine::Color(1, 0, 0, 1), 10.0f, 5.0f);
+}
+
+void MakeFighterBodyDynamic(Engine::Rigidbody& body) {
+  if (body.isKinematic()) {
+    // The player's root carries only its trigger while it runs; as a dynamic body it needs a solid
+    // shape, or it would fall through the floor at the first push.
+    for (Engine::Collider* collider : body.gameObject().GetComponents<Engine::Collider>()) collider->SetIsTrigger(false);
+    body.SetIsKinematic(false);
+    // Moved by its follower, it carries that motion's speed; the push starts from rest.
+    body.SetVelocity(glm::vec3(0.0f));
+    body.SetAngularVelocity(glm::vec3(0.0f));
+  }
+  // The world rebinds the body and takes its pose from the transform (the follower parked it)
+  // before the push arrives, not at the next step, so the push is neither lost nor misplaced.
+  Engine::PhysicsWorld::Of(Engine::Runtime::Current()).SyncTransforms();
+  body.WakeUp();
+}
