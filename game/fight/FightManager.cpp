@@ -1,5 +1,8 @@
 #include "game/fight/FightManager.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -26,6 +29,15 @@ MonsterFightBehaviour* PlayerFighter() {
 }
 
 void Play(Engine::HapticPreset preset) { Engine::Haptics::Current().PlayPreset(preset); }
+
+// Truncation toward zero to a 32-bit integer; a designer value beyond its range is held at the
+// range's end (and NaN reads as 0) rather than left to an undefined conversion.
+int TruncateDamage(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
 
 }  // namespace
 
@@ -90,7 +102,7 @@ void FightManager::IaAttack() {
 }
 
 void FightManager::PlayerAttackLand() {
-  const int damage = static_cast<int>(MaxPlayerAttackDamage.Evaluate(GaugeProgress()));
+  const int damage = TruncateDamage(MaxPlayerAttackDamage.Evaluate(GaugeProgress()));
   if (RandomMonsterGenerator* enemy = IaMonster.Get())
     if (MonsterFightBehaviour* fighter = enemy->MonsterFightBehaviour.Get()) fighter->OnTakeDamage(damage);
   IaHealth -= static_cast<float>(damage);
@@ -99,7 +111,7 @@ void FightManager::PlayerAttackLand() {
 }
 
 void FightManager::IaAttackLand() {
-  if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->OnTakeDamage(static_cast<int>(IaAttackDamage));
+  if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->OnTakeDamage(TruncateDamage(IaAttackDamage));
   PlayerHealth -= IaAttackDamage;
   RefreshVisuals();
   if (PlayerHealth <= 0) OnFail();

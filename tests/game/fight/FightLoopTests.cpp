@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "FightFixture.h"
+#include "engine/core/Application.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
@@ -73,16 +75,18 @@ TEST_P(PlayerBlow, LandsTheTruncatedCurveValue) {
   fight->OnAttackLand(true);
   EXPECT_EQ(FloatingTexts(), std::vector<std::string>{c.shown});
   EXPECT_FLOAT_EQ(fight->IaHealth, c.enemyHealthAfter);
-  EXPECT_FLOAT_EQ(fight->IaHealthBar->fillAmount(), std::min(1.0f, c.enemyHealthAfter / 100.0f));
+  EXPECT_FLOAT_EQ(fight->IaHealthBar->fillAmount(), std::clamp(c.enemyHealthAfter / 100.0f, 0.0f, 1.0f));
   EXPECT_FLOAT_EQ(fight->PlayerHealth, 100.0f);
-  EXPECT_EQ(state(), State::EndGame);
+  EXPECT_EQ(state(), c.enemyHealthAfter > 0 ? State::EndGame : State::EndScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fight, PlayerBlow,
                          ::testing::Values(PlayerBlowCase{"Fraction", 27.9f, "-27", 73.0f},
                                            PlayerBlowCase{"Whole", 27.0f, "-27", 73.0f},
                                            PlayerBlowCase{"BelowOne", 0.9f, "-0", 100.0f},
-                                           PlayerBlowCase{"NegativeHeals", -5.5f, "--5", 105.0f}),
+                                           PlayerBlowCase{"NegativeHeals", -5.5f, "--5", 105.0f},
+                                           // Beyond the integer range the blow is held at its end.
+                                           PlayerBlowCase{"HugeValue", 1e20f, "-2147483647", 100.0f - 2147483647.0f}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(FightFixture, AnEnemyBlowShowsTheTruncatedNumberButRemovesTheFullValue) {
@@ -161,6 +165,17 @@ TEST_F(FightFixture, TheFirstTouchTapsLikeTheMouse) {
   sim.input().TouchEnded(4, {300, 900});
   sim.Step();
   EXPECT_EQ(player.starts, 1);
+}
+
+TEST_F(FightFixture, AFingerDragStartsTheRunAndSteers) {
+  sim.input().TouchBegan(2, {540, 600});
+  sim.Step();
+  for (int i = 1; i <= 5; ++i) {
+    sim.input().TouchMoved(2, {540.0f + 20.0f * static_cast<float>(i), 600});
+    sim.Step();
+  }
+  EXPECT_EQ(state(), State::Game);
+  EXPECT_GT(parts.player->SplineFollower->motion.offset.x, 0.0f);
 }
 
 // ---- Health bars and level reset. ----
@@ -262,7 +277,11 @@ TEST_F(FightFixture, AHitPushesTheVictimBackAndFlashesItsBody) {
   const glm::vec3 before = enemy.velocity();
   fight->OnAttackLand(true);
   EXPECT_TRUE(Near(enemy.velocity() - before, back * parts.enemy->MonsterFightBehaviour->impactForce, 1e-3f))
-      << "a speed change of impactForce: " << enemy.velocity().x << " " << enemy.velocity().y << " " << enemy.velocity().z;
+      << "a speed change of impactForce";
+  int flashing = 0;
+  for (const auto& body : parts.enemyMonster.body->Bodys)
+    if (body->gameObject().activeSelf()) flashing += body->DamageVisualTimer > 0;
+  EXPECT_EQ(flashing, 1) << "the shown body flashes";
   sim.RunFrames(10);
   EXPECT_GT(glm::dot(enemy.transform().position() - start, back), 0.1f);
   // The player, kinematic until then, is pushed as well, and stays on the floor.
@@ -272,6 +291,22 @@ TEST_F(FightFixture, AHitPushesTheVictimBackAndFlashesItsBody) {
   const glm::vec3 playerNow = parts.player->transform().position();
   EXPECT_GT(glm::dot(playerNow - playerStart, -parts.player->transform().forward()), 0.1f);
   EXPECT_NEAR(playerNow.y, playerStart.y, 0.1f) << "stands on the floor";
+}
+
+// ---- The debug hooks force the outcome, only while the game is playing. ----
+
+TEST_F(FightFixture, DebugWinAndLoseForceTheOutcomeWhilePlaying) {
+  parts.manager->StartPlaying();  // still running on the track
+  fight->DebugLose();
+  EXPECT_EQ(journal, std::vector<std::string>{"end.EndLevel loss A"});
+  EXPECT_FALSE(parts.player->Collider->isTrigger());
+  parts.manager->Reset();
+  Engine::Application::SetIsPlaying(false);
+  fight->DebugWin();
+  EXPECT_EQ(state(), State::PreGame) << "ignored outside play";
+  Engine::Application::SetIsPlaying(true);
+  fight->DebugWin();
+  EXPECT_EQ(journal.back(), "end.EndLevel win B");
 }
 
 // ---- Whole blows through the arms' swing. ----
@@ -318,3 +353,4 @@ TEST_F(FightFixture, APlayerWithoutArmsCannotHurtTheEnemy) {
 
 }  // namespace
 }  // namespace GameTests
+
