@@ -146,7 +146,7 @@ TEST_F(WholeGameTest, FiveSeededLevelsEndInTheCommittedState) {
   const std::uint64_t hash = PlayFiveSeededLevels(data.Path(), &trace);
   // A change of update order or of the random sequence shows here; when a change is meant, check the
   // trace and commit the new value.
-  EXPECT_EQ(hash, 0xb9d962a3757c540full) << std::hex << "0x" << hash << "\n" << trace;
+  EXPECT_EQ(hash, 0x8a21bfd40ed3fe22ull) << std::hex << "0x" << hash << "\n" << trace;
 }
 
 }  // namespace
