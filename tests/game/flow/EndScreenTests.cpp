@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/GameFixture.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -173,10 +174,13 @@ TEST_P(EndScreenOutcome, CoinsStartAtTheMonsterThatLost) {
     parts.player->transform().SetPosition({-40, 1, -40});
     sim.RunSeconds(3.05);
     // Where the loser is when the claim is made (the enemy falls on afterwards).
-    glm::vec3 loser(0.0f);
+    glm::vec3 loser(0.0f), bank(0.0f);
     ASSERT_EQ(ClickButton([&] {
                 loser = win ? parts.enemy->Rigidbody->transform().position()
                             : parts.player->gameObject().GetComponent<Engine::Rigidbody>()->transform().position();
+                // The counter's screen point 10 units in front of the main camera.
+                const glm::vec2 counter = coinFx->BankUi->screenRect().center();
+                bank = Engine::Camera::main()->ScreenToWorldPoint({counter.x, counter.y, 10.0f});
               }),
               3);
     int checked = 0;
@@ -190,6 +194,13 @@ TEST_P(EndScreenOutcome, CoinsStartAtTheMonsterThatLost) {
     sim.RunSeconds(0.2);
     for (const auto& coin : coinFx->_coins)
       if (coin->activeSelf()) EXPECT_GE(coin->transform().position().y, loser.y - 1e-3f);
+    sim.RunSeconds(1.6);
+    for (const auto& coin : coinFx->_coins)
+      if (coin->activeSelf()) {
+        EXPECT_LT(glm::distance(coin->transform().position(), bank), 1e-3f);
+        EXPECT_LT(coin->transform().localScale().x, 1e-3f);
+      }
+    EXPECT_EQ(coinFx->coinsInFlight(), 0);
   }
 }
 
