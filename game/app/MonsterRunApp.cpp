@@ -81,16 +81,18 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   };
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
   LevelReport report(*parts.manager);
+  if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
   if (options.levels) {
     const int wanted = *options.levels;
-    // A level counts as played at its finish; the run stops once it has ended too, so that its
-    // progress is saved.
-    loop.SetStopCondition([&report, wanted] { return report.ended() >= wanted; });
+    // A level counts as played once its coins are banked and the next one is prepared.
+    loop.SetStopCondition([&report, wanted] { return report.banked() >= wanted; });
   }
   Engine::LoopResult result = loop.Run();
   PrintEventCounters();
-  std::printf("monster-run: %d levels prepared, %d started, %d finished, %d ended; %llu frames, %.2f s of game time in %.2f s\n",
-              report.prepared(), report.started(), report.finished(), report.ended(), static_cast<unsigned long long>(result.frames),
-              result.gameSeconds, result.wallSeconds);
+  std::printf("monster-run: %d levels prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
+              "%llu frames, %.2f s of game time in %.2f s\n",
+              report.prepared(), report.started(), report.finished(), report.ended(), report.won(), report.lost(),
+              report.claimed(), report.banked(), static_cast<unsigned long long>(result.frames), result.gameSeconds,
+              result.wallSeconds);
   return result.exitCode;
 }

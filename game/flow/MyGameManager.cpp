@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -35,6 +36,15 @@ const char* GameStateName(MyGameManager::GameState state) {
 
 void MyGameManager::Awake() {
   _dataManager = std::make_unique<ORV::PrototypeTemplate::DataManagerImpl>(saveFileName);
+  // Coins banked since the last level end reach the file when the game closes.
+  _quit = Engine::Application::AddQuitListener([this] {
+    if (!_coinsUnsaved) return;
+    try {
+      SaveProgress();
+    } catch (const std::exception& e) {
+      Engine::Log::Error(std::string("MyGameManager: the banked coins could not be saved at quit: ") + e.what());
+    }
+  });
   StartRoutine(AwakeRoutine());
 }
 
@@ -94,11 +104,13 @@ void MyGameManager::Reset() {
   if (ui) ui->OnReloadLevel();
   if (Character* player = ReferenceManager::player()) player->ResetPlayer();
   _GameState = GameState::PreGame;
+  _levelPrepared = true;
   OnStateChanged.Raise(_GameState);
 }
 
 void MyGameManager::StartPlaying() {
-  if (_GameState != GameState::PreGame) return;
+  // A drag during the start-up frames would otherwise run a level that was never prepared.
+  if (_GameState != GameState::PreGame || !_levelPrepared) return;
   _GameState = GameState::Game;
   if (Character* player = ReferenceManager::player()) player->OnStartPlaying();
   if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnStartPlaying();
@@ -117,6 +129,7 @@ void MyGameManager::ReachEndGame() {
 
 void MyGameManager::Success() {
   if (_GameState != GameState::EndGame) return;
+  LevelWon = true;
   if (Character* player = ReferenceManager::player()) player->SucessLevel();
   SetCameraActive(ReferenceManager::SetupCameraWin(), true);
   EndGame();
@@ -125,6 +138,7 @@ void MyGameManager::Success() {
 
 void MyGameManager::Fail() {
   if (_GameState != GameState::EndGame) return;
+  LevelWon = false;
   if (Character* player = ReferenceManager::player()) player->FailLevel();
   SetCameraActive(ReferenceManager::SetupCameraLose(), true);
   EndGame();
@@ -136,7 +150,7 @@ void MyGameManager::EndGame() {
   int next = 1;
   if (auto stored = StoredInt(levelIndexKey)) next = *stored + 1;
   _dataManager->SetData(levelIndexKey, next);
-  _dataManager->SaveData();
+  SaveProgress();
   OnStateChanged.Raise(_GameState);
 }
 
@@ -144,6 +158,13 @@ void MyGameManager::AddCoinToTotal(int amount) {
   if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
   TotalCoins += amount;
   _dataManager->SetData(coinsCountKey, TotalCoins);
+  _coinsUnsaved = true;
+}
+
+void MyGameManager::SaveProgress() {
+  if (!_dataManager) return;
+  _dataManager->SaveData();
+  _coinsUnsaved = false;
 }
 
 bool MyGameManager::IsTypeGood(LimbType type) const {

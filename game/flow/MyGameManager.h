@@ -33,6 +33,8 @@ class MyGameManager : public Engine::Component {
   /// Scene data: the families that can occur in this game (two or more).
   std::vector<LimbType> LimbsInGame;
   GameState _GameState = GameState::PreGame;
+  /// Whether the level that ended last was won (set by Success and Fail).
+  bool LevelWon = false;
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
 
   /// Starts the framework after four frames of waiting (in the fifth frame after creation); it must
@@ -58,8 +60,10 @@ class MyGameManager : public Engine::Component {
   void Success();
   /// EndGame → EndScreen, lost.
   void Fail();
-  /// Adds to the banked total and puts it into the store (written at the next level end).
+  /// Adds to the banked total and puts it into the store (written by the next SaveProgress).
   void AddCoinToTotal(int amount);
+  /// Writes the save store's file now (a claim's last coin, the application quitting, a level end).
+  void SaveProgress();
   /// True when the family is the level's goal.
   bool IsTypeGood(LimbType type) const;
   /// True when exactly one of the two families is good.
@@ -73,6 +77,11 @@ class MyGameManager : public Engine::Component {
   std::optional<int> StoredInt(const char* key) const;
 
   Engine::ScopedConnection _frameworkStatus;
+  Engine::ScopedConnection _quit;
+  /// Set by the first Reset: steering before it has no level to start.
+  bool _levelPrepared = false;
+  /// Coins put into the store since the file was last written.
+  bool _coinsUnsaved = false;
 };
 
 /// The family's name for messages.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/json/Reader.h"
+#include "game/scene/FinishBuilder.h"
 #include "game/scene/Visuals.h"
 #include "game/track/AssetFields.h"
 
@@ -68,6 +69,7 @@ GameAssets GameAssets::Load(const std::filesystem::path& folder) {
 ChunkDecorator MakeChunkDecorator(std::shared_ptr<const MonsterSettings> monsters) {
   return [monsters](Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
     DecorateChunk(scene, root, data, *monsters);
+    BuildFinishItems(scene, root, data);
   };
 }
 

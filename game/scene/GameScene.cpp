@@ -22,7 +22,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "game/scene/FightBot.h"
 #include "game/scene/FightBuilder.h"
-#include "game/scene/ShortFight.h"
+#include "game/scene/FinishBuilder.h"
 #include "game/scene/SteeringBot.h"
 #include "game/scene/Visuals.h"
 
@@ -315,8 +315,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
   FightManager& fight = BuildFight(scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud}, options.addFight);
-  Engine::GameObject& endObject = scene.CreateGameObject("EndScreen");
-  EndScreenBehaviour& endScreen = options.addEndScreen ? options.addEndScreen(endObject) : endObject.AddComponent<ShortEndScreen>();
+  EndScreenBehaviour& endScreen = BuildEndScreen(scene, parts, options.bot, options.addEndScreen);
   // The game manager last, so that its start-up finds everything in place.
   parts.manager = &BuildManager(scene, assets, options);
 

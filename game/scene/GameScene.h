@@ -24,7 +24,7 @@ struct GameSceneOptions {
   /// by default the game is told at once that the framework is ready. Returns the status subscription.
   std::function<Engine::Connection(MyGameManager&)> startFramework;
   /// Add the fight loop and end screen components in place of the game's (the fighters stay); by
-  /// default the fight of the designer data and the end screen that prepares the next level.
+  /// default the fight of the designer data and the end screen with its claim and flying coins.
   std::function<FightManager&(Engine::GameObject&)> addFight;
   std::function<EndScreenBehaviour&(Engine::GameObject&)> addEndScreen;
   /// Adds the steering bot (headless runs).

@@ -18,23 +18,40 @@ void LevelReport::OnState(MyGameManager::GameState state) {
   const std::string level = "level " + std::to_string(_prepared);
   switch (state) {
     case MyGameManager::GameState::PreGame:
+      if (_ended > _banked) _banked = _ended;
       ++_prepared;
       Print(std::string(time) + "  level " + std::to_string(_prepared) + " prepared: \"" +
-            _manager.CurrentLevel.LevelName + "\", goal " + std::string(LimbTypeName(_manager.currentGoodLimbs.front())));
+            _manager.CurrentLevel.LevelName + "\", goal " + std::string(LimbTypeName(_manager.currentGoodLimbs.front())) +
+            Counters());
       break;
     case MyGameManager::GameState::Game:
       ++_started;
-      Print(std::string(time) + "  " + level + " started");
+      Print(std::string(time) + "  " + level + " started" + Counters());
       break;
     case MyGameManager::GameState::EndGame:
       ++_finished;
-      Print(std::string(time) + "  " + level + " finish reached" + GrownSummary());
+      Print(std::string(time) + "  " + level + " finish reached" + GrownSummary() + Counters());
       break;
     case MyGameManager::GameState::EndScreen:
       ++_ended;
-      Print(std::string(time) + "  " + level + " ended, coins banked " + std::to_string(_manager.TotalCoins));
+      ++(_manager.LevelWon ? _won : _lost);
+      Print(std::string(time) + "  " + level + " ended: " + (_manager.LevelWon ? "won" : "lost") + Counters());
       break;
   }
+}
+
+void LevelReport::WatchEndScreen(EndScreenBehaviour& screen) {
+  _claims = screen.OnClaim.Connect([this](int claim) {
+    ++_claimed;
+    char time[32];
+    std::snprintf(time, sizeof time, "%8.2f s", Engine::Time::time());
+    Print(std::string(time) + "  level " + std::to_string(_prepared) + " claimed " + std::to_string(claim) + Counters());
+  });
+}
+
+std::string LevelReport::Counters() const {
+  return " | coins " + std::to_string(_manager.CoinsThisLevel) + " x" + std::to_string(_manager.CoinsMultiplier) +
+         ", banked " + std::to_string(_manager.TotalCoins);
 }
 
 void LevelReport::Print(const std::string& line) {

@@ -1,9 +1,13 @@
 #include "game/track/SplineChunkBehaviour.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/flow/Character.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 
@@ -30,4 +34,47 @@ bool SplineChunkBehaviour::Place(std::vector<Engine::SplinePoint>& points) {
 
 void EndBehaviour::OnTriggerEnter(Engine::Collider&) {
   if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->ReachEndGame();
+}
+
+bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfSize, float radius) {
+  // Slab test against the box grown by the radius.
+  const glm::vec3 extent = halfSize + glm::vec3(radius);
+  const glm::vec3 d = to - from;
+  float enter = 0.0f, leave = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (std::abs(d[axis]) < 1e-9f) {
+      if (std::abs(from[axis]) > extent[axis]) return false;
+      continue;
+    }
+    float t0 = (-extent[axis] - from[axis]) / d[axis];
+    float t1 = (extent[axis] - from[axis]) / d[axis];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+    if (enter > leave) return false;
+  }
+  return true;
+}
+
+void EndBehaviour::LateUpdate() {
+  const Character* player = ReferenceManager::player();
+  const Engine::Collider* collider = player ? player->Collider.Get() : nullptr;
+  const Engine::BoxCollider* trigger = gameObject().GetComponent<Engine::BoxCollider>();
+  if (!collider || !trigger || !trigger->isTrigger() || !trigger->isActiveAndEnabled()) return;
+  const glm::vec3 now = collider->WorldCenter();
+  MyGameManager* manager = ReferenceManager::myGameManager();
+  if (_lastPlayerCentre && manager && manager->state() == MyGameManager::GameState::Game) {
+    float radius = 0.0f;
+    if (const auto* sphere = dynamic_cast<const Engine::SphereCollider*>(collider)) {
+      const glm::vec3 scale = glm::abs(collider->transform().lossyScale());
+      radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
+    }
+    const Engine::Transform& box = trigger->transform();
+    const glm::vec3 scale = glm::max(glm::abs(box.lossyScale()), glm::vec3(1e-6f));
+    const glm::vec3 from = box.InverseTransformPoint(*_lastPlayerCentre) - trigger->center();
+    const glm::vec3 to = box.InverseTransformPoint(now) - trigger->center();
+    if (SegmentMeetsBox(from, to, glm::abs(trigger->size()) * 0.5f, radius / std::min({scale.x, scale.y, scale.z})))
+      manager->ReachEndGame();
+  }
+  _lastPlayerCentre = collider->WorldCenter();
 }

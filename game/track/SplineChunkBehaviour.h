@@ -2,6 +2,7 @@
 // A stretch of track: a chunk's own spline and what stands on it. Placing a chunk turns it to
 // continue the track where it leaves off and appends its points to the track's.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,11 +31,21 @@ class StartBehaviour : public SplineChunkBehaviour {
 };
 
 /// The last chunk of every track: where the enemy waits and the player is parked for the fight.
-/// Any trigger contact with it ends the run.
+/// Any trigger contact with it ends the run, and so does the player passing through its trigger
+/// between two frames, however far it moved in one.
 class EndBehaviour : public SplineChunkBehaviour {
  public:
   Engine::Ref<Engine::GameObject> EnemyPosition;
   Engine::Ref<Engine::GameObject> PlayerEndPosition;
 
   void OnTriggerEnter(Engine::Collider& other) override;
+  /// Sweeps the player's collider from where it was last frame to where it is now through the trigger.
+  void LateUpdate() override;
+
+ private:
+  std::optional<glm::vec3> _lastPlayerCentre;
 };
+
+/// Whether the segment from `from` to `to`, thickened by `radius`, meets the box of half size
+/// `halfSize` around the origin (all in the box's own space).
+bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfSize, float radius);

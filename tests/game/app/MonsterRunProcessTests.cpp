@@ -40,13 +40,17 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("prepared: \"First steps\""), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("level 1 finish reached"), std::string::npos) << first.output;
-  EXPECT_NE(first.output.find("1 levels prepared, 1 started, 1 finished, 1 ended"), std::string::npos) << first.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1})");
+  // A level is played from drag to claim: its coins are banked and the next level is prepared.
+  EXPECT_NE(first.output.find("level 1 claimed 3 | coins 3 x1, banked 0"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("2 levels prepared, 1 started, 1 finished, 1 ended (1 won, 0 lost), 1 claimed, 1 banked"),
+            std::string::npos) << first.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":3})");
 
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\""), std::string::npos) << second.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2})");
+  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 3"), std::string::npos)
+      << second.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":45})");
 }
 
 TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {

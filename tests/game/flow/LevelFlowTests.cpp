@@ -171,3 +171,23 @@ TEST(DeterminismTest, ASeededLevelPlaysTheSameTwice) {
 
 }  // namespace
 }  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+TEST_F(LevelFlowTest, SteeringBeforeTheFirstLevelIsPreparedDoesNotStartARun) {
+  Build();
+  // A drag across the start-up frames, before the level exists.
+  const float w = static_cast<float>(Engine::Screen::width());
+  sim.Drag({w * 0.5f, 300}, {w * 0.6f, 300}, 3);
+  sim.RunFrames(6);
+  ASSERT_EQ(frameworkStarts, 1);
+  EXPECT_EQ(parts.manager->state(), State::PreGame);
+  EXPECT_FALSE(parts.player->SplineFollower->enabled());
+  // The level prepared afterwards plays as usual.
+  ASSERT_TRUE(RunToFinish());
+  EXPECT_EQ(parts.manager->state(), State::EndGame);
+}
+
+}  // namespace
+}  // namespace GameTests

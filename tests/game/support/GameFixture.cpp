@@ -17,7 +17,9 @@ std::shared_ptr<const MonsterSettings> ShippedMonsters(const std::vector<LimbTyp
       ReadAssetFile(std::filesystem::path(ORV_SOURCE_DIR) / "assets" / "monster.json"), "monster.json", limbsInGame));
 }
 
-GameAssets SmallAssets(const std::string& levelsJson) {
+GameAssets SmallAssets(const std::string& levelsJson) { return SmallAssets(levelsJson, "", ""); }
+
+GameAssets SmallAssets(const std::string& levelsJson, const std::string& endJson, const std::string& straightsJson) {
   GameAssets assets;
   assets.settings = ParseGameSettings(R"({"LimbsInGame": ["Scorpio", "Plant", "Crab"], "turnInterval": 2,
       "player": {"Speed": 4, "maxPosX": 2, "SpeedByLegsCount": [{"time": 0, "value": 20}, {"time": 4, "value": 40}]}})",
@@ -25,11 +27,11 @@ GameAssets SmallAssets(const std::string& levelsJson) {
   assets.monsters = ShippedMonsters(assets.settings.LimbsInGame);
   assets.chunks = ParseChunkLibrary(
       TestSupport::TrackChunks(
-          R"({"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
+          !endJson.empty() ? endJson : R"({"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
               "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
               "items": [{"type": "wall", "position": [0,0,14], "value": 2},
                         {"type": "wall", "position": [0,0,16], "value": 3}]})",
-          R"([{"name": "Plain", "points": [[0,0,0],[0,0,10]]},
+          !straightsJson.empty() ? straightsJson : R"([{"name": "Plain", "points": [[0,0,0],[0,0,10]]},
               {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
               {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}])"),
       "chunks.json", MakeChunkDecorator(assets.monsters));
@@ -56,12 +58,20 @@ void GameFixture::Build(GameAssets assets, bool framework) {
     fight->journal = &journal;
     return *fight;
   };
-  options.addEndScreen = [this](Engine::GameObject& go) -> EndScreenBehaviour& {
-    endScreen = &go.AddComponent<RecordingEndScreen>();
-    endScreen->journal = &journal;
-    return *endScreen;
-  };
-  parts = BuildGameScene(sim.scene(), assets, options);
+  if (!realEndScreen)
+    options.addEndScreen = [this](Engine::GameObject& go) -> EndScreenBehaviour& {
+      endScreen = &go.AddComponent<RecordingEndScreen>();
+      endScreen->journal = &journal;
+      return *endScreen;
+    };
+  {
+    // The pool is made when the components wake, so its size is set before the scope closes.
+    Engine::Scene::BuildScope scope(sim.scene());
+    parts = BuildGameScene(sim.scene(), assets, options);
+    realScreen = parts.registry->EndBehaviour.Get();
+    coinFx = realScreen ? realScreen->CoinCollectFx.Get() : nullptr;
+    if (coinFx) coinFx->ParticleCoint = coinPool;
+  }
   fight->Enemy = parts.enemy;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
+#include "game/flow/CoinCollectFx.h"
 #include "game/scene/GameScene.h"
 
 namespace GameTests {
@@ -40,6 +41,8 @@ std::shared_ptr<const MonsterSettings> ShippedMonsters(const std::vector<LimbTyp
 
 /// Three straight chunks of 10 units; three levels A, B, C.
 GameAssets SmallAssets(const std::string& levelsJson = "");
+/// The small game data with another end chunk and other straights (`levelsJson` names them).
+GameAssets SmallAssets(const std::string& levelsJson, const std::string& endJson, const std::string& straightsJson);
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -54,11 +57,18 @@ class GameFixture : public ::testing::Test {
   /// Drives the player from the start to the finish with a drag and returns whether the end was reached.
   bool RunToFinish(int maxFrames = 3000);
 
+  /// Set before Build: the game's own end screen instead of the recorder, and its coin pool's size.
+  bool realEndScreen = false;
+  int coinPool = 50;
+
   Journal journal;
   Engine::Testing::Simulation sim;
   GameSceneParts parts;
   RecordingFight* fight = nullptr;
   RecordingEndScreen* endScreen = nullptr;
+  /// The game's end screen and flying coins (realEndScreen).
+  EndScreenBehaviour* realScreen = nullptr;
+  CoinCollectFx* coinFx = nullptr;
   /// The player's monster.
   MonsterApearenceBehaviour& monster() { return *parts.monster.monster; }
   int frameworkStarts = 0;

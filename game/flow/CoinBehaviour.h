@@ -1,0 +1,24 @@
+#pragma once
+// A coin on the track: it spins, and every trigger contact adds one to the level's coins and plays
+// its "Collect" clip (which takes it out of view).
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/MeshRenderer.h"
+
+class CoinBehaviour : public Engine::Component {
+ public:
+  /// The coin's visible mesh; its node is spun about its own z axis.
+  Engine::Ref<Engine::MeshRenderer> CoinMesh;
+  /// Spin rate in degrees per second (typical 180).
+  float rotationSpeed = 180.0f;
+  /// Plays the pickup clip.
+  Engine::Ref<Engine::Animator> Animator;
+  /// The animation trigger of the name "Collect".
+  static const int Collect;
+
+  void Update() override;
+  /// Counts the coin (every contact counts; the coin stays a trigger).
+  void OnTriggerEnter(Engine::Collider& other) override;
+};
