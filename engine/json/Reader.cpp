@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace Engine::Json {
 namespace {
@@ -74,9 +76,58 @@ Vec Vector(const Document& value, std::string_view where) {
 
 }  // namespace
 
-Document Parse(std::string_view text, std::string_view context) {
+std::string Printable(std::string_view text, std::size_t maxChars) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t shown = 0;
+  for (const char c : text) {
+    if (shown == maxChars) {
+      out += "\u2026";
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\\') out += "\\\\";
+    else if (byte < 0x20 || byte >= 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+    ++shown;
+  }
+  return out;
+}
+
+Document Parse(std::string_view text, std::string_view context, DuplicateMembers duplicates) {
+  // The parser takes a NUL byte for the end of the input, so "{...}\0garbage" would pass as whole.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw ParseError(Prefix(context) + "parse error at byte " + std::to_string(nul + 1) +
+                         ": a NUL byte, which JSON text never holds",
+                     nul + 1);
+  }
   try {
-    return Document::parse(text.begin(), text.end());
+    if (duplicates == DuplicateMembers::Allowed) return Document::parse(text.begin(), text.end());
+    // One set of names per open object; a name seen twice in the same object stops the parse.
+    std::vector<std::set<std::string, std::less<>>> open;
+    std::string duplicate;
+    auto check = [&](int, nlohmann::json::parse_event_t event, Document& parsed) {
+      using E = nlohmann::json::parse_event_t;
+      if (event == E::object_start) open.emplace_back();
+      else if (event == E::object_end && !open.empty()) open.pop_back();
+      else if (event == E::key && !open.empty() && duplicate.empty()) {
+        const std::string& name = parsed.get_ref<const std::string&>();
+        if (!open.back().insert(name).second) duplicate = name;
+      }
+      return true;
+    };
+    Document document = Document::parse(text.begin(), text.end(), check);
+    if (!duplicate.empty())
+      throw ParseError(Prefix(context) + "field \"" + Printable(duplicate) + "\" is given twice", 0);
+    return document;
   } catch (const nlohmann::json::parse_error& e) {
     throw ParseError(Prefix(context) + WithoutTag(e.what()), e.byte);
   } catch (const nlohmann::json::exception& e) {

@@ -35,9 +35,19 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Parses one JSON value (trailing text is an error). Member order is kept; integers, unsigned
-/// integers, reals, booleans and texts stay distinct. `context` (a file name) prefixes messages.
-Document Parse(std::string_view text, std::string_view context = {});
+/// Whether an object may name the same member twice (the last one wins) or that is an error.
+enum class DuplicateMembers { Allowed, Refused };
+
+/// Parses one JSON value (trailing text is an error, a NUL byte anywhere too). Member order is
+/// kept; integers, unsigned integers, reals, booleans and texts stay distinct. `context` (a file
+/// name) prefixes messages. With DuplicateMembers::Refused a member named twice in one object is a
+/// ParseError naming it (at most 40 characters of the name, control characters escaped).
+Document Parse(std::string_view text, std::string_view context = {},
+               DuplicateMembers duplicates = DuplicateMembers::Allowed);
+
+/// `text` fit to show in a message: control characters and bytes outside printable ASCII
+/// escaped (\n, \r, \t, \xNN), cut to `maxChars` characters with "…" appended when longer.
+std::string Printable(std::string_view text, std::size_t maxChars = 40);
 
 /// How a value's kind reads in messages: "text", "a number", "an object", "true or false", …
 std::string_view KindName(const Document& value);
