@@ -25,6 +25,8 @@ namespace {
 // Nothing this store writes nests; a deeper file is damage, and refusing it up front keeps the
 // parser and the value copies from walking millions of levels.
 constexpr int kMaxDepth = 64;
+// Far above any store the system writes (a few counters); a bigger file is damage, not a save.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 bool NestsTooDeep(std::string_view text) {
   int depth = 0;
@@ -78,7 +80,7 @@ void DataManagerImpl::Load() {
   RemoveStaleTempFiles(path);
   std::optional<std::string> text;
   try {
-    text = Engine::Files::ReadAllText(path);
+    text = Engine::Files::ReadAllText(path, kMaxFileBytes);
   } catch (const Engine::FileError& e) {
     SetAside(path, e.what());
     return;
@@ -106,15 +108,11 @@ void DataManagerImpl::Load() {
 }
 
 void DataManagerImpl::SetAside(const fs::path& path, const std::string& reason) {
-  fs::path aside = path;
-  aside += ".corrupt";
-  std::error_code error;
-  fs::rename(path, aside, error);
   std::string message = "The save file " + path.string() + " is damaged (" + reason + "); ";
-  if (error) {
-    message += "it could not be kept aside (" + error.message() + ") and will be replaced at the next save; ";
-  } else {
-    message += "it is kept at " + aside.string() + "; ";
+  try {
+    message += "it is kept at " + Engine::Files::KeepAside(path).string() + "; ";
+  } catch (const Engine::FileError& error) {
+    message += std::string("it could not be kept aside (") + error.what() + ") and will be replaced at the next save; ";
   }
   message += "the store starts empty";
   Logger::Log(message, LogLevel::Warning, LogSettings);

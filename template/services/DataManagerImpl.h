@@ -19,8 +19,10 @@ class DataManagerImpl : public IDataManager {
   static const LoggerSettings LogSettings;
 
   /// Remembers `fileName` ("ZUT_MainDatas") and loads its file at once. A file that cannot be
-  /// parsed as a JSON object is moved aside to <name>.data.corrupt, a warning is logged and the
-  /// store starts empty. A null name fails with "Object is null".
+  /// parsed as one JSON object (trailing bytes included), is not a regular file (a folder, a FIFO,
+  /// a link to a device) or is over 16 MiB is moved aside to <name>.data.corrupt (.corrupt.1, .2…
+  /// when earlier copies exist), a warning is logged and the store starts empty. A null name fails
+  /// with "Object is null".
   explicit DataManagerImpl(NullableText fileName);
 
   /// <persistent data folder>/<name>.data, built afresh on each use.

@@ -1,5 +1,6 @@
 #include "template/services/DataManagerImpl.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,9 @@ std::vector<DamageCase> DamageCases() {
       {"10 MB of nesting", std::string(10 * 1024 * 1024, '[')},
       {"10 MB unterminated text", "{\"k\":\"" + std::string(10 * 1024 * 1024, 'a')},
       {"invalid UTF-8 in a key", "{\"\xFF\xFE\":1}"},
+      {"NUL bytes and garbage after the object", std::string("{\"LevelIndex\":2}\0\0\0garbage", 26)},
+      {"a second object after the first", R"({"LevelIndex":2}{"LevelIndex":9})"},
+      {"over 16 MiB", "{\"k\":\"" + std::string(17 * 1024 * 1024, 'a') + "\"}"},
   };
 }
 
@@ -71,15 +75,44 @@ TEST(DataManagerDamageTest, DamagedFileLoadsEmptyIsKeptAsideWithOneWarning) {
   }
 }
 
-TEST(DataManagerDamageTest, NewerDamageReplacesTheOlderCopy) {
+TEST(DataManagerDamageTest, ASecondDamageKeepsTheFirstCopy) {
   Engine::Testing::Simulation sim;
   const auto path = sim.dataFolder() / "s.data";
   WriteFile(path, "first damage");
   DataManagerImpl first("s");
   WriteFile(path, "second damage");
   DataManagerImpl second("s");
-  EXPECT_EQ(ReadFile(path.string() + ".corrupt"), "second damage");
-  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"s.data.corrupt"}));
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt"), "first damage");
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt.1"), "second damage");
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"s.data.corrupt", "s.data.corrupt.1"}));
+  EXPECT_NE(LinesAt(sim, LogLevel::Warning).back().find("it is kept at " + path.string() + ".corrupt.1"),
+            std::string::npos);
+}
+
+// Things that are not a save file at all: each is moved aside at once, without blocking or reading
+// without end, and the store starts empty.
+TEST(DataManagerDamageTest, AFifoOrALinkToADeviceIsSetAsideNotRead) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  };
+  for (const Case& c : {Case{"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+                        Case{"link to /dev/zero", [](const std::filesystem::path& p) {
+                               std::filesystem::create_symlink("/dev/zero", p);
+                             }}}) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::Simulation sim;
+    const auto path = sim.dataFolder() / "ZUT_MainDatas.data";
+    c.make(path);
+    DataManagerImpl store("ZUT_MainDatas");
+    EXPECT_TRUE(store.Keys().empty());
+    const auto warnings = LinesAt(sim, LogLevel::Warning, "not a regular file");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"ZUT_MainDatas.data.corrupt"}));
+    store.SetData("LevelIndex", 3);
+    store.SaveData();
+    EXPECT_EQ(ReadFile(path), R"({"LevelIndex":3})");
+  }
 }
 
 TEST(DataManagerDamageTest, MembersOfUnexpectedKindsAreKeptAndWrittenBack) {
