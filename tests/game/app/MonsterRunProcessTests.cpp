@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -22,7 +23,7 @@ struct RunResult {
 // Runs the game and collects its standard output (and its error output when `withErrors`).
 RunResult RunGame(const std::string& arguments, bool withErrors = false) {
   const std::string command =
-      std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+      "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   RunResult result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -57,6 +58,52 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("bad deployment settings"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("nope"), std::string::npos) << run.output;
+}
+
+// A data folder the game cannot use stops it at once with one line naming the folder and the
+// reason, and a non-zero exit; it never plays on without saves (or spins).
+TEST(MonsterRunProcessTest, AnUnusableDataFolderStopsAtOnceWithTheReason) {
+  Engine::TempFolder data;
+  Engine::Files::WriteAllTextAtomic(data.Path() / "file", "x");
+  struct Case {
+    const char* name;
+    std::string folder;
+    const char* reason;
+  };
+  std::string deep = data.Path().string();
+  while (deep.size() < 5000) deep += "/" + std::string(200, 'd');
+  const Case cases[] = {
+      {"a file", (data.Path() / "file").string(), "Not a directory"},
+      {"a folder under a file", (data.Path() / "file" / "data").string(), "Not a directory"},
+      {"a 5,000-character path", deep, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // `timeout` turns the old behaviour (spinning for ever) into a failure instead of a hung test.
+    RunResult run = RunGame("--levels 1 --data-dir '" + c.folder + "'", true);
+    EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 2000);
+    EXPECT_EQ(run.output.rfind("monster-run: unusable data folder: ", 0), 0u) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output.substr(0, 2000);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output.substr(0, 2000);
+  }
+}
+
+// Missing or not a file: a settings error like any other, exit 2 with the path and the problem.
+TEST(MonsterRunProcessTest, AMissingSettingsFileOrAFolderInItsPlaceIsASettingsError) {
+  Engine::TempFolder data;
+  Engine::Files::CreateDirectories(data.Path() / "folder.json");
+  struct Case {
+    std::string config;
+    const char* problem;
+  };
+  for (const Case& c : {Case{(data.Path() / "missing.json").string(), "no such deployment settings file"},
+                        Case{(data.Path() / "folder.json").string(), "a folder, not a regular file"}}) {
+    SCOPED_TRACE(c.config);
+    RunResult run = RunGame("--seconds 1 --data-dir " + data.Path().string() + " --config " + c.config, true);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("bad deployment settings: " + c.config), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace
