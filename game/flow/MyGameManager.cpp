@@ -14,6 +14,7 @@
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoo
 }
 
 std::optional<int> MyGameManager::StoredInt(const char* key) const {
-  if (!_dataManager->HasData(key)) return std::nullopt;
-  return _dataManager->GetData(key).AsInt32();
+  // Neither the level index nor the coin total is ever negative; one that is, is damage.
+  return ORV::PrototypeTemplate::ReadStoredInt32(_dataManager.get(), key, 0);
 }
 
 void MyGameManager::Reset() {
@@ -134,7 +135,7 @@ void MyGameManager::Fail() {
 void MyGameManager::EndGame() {
   _GameState = GameState::EndScreen;
   int next = 1;
-  if (auto stored = StoredInt(levelIndexKey)) next = *stored + 1;
+  if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);
   _dataManager->SetData(levelIndexKey, next);
   _dataManager->SaveData();
   OnStateChanged.Raise(_GameState);
@@ -142,7 +143,7 @@ void MyGameManager::EndGame() {
 
 void MyGameManager::AddCoinToTotal(int amount) {
   if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
-  TotalCoins += amount;
+  TotalCoins = ORV::PrototypeTemplate::Saturate(std::int64_t{TotalCoins} + amount);
   _dataManager->SetData(coinsCountKey, TotalCoins);
 }
 

@@ -6,14 +6,14 @@
 #include "engine/log/Log.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
 
-float StoredSeconds(const IDataManager& store, const char* key) {
-  if (!store.HasData(key)) return 0.0f;
-  return store.GetData(key).AsFloat().value_or(0.0f);
-}
+// A total read back negative or not finite would go out to analytics as it is: it counts as 0,
+// with the store's warning.
+float StoredSeconds(IDataManager& store, const char* key) { return ReadStoredFloat(&store, key, 0.0f).value_or(0.0f); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "template/services/DataManagerImpl.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,6 +167,7 @@ void DataManagerImpl::SetData(NullableText key, DataValue value) {
   const std::string& name = Precondition::CheckNotNull(key).value();
   if (value.IsNull()) Precondition::CheckNotNull(std::optional<int>());
   SetEntry(name, value);
+  if (const auto it = _unusableKeys.find(name); it != _unusableKeys.end()) _unusableKeys.erase(it);
   _onDataSet.Raise(name, value);
 }
 
@@ -195,8 +197,32 @@ std::vector<std::string> DataManagerImpl::Keys() const {
   return keys;
 }
 
+std::optional<DataValue> DataManagerImpl::FindData(const std::string& key) const {
+  const std::size_t at = IndexOf(key);
+  if (at == _datas.size()) return std::nullopt;
+  return _datas[at].second;
+}
+
+void DataManagerImpl::ReportUnusableValue(const std::string& key, const std::string& problem) {
+  if (!_unusableKeys.insert(key).second) return;
+  _keepCopyBeforeSave = true;
+  Logger::Log("The save store \"" + _fileName + "\" holds an unusable value under \"" +
+                  Engine::Json::Printable(key) + "\" (" + problem +
+                  "); it reads as no data, and the file is kept aside as damaged before it is next saved",
+              LogLevel::Warning, LogSettings);
+}
+
 void DataManagerImpl::SaveData() {
   const fs::path path = Path();
+  if (_keepCopyBeforeSave) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      const fs::path copy = Engine::Files::KeepCopyAside(path);
+      Logger::Log("The damaged save file " + path.string() + " is kept at " + copy.string(), LogLevel::Warning,
+                  LogSettings);
+    }
+    _keepCopyBeforeSave = false;
+  }
   Engine::Files::WriteAllTextAtomic(path, Serialize());
   Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
 }

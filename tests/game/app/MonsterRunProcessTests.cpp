@@ -60,6 +60,31 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_NE(run.output.find("nope"), std::string::npos) << run.output;
 }
 
+// The level index at its limit stays there after a level instead of wrapping to -2147483648; one
+// of the wrong kind is named in a warning and the file is kept before the level's save replaces it.
+TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
+  struct Case {
+    const char* stored;
+    const char* saved;
+    bool warned;
+  };
+  for (const Case& c : {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647})", false},
+                        Case{R"({"LevelIndex":"seven"})", R"({"LevelIndex":1})", true},
+                        Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1})", true}}) {
+    SCOPED_TRACE(c.stored);
+    Engine::TempFolder data;
+    const auto save = data.Path() / "ZUT_MainDatas.data";
+    Engine::Files::WriteAllTextAtomic(save, c.stored);
+    RunResult run = RunGame("--levels 1 --seed 5 --data-dir " + data.Path().string(), true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), c.saved);
+    const bool warned = run.output.find("save store \"ZUT_MainDatas\" holds an unusable value under \"LevelIndex\"") !=
+                        std::string::npos;
+    EXPECT_EQ(warned, c.warned) << run.output;
+    EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"), c.warned ? c.stored : "<none>");
+  }
+}
+
 // A data folder the game cannot use stops it at once with one line naming the folder and the
 // reason, and a non-zero exit; it never plays on without saves (or spins).
 TEST(MonsterRunProcessTest, AnUnusableDataFolderStopsAtOnceWithTheReason) {
