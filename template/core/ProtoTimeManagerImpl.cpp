@@ -1,5 +1,6 @@
 #include "template/core/ProtoTimeManagerImpl.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/files/Files.h"
@@ -23,6 +24,7 @@ ProtoTimeManagerImpl::ProtoTimeManagerImpl(Engine::Component* host)
   _totalAppTime = StoredSeconds(*_eventKitDataManager, TotalAppTimeKey);
   _totalPlayedTime = StoredSeconds(*_eventKitDataManager, TotalPlayedTimeKey);
   _counting = host->StartRoutine(Count());
+  _saveAtQuit = Engine::Application::AddQuitListener([this] { Save(); });
 }
 
 ProtoTimeManagerImpl::~ProtoTimeManagerImpl() = default;

@@ -43,6 +43,10 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   EXPECT_NE(first.output.find("level 1 finish reached"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("1 levels prepared, 1 started, 1 finished, 1 ended"), std::string::npos) << first.output;
   EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1})");
+  // The game never reports a level to the play-time tracker: its time is saved when the game quits.
+  const std::string times = Engine::Files::ReadAllText(data.Path() / "protoTimeManager_data.data").value_or("");
+  EXPECT_EQ(times.rfind(R"({"total_app_time":)", 0), 0u) << times;
+  EXPECT_EQ(times.find(R"({"total_app_time":0.0,)"), std::string::npos) << times;
 
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "template/core/ProtoTimeManagerImpl.h"
 #include "template/services/DataManagerImpl.h"
@@ -58,10 +60,44 @@ TEST_F(ProtoTimeManagerTest, TotalsFromEarlierRunsGrowWithMenuAndLevelTime) {
   EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
   EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
 
-  // Time after the last save is not on disk: the app quits a minute later.
+  // A minute in the menu after the last level, then the app quits: the minute is kept.
   sim.RunSeconds(60.0);
-  EXPECT_NEAR(tracker.TotalAppTime(), 210.0, 0.1);
   EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
+  Engine::Application::Quit();
+  EXPECT_NEAR(Stored("total_app_time"), 210.0, 0.1);
+  EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
+}
+
+// This game never starts a level through the tracker: only the save at quit keeps its time.
+TEST_F(ProtoTimeManagerTest, ARunWithoutLevelsKeepsItsAppTimeAtQuit) {
+  {
+    ProtoTimeManagerImpl tracker(&host);
+    tracker.StartTrackingAppTime();
+    sim.RunSeconds(12.0);
+    Engine::Application::Quit();
+  }
+  EXPECT_NEAR(Stored("total_app_time"), 12.0, kTolerance);
+  ProtoTimeManagerImpl next(&host);  // the next run starts from there
+  EXPECT_NEAR(next.TotalAppTime(), 12.0, kTolerance);
+}
+
+TEST_F(ProtoTimeManagerTest, NegativeOrOutOfRangeTotalsReadAsZeroWithAWarning) {
+  for (const char* text : {R"({"total_app_time":-5.0,"total_played_time":1e39})",
+                           R"({"total_app_time":true,"total_played_time":-0.5})"}) {
+    SCOPED_TRACE(text);
+    sim.ClearLog();
+    std::filesystem::remove_all(sim.dataFolder());
+    std::filesystem::create_directories(sim.dataFolder());
+    Engine::Files::WriteAllTextAtomic(sim.dataFolder() / "protoTimeManager_data.data", text);
+    ProtoTimeManagerImpl tracker(&host);
+    EXPECT_EQ(tracker.TotalAppTime(), 0.0f);
+    EXPECT_EQ(tracker.TotalPlayedTime(), 0.0f);
+    int warnings = 0;
+    for (const auto& line : sim.log().lines)
+      if (line.level == Engine::LogLevel::Warning && line.text.find("\"protoTimeManager_data\"") != std::string::npos)
+        ++warnings;
+    EXPECT_EQ(warnings, 2);
+  }
 }
 
 TEST_F(ProtoTimeManagerTest, PauseStopsLevelAndPlayedTimeButNotAppTime) {
