@@ -126,7 +126,7 @@ Document Parse(std::string_view text, std::string_view context, DuplicateMembers
     };
     Document document = Document::parse(text.begin(), text.end(), check);
     if (!duplicate.empty())
-      throw ParseError(Prefix(context) + "field \"" + Printable(duplicate) + "\" is given twice", 0);
+      throw DuplicateMemberError(Prefix(context) + "field \"" + Printable(duplicate) + "\" is given twice", duplicate);
     return document;
   } catch (const nlohmann::json::parse_error& e) {
     throw ParseError(Prefix(context) + WithoutTag(e.what()), e.byte);

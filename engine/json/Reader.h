@@ -28,6 +28,18 @@ class ParseError : public std::runtime_error {
   std::size_t _byte;
 };
 
+/// An object that names the same member twice (Parse with DuplicateMembers::Refused).
+class DuplicateMemberError : public ParseError {
+ public:
+  DuplicateMemberError(const std::string& message, std::string name)
+      : ParseError(message, 0), _name(std::move(name)) {}
+  /// The member's name as written, in full.
+  const std::string& Name() const { return _name; }
+
+ private:
+  std::string _name;
+};
+
 /// Well-formed JSON whose content is wrong: a missing field, a wrong type, a value out of range.
 /// what() reads like `levels.json: field "speed": expected a number, got text`.
 class FieldError : public std::runtime_error {
