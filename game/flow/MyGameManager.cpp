@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/random/RandomElement.h"
@@ -137,7 +138,13 @@ void MyGameManager::EndGame() {
   int next = 1;
   if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);
   _dataManager->SetData(levelIndexKey, next);
-  _dataManager->SaveData();
+  try {
+    _dataManager->SaveData();
+  } catch (const Engine::FileError& error) {
+    // The progress stays in memory and goes out with the next save; a full disk must not stop
+    // the level from ending.
+    Engine::Log::Error(std::string("Progress could not be saved: ") + error.what());
+  }
   OnStateChanged.Raise(_GameState);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/files/Files.h"
@@ -21,8 +22,8 @@ struct RunResult {
 };
 
 // Runs the game and collects its standard output (and its error output when `withErrors`).
-RunResult RunGame(const std::string& arguments, bool withErrors = false) {
-  const std::string command =
+RunResult RunGame(const std::string& arguments, bool withErrors = false, const std::string& shellPrefix = "") {
+  const std::string command = shellPrefix +
       "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   RunResult result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
@@ -87,6 +88,27 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
     EXPECT_EQ(warned, c.warned) << run.output;
     EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"), c.warned ? c.stored : "<none>");
   }
+}
+
+// A full disk (no file may grow): every save fails with its reason, the old files stay whole, and
+// the level still ends; the process is not killed by SIGXFSZ.
+TEST(MonsterRunProcessTest, OnAFullDiskSavesFailClearlyAndKeepTheOldFiles) {
+  Engine::TempFolder data;
+  const std::string folder = " --seed 5 --data-dir " + data.Path().string();
+  ASSERT_EQ(RunGame("--levels 1" + folder).exitCode, 0);
+  const auto save = data.Path() / "ZUT_MainDatas.data";
+  const auto id = data.Path() / "game_event_iid.dat";
+  const std::string idBefore = Engine::Files::ReadAllText(id).value_or("");
+
+  RunResult full = RunGame("--levels 1" + folder, true, "ulimit -f 0; ");
+  EXPECT_EQ(full.exitCode, 0) << full.output;
+  EXPECT_NE(full.output.find("Progress could not be saved: cannot write"), std::string::npos) << full.output;
+  EXPECT_NE(full.output.find("File too large"), std::string::npos) << full.output;
+  EXPECT_NE(full.output.find("1 ended"), std::string::npos) << full.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":1})");
+  EXPECT_EQ(Engine::Files::ReadAllText(id).value_or(""), idBefore);
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // A data folder the game cannot use stops it at once with one line naming the folder and the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/testing/Simulation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -156,6 +157,24 @@ TEST(DataManagerDamageTest, LeftoverTempFilesOfDeadWritersAreSweptOthersKept) {
   DataManagerImpl store("s");
   EXPECT_EQ(store.GetData("a").AsInt32(), 1);
   EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{liveTemp, otherStore, "s.data"}));
+}
+
+// A full disk: the save fails with the file system's reason, the old file stays whole and no temp
+// file is left behind.
+TEST(DataManagerDamageTest, ASaveOnAFullDiskFailsClearlyAndKeepsTheOldFile) {
+  Engine::Testing::Simulation sim;
+  const auto path = sim.dataFolder() / "ZUT_MainDatas.data";
+  WriteFile(path, R"({"LevelIndex":4})");
+  const std::string error = TestSupport::ErrorUnderFileSizeLimit(8, [] {
+    DataManagerImpl store("ZUT_MainDatas");
+    store.SetData("LevelIndex", 5);
+    store.SetData("CoinsCount", 120);
+    store.SaveData();
+  });
+  EXPECT_EQ(error.rfind("cannot write \"" + sim.dataFolder().string() + "/.ZUT_MainDatas.data.tmp-", 0), 0u) << error;
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(path), R"({"LevelIndex":4})");
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"ZUT_MainDatas.data"}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/market/InstallationIdProvider.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace ORV::Kit::BaseKit {
 namespace {
@@ -112,6 +113,29 @@ TEST_F(InstallationIdTest, AnythingButAFileIsSetAsideAndReplacedWithAWarning) {
     std::filesystem::remove(File());
   }
   EXPECT_TRUE(std::filesystem::is_directory(File().string() + ".corrupt/inner"));
+}
+
+// A full disk: making the id fails with the reason and leaves no file, so the next run tries again;
+// a damaged file is kept aside first and stays kept.
+TEST_F(InstallationIdTest, AnIdThatCannotBeWrittenFailsClearlyAndKeepsWhatWasThere) {
+  const std::string fresh = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
+  EXPECT_NE(fresh.find("cannot write"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("File too large"), std::string::npos) << fresh;
+  EXPECT_TRUE(std::filesystem::is_empty(sim.dataFolder()));
+
+  WriteFile(File(), "damaged");
+  const std::string damaged = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
+  EXPECT_NE(damaged.find("File too large"), std::string::npos) << damaged;
+  EXPECT_EQ(ReadFile(File().string() + ".corrupt"), "damaged");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+
+  const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  WriteFile(File(), id);
+  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0, [&] {
+              if (InstallationIdProvider().GetInstallationId() != id) throw std::runtime_error("another id");
+            }),
+            "(no error)");
+  EXPECT_EQ(ReadFile(File()), id);
 }
 
 }  // namespace
