@@ -74,6 +74,29 @@ Vec Vector(const Document& value, std::string_view where) {
   return result;
 }
 
+// Offset (0-based) of the bracket that opens level MaxDepth + 1, or npos. Brackets inside strings
+// do not count; malformed text is left for the parser to describe.
+std::size_t TooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > MaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string Printable(std::string_view text, std::size_t maxChars) {
@@ -108,6 +131,11 @@ Document Parse(std::string_view text, std::string_view context, DuplicateMembers
     throw ParseError(Prefix(context) + "parse error at byte " + std::to_string(nul + 1) +
                          ": a NUL byte, which JSON text never holds",
                      nul + 1);
+  }
+  if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
+    throw ParseError(Prefix(context) + "parse error at byte " + std::to_string(deep + 1) + ": nested more than " +
+                         std::to_string(MaxDepth) + " levels deep",
+                     deep + 1);
   }
   try {
     if (duplicates == DuplicateMembers::Allowed) return Document::parse(text.begin(), text.end());

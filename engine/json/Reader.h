@@ -47,10 +47,16 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Arrays and objects nested deeper than this are refused by Parse: a parsed document is copied
+/// and written out recursively, so an unbounded depth (a few hundred KB of "[") would overflow the
+/// stack. No file the system reads nests more than a handful of levels.
+inline constexpr int MaxDepth = 512;
+
 /// Whether an object may name the same member twice (the last one wins) or that is an error.
 enum class DuplicateMembers { Allowed, Refused };
 
-/// Parses one JSON value (trailing text is an error, a NUL byte anywhere too). Member order is
+/// Parses one JSON value (trailing text is an error, a NUL byte anywhere too, nesting beyond
+/// MaxDepth too). Member order is
 /// kept; integers, unsigned integers, reals, booleans and texts stay distinct. `context` (a file
 /// name) prefixes messages. With DuplicateMembers::Refused a member named twice in one object is a
 /// ParseError naming it (at most 40 characters of the name, control characters escaped).

@@ -146,6 +146,23 @@ TEST(ReaderErrors, ANulByteIsNeverTheEndOfTheText) {
   }
 }
 
+// A document nested a hundred thousand deep parses (the parser keeps its own stack) but would
+// overflow the stack when copied or written out: it is refused at the first bracket too deep.
+TEST(ReaderErrors, NestingBeyondTheLimitIsRefusedAndAtTheLimitReads) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(Parse(nested(MaxDepth)).dump(), nested(MaxDepth));
+  for (const std::string& text : {nested(MaxDepth + 1), nested(100000), "{\"a\":" + nested(100000) + "}"}) {
+    try {
+      Parse(text, "deep.json");
+      ADD_FAILURE() << "no error for " << text.size() << " bytes";
+    } catch (const ParseError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("nested more than 512 levels deep"));
+    }
+  }
+  // Brackets inside texts are no nesting.
+  EXPECT_EQ(Parse("[\"" + std::string(1000, '[') + "\"]")[0].get<std::string>().size(), 1000u);
+}
+
 TEST(ReaderErrors, ADuplicatedMemberIsAnErrorWhenAsked) {
   const char* text = R"({"a":1,"b":{"a":2,"c":[{"d":1},{"d":2}]},"a":3})";
   EXPECT_EQ(Parse(text)["a"], 3);  // by default the last one wins
