@@ -10,6 +10,14 @@ function(orv_common_options target)
                                              -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(ORV_BUILD_FUZZ)
+    # Coverage for the fuzzer in every library; the fuzz executables add -fsanitize=fuzzer.
+    # clang 14 cannot emit the "function" check's prefix data for coroutines ("Cannot represent a
+    # difference across sections"); the other undefined-behaviour checks stay.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                                             -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # orv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

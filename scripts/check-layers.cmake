@@ -17,7 +17,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(layer_folders engine kit/base kit/event template game samples apps)
-set(exempt_folders tests bench)
+set(exempt_folders tests bench fuzz)
 
 # Sets `out` to the layer index (0 = engine) of a path relative to the source root, 100 for the
 # exempt folders, -1 for anything outside the layers.

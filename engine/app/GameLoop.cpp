@@ -30,11 +30,15 @@ GameLoop::GameLoop(const AppOptions& options) : _options(options) {
   gInterruptTarget.store(_runtime.get());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  // Past a file-size limit the kernel kills the process by default; ignored, the write fails with
+  // EFBIG and the save reports it, keeping the old file.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 GameLoop::~GameLoop() {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_DFL);
   gInterruptTarget.store(nullptr);
   _driver.reset();
   _runtime.reset();

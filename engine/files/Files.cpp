@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -65,15 +66,45 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void Refuse(const fs::path& path, const std::string& why) {
+  throw RefusedFileError("refusing to read \"" + path.string() + "\": " + why);
+}
+
+void CheckReadable(const fs::path& path, const struct stat& info, std::size_t limit) {
+  if (!S_ISREG(info.st_mode)) Refuse(path, std::string(KindOf(info.st_mode)) + ", not a regular file");
+  if (static_cast<std::uintmax_t>(info.st_size) > limit)
+    Refuse(path, std::to_string(info.st_size) + " bytes, more than the " + std::to_string(limit) + " allowed");
+}
+
 template <typename Container>
-std::optional<Container> ReadAll(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<Container> ReadAll(const fs::path& path, std::size_t limit) {
+  // stat first, so a FIFO or a device is never even opened (opening a FIFO blocks until a writer
+  // comes); O_NONBLOCK and fstat cover a swap between the two calls.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    Fail("cannot open", path, errno);
+  }
+  CheckReadable(path, info, limit);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     Fail("cannot open", path, errno);
   }
   Descriptor file(fd);
+  if (::fstat(file.Get(), &info) != 0) Fail("cannot read", path, errno);
+  CheckReadable(path, info, limit);
   Container data;
+  data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
@@ -82,9 +113,22 @@ std::optional<Container> ReadAll(const fs::path& path) {
       Fail("cannot read", path, errno);
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (data.size() + static_cast<std::size_t>(n) > limit)
+      Refuse(path, "more than the " + std::to_string(limit) + " bytes allowed");
     data.insert(data.end(), buffer, buffer + n);
   }
   return data;
+}
+
+// The first of "<path>.corrupt", "<path>.corrupt.1", … that does not exist yet.
+fs::path FreeAsideName(const fs::path& path, int& n) {
+  for (;; ++n) {
+    fs::path aside = path;
+    aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) return aside;
+  }
 }
 
 std::string TempName(const fs::path& target) {
@@ -122,12 +166,52 @@ fs::path Files::PersistentDataPath() {
   return path;
 }
 
-std::optional<std::string> Files::ReadAllText(const fs::path& path) {
-  return ReadAll<std::string>(path);
+std::optional<std::string> Files::ReadAllText(const fs::path& path, std::size_t limit) {
+  return ReadAll<std::string>(path, limit);
 }
 
-std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& path) {
-  return ReadAll<std::vector<std::uint8_t>>(path);
+std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& path, std::size_t limit) {
+  return ReadAll<std::vector<std::uint8_t>>(path, limit);
+}
+
+fs::path Files::KeepAside(const fs::path& path) {
+  for (int n = 0;; ++n) {
+    const fs::path aside = FreeAsideName(path, n);
+    // RENAME_NOREPLACE: a copy made between the check and the move is never overwritten.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {  // a file system without the flag
+      if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    }
+    throw FileError("cannot keep aside \"" + path.string() + "\" as \"" + aside.string() + "\": " +
+                    std::strerror(errno));
+  }
+}
+
+fs::path Files::KeepCopyAside(const fs::path& path) {
+  for (int n = 0;; ++n) {
+    const fs::path aside = FreeAsideName(path, n);
+    if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+    if (errno == EEXIST) continue;
+    std::error_code error;
+    if (fs::copy_file(path, aside, fs::copy_options::none, error)) return aside;
+    if (error == std::errc::file_exists) continue;
+    throw FileError("cannot keep a copy of \"" + path.string() + "\" as \"" + aside.string() + "\": " +
+                    error.message());
+  }
+}
+
+void Files::CheckWritableFolder(const fs::path& folder) {
+  CreateDirectories(folder);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) Fail("cannot use folder", folder, errno);
+  if (!S_ISDIR(info.st_mode)) Fail("cannot use folder", folder, ENOTDIR);
+  // Permission bits do not stop root; only creating a file shows that the folder takes one.
+  const fs::path probe = folder / TempName(folder / "write-check");
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) Fail("cannot create files in folder", folder, errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
 }
 
 bool Files::Exists(const fs::path& path) {

@@ -19,8 +19,21 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// A path that exists but is not to be read as a file: a folder, a FIFO, a device (a symlink to
+/// /dev/zero included) or a regular file over the caller's size cap. Callers that keep damaged files
+/// aside treat it like damage; what() names the path and the kind, e.g.
+/// `refusing to read "/data/save.data": a FIFO, not a regular file`.
+class RefusedFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
 class Files {
  public:
+  /// The default cap of ReadAllText/ReadAllBytes: 256 MiB, far above any file the system writes,
+  /// far below what would exhaust memory.
+  static constexpr std::size_t DefaultReadLimit = std::size_t{256} << 20;
+
   /// Uses `path` as the persistent data folder from now on (the apps pass `--data-dir` here).
   static void SetPersistentDataPath(const std::filesystem::path& path);
   /// Forgets a path set with SetPersistentDataPath, so the default applies again.
@@ -32,10 +45,14 @@ class Files {
   /// XDG_DATA_HOME (absolute) nor HOME is set.
   static std::filesystem::path DefaultPersistentDataPath();
 
-  /// The whole file as text; nullopt when it does not exist. Other failures raise FileError.
-  static std::optional<std::string> ReadAllText(const std::filesystem::path& path);
-  /// The whole file as bytes; nullopt when it does not exist. Other failures raise FileError.
-  static std::optional<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path);
+  /// The whole file as text; nullopt when it does not exist. Only regular files (symlinks to them
+  /// included) of at most `limit` bytes are read, without ever blocking: anything else raises
+  /// RefusedFileError. Other failures raise FileError.
+  static std::optional<std::string> ReadAllText(const std::filesystem::path& path,
+                                                std::size_t limit = DefaultReadLimit);
+  /// The whole file as bytes, with the rules of ReadAllText.
+  static std::optional<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path,
+                                                              std::size_t limit = DefaultReadLimit);
   static bool Exists(const std::filesystem::path& path);
   /// Removes a file (or empty folder); false when there was nothing to remove.
   static bool Delete(const std::filesystem::path& path);
@@ -47,6 +64,20 @@ class Files {
   /// over the target, then the folder is fsynced. On failure the old file is left as it was, the
   /// temp file is removed and FileError is raised.
   static void WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text);
+  /// Moves a damaged `path` (of any kind: a folder, a FIFO…) out of the way as "<path>.corrupt", or
+  /// "<path>.corrupt.1", ".2"… when earlier copies exist, so a later damage never overwrites an
+  /// earlier one. Returns the new path; raises FileError when it cannot be moved.
+  static std::filesystem::path KeepAside(const std::filesystem::path& path);
+  /// Keeps the current content of the regular file `path` under the next free "<path>.corrupt…"
+  /// name while `path` itself stays (a hard link, else a copy), so the file can then be replaced.
+  /// Returns the copy's path; raises FileError.
+  static std::filesystem::path KeepCopyAside(const std::filesystem::path& path);
+
+  /// Makes sure `folder` can serve as the persistent data folder: creates it when missing, then
+  /// checks that it is a folder and that a file can be created in it. Raises FileError naming the
+  /// folder and the reason ("Not a directory", "File name too long", "Read-only file system"…).
+  static void CheckWritableFolder(const std::filesystem::path& folder);
+
   /// Appends `text` to the end of `path`, creating it when missing (JSON-lines logs).
   static void AppendText(const std::filesystem::path& path, std::string_view text);
 

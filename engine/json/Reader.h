@@ -28,6 +28,18 @@ class ParseError : public std::runtime_error {
   std::size_t _byte;
 };
 
+/// An object that names the same member twice (Parse with DuplicateMembers::Refused).
+class DuplicateMemberError : public ParseError {
+ public:
+  DuplicateMemberError(const std::string& message, std::string name)
+      : ParseError(message, 0), _name(std::move(name)) {}
+  /// The member's name as written, in full.
+  const std::string& Name() const { return _name; }
+
+ private:
+  std::string _name;
+};
+
 /// Well-formed JSON whose content is wrong: a missing field, a wrong type, a value out of range.
 /// what() reads like `levels.json: field "speed": expected a number, got text`.
 class FieldError : public std::runtime_error {
@@ -35,9 +47,25 @@ class FieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Parses one JSON value (trailing text is an error). Member order is kept; integers, unsigned
-/// integers, reals, booleans and texts stay distinct. `context` (a file name) prefixes messages.
-Document Parse(std::string_view text, std::string_view context = {});
+/// Arrays and objects nested deeper than this are refused by Parse: a parsed document is copied
+/// and written out recursively, so an unbounded depth (a few hundred KB of "[") would overflow the
+/// stack. No file the system reads nests more than a handful of levels.
+inline constexpr int MaxDepth = 512;
+
+/// Whether an object may name the same member twice (the last one wins) or that is an error.
+enum class DuplicateMembers { Allowed, Refused };
+
+/// Parses one JSON value (trailing text is an error, a NUL byte anywhere too, nesting beyond
+/// MaxDepth too). Member order is
+/// kept; integers, unsigned integers, reals, booleans and texts stay distinct. `context` (a file
+/// name) prefixes messages. With DuplicateMembers::Refused a member named twice in one object is a
+/// ParseError naming it (at most 40 characters of the name, control characters escaped).
+Document Parse(std::string_view text, std::string_view context = {},
+               DuplicateMembers duplicates = DuplicateMembers::Allowed);
+
+/// `text` fit to show in a message: control characters and bytes outside printable ASCII
+/// escaped (\n, \r, \t, \xNN), cut to `maxChars` characters with "…" appended when longer.
+std::string Printable(std::string_view text, std::size_t maxChars = 40);
 
 /// How a value's kind reads in messages: "text", "a number", "an object", "true or false", …
 std::string_view KindName(const Document& value);

@@ -62,7 +62,7 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
           ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
   auto* configOpt = app.add_option("--config", config, "Deployment settings file")
                         ->type_name("FILE")
-                        ->check(CLI::ExistingFile);
+                        ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
   auto* seedOpt = app.add_option("--seed", seed, "Seed for the game's random numbers")
                       ->type_name("S")
                       ->check(Check("a whole number from 0 to 18446744073709551615",

@@ -19,7 +19,7 @@ struct AppOptions {
   std::optional<double> seconds;          // --seconds T: run T seconds of game time, then exit
   std::optional<int> levels;              // --levels N: play N levels, then exit (N >= 1)
   std::optional<std::string> dataDir;     // --data-dir DIR: the persistent data folder
-  std::optional<std::string> config;      // --config FILE: deployment settings (must exist)
+  std::optional<std::string> config;      // --config FILE: deployment settings (the loader checks it)
   std::optional<std::uint64_t> seed;      // --seed S: seeds the game's random (decimal, 0..2^64-1)
   std::optional<std::string> screenshot;  // --screenshot FILE.png, always together with --at
   std::optional<double> at;               // --at SECONDS: game time of the screenshot

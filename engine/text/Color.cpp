@@ -17,6 +17,7 @@ int HexDigit(char c) {
 
 std::optional<Color> ParseHex(std::string_view digits) {
   std::array<int, 8> d{};
+  if (digits.size() > d.size()) return std::nullopt;
   for (size_t i = 0; i < digits.size(); ++i)
     if ((d[i] = HexDigit(digits[i])) < 0) return std::nullopt;
   auto pair = [&](size_t i) { return static_cast<float>(d[i] * 16 + d[i + 1]) / 255.0f; };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/app/GameLoop.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "game/scene/GameScene.h"
@@ -33,6 +34,20 @@ bool LoadDeploymentSettings(const Engine::AppOptions& options) {
   return true;
 }
 
+// Every save and the installation id live in the data folder: one that cannot take a file stops
+// the program at once with the reason, before any part of the game depends on it.
+bool CheckDataFolder(const Engine::AppOptions& options) {
+  try {
+    const std::filesystem::path folder =
+        options.dataDir ? std::filesystem::path(*options.dataDir) : Engine::Files::DefaultPersistentDataPath();
+    Engine::Files::CheckWritableFolder(folder);
+  } catch (const Engine::FileError& error) {
+    std::fprintf(stderr, "monster-run: unusable data folder: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
+
 // What the analytics sender did during the run (the start-up may not have got that far).
 void PrintEventCounters() {
   if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return;
@@ -51,6 +66,7 @@ void PrintEventCounters() {
 
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (!LoadDeploymentSettings(options)) return 2;
+  if (!CheckDataFolder(options)) return 1;
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   GameAssets assets;
   try {

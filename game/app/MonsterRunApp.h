@@ -12,5 +12,5 @@ struct MonsterRunOptions {
 
 /// Loads the deployment settings (--config, else config/deployment.json in the working folder, else
 /// the source tree's), logs to stderr and runs the game as the options ask; returns the process exit
-/// code (2 for bad deployment settings or designer data).
+/// code (2 for bad deployment settings or designer data, 1 for a data folder that cannot take files).
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game = {});

@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/random/RandomElement.h"
@@ -15,6 +16,7 @@
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 
 namespace {
 
@@ -58,8 +60,8 @@ void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoo
 }
 
 std::optional<int> MyGameManager::StoredInt(const char* key) const {
-  if (!_dataManager->HasData(key)) return std::nullopt;
-  return _dataManager->GetData(key).AsInt32();
+  // Neither the level index nor the coin total is ever negative; one that is, is damage.
+  return ORV::PrototypeTemplate::ReadStoredInt32(_dataManager.get(), key, 0);
 }
 
 void MyGameManager::Reset() {
@@ -148,7 +150,7 @@ void MyGameManager::Fail() {
 void MyGameManager::EndGame() {
   _GameState = GameState::EndScreen;
   int next = 1;
-  if (auto stored = StoredInt(levelIndexKey)) next = *stored + 1;
+  if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);
   _dataManager->SetData(levelIndexKey, next);
   SaveProgress();
   OnStateChanged.Raise(_GameState);
@@ -156,15 +158,21 @@ void MyGameManager::EndGame() {
 
 void MyGameManager::AddCoinToTotal(int amount) {
   if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
-  TotalCoins += amount;
+  TotalCoins = ORV::PrototypeTemplate::Saturate(std::int64_t{TotalCoins} + amount);
   _dataManager->SetData(coinsCountKey, TotalCoins);
   _coinsUnsaved = true;
 }
 
 void MyGameManager::SaveProgress() {
   if (!_dataManager) return;
-  _dataManager->SaveData();
-  _coinsUnsaved = false;
+  try {
+    _dataManager->SaveData();
+    _coinsUnsaved = false;
+  } catch (const Engine::FileError& error) {
+    // The progress stays in memory and goes out with the next save; a full disk must not stop a
+    // level from ending or a claim from being banked.
+    Engine::Log::Error(std::string("Progress could not be saved: ") + error.what());
+  }
 }
 
 bool MyGameManager::IsTypeGood(LimbType type) const {

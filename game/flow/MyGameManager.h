@@ -62,7 +62,8 @@ class MyGameManager : public Engine::Component {
   void Fail();
   /// Adds to the banked total and puts it into the store (written by the next SaveProgress).
   void AddCoinToTotal(int amount);
-  /// Writes the save store's file now (a claim's last coin, the application quitting, a level end).
+  /// Writes the save store's file now (a claim's last coin, the application quitting, a level end);
+  /// a failed write is logged and the progress stays in memory for the next save.
   void SaveProgress();
   /// True when the family is the level's goal.
   bool IsTypeGood(LimbType type) const;

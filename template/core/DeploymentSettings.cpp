@@ -52,8 +52,22 @@ std::string Got(std::string_view expected, const std::string& shown) {
   return out;
 }
 
+// A field's name as messages show it: a long or odd unknown name may be a key pasted in the
+// wrong place, so only its start is shown, with control characters escaped.
 std::string Where(std::string_view source, std::string_view field) {
-  return std::string(source) + ": field \"" + std::string(field) + "\"";
+  return std::string(source) + ": field \"" + Engine::Json::Printable(field, 32) + "\"";
+}
+
+// An endpoint as messages show it: user info (a password) replaced by "***", control characters
+// escaped (a CR/LF could forge a log line), long addresses cut.
+std::string ShownUrl(std::string_view url) {
+  std::string shown(url);
+  const std::size_t scheme = shown.find("://");
+  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = std::min(shown.find_first_of("/?#", start), shown.size());
+  const std::size_t at = shown.rfind('@', end == 0 ? 0 : end - 1);
+  if (at != std::string::npos && at >= start && at < end) shown.replace(start, at - start, "***");
+  return '"' + Engine::Json::Printable(shown, 120) + '"';
 }
 
 std::string AppIdProblem(std::string_view value) {
@@ -67,7 +81,7 @@ std::string AppIdProblem(std::string_view value) {
 
 std::string IosStoreIdProblem(std::string_view value) {
   if (value.size() != 10 || !std::all_of(value.begin(), value.end(), IsDigit))
-    return "expected ten digits, got \"" + std::string(value) + "\"";
+    return "expected ten digits, got \"" + Engine::Json::Printable(value, 20) + "\"";
   return {};
 }
 
@@ -111,9 +125,7 @@ bool DeploymentSettings::IsLoopbackHost(std::string_view host) {
 }
 
 std::string DeploymentSettings::EndpointProblem(std::string_view url, std::string_view lastSegment) {
-  std::string shown(1, '"');
-  shown += url;
-  shown += '"';
+  const std::string shown = ShownUrl(url);
   for (char c : url)
     if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
       return Got("expected an address without spaces or control characters", shown);
@@ -198,7 +210,9 @@ void DeploymentSettings::ValidateConstants(const GameCoordinatorConstants& const
 DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_view source) {
   Engine::Json::Document document;
   try {
-    document = Engine::Json::Parse(text, source);
+    document = Engine::Json::Parse(text, source, Engine::Json::DuplicateMembers::Refused);
+  } catch (const Engine::Json::DuplicateMemberError& error) {
+    throw DeploymentSettingsError(Where(source, error.Name()) + ": given twice (which one is meant?)");
   } catch (const Engine::Json::ParseError& error) {
     // Only the position: the parser's own text may quote what it read, which can be a key.
     throw DeploymentSettingsError(std::string(source) + ": not valid JSON (parse error at byte " +
@@ -211,7 +225,7 @@ DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_
   for (const FieldRule& rule : Rules()) known.insert(rule.name);
   for (const auto& [name, value] : document.items())
     if (!known.contains(name))
-      throw DeploymentSettingsError(std::string(source) + ": field \"" + name + "\": not a deployment setting");
+      throw DeploymentSettingsError(Where(source, name) + ": not a deployment setting");
 
   DeploymentSettings settings;
   auto text_ = [&](const char* field) -> std::string {

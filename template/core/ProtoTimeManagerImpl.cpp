@@ -8,21 +8,14 @@
 #include "engine/log/Log.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
 
-// A total that is no finite, non-negative number would be sent to analytics as it is: it counts
-// as 0, with a warning.
-float StoredSeconds(const IDataManager& store, const char* key) {
-  if (!store.HasData(key)) return 0.0f;
-  const DataValue value = store.GetData(key);
-  const std::optional<float> seconds = value.AsFloat();
-  if (seconds && *seconds >= 0.0f) return *seconds;
-  Engine::Log::Warning(std::string("Play time total \"") + key + "\" in " + ProtoTimeManagerImpl::ProtoTimeDataFileName +
-                       " reads " + value.ToJson() + ": counted as 0");
-  return 0.0f;
-}
+// A total read back negative or not finite would go out to analytics as it is: it counts as 0,
+// with the store's warning.
+float StoredSeconds(IDataManager& store, const char* key) { return ReadStoredFloat(&store, key, 0.0f).value_or(0.0f); }
 
 }  // namespace
 
@@ -33,7 +26,7 @@ ProtoTimeManagerImpl::ProtoTimeManagerImpl(Engine::Component* host)
   _totalPlayedTime = StoredSeconds(*_eventKitDataManager, TotalPlayedTimeKey);
   _counting = host->StartRoutine(Count());
   // The time counted since the last level call would be lost when the application ends.
-  _quitListener = Engine::Application::AddQuitListener([this] { Save(); });
+  _saveAtQuit = Engine::Application::AddQuitListener([this] { Save(); });
 }
 
 ProtoTimeManagerImpl::~ProtoTimeManagerImpl() = default;

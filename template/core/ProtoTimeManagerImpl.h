@@ -2,12 +2,12 @@
 // The play-time tracker: a routine on the host adds each frame's unscaled duration (slow motion
 // slows none of the clocks) to app time and, while a level runs, to level and played time. The
 // two totals live in the store "protoTimeManager_data" and are saved at level start, stop and
-// pause, and when the application quits.
+// pause, and when the application quits, so the time of a run without levels is kept too.
 
 #include <memory>
 
-#include "engine/core/Ref.h"
 #include "engine/core/Connection.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "template/core/IProtoTimeManager.h"
 
@@ -25,7 +25,7 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   static constexpr const char* TotalAppTimeKey = "total_app_time";
   static constexpr const char* TotalPlayedTimeKey = "total_played_time";
 
-  /// Loads the totals (0 when absent; 0 with a warning when negative, non-finite or no number) and
+  /// Loads the totals (0 when absent, unusable, negative or not finite — the store warns) and
   /// starts counting on `host` from the next frame. A null host raises "Object is null".
   explicit ProtoTimeManagerImpl(Engine::Component* host);
   ~ProtoTimeManagerImpl() override;
@@ -56,7 +56,7 @@ class ProtoTimeManagerImpl : public IProtoTimeManager {
   bool _trackLevel = false;
   Engine::Ref<Engine::Component> _host;
   Engine::ScopedRoutine _counting;  // runs on the host, stops with this manager
-  Engine::ScopedConnection _quitListener;
+  Engine::ScopedConnection _saveAtQuit;
 };
 
 }  // namespace ORV::PrototypeTemplate

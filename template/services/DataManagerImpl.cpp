@@ -1,6 +1,7 @@
 #include "template/services/DataManagerImpl.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,8 @@ namespace {
 // Nothing this store writes nests; a deeper file is damage, and refusing it up front keeps the
 // parser and the value copies from walking millions of levels.
 constexpr int kMaxDepth = 64;
+// Far above any store the system writes (a few counters); a bigger file is damage, not a save.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 bool NestsTooDeep(std::string_view text) {
   int depth = 0;
@@ -111,7 +114,7 @@ void DataManagerImpl::Load() {
   RemoveStaleTempFiles(path);
   std::optional<std::string> text;
   try {
-    text = Engine::Files::ReadAllText(path);
+    text = Engine::Files::ReadAllText(path, kMaxFileBytes);
   } catch (const Engine::FileError& e) {
     SetAside(path, e.what());
     return;
@@ -139,15 +142,11 @@ void DataManagerImpl::Load() {
 }
 
 void DataManagerImpl::SetAside(const fs::path& path, const std::string& reason) {
-  fs::path aside = path;
-  aside += ".corrupt";
-  std::error_code error;
-  fs::rename(path, aside, error);
   std::string message = "The save file " + path.string() + " is damaged (" + reason + "); ";
-  if (error) {
-    message += "it could not be kept aside (" + error.message() + ") and will be replaced at the next save; ";
-  } else {
-    message += "it is kept at " + aside.string() + "; ";
+  try {
+    message += "it is kept at " + Engine::Files::KeepAside(path).string() + "; ";
+  } catch (const Engine::FileError& error) {
+    message += std::string("it could not be kept aside (") + error.what() + ") and will be replaced at the next save; ";
   }
   message += "the store starts empty";
   Logger::Log(message, LogLevel::Warning, LogSettings);
@@ -201,6 +200,7 @@ void DataManagerImpl::SetData(NullableText key, DataValue value) {
   const std::string& name = Precondition::CheckNotNull(key).value();
   if (value.IsNull()) Precondition::CheckNotNull(std::optional<int>());
   SetEntry(name, value);
+  if (const auto it = _unusableKeys.find(name); it != _unusableKeys.end()) _unusableKeys.erase(it);
   _onDataSet.Raise(name, value);
 }
 
@@ -230,8 +230,32 @@ std::vector<std::string> DataManagerImpl::Keys() const {
   return keys;
 }
 
+std::optional<DataValue> DataManagerImpl::FindData(const std::string& key) const {
+  const std::size_t at = IndexOf(key);
+  if (at == _datas.size()) return std::nullopt;
+  return _datas[at].second;
+}
+
+void DataManagerImpl::ReportUnusableValue(const std::string& key, const std::string& problem) {
+  if (!_unusableKeys.insert(key).second) return;
+  _keepCopyBeforeSave = true;
+  Logger::Log("The save store \"" + _fileName + "\" holds an unusable value under \"" +
+                  Engine::Json::Printable(key) + "\" (" + problem +
+                  "); it reads as no data, and the file is kept aside as damaged before it is next saved",
+              LogLevel::Warning, LogSettings);
+}
+
 void DataManagerImpl::SaveData() {
   const fs::path path = Path();
+  if (_keepCopyBeforeSave) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      const fs::path copy = Engine::Files::KeepCopyAside(path);
+      Logger::Log("The damaged save file " + path.string() + " is kept at " + copy.string(), LogLevel::Warning,
+                  LogSettings);
+    }
+    _keepCopyBeforeSave = false;
+  }
   Engine::Files::WriteAllTextAtomic(path, Serialize());
   Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
 }

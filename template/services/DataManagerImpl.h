@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,11 @@ class DataManagerImpl : public IDataManager {
   static const LoggerSettings LogSettings;
 
   /// Remembers `fileName` ("ZUT_MainDatas") and loads its file at once. A file that cannot be
-  /// parsed as a JSON object is moved aside to <name>.data.corrupt, a warning is logged and the
-  /// store starts empty. A null name fails with "Object is null"; a name that is not a plain file
-  /// name (empty, "." or "..", holding '/' or NUL: it could leave the folder) raises
-  /// std::invalid_argument "Invalid store name ...".
+  /// parsed as one JSON object (trailing bytes included), is not a regular file (a folder, a FIFO,
+  /// a link to a device) or is over 16 MiB is moved aside to <name>.data.corrupt (.corrupt.1, .2…
+  /// when earlier copies exist), a warning is logged and the store starts empty. A null name fails
+  /// with "Object is null"; a name that is not a plain file name (empty, "." or "..", holding '/'
+  /// or NUL: it could leave the folder) raises std::invalid_argument "Invalid store name ...".
   explicit DataManagerImpl(NullableText fileName);
 
   /// <persistent data folder>/<name>.data, built afresh on each use.
@@ -35,8 +38,12 @@ class DataManagerImpl : public IDataManager {
   void SetData(NullableText key, DataValue value) override;
   void RemoveData(NullableText key) override;
   /// Raises Engine::FileError when the write fails; memory and the old file stay as they were.
+  /// After ReportUnusableValue the old file is first kept as <name>.data.corrupt(.N); when that
+  /// fails the save fails too rather than lose it.
   void SaveData() override;
   void DeleteSave() override;
+  std::optional<DataValue> FindData(const std::string& key) const override;
+  void ReportUnusableValue(const std::string& key, const std::string& problem) override;
 
   /// The file text SaveData writes now: `{"LevelIndex":2,"CoinsCount":120}`.
   std::string Serialize() const;
@@ -57,6 +64,10 @@ class DataManagerImpl : public IDataManager {
   // keeps lookups logarithmic for stores that grow.
   std::vector<std::pair<std::string, DataValue>> _datas;
   std::map<std::string, std::size_t, std::less<>> _index;
+  // Keys already warned about; a key leaves once SetData gives it a new value.
+  std::set<std::string, std::less<>> _unusableKeys;
+  // The file on disk holds a value some reader could not use: copy it aside before replacing it.
+  bool _keepCopyBeforeSave = false;
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -77,10 +77,9 @@ std::optional<std::int64_t> DataValue::AsInt64() const {
   switch (kind()) {
     case Kind::Integer:
       return std::get<std::int64_t>(_value);
-    case Kind::Boolean:
-      return std::get<bool>(_value) ? 1 : 0;
     case Kind::Real: {
-      const double d = std::nearbyint(std::get<double>(_value));
+      const double d = std::get<double>(_value);
+      if (d != std::trunc(d)) return std::nullopt;  // 1.5 is not 2; NaN and infinities fail too
       // 2^63 is exactly representable; anything at or above it does not fit.
       if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0) return std::nullopt;
       return static_cast<std::int64_t>(d);
@@ -103,8 +102,6 @@ std::optional<double> DataValue::AsDouble() const {
       return static_cast<double>(std::get<std::int64_t>(_value));
     case Kind::Real:
       return std::get<double>(_value);
-    case Kind::Boolean:
-      return std::get<bool>(_value) ? 1.0 : 0.0;
     default:
       return std::nullopt;
   }
@@ -117,19 +114,27 @@ std::optional<float> DataValue::AsFloat() const {
 }
 
 std::optional<bool> DataValue::AsBool() const {
+  if (kind() != Kind::Boolean) return std::nullopt;
+  return std::get<bool>(_value);
+}
+
+std::string DataValue::Describe() const {
+  const std::string json = Engine::Json::Printable(ToJson(), 40);
   switch (kind()) {
-    case Kind::Boolean:
-      return std::get<bool>(_value);
+    case Kind::Null:
+      return "null";
     case Kind::Integer:
-      return std::get<std::int64_t>(_value) != 0;
-    case Kind::Real: {
-      const double d = std::get<double>(_value);
-      if (std::isnan(d)) return std::nullopt;
-      return d != 0.0;
-    }
-    default:
-      return std::nullopt;
+      return "the whole number " + json;
+    case Kind::Real:
+      return "the real number " + json;
+    case Kind::Boolean:
+      return json;
+    case Kind::Text:
+      return "text " + json;
+    case Kind::Json:
+      return json.starts_with("[") ? "an array" : json.starts_with("{") ? "an object" : "the number " + json;
   }
+  return json;
 }
 
 std::optional<std::string> DataValue::AsText() const {

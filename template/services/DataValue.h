@@ -54,17 +54,20 @@ class DataValue {
   Kind kind() const { return static_cast<Kind>(_value.index()); }
   bool IsNull() const { return kind() == Kind::Null; }
 
-  /// Integer reader: integers within 32 bits, whole-valued reals (nearest, ties to even) within
-  /// 32 bits, booleans as 1/0; anything else — a number out of range, a text — is no usable value.
+  /// Integer reader: integers within 32 bits and whole-valued reals (2.0) within 32 bits; anything
+  /// else — 1.5, true, a number out of range, a text — is no usable value.
   std::optional<std::int32_t> AsInt32() const;
   std::optional<std::int64_t> AsInt64() const;
-  /// Real reader: numbers within single-precision range, booleans as 1/0.
+  /// Real reader: numbers within single-precision range; true/false are no number.
   std::optional<float> AsFloat() const;
   std::optional<double> AsDouble() const;
-  /// Boolean reader: booleans, and numbers (non-zero is true).
+  /// Boolean reader: booleans only (1 is no boolean).
   std::optional<bool> AsBool() const;
   /// Text reader: texts only.
   std::optional<std::string> AsText() const;
+
+  /// How the value reads in a warning: `text "abc"`, `true or false`, `the real number 1.5`, `null`…
+  std::string Describe() const;
 
   /// The value as save-file JSON: `7`, `12.5`, `true`, `"hi"`, `null`.
   std::string ToJson() const;

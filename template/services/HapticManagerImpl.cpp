@@ -9,6 +9,7 @@
 #include "kit/base/devices/DeviceManager.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 
 namespace ORV::PrototypeTemplate {
 
@@ -21,8 +22,7 @@ HapticManagerImpl::HapticManagerImpl(std::shared_ptr<Kit::BaseKit::Devices::Devi
       _androidEnabled(androidEnabled),
       _minDelayBetweenHaptics(minDelayBetweenHaptics) {
   _hapticDataManager = std::make_unique<DataManagerImpl>(HapticsDataFileName);
-  const bool on = !_hapticDataManager->HasData(HapticsOnKey) ||
-                  _hapticDataManager->GetData(HapticsOnKey).AsBool().value_or(true);
+  const bool on = ReadStoredBool(_hapticDataManager.get(), HapticsOnKey).value_or(true);
   if (on)
     EnableHaptic();
   else

@@ -1,6 +1,7 @@
 #pragma once
 // A named key/value save store. Writing changes memory only; the owner persists with SaveData.
 
+#include <optional>
 #include <string>
 
 #include "template/core/EventSource.h"
@@ -30,6 +31,13 @@ class IDataManager {
   virtual void SaveData() = 0;
   /// Deletes the file if there is one; memory is untouched.
   virtual void DeleteSave() = 0;
+
+  /// The entry under `key`, a null one included; nullopt when there is none (typed readers).
+  virtual std::optional<DataValue> FindData(const std::string& key) const = 0;
+  /// Tells the store that the value under `key` is of no use to its reader (`problem`, e.g.
+  /// "expected a whole number, got text \"abc\""): a warning names the store and the key (once per
+  /// key), and the file as it is now is kept aside as damaged before the next SaveData replaces it.
+  virtual void ReportUnusableValue(const std::string& key, const std::string& problem) = 0;
 };
 
 }  // namespace ORV::PrototypeTemplate

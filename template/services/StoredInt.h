@@ -1,5 +1,7 @@
 #pragma once
-// Reading a counter's integer back from a store.
+// Typed reads of a store's entries for the counters and services that own them. A value of the
+// wrong kind is reported to the store (a warning naming store and key, the file kept aside before
+// it is replaced) and reads as absent.
 
 #include <cstdint>
 #include <limits>
@@ -10,12 +12,17 @@
 
 namespace ORV::PrototypeTemplate {
 
-/// The 32-bit integer under `key`, or nullopt when there is no store, no data, or a value that is
-/// no usable 32-bit integer (text, a number out of range).
-inline std::optional<std::int32_t> ReadStoredInt32(const IDataManager* store, const std::string& key) {
-  if (!store || !store->HasData(key)) return std::nullopt;
-  return store->GetData(key).AsInt32();
-}
+/// The 32-bit integer under `key` within [min, max]; nullopt when there is no store or no entry.
+/// Anything else — null, text, true, 1.5, 1e30, 2^31, a number below `min` — is reported and reads
+/// as nullopt.
+std::optional<std::int32_t> ReadStoredInt32(IDataManager* store, const std::string& key,
+                                            std::int32_t min = std::numeric_limits<std::int32_t>::min(),
+                                            std::int32_t max = std::numeric_limits<std::int32_t>::max());
+/// The finite single-precision real under `key`, at least `min`; as ReadStoredInt32 otherwise.
+std::optional<float> ReadStoredFloat(IDataManager* store, const std::string& key,
+                                     float min = -std::numeric_limits<float>::max());
+/// The boolean under `key`; as ReadStoredInt32 otherwise (1 is no boolean).
+std::optional<bool> ReadStoredBool(IDataManager* store, const std::string& key);
 
 /// `wide` clamped to 32 bits: a counter pushed past the limit stays at the limit instead of
 /// wrapping round to the other sign.

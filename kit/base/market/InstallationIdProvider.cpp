@@ -23,15 +23,15 @@ std::string TrimTrailingSpace(std::string text) {
   return text;
 }
 
-// Moves the damaged file out of the way, so nothing is lost and the new id can take its place.
-void KeepAside(const std::filesystem::path& file) {
-  std::filesystem::path aside = file;
-  aside += ".corrupt";
-  std::error_code error;
-  std::filesystem::rename(file, aside, error);
-  if (error)
-    throw Engine::FileError("cannot keep aside \"" + file.string() + "\" as \"" + aside.string() +
-                            "\": " + error.message());
+// The id file holds 36 characters; anything much bigger is not an id file.
+constexpr std::size_t kMaxFileBytes = 4096;
+
+// Moves the damaged file (or folder, FIFO…) out of the way, so nothing is lost and the new id can
+// take its place.
+void KeepAside(const std::filesystem::path& file, const std::string& why) {
+  const std::filesystem::path aside = Engine::Files::KeepAside(file);
+  Engine::Log::Warning("Installation id file \"" + file.string() + "\" is damaged (" + why + "); kept it aside as \"" +
+                       aside.filename().string() + "\" and made a new installation id");
 }
 
 }  // namespace
@@ -63,13 +63,17 @@ bool InstallationIdProvider::IsWellFormedId(const std::string& text) {
 }
 
 std::string InstallationIdProvider::ReadOrMake(const std::filesystem::path& file) {
-  if (std::optional<std::string> stored = Engine::Files::ReadAllText(file)) {
+  std::optional<std::string> stored;
+  try {
+    stored = Engine::Files::ReadAllText(file, kMaxFileBytes);
+  } catch (const Engine::FileError& error) {
+    // A folder, a FIFO, a device or an unreadable file: left in place it would fail every run.
+    KeepAside(file, error.what());
+  }
+  if (stored) {
     std::string id = TrimTrailingSpace(*stored);
     if (IsWellFormedId(id)) return id;
-    KeepAside(file);
-    Engine::Log::Warning("Installation id file \"" + file.string() +
-                         "\" is damaged (not a 36-character lower-case UUID); kept it aside as "
-                         "\".corrupt\" and made a new installation id");
+    KeepAside(file, "not a 36-character lower-case UUID");
   }
   std::string id = NewRandomId();
   Engine::Files::WriteAllTextAtomic(file, id);

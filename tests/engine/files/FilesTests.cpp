@@ -87,8 +87,105 @@ TEST_F(FilesTest, ReadingAFolderIsAnErrorNotMissing) {
     FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_THAT(e.what(), HasSubstr((temp / "dir").string()));
-    EXPECT_THAT(e.what(), HasSubstr("Is a directory"));
+    EXPECT_THAT(e.what(), HasSubstr("a folder, not a regular file"));
   }
+}
+
+// What a hostile data folder can hold in place of a file: each is refused at once, without
+// blocking (a FIFO) or reading without end (/dev/zero).
+struct NotAFileCase {
+  const char* name;
+  void (*make)(const fs::path& where);
+  const char* kind;
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"Folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+    {"SymlinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a character device"},
+    {"SymlinkToFolder", [](const fs::path& p) { fs::create_directory_symlink("/", p); }, "a folder"},
+};
+
+class FilesRefuseTest : public FilesTest, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(FilesRefuseTest, OnlyRegularFilesAreRead) {
+  const fs::path path = temp / "save.data";
+  GetParam().make(path);
+  for (int bytes = 0; bytes < 2; ++bytes) {
+    try {
+      if (bytes) Files::ReadAllBytes(path);
+      else Files::ReadAllText(path);
+      FAIL() << "no error";
+    } catch (const RefusedFileError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(path.string()));
+      EXPECT_THAT(e.what(), HasSubstr(GetParam().kind));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FilesRefuseTest, testing::ValuesIn(kNotAFile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilesTest, AFileOverTheCapIsRefusedAndOneAtTheCapIsRead) {
+  Files::WriteAllTextAtomic(temp / "big", std::string(1000, 'x'));
+  EXPECT_EQ(Files::ReadAllText(temp / "big", 1000)->size(), 1000u);
+  try {
+    Files::ReadAllText(temp / "big", 999);
+    FAIL() << "no error";
+  } catch (const RefusedFileError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("1000 bytes, more than the 999 allowed"));
+  }
+}
+
+TEST_F(FilesTest, KeptAsideCopiesAreNumberedAndNeverOverwritten) {
+  const fs::path path = temp / "save.data";
+  std::vector<fs::path> asides;
+  for (int round = 0; round < 3; ++round) {
+    Files::WriteAllTextAtomic(path, "damage " + std::to_string(round));
+    asides.push_back(Files::KeepAside(path));
+  }
+  EXPECT_FALSE(Files::Exists(path));
+  EXPECT_EQ(asides[0], temp / "save.data.corrupt");
+  EXPECT_EQ(asides[1], temp / "save.data.corrupt.1");
+  EXPECT_EQ(asides[2], temp / "save.data.corrupt.2");
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(Files::ReadAllText(asides[round]), "damage " + std::to_string(round));
+
+  // A folder or a FIFO in the file's place moves aside just as well.
+  fs::create_directory(path);
+  EXPECT_EQ(Files::KeepAside(path), temp / "save.data.corrupt.3");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(Files::KeepAside(path), temp / "save.data.corrupt.4");
+
+  // A copy leaves the file where it is, and the replacement does not touch the copy.
+  Files::WriteAllTextAtomic(path, "old");
+  const fs::path copy = Files::KeepCopyAside(path);
+  EXPECT_EQ(copy, temp / "save.data.corrupt.5");
+  Files::WriteAllTextAtomic(path, "new");
+  EXPECT_EQ(Files::ReadAllText(copy), "old");
+  EXPECT_EQ(Files::ReadAllText(path), "new");
+}
+
+TEST_F(FilesTest, AnUnusableDataFolderIsNamedWithTheReason) {
+  Files::WriteAllTextAtomic(temp / "file", "x");
+  struct Case {
+    fs::path folder;
+    const char* reason;
+  };
+  const std::string longPath = (temp / std::string(5000, 'a')).string();
+  std::string deepPath = temp.Path().string();
+  while (deepPath.size() < 5000) deepPath += "/" + std::string(200, 'b');
+  for (const Case& c : {Case{temp / "file", "Not a directory"}, Case{temp / "file" / "sub", "Not a directory"},
+                        Case{longPath, "File name too long"}, Case{deepPath, "File name too long"}}) {
+    try {
+      Files::CheckWritableFolder(c.folder);
+      ADD_FAILURE() << "no error for " << c.folder.string().substr(0, 80);
+    } catch (const FileError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.folder.string().substr(0, 80);
+    }
+  }
+  Files::CheckWritableFolder(temp / "fresh" / "data");
+  EXPECT_TRUE(fs::is_directory(temp / "fresh" / "data"));
+  EXPECT_TRUE(Entries(temp / "fresh" / "data").empty());  // the probe file is gone
 }
 
 TEST_F(FilesTest, ReplaceKeepsOldContentWhenTargetIsAFolder) {

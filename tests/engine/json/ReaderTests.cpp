@@ -126,6 +126,70 @@ TEST(ReaderErrors, ParseErrorsSayWhereAndWhat) {
   }
 }
 
+TEST(ReaderErrors, ANulByteIsNeverTheEndOfTheText) {
+  const std::string cases[] = {
+      std::string("{\"LevelIndex\":2}\0\0garbage", 25),
+      std::string("{\"a\":1}\0", 8),
+      std::string("[1,\0 2]", 7),
+      std::string("\"a\0b\"", 5),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    try {
+      Parse(text, "save.data");
+      ADD_FAILURE() << "no error";
+    } catch (const ParseError& e) {
+      EXPECT_THAT(e.what(), testing::StartsWith("save.data: parse error at byte "));
+      EXPECT_THAT(e.what(), HasSubstr("NUL byte"));
+      EXPECT_EQ(e.Byte(), text.find('\0') + 1);
+    }
+  }
+}
+
+// A document nested a hundred thousand deep parses (the parser keeps its own stack) but would
+// overflow the stack when copied or written out: it is refused at the first bracket too deep.
+TEST(ReaderErrors, NestingBeyondTheLimitIsRefusedAndAtTheLimitReads) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_EQ(Parse(nested(MaxDepth)).dump(), nested(MaxDepth));
+  for (const std::string& text : {nested(MaxDepth + 1), nested(100000), "{\"a\":" + nested(100000) + "}"}) {
+    try {
+      Parse(text, "deep.json");
+      ADD_FAILURE() << "no error for " << text.size() << " bytes";
+    } catch (const ParseError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("nested more than 512 levels deep"));
+    }
+  }
+  // Brackets inside texts are no nesting.
+  EXPECT_EQ(Parse("[\"" + std::string(1000, '[') + "\"]")[0].get<std::string>().size(), 1000u);
+}
+
+TEST(ReaderErrors, ADuplicatedMemberIsAnErrorWhenAsked) {
+  const char* text = R"({"a":1,"b":{"a":2,"c":[{"d":1},{"d":2}]},"a":3})";
+  EXPECT_EQ(Parse(text)["a"], 3);  // by default the last one wins
+  try {
+    Parse(text, "deployment.json", DuplicateMembers::Refused);
+    ADD_FAILURE() << "no error";
+  } catch (const ParseError& e) {
+    EXPECT_STREQ(e.what(), "deployment.json: field \"a\" is given twice");
+  }
+  // The same name in sibling or nested objects is no duplicate.
+  EXPECT_EQ(Parse(R"({"a":{"a":1},"b":[{"a":1},{"a":2}]})", "x", DuplicateMembers::Refused)["b"][1]["a"], 2);
+  try {
+    Parse("{\"" + std::string(100, 'k') + "\\r\\n\":1,\"" + std::string(100, 'k') + "\\r\\n\":2}", "x",
+          DuplicateMembers::Refused);
+    ADD_FAILURE() << "no error";
+  } catch (const ParseError& e) {
+    EXPECT_EQ(std::string(e.what()), "x: field \"" + std::string(40, 'k') + "\u2026\" is given twice");
+  }
+}
+
+TEST(ReaderErrors, PrintableEscapesControlsAndShortens) {
+  EXPECT_EQ(Printable("ok"), "ok");
+  EXPECT_EQ(Printable("a\r\nb\t\x01\x7f\xc3\xa9\\"), "a\\r\\nb\\t\\x01\\x7f\\xc3\\xa9\\\\");
+  EXPECT_EQ(Printable("abcdef", 3), "abc\u2026");
+  EXPECT_EQ(Printable("abc", 3), "abc");
+}
+
 TEST(ReaderErrors, ParseErrorIsARuntimeError) { EXPECT_THROW(Parse("nope"), std::runtime_error); }
 
 // Typed getters: each mistake a designer can make, and the message it gives.

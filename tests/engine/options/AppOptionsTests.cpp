@@ -102,7 +102,7 @@ TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
       {{"--screenshot", "shot.png"}, "--at"},
       {{"--at", "2"}, "--screenshot"},
       {{"--at", "-2", "--screenshot", "a.png"}, "--at"},
-      {{"--config", "/no/such/file.json"}, "/no/such/file.json"},
+      {{"--config", ""}, "--config"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--bogus"}, "--bogus"},
       {{"stray"}, "stray"},
@@ -116,12 +116,15 @@ TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
   }
 }
 
-TEST(AppOptionsTest, ExistingConfigFileIsAccepted) {
+// Whether the file is there and readable is the settings loader's to say, as a settings error.
+TEST(AppOptionsTest, AConfigPathIsPassedOnForTheLoaderToCheck) {
   TempFolder temp;
   Files::WriteAllTextAtomic(temp / "deployment.json", "{}");
-  const Parsed p = ParseArgs({"--config", (temp / "deployment.json").string()});
-  ASSERT_TRUE(p.outcome.options) << p.err;
-  EXPECT_EQ(p.outcome.options->config, (temp / "deployment.json").string());
+  for (const std::string& path : {(temp / "deployment.json").string(), std::string("/no/such/file.json")}) {
+    const Parsed p = ParseArgs({"--config", path});
+    ASSERT_TRUE(p.outcome.options) << p.err;
+    EXPECT_EQ(p.outcome.options->config, path);
+  }
 }
 
 TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {

@@ -76,5 +76,13 @@ TEST(ColorTest, HexRoundTripsAndNamesParse) {
   EXPECT_FALSE(ParseHtmlColor("purple-ish"));
 }
 
+// More digits than any colour has (a designer's typo, a hostile rich-text tag) are refused before
+// any is read; they once ran past the eight-digit buffer.
+TEST(ColorTest, OverlongHexIsRefusedNotOverrun) {
+  for (std::size_t digits : {9u, 16u, 40u, 4000u}) {
+    EXPECT_FALSE(ParseHtmlColor("#" + std::string(digits, 'a'))) << digits;
+  }
+}
+
 }  // namespace
 }  // namespace Engine::Tests

@@ -5,8 +5,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/files/Files.h"
@@ -20,9 +22,9 @@ struct RunResult {
 };
 
 // Runs the game and collects its standard output (and its error output when `withErrors`).
-RunResult RunGame(const std::string& arguments, bool withErrors = false) {
-  const std::string command =
-      std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+RunResult RunGame(const std::string& arguments, bool withErrors = false, const std::string& shellPrefix = "") {
+  const std::string command = shellPrefix +
+      "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   RunResult result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -45,6 +47,10 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   EXPECT_NE(first.output.find("2 levels prepared, 1 started, 1 finished, 1 ended (1 won, 0 lost), 1 claimed, 1 banked"),
             std::string::npos) << first.output;
   EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":3})");
+  // The game never reports a level to the play-time tracker: its time is saved when the game quits.
+  const std::string times = Engine::Files::ReadAllText(data.Path() / "protoTimeManager_data.data").value_or("");
+  EXPECT_EQ(times.rfind(R"({"total_app_time":)", 0), 0u) << times;
+  EXPECT_EQ(times.find(R"({"total_app_time":0.0,)"), std::string::npos) << times;
 
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
@@ -61,6 +67,102 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("bad deployment settings"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("nope"), std::string::npos) << run.output;
+}
+
+// The level index at its limit stays there after a level instead of wrapping to -2147483648; one
+// of the wrong kind is named in a warning and the file is kept before the level's save replaces it.
+TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
+  struct Case {
+    const char* stored;
+    const char* saved;
+    bool warned;
+  };
+  // `saved` is how the file starts after the level (the banked coins follow it).
+  for (const Case& c : {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647,)", false},
+                        Case{R"({"LevelIndex":"seven"})", R"({"LevelIndex":1,)", true},
+                        Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1,)", true}}) {
+    SCOPED_TRACE(c.stored);
+    Engine::TempFolder data;
+    const auto save = data.Path() / "ZUT_MainDatas.data";
+    Engine::Files::WriteAllTextAtomic(save, c.stored);
+    RunResult run = RunGame("--levels 1 --seed 5 --data-dir " + data.Path().string(), true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string text = Engine::Files::ReadAllText(save).value_or("");
+    EXPECT_EQ(text.rfind(c.saved, 0), 0u) << text;
+    const bool warned = run.output.find("save store \"ZUT_MainDatas\" holds an unusable value under \"LevelIndex\"") !=
+                        std::string::npos;
+    EXPECT_EQ(warned, c.warned) << run.output;
+    EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"), c.warned ? c.stored : "<none>");
+  }
+}
+
+// A full disk (no file may grow): every save fails with its reason, the old files stay whole, and
+// the level still ends; the process is not killed by SIGXFSZ.
+TEST(MonsterRunProcessTest, OnAFullDiskSavesFailClearlyAndKeepTheOldFiles) {
+  Engine::TempFolder data;
+  const std::string folder = " --seed 5 --data-dir " + data.Path().string();
+  ASSERT_EQ(RunGame("--levels 1" + folder).exitCode, 0);
+  const auto save = data.Path() / "ZUT_MainDatas.data";
+  const auto id = data.Path() / "game_event_iid.dat";
+  const std::string idBefore = Engine::Files::ReadAllText(id).value_or("");
+  const std::string saveBefore = Engine::Files::ReadAllText(save).value_or("");
+  ASSERT_EQ(saveBefore.rfind(R"({"LevelIndex":1,)", 0), 0u) << saveBefore;
+
+  RunResult full = RunGame("--levels 1" + folder, true, "ulimit -f 0; ");
+  EXPECT_EQ(full.exitCode, 0) << full.output;
+  EXPECT_NE(full.output.find("Progress could not be saved: cannot write"), std::string::npos) << full.output;
+  EXPECT_NE(full.output.find("File too large"), std::string::npos) << full.output;
+  EXPECT_NE(full.output.find("1 ended"), std::string::npos) << full.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), saveBefore);
+  EXPECT_EQ(Engine::Files::ReadAllText(id).value_or(""), idBefore);
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// A data folder the game cannot use stops it at once with one line naming the folder and the
+// reason, and a non-zero exit; it never plays on without saves (or spins).
+TEST(MonsterRunProcessTest, AnUnusableDataFolderStopsAtOnceWithTheReason) {
+  Engine::TempFolder data;
+  Engine::Files::WriteAllTextAtomic(data.Path() / "file", "x");
+  struct Case {
+    const char* name;
+    std::string folder;
+    const char* reason;
+  };
+  std::string deep = data.Path().string();
+  while (deep.size() < 5000) deep += "/" + std::string(200, 'd');
+  const Case cases[] = {
+      {"a file", (data.Path() / "file").string(), "Not a directory"},
+      {"a folder under a file", (data.Path() / "file" / "data").string(), "Not a directory"},
+      {"a 5,000-character path", deep, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // `timeout` turns the old behaviour (spinning for ever) into a failure instead of a hung test.
+    RunResult run = RunGame("--levels 1 --data-dir '" + c.folder + "'", true);
+    EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 2000);
+    EXPECT_EQ(run.output.rfind("monster-run: unusable data folder: ", 0), 0u) << run.output.substr(0, 2000);
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output.substr(0, 2000);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output.substr(0, 2000);
+  }
+}
+
+// Missing or not a file: a settings error like any other, exit 2 with the path and the problem.
+TEST(MonsterRunProcessTest, AMissingSettingsFileOrAFolderInItsPlaceIsASettingsError) {
+  Engine::TempFolder data;
+  Engine::Files::CreateDirectories(data.Path() / "folder.json");
+  struct Case {
+    std::string config;
+    const char* problem;
+  };
+  for (const Case& c : {Case{(data.Path() / "missing.json").string(), "no such deployment settings file"},
+                        Case{(data.Path() / "folder.json").string(), "a folder, not a regular file"}}) {
+    SCOPED_TRACE(c.config);
+    RunResult run = RunGame("--seconds 1 --data-dir " + data.Path().string() + " --config " + c.config, true);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("bad deployment settings: " + c.config), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace

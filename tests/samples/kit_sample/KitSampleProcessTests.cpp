@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/files/Files.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -59,13 +61,13 @@ TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
 
 TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
   Engine::TempFolder folder;
-  // The installation id's file cannot be read: a folder stands where it should be.
-  std::filesystem::create_directories(folder / "data" / "game_event_iid.dat");
+  // The data folder cannot be made: a regular file stands where its parent should be.
+  Engine::Files::WriteAllTextAtomic(folder / "file", "");
   const auto run = SampleTests::RunProgram("timeout 20 " + std::string(KIT_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "data").string(),
+                                               (folder / "file" / "data").string(),
                                            folder / "errors.txt");
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("game_event_iid.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("cannot create folder"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("kit-sample: the kit could not be wired"), std::string::npos) << run.errors;
 }
 

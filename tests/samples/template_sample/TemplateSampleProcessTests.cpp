@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/files/Files.h"
+
 #include <string>
 
 #include "engine/files/TempFolder.h"
@@ -67,13 +69,13 @@ TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
 
 TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
   Engine::TempFolder folder;
-  // The installation id's file cannot be read: a folder stands where it should be.
-  std::filesystem::create_directories(folder / "data" / "game_event_iid.dat");
+  // The data folder cannot be made: a regular file stands where its parent should be.
+  Engine::Files::WriteAllTextAtomic(folder / "file", "");
   const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "data").string(),
+                                               (folder / "file" / "data").string(),
                                            folder / "errors.txt");
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("game_event_iid.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("cannot create folder"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("template-sample: the framework did not start"), std::string::npos) << run.errors;
 }
 

@@ -158,6 +158,43 @@ TEST(DeploymentSettings, EveryInstallPathRefusesWhatTheFileWould) {
   }
 }
 
+// Whatever a settings file holds, the message shows no password, no raw control character (a CR/LF
+// would forge a log line) and not all of a long unknown name (it may be a key pasted as a name).
+TEST(DeploymentSettings, MessagesRedactPasswordsEscapeControlsAndShortenNames) {
+  struct Case {
+    const char* field;
+    std::string value;
+    const char* shown;   // in the message
+    const char* hidden;  // never in the message
+  };
+  const std::string longName = "k" + std::string(63, 'Q');
+  const Case cases[] = {
+      {"SessionUrlProd", "https://user:s3cret@sessions.example.com/ping", "\"https://***@sessions.example.com/ping\"",
+       "s3cret"},
+      {"EventsUrlProdWw", "http://admin:hunter2@events.example.com/ev", "\"http://***@events.example.com/ev\"",
+       "hunter2"},
+      {"EventsUrlDevWw", "http://127.0.0.1:8765/ev\r\n[ORV] forged line", "/ev\\r\\n[ORV] forged line", "\r"},
+      {"IosStoreId", "12345\nforged", "12345\\nforged", "\n"},
+      {longName.c_str(), "1", "kQQQQ", longName.c_str()},
+      {"bad\nname", "1", "bad\\nname", "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto file = ValidFile();
+    file[c.field] = c.value;
+    const std::string message = ErrorOf(file.dump());
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    EXPECT_EQ(message.find(c.hidden), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+TEST(DeploymentSettings, AFieldGivenTwiceIsAnError) {
+  std::string text = ValidFile().dump();
+  text.insert(1, R"("XAppID":"other_app",)");
+  EXPECT_EQ(ErrorOf(text), "deployment.json: field \"XAppID\": given twice (which one is meant?)");
+}
+
 TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
   for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev", "http://127.1.2.3/x/ev",
                           "https://events.example.com/v1/ev"})

@@ -63,11 +63,23 @@ TEST_F(ProtoTimeManagerTest, TotalsFromEarlierRunsGrowWithMenuAndLevelTime) {
 
   // A minute in the menu, then the application quits: the totals are saved then too.
   sim.RunSeconds(60.0);
-  EXPECT_NEAR(tracker.TotalAppTime(), 210.0, 0.1);
   EXPECT_NEAR(Stored("total_app_time"), 150.0, kTolerance);
   Engine::Application::Quit();
   EXPECT_NEAR(Stored("total_app_time"), 210.0, 0.1);
   EXPECT_NEAR(Stored("total_played_time"), 60.0, kTolerance);
+}
+
+// This game never starts a level through the tracker: only the save at quit keeps its time.
+TEST_F(ProtoTimeManagerTest, ARunWithoutLevelsKeepsItsAppTimeAtQuit) {
+  {
+    ProtoTimeManagerImpl tracker(&host);
+    tracker.StartTrackingAppTime();
+    sim.RunSeconds(12.0);
+    Engine::Application::Quit();
+  }
+  EXPECT_NEAR(Stored("total_app_time"), 12.0, kTolerance);
+  ProtoTimeManagerImpl next(&host);  // the next run starts from there
+  EXPECT_NEAR(next.TotalAppTime(), 12.0, kTolerance);
 }
 
 // Totals that read back negative, non-finite or not as a number count as 0, with a warning
@@ -83,6 +95,7 @@ TEST_F(ProtoTimeManagerTest, UnusableTotalsReadAsZeroWithAWarning) {
       {"negative", R"({"total_app_time":-5.0,"total_played_time":3.5})", 0.0f, 3.5f, 1},
       {"huge", R"({"total_app_time":1e300,"total_played_time":2.0})", 0.0f, 2.0f, 1},
       {"text", R"({"total_app_time":"soon","total_played_time":-0.5})", 0.0f, 0.0f, 2},
+      {"boolean", R"({"total_app_time":true,"total_played_time":1e39})", 0.0f, 0.0f, 2},
       {"sound", R"({"total_app_time":12.5,"total_played_time":0.0})", 12.5f, 0.0f, 0},
   };
   for (const Case& c : cases) {
@@ -95,7 +108,7 @@ TEST_F(ProtoTimeManagerTest, UnusableTotalsReadAsZeroWithAWarning) {
     EXPECT_EQ(tracker.TotalPlayedTime(), c.played);
     int warnings = 0;
     for (const auto& line : run.log().lines)
-      if (line.level == Engine::LogLevel::Warning && line.text.find("counted as 0") != std::string::npos) ++warnings;
+      if (line.level == Engine::LogLevel::Warning && line.text.find("\"protoTimeManager_data\"") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, c.warnings);
   }
 }

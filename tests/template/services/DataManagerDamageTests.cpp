@@ -1,5 +1,6 @@
 #include "template/services/DataManagerImpl.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/testing/Simulation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -41,6 +43,9 @@ std::vector<DamageCase> DamageCases() {
       {"10 MB of nesting", std::string(10 * 1024 * 1024, '[')},
       {"10 MB unterminated text", "{\"k\":\"" + std::string(10 * 1024 * 1024, 'a')},
       {"invalid UTF-8 in a key", "{\"\xFF\xFE\":1}"},
+      {"NUL bytes and garbage after the object", std::string("{\"LevelIndex\":2}\0\0\0garbage", 26)},
+      {"a second object after the first", R"({"LevelIndex":2}{"LevelIndex":9})"},
+      {"over 16 MiB", "{\"k\":\"" + std::string(17 * 1024 * 1024, 'a') + "\"}"},
   };
 }
 
@@ -71,15 +76,44 @@ TEST(DataManagerDamageTest, DamagedFileLoadsEmptyIsKeptAsideWithOneWarning) {
   }
 }
 
-TEST(DataManagerDamageTest, NewerDamageReplacesTheOlderCopy) {
+TEST(DataManagerDamageTest, ASecondDamageKeepsTheFirstCopy) {
   Engine::Testing::Simulation sim;
   const auto path = sim.dataFolder() / "s.data";
   WriteFile(path, "first damage");
   DataManagerImpl first("s");
   WriteFile(path, "second damage");
   DataManagerImpl second("s");
-  EXPECT_EQ(ReadFile(path.string() + ".corrupt"), "second damage");
-  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"s.data.corrupt"}));
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt"), "first damage");
+  EXPECT_EQ(ReadFile(path.string() + ".corrupt.1"), "second damage");
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"s.data.corrupt", "s.data.corrupt.1"}));
+  EXPECT_NE(LinesAt(sim, LogLevel::Warning).back().find("it is kept at " + path.string() + ".corrupt.1"),
+            std::string::npos);
+}
+
+// Things that are not a save file at all: each is moved aside at once, without blocking or reading
+// without end, and the store starts empty.
+TEST(DataManagerDamageTest, AFifoOrALinkToADeviceIsSetAsideNotRead) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  };
+  for (const Case& c : {Case{"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+                        Case{"link to /dev/zero", [](const std::filesystem::path& p) {
+                               std::filesystem::create_symlink("/dev/zero", p);
+                             }}}) {
+    SCOPED_TRACE(c.name);
+    Engine::Testing::Simulation sim;
+    const auto path = sim.dataFolder() / "ZUT_MainDatas.data";
+    c.make(path);
+    DataManagerImpl store("ZUT_MainDatas");
+    EXPECT_TRUE(store.Keys().empty());
+    const auto warnings = LinesAt(sim, LogLevel::Warning, "not a regular file");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"ZUT_MainDatas.data.corrupt"}));
+    store.SetData("LevelIndex", 3);
+    store.SaveData();
+    EXPECT_EQ(ReadFile(path), R"({"LevelIndex":3})");
+  }
 }
 
 TEST(DataManagerDamageTest, MembersOfUnexpectedKindsAreKeptAndWrittenBack) {
@@ -123,6 +157,24 @@ TEST(DataManagerDamageTest, LeftoverTempFilesOfDeadWritersAreSweptOthersKept) {
   DataManagerImpl store("s");
   EXPECT_EQ(store.GetData("a").AsInt32(), 1);
   EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{liveTemp, otherStore, "s.data"}));
+}
+
+// A full disk: the save fails with the file system's reason, the old file stays whole and no temp
+// file is left behind.
+TEST(DataManagerDamageTest, ASaveOnAFullDiskFailsClearlyAndKeepsTheOldFile) {
+  Engine::Testing::Simulation sim;
+  const auto path = sim.dataFolder() / "ZUT_MainDatas.data";
+  WriteFile(path, R"({"LevelIndex":4})");
+  const std::string error = TestSupport::ErrorUnderFileSizeLimit(8, [] {
+    DataManagerImpl store("ZUT_MainDatas");
+    store.SetData("LevelIndex", 5);
+    store.SetData("CoinsCount", 120);
+    store.SaveData();
+  });
+  EXPECT_EQ(error.rfind("cannot write \"" + sim.dataFolder().string() + "/.ZUT_MainDatas.data.tmp-", 0), 0u) << error;
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(path), R"({"LevelIndex":4})");
+  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"ZUT_MainDatas.data"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/market/InstallationIdProvider.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace ORV::Kit::BaseKit {
 namespace {
@@ -71,22 +73,69 @@ TEST_F(InstallationIdTest, DamagedFileIsKeptAsideAndReplacedWithAWarning) {
       std::string("0f8fad5b-d9cb-469f-a165-70867728") + '\0' + "\xff\xfe\x01",  // 36 bytes, binary
       "0f8fad5b-d9cb-469f-a165-70867728950e0f8fad5b",
   };
-  for (const std::string& content : damaged) {
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    const std::string& content = damaged[i];
     SCOPED_TRACE("content '" + content + "'");
     WriteFile(File(), content);
     sim.ClearLog();
     const std::string id = InstallationIdProvider().GetInstallationId();
     EXPECT_TRUE(InstallationIdProvider::IsWellFormedId(id));
     EXPECT_EQ(ReadFile(File()), id);
-    EXPECT_EQ(ReadFile(File().string() + ".corrupt"), content);  // nothing lost
+    // Nothing lost: each damage has its own numbered copy.
+    EXPECT_EQ(ReadFile(File().string() + (i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i))), content);
     EXPECT_TRUE(sim.log().Contains("is damaged"));
     EXPECT_EQ(InstallationIdProvider().GetInstallationId(), id);  // and it sticks
   }
 }
 
-TEST_F(InstallationIdTest, UnreadableFileRaisesAFileError) {
-  std::filesystem::create_directories(File());  // a folder where the file should be
-  EXPECT_THROW(InstallationIdProvider(), Engine::FileError);
+TEST_F(InstallationIdTest, AnythingButAFileIsSetAsideAndReplacedWithAWarning) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inner"); }},
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"1 MB file", [](const std::filesystem::path& p) { WriteFile(p, std::string(1 << 20, 'a')); }},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    sim.ClearLog();
+    cases[i].make(File());
+    const std::string id = InstallationIdProvider().GetInstallationId();
+    EXPECT_TRUE(InstallationIdProvider::IsWellFormedId(id));
+    EXPECT_EQ(ReadFile(File()), id);
+    const std::string aside = File().string() + (i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside))) << aside;
+    EXPECT_TRUE(sim.log().Contains("is damaged"));
+    EXPECT_EQ(InstallationIdProvider().GetInstallationId(), id);  // the next run reads the new one
+    std::filesystem::remove(File());
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(File().string() + ".corrupt/inner"));
+}
+
+// A full disk: making the id fails with the reason and leaves no file, so the next run tries again;
+// a damaged file is kept aside first and stays kept.
+TEST_F(InstallationIdTest, AnIdThatCannotBeWrittenFailsClearlyAndKeepsWhatWasThere) {
+  const std::string fresh = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
+  EXPECT_NE(fresh.find("cannot write"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("File too large"), std::string::npos) << fresh;
+  EXPECT_TRUE(std::filesystem::is_empty(sim.dataFolder()));
+
+  WriteFile(File(), "damaged");
+  const std::string damaged = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
+  EXPECT_NE(damaged.find("File too large"), std::string::npos) << damaged;
+  EXPECT_EQ(ReadFile(File().string() + ".corrupt"), "damaged");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+
+  const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  WriteFile(File(), id);
+  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0, [&] {
+              if (InstallationIdProvider().GetInstallationId() != id) throw std::runtime_error("another id");
+            }),
+            "(no error)");
+  EXPECT_EQ(ReadFile(File()), id);
 }
 
 }  // namespace
