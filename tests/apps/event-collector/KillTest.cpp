@@ -25,48 +25,29 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
-#include "engine/http/HttpClient.h"
 #include "engine/http/Reachability.h"
-#include "engine/testing/Simulation.h"
-#include "kit/base/devices/DeviceManagerImpl.h"
-#include "kit/base/market/InstallationIdProvider.h"
-#include "kit/event/EventKitHost.h"
 #include "kit/event/EventSender.h"
 #include "kit/event/EventStorage.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/apps/event-collector/FlakyProxy.h"
+#include "tests/apps/event-collector/SenderRun.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/template/core/StartupTestSupport.h"
 
 extern char** environ;
 
 namespace {
 
+using CollectorTests::SenderRun;
 using ORV::Kit::EventKit::EventSender;
 
 // The full 200 kills in the release build; the sanitizers slow every run several times over.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kKills = 60;
+constexpr int kKills = 100;
 #else
 constexpr int kKills = 200;
 #endif
 constexpr int kMaxEventsPerRun = 12;
 constexpr const char* kStoreTempPrefix = ".event-storage-path-4.dat.tmp-";
-
-// One run of the game's sender on the shared data folder.
-struct SenderRun {
-  explicit SenderRun(const std::string& url)
-      : sim(Engine::Testing::SimulationOptions{.tempDataFolder = false}),
-        host(ORV::Kit::EventKit::EventKitHost::Create(sim.scene())),
-        sender(&host, std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", "FR")) {
-    sender.Initialize(std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true, TemplateTests::kDevKey,
-                      url, TemplateTests::kAndroidKey, "1234567890");
-  }
-  bool Idle() const { return sender.PendingCount() == 0 && sender.InFlightCount() == 0 && !sender.SendJobScheduled(); }
-  Engine::Testing::Simulation sim;
-  ORV::Kit::EventKit::EventKitHost& host;
-  EventSender sender;
-};
 
 void Report(int fd, const std::string& lines) {
   if (!lines.empty() && write(fd, lines.data(), lines.size()) < 0) _exit(3);
