@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 namespace ORV::Tools::EventCollector {
@@ -32,6 +34,19 @@ std::int64_t NowMillis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// SQLite's message, with the system's reason when a file operation failed: "disk I/O error" alone
+// does not say that the disk is full or the file may not grow. SQLite keeps the reason only on
+// some paths (not on a failed write of the database file itself); `callErrno` is errno as the
+// failing call left it.
+std::string Reason(sqlite3* db, int callErrno) {
+  std::string reason = sqlite3_errmsg(db);
+  const int code = sqlite3_errcode(db);
+  if (code != SQLITE_IOERR && code != SQLITE_FULL && code != SQLITE_CANTOPEN) return reason;
+  const int system = sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : callErrno;
+  if (system != 0) reason += std::string(" (") + std::strerror(system) + ")";
+  return reason;
+}
+
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -39,8 +54,9 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
 Statement Prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
+  errno = 0;
   if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-    throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+    throw StoreError("collector database: " + Reason(db, errno));
   return Statement(statement);
 }
 
@@ -65,14 +81,16 @@ void BindField(sqlite3_stmt* statement, int index, const nlohmann::ordered_json&
 }
 
 void Step(sqlite3* db, sqlite3_stmt* statement) {
-  if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+  errno = 0;
+  if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError("collector database: " + Reason(db, errno));
 }
 
 }  // namespace
 
 CollectorStore::CollectorStore(const std::string& path) {
+  errno = 0;
   if (sqlite3_open(path.c_str(), &_db) != SQLITE_OK) {
-    const std::string reason = _db ? sqlite3_errmsg(_db) : "out of memory";
+    const std::string reason = _db ? Reason(_db, errno) : "out of memory";
     sqlite3_close(_db);
     _db = nullptr;
     throw StoreError("cannot open the collector database " + path + ": " + reason);
@@ -95,12 +113,9 @@ CollectorStore::CollectorStore(const std::string& path) {
 CollectorStore::~CollectorStore() { sqlite3_close(_db); }
 
 void CollectorStore::Exec(const char* sql) const {
-  char* message = nullptr;
-  if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string reason = message ? message : "unknown error";
-    sqlite3_free(message);
-    throw StoreError("collector database: " + reason);
-  }
+  errno = 0;
+  if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw StoreError("collector database: " + Reason(_db, errno));
 }
 
 std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
