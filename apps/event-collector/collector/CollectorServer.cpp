@@ -36,6 +36,7 @@ CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print)
     : _store(store), _print(std::move(print)), _server(std::make_unique<httplib::Server>()) {
   // One worker: requests are stored in arrival order and the store is never used concurrently.
   _server->new_task_queue = [] { return new httplib::ThreadPool(1); };
+  _server->set_tcp_nodelay(true);  // small answers go out at once, not after the peer's delayed ACK
   Route();
 }
 
