@@ -22,8 +22,20 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+namespace {
+
+// Each level's matrix is translate · rotate · scale, so applying it to a point is this (without
+// building a matrix per level, as most poses are read far more often than they change).
+glm::vec3 ToParentSpace(const Transform& t, const glm::vec3& local) {
+  return t.localPosition() + t.localRotation() * (t.localScale() * local);
+}
+
+}  // namespace
+
 glm::vec3 Transform::position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  glm::vec3 p = _localPosition;
+  for (const Transform* t = _parent; t; t = t->_parent) p = ToParentSpace(*t, p);
+  return p;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -31,7 +43,9 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  glm::quat r = _localRotation;
+  for (const Transform* t = _parent; t; t = t->_parent) r = t->_localRotation * r;
+  return r;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -43,7 +57,9 @@ glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 glm::vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  glm::vec3 s = _localScale;
+  for (const Transform* t = _parent; t; t = t->_parent) s = t->_localScale * s;
+  return s;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -52,7 +68,9 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  glm::vec3 p = local;
+  for (const Transform* t = this; t; t = t->_parent) p = ToParentSpace(*t, p);
+  return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
