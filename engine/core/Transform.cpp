@@ -74,7 +74,8 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+  const glm::vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+  return (glm::conjugate(_localRotation) * (inParent - _localPosition)) / _localScale;
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }

@@ -29,6 +29,7 @@ PhysicsWorld::~PhysicsWorld() {
   _step.Disconnect();
   // Components normally leave first; whatever is left must not point at a dead world.
   for (Collider* c : std::vector<Collider*>(_colliders)) {
+    if (!c) continue;
     RemoveStandalone(*c);
     c->_world = nullptr;
     c->_attached = nullptr;
@@ -58,6 +59,7 @@ void PhysicsWorld::Register(Collider& c) {
   c._moved = false;
   c._attached = nullptr;
   c._inCompound = false;
+  c._slot = _colliders.size();
   _colliders.push_back(&c);
   _bindingDirty = true;
 }
@@ -68,7 +70,9 @@ void PhysicsWorld::Unregister(Collider& c) {
   Rigidbody* body = c._inCompound ? c._attached : nullptr;
   Detach(c);
   if (body) RebuildBody(*body);  // its compound must let go of the shape now
-  _colliders.erase(std::find(_colliders.begin(), _colliders.end(), &c));
+  // A hole instead of an erase: unloading a track unregisters thousands, in no useful order.
+  _colliders[c._slot] = nullptr;
+  ++_colliderHoles;
   c._world = nullptr;
   c._attached = nullptr;
   c._shape.reset();
@@ -89,7 +93,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (b._world != this) return;
   RemoveFromWorld(b);
   for (Collider* c : _colliders) {
-    if (c->_attached != &b) continue;
+    if (!c || c->_attached != &b) continue;
     c->_attached = nullptr;
     c->_inCompound = false;
     c->_childIndex = -1;
@@ -124,6 +128,17 @@ void PhysicsWorld::Detach(Collider& c) {
   RemoveStandalone(c);
   c._inCompound = false;
   c._childIndex = -1;
+}
+
+void PhysicsWorld::CompactColliders() {
+  std::size_t kept = 0;
+  for (Collider* c : _colliders) {
+    if (!c) continue;
+    c->_slot = kept;
+    _colliders[kept++] = c;
+  }
+  _colliders.resize(kept);
+  _colliderHoles = 0;
 }
 
 void PhysicsWorld::Rebind() {
@@ -292,6 +307,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
 // ---- placement and stepping -----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
+  if (_colliderHoles > 0) CompactColliders();
   if (_bindingDirty) Rebind();
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until bodies rebuild
   for (Collider* c : _colliders) {
