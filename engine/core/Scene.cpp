@@ -346,7 +346,11 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
   std::sort(parents.begin(), parents.end());
   parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
   for (Transform* parent : parents)
-    std::erase_if(parent->_children, [](Transform* child) { return child->gameObject()._doomed; });
+    std::erase_if(parent->_children, [parent](Transform* child) {
+      if (!child->gameObject()._doomed) return false;
+      if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
+      return true;
+    });
   std::vector<std::unique_ptr<GameObject>> dying;
   dying.reserve(all.size());
   auto keep = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return !o->_doomed; });

@@ -12,6 +12,7 @@ glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAn
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   _localRotation = glm::quat(glm::radians(degrees));
+  Touch();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -40,6 +41,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 glm::quat Transform::rotation() const {
@@ -51,6 +53,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& world) {
   glm::quat w = glm::normalize(world);
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * w) : w;
+  Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
@@ -86,6 +89,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
   _localRotation = glm::normalize(_localRotation * glm::quat(glm::radians(eulerDegrees)));
+  Touch();
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -100,8 +104,32 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
+void Transform::Watch() {
+  ++_watches;
+  AddWatchedBelow(1);
+  _changed = true;
+}
+
+void Transform::Unwatch() {
+  if (_watches == 0) return;
+  --_watches;
+  AddWatchedBelow(-1);
+}
+
+void Transform::AddWatchedBelow(std::int64_t delta) {
+  for (Transform* t = this; t; t = t->_parent) t->_watchedBelow += delta;
+}
+
+void Transform::MarkChanged() {
+  if (_watches > 0) _changed = true;
+  for (Transform* child : _children)
+    if (child->_watchedBelow > 0) child->MarkChanged();
+}
+
 void Transform::DetachFromParent() {
   if (!_parent) return;
+  if (_watchedBelow != 0)
+    for (Transform* p = _parent; p; p = p->_parent) p->_watchedBelow -= _watchedBelow;
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
@@ -118,12 +146,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  if (_watchedBelow != 0)
+    for (Transform* p = _parent; p; p = p->_parent) p->_watchedBelow += _watchedBelow;
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
     _localScale = worldScale / parentScale;
   }
+  Touch();
   _owner.RefreshActiveInHierarchy();
 }
 

@@ -31,6 +31,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Collider* c : std::vector<Collider*>(_colliders)) {
     if (!c) continue;
     RemoveStandalone(*c);
+    c->transform().Unwatch();
     c->_world = nullptr;
     c->_attached = nullptr;
   }
@@ -61,6 +62,7 @@ void PhysicsWorld::Register(Collider& c) {
   c._inCompound = false;
   c._slot = _colliders.size();
   _colliders.push_back(&c);
+  c.transform().Watch();
   _bindingDirty = true;
 }
 
@@ -73,6 +75,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   // A hole instead of an erase: unloading a track unregisters thousands, in no useful order.
   _colliders[c._slot] = nullptr;
   ++_colliderHoles;
+  c.transform().Unwatch();
   c._world = nullptr;
   c._attached = nullptr;
   c._shape.reset();
@@ -310,9 +313,12 @@ void PhysicsWorld::SyncTransforms() {
   if (_colliderHoles > 0) CompactColliders();
   if (_bindingDirty) Rebind();
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until bodies rebuild
+  // Only what moved (or was set or re-parented) since the last sync is looked at.
   for (Collider* c : _colliders) {
+    if (!c->_shapeDirty && !c->transform().changed()) continue;
     glm::vec3 scale = c->transform().lossyScale();
     if (!c->_shapeDirty && scale == c->_shapeScale) continue;
+    c->_resync = true;  // a new centre moves the pose too
     retired.push_back(std::move(c->_shape));
     RefreshShape(*c, scale);
     if (c->_inCompound && c->_attached) {
@@ -328,8 +334,13 @@ void PhysicsWorld::SyncTransforms() {
     if (b->_shapeDirty || !b->_inWorld) RebuildBody(*b);
   retired.clear();
   for (Rigidbody* b : _bodies) SyncBody(*b);
+  // After the bodies: a kinematic body's move carries the triggers riding on it this same step.
   for (Collider* c : _colliders)
-    if (c->_standalone) SyncStandalone(*c);
+    if (c->_standalone && (c->_resync || c->transform().changed())) SyncStandalone(*c);
+  for (Collider* c : _colliders) {
+    c->transform().ClearChanged();
+    c->_resync = false;
+  }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
