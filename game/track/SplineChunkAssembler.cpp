@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/random/Random.h"
 #include "engine/random/RandomElement.h"
 #include "game/flow/Character.h"
@@ -20,6 +21,9 @@ const Level& SplineChunkAssembler::SpawnLevel(int index) {
 
 void SplineChunkAssembler::SpawnLevel(const Level& level) {
   UnloadLevel();
+  // The chunks wake when the whole track is laid and its far chunks are put to wait, so that those
+  // wake (and enable their colliders) only when the player comes near.
+  Engine::Scene::BuildScope build(gameObject().scene());
   _splinePoints.clear();
   _createdChunks.clear();
   _chunkPoints.clear();
