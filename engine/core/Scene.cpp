@@ -97,27 +97,45 @@ void Scene::DeactivateComponent(Component& c) {
 void Scene::PropagateActivation(GameObject& object, bool parentActive) {
   bool nowActive = parentActive && object._activeSelf;
   if (nowActive == object._activeInHierarchy) return;
-  std::vector<Transform*> children = object.transform().children();
+  // Snapshots of the children on arrival and of the components at their turn (hooks may change
+  // both), kept on shared stacks: switching a big subtree allocates nothing per object.
+  const std::size_t childMark = _activationChildren.size(), componentMark = _activationComponents.size();
+  struct Pop {
+    Scene& scene;
+    std::size_t children, components;
+    ~Pop() {
+      scene._activationChildren.resize(children);
+      scene._activationComponents.resize(components);
+    }
+  } pop{*this, childMark, componentMark};
+  const auto& children = object.transform().children();
+  _activationChildren.insert(_activationChildren.end(), children.begin(), children.end());
+  const std::size_t childEnd = _activationChildren.size();
+  auto snapshotComponents = [&] {
+    for (auto& c : object._components) _activationComponents.push_back(c.get());
+    return _activationComponents.size();
+  };
   if (nowActive) {
     // Parent first.
     object._activeInHierarchy = true;
-    std::vector<Component*> comps;
-    for (auto& c : object._components) comps.push_back(c.get());
-    for (Component* c : comps) {
+    const std::size_t componentEnd = snapshotComponents();
+    for (std::size_t i = componentMark; i < componentEnd; ++i) {
+      Component* c = _activationComponents[i];
       if (!c->_awoken) {
         if (IsBuilding()) continue;  // woken when the build closes
         Awaken(*c);
       }
       ActivateComponent(*c);
     }
-    for (Transform* child : children) PropagateActivation(child->gameObject(), object._activeInHierarchy);
+    for (std::size_t i = childMark; i < childEnd; ++i)
+      PropagateActivation(_activationChildren[i]->gameObject(), object._activeInHierarchy);
   } else {
     // Children first.
-    for (Transform* child : children) PropagateActivation(child->gameObject(), false);
+    for (std::size_t i = childMark; i < childEnd; ++i) PropagateActivation(_activationChildren[i]->gameObject(), false);
     object._activeInHierarchy = false;
-    std::vector<Component*> comps;
-    for (auto& c : object._components) comps.push_back(c.get());
-    for (Component* c : comps) {
+    const std::size_t componentEnd = snapshotComponents();
+    for (std::size_t i = componentMark; i < componentEnd; ++i) {
+      Component* c = _activationComponents[i];
       _runtime.routines().StopAll(c);
       DeactivateComponent(*c);
     }
@@ -328,7 +346,11 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
   std::sort(parents.begin(), parents.end());
   parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
   for (Transform* parent : parents)
-    std::erase_if(parent->_children, [](Transform* child) { return child->gameObject()._doomed; });
+    std::erase_if(parent->_children, [parent](Transform* child) {
+      if (!child->gameObject()._doomed) return false;
+      if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
+      return true;
+    });
   std::vector<std::unique_ptr<GameObject>> dying;
   dying.reserve(all.size());
   auto keep = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return !o->_doomed; });

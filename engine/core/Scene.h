@@ -130,6 +130,9 @@ class Scene {
   std::vector<TimedDestroy> _timedDestroys;
   int _buildDepth = 0;
   bool _destroyingBatch = false;
+  // Snapshots taken by PropagateActivation, nested calls above their callers'.
+  std::vector<Transform*> _activationChildren;
+  std::vector<Component*> _activationComponents;
 };
 
 }  // namespace Engine

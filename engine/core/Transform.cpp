@@ -12,6 +12,7 @@ glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAn
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   _localRotation = glm::quat(glm::radians(degrees));
+  Touch();
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -22,28 +23,46 @@ glm::mat4 Transform::localToWorldMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
+namespace {
+
+// Each level's matrix is translate · rotate · scale, so applying it to a point is this (without
+// building a matrix per level, as most poses are read far more often than they change).
+glm::vec3 ToParentSpace(const Transform& t, const glm::vec3& local) {
+  return t.localPosition() + t.localRotation() * (t.localScale() * local);
+}
+
+}  // namespace
+
 glm::vec3 Transform::position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  glm::vec3 p = _localPosition;
+  for (const Transform* t = _parent; t; t = t->_parent) p = ToParentSpace(*t, p);
+  return p;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 glm::quat Transform::rotation() const {
-  return _parent ? _parent->rotation() * _localRotation : _localRotation;
+  glm::quat r = _localRotation;
+  for (const Transform* t = _parent; t; t = t->_parent) r = t->_localRotation * r;
+  return r;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   glm::quat w = glm::normalize(world);
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * w) : w;
+  Touch();
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 glm::vec3 Transform::lossyScale() const {
-  return _parent ? _parent->lossyScale() * _localScale : _localScale;
+  glm::vec3 s = _localScale;
+  for (const Transform* t = _parent; t; t = t->_parent) s = t->_localScale * s;
+  return s;
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -52,11 +71,14 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  glm::vec3 p = local;
+  for (const Transform* t = this; t; t = t->_parent) p = ToParentSpace(*t, p);
+  return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+  const glm::vec3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+  return (glm::conjugate(_localRotation) * (inParent - _localPosition)) / _localScale;
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -67,6 +89,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
   _localRotation = glm::normalize(_localRotation * glm::quat(glm::radians(eulerDegrees)));
+  Touch();
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -81,8 +104,32 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
+void Transform::Watch() {
+  ++_watches;
+  AddWatchedBelow(1);
+  _changed = true;
+}
+
+void Transform::Unwatch() {
+  if (_watches == 0) return;
+  --_watches;
+  AddWatchedBelow(-1);
+}
+
+void Transform::AddWatchedBelow(std::int64_t delta) {
+  for (Transform* t = this; t; t = t->_parent) t->_watchedBelow += delta;
+}
+
+void Transform::MarkChanged() {
+  if (_watches > 0) _changed = true;
+  for (Transform* child : _children)
+    if (child->_watchedBelow > 0) child->MarkChanged();
+}
+
 void Transform::DetachFromParent() {
   if (!_parent) return;
+  if (_watchedBelow != 0)
+    for (Transform* p = _parent; p; p = p->_parent) p->_watchedBelow -= _watchedBelow;
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
@@ -99,12 +146,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  if (_watchedBelow != 0)
+    for (Transform* p = _parent; p; p = p->_parent) p->_watchedBelow += _watchedBelow;
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
     _localScale = worldScale / parentScale;
   }
+  Touch();
   _owner.RefreshActiveInHierarchy();
 }
 

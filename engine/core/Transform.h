@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, local to its parent, and the hierarchy itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,11 +23,20 @@ class Transform {
 
   // Local space (relative to the parent; world space for a root).
   const glm::vec3& localPosition() const { return _localPosition; }
-  void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    _localPosition = p;
+    Touch();
+  }
   const glm::quat& localRotation() const { return _localRotation; }
-  void SetLocalRotation(const glm::quat& r) { _localRotation = glm::normalize(r); }
+  void SetLocalRotation(const glm::quat& r) {
+    _localRotation = glm::normalize(r);
+    Touch();
+  }
   const glm::vec3& localScale() const { return _localScale; }
-  void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    _localScale = s;
+    Touch();
+  }
   /// Local rotation as Euler angles in degrees (x, y, z).
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -80,10 +90,26 @@ class Transform {
   void SetAsLastSibling();
   void SetAsFirstSibling();
 
+  // Change watching, for systems that mirror poses (physics): a watched transform is flagged
+  // whenever its world position, rotation or scale may have changed (it or an ancestor was set or
+  // re-parented) until the flag is cleared. Unwatched subtrees cost nothing.
+  /// Starts one watch of this transform (watches count; the flag is set at once).
+  void Watch();
+  /// Ends one watch.
+  void Unwatch();
+  /// Set since the last ClearChanged (or the first watch) if the world pose may have changed.
+  bool changed() const { return _changed; }
+  void ClearChanged() { _changed = false; }
+
  private:
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
+  void Touch() {
+    if (_watchedBelow > 0) MarkChanged();
+  }
+  void MarkChanged();
+  void AddWatchedBelow(std::int64_t delta);
 
   GameObject& _owner;
   glm::vec3 _localPosition{0.0f};
@@ -91,6 +117,9 @@ class Transform {
   glm::vec3 _localScale{1.0f};
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
+  std::uint32_t _watches = 0;       // watches of this transform
+  std::int64_t _watchedBelow = 0;   // watches of this transform and of every one below it
+  bool _changed = true;
 };
 
 }  // namespace Engine

@@ -53,6 +53,8 @@ class Collider : public Component {
   // Kept by the world while the collider is registered.
   PhysicsWorld* _world = nullptr;
   std::uint64_t _id = 0;
+  std::size_t _slot = 0;  // place in the world's registration list
+  bool _resync = false;   // the pose must be placed again though the transform did not change
   Rigidbody* _attached = nullptr;
   bool _inCompound = false;                  // a child shape of the attached body
   int _childIndex = -1;                      // its index in the body's shape

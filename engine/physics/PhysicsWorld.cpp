@@ -29,7 +29,9 @@ PhysicsWorld::~PhysicsWorld() {
   _step.Disconnect();
   // Components normally leave first; whatever is left must not point at a dead world.
   for (Collider* c : std::vector<Collider*>(_colliders)) {
+    if (!c) continue;
     RemoveStandalone(*c);
+    c->transform().Unwatch();
     c->_world = nullptr;
     c->_attached = nullptr;
   }
@@ -58,7 +60,9 @@ void PhysicsWorld::Register(Collider& c) {
   c._moved = false;
   c._attached = nullptr;
   c._inCompound = false;
+  c._slot = _colliders.size();
   _colliders.push_back(&c);
+  c.transform().Watch();
   _bindingDirty = true;
 }
 
@@ -68,7 +72,10 @@ void PhysicsWorld::Unregister(Collider& c) {
   Rigidbody* body = c._inCompound ? c._attached : nullptr;
   Detach(c);
   if (body) RebuildBody(*body);  // its compound must let go of the shape now
-  _colliders.erase(std::find(_colliders.begin(), _colliders.end(), &c));
+  // A hole instead of an erase: unloading a track unregisters thousands, in no useful order.
+  _colliders[c._slot] = nullptr;
+  ++_colliderHoles;
+  c.transform().Unwatch();
   c._world = nullptr;
   c._attached = nullptr;
   c._shape.reset();
@@ -89,7 +96,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (b._world != this) return;
   RemoveFromWorld(b);
   for (Collider* c : _colliders) {
-    if (c->_attached != &b) continue;
+    if (!c || c->_attached != &b) continue;
     c->_attached = nullptr;
     c->_inCompound = false;
     c->_childIndex = -1;
@@ -124,6 +131,17 @@ void PhysicsWorld::Detach(Collider& c) {
   RemoveStandalone(c);
   c._inCompound = false;
   c._childIndex = -1;
+}
+
+void PhysicsWorld::CompactColliders() {
+  std::size_t kept = 0;
+  for (Collider* c : _colliders) {
+    if (!c) continue;
+    c->_slot = kept;
+    _colliders[kept++] = c;
+  }
+  _colliders.resize(kept);
+  _colliderHoles = 0;
 }
 
 void PhysicsWorld::Rebind() {
@@ -292,11 +310,15 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
 // ---- placement and stepping -----------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
+  if (_colliderHoles > 0) CompactColliders();
   if (_bindingDirty) Rebind();
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until bodies rebuild
+  // Only what moved (or was set or re-parented) since the last sync is looked at.
   for (Collider* c : _colliders) {
+    if (!c->_shapeDirty && !c->transform().changed()) continue;
     glm::vec3 scale = c->transform().lossyScale();
     if (!c->_shapeDirty && scale == c->_shapeScale) continue;
+    c->_resync = true;  // a new centre moves the pose too
     retired.push_back(std::move(c->_shape));
     RefreshShape(*c, scale);
     if (c->_inCompound && c->_attached) {
@@ -312,8 +334,13 @@ void PhysicsWorld::SyncTransforms() {
     if (b->_shapeDirty || !b->_inWorld) RebuildBody(*b);
   retired.clear();
   for (Rigidbody* b : _bodies) SyncBody(*b);
+  // After the bodies: a kinematic body's move carries the triggers riding on it this same step.
   for (Collider* c : _colliders)
-    if (c->_standalone) SyncStandalone(*c);
+    if (c->_standalone && (c->_resync || c->transform().changed())) SyncStandalone(*c);
+  for (Collider* c : _colliders) {
+    c->transform().ClearChanged();
+    c->_resync = false;
+  }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {

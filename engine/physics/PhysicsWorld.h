@@ -67,7 +67,7 @@ class PhysicsWorld {
   std::uint64_t stepCount() const { return _stepCount; }
   /// Pairs touching after the last step.
   std::size_t contactCount() const { return _contacts.size(); }
-  std::size_t colliderCount() const { return _colliders.size(); }
+  std::size_t colliderCount() const { return _colliders.size() - _colliderHoles; }
   std::size_t bodyCount() const { return _bodies.size(); }
 
   // Called by the components.
@@ -105,6 +105,8 @@ class PhysicsWorld {
 
   // Binding and placement (PhysicsWorld.cpp).
   void Rebind();
+  /// Closes the holes that unregistered colliders left in the registration list.
+  void CompactColliders();
   Rigidbody* FindAttachedBody(const Collider& collider) const;
   void Detach(Collider& collider);
   void MakeStandalone(Collider& collider);
@@ -136,7 +138,8 @@ class PhysicsWorld {
   Runtime& _runtime;
   std::unique_ptr<Bullet> _bullet;
   glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
-  std::vector<Collider*> _colliders;  // registration order
+  std::vector<Collider*> _colliders;  // registration order; null where one has left since the last compaction
+  std::size_t _colliderHoles = 0;
   std::vector<Rigidbody*> _bodies;    // registration order
   std::uint64_t _nextId = 1;
   bool _bindingDirty = false;

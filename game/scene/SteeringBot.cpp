@@ -18,8 +18,11 @@
 
 namespace {
 
-// The sideways offset (relative to where the player is now) of the nearest good material ahead.
-std::optional<float> NearestGoodAhead(const Engine::Scene& scene, const Engine::Transform& player, float reach, float halfBand) {
+// The sideways offset (relative to where the player is now) of the nearest good material ahead,
+// among the pickups and doors of the track (in scene order) that are active now.
+std::optional<float> NearestGoodAhead(const std::vector<Engine::Ref<LimbPickup>>& pickups,
+                                      const std::vector<Engine::Ref<DoorPickupBehaviour>>& doors,
+                                      const Engine::Transform& player, float reach, float halfBand) {
   const glm::vec3 origin = player.position();
   const glm::vec3 forward = player.forward();
   const glm::vec3 right = player.right();
@@ -33,10 +36,13 @@ std::optional<float> NearestGoodAhead(const Engine::Scene& scene, const Engine::
     bestAhead = ahead;
     best = side;
   };
-  for (const LimbPickup* pickup : scene.FindObjectsOfType<LimbPickup>())
-    if (pickup->isGood() && !pickup->gameObject().IsDestroying()) consider(pickup->transform().position());
-  for (const DoorPickupBehaviour* door : scene.FindObjectsOfType<DoorPickupBehaviour>())
-    if (door->GoodSideObj) consider(door->GoodSideObj->transform().position());
+  for (const auto& ref : pickups)
+    if (const LimbPickup* pickup = ref.Get(); pickup && pickup->gameObject().activeInHierarchy() && pickup->isGood() &&
+                                              !pickup->gameObject().IsDestroying())
+      consider(pickup->transform().position());
+  for (const auto& ref : doors)
+    if (const DoorPickupBehaviour* door = ref.Get(); door && door->gameObject().activeInHierarchy() && door->GoodSideObj)
+      consider(door->GoodSideObj->transform().position());
   return best;
 }
 
@@ -67,7 +73,8 @@ void SteeringBot::Update() {
       const PlayerController& controller = *player->Controller;
       const float current = player->SplineFollower->motion.offset.x;
       float target;
-      if (auto side = NearestGoodAhead(gameObject().scene(), player->transform(), reach, controller.maxPosX))
+      if (_track.Get() != track->StartChunk.Get()) GatherTrack(*track->StartChunk);
+      if (auto side = NearestGoodAhead(_pickups, _doors, player->transform(), reach, controller.maxPosX))
         target = current + *side;
       else
         target = swayOffset * static_cast<float>(std::sin(2.0 * 3.14159265358979 * swayFrequency * _runTime + 0.3));
@@ -84,4 +91,15 @@ void SteeringBot::Update() {
       }
       break;
   }
+}
+
+void SteeringBot::GatherTrack(SplineChunkBehaviour& start) {
+  // Scanning the scene every frame would cost a frame more the longer the track; what a track
+  // holds only ever goes away (collected, or unloaded with it), so one scan per track suffices.
+  _track = &start;
+  const Engine::Scene& scene = gameObject().scene();
+  _pickups.clear();
+  for (LimbPickup* pickup : scene.FindObjectsOfType<LimbPickup>(true)) _pickups.emplace_back(pickup);
+  _doors.clear();
+  for (DoorPickupBehaviour* door : scene.FindObjectsOfType<DoorPickupBehaviour>(true)) _doors.emplace_back(door);
 }

@@ -3,7 +3,14 @@
 // then steers toward good material — the nearest good pickup or good door half ahead within reach —
 // and sways gently when there is none.
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class DoorPickupBehaviour;
+class LimbPickup;
+class SplineChunkBehaviour;
 
 class SteeringBot : public Engine::Component {
  public:
@@ -19,6 +26,12 @@ class SteeringBot : public Engine::Component {
   void Update() override;
 
  private:
+  /// The good material on the current track, gathered once per track.
+  void GatherTrack(SplineChunkBehaviour& start);
+
+  Engine::Ref<SplineChunkBehaviour> _track;  // the start chunk the lists below were gathered for
+  std::vector<Engine::Ref<LimbPickup>> _pickups;
+  std::vector<Engine::Ref<DoorPickupBehaviour>> _doors;
   bool _pressed = false;
   double _runTime = 0;
   float _wanted = 0;

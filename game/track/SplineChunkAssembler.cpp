@@ -1,11 +1,15 @@
 #include "game/track/SplineChunkAssembler.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/random/Random.h"
 #include "engine/random/RandomElement.h"
+#include "game/flow/Character.h"
+#include "game/flow/ReferenceManager.h"
 
 const Level& SplineChunkAssembler::SpawnLevel(int index) {
   if (!LevelCollection) throw std::logic_error("SplineChunkAssembler: no level catalogue");
@@ -17,8 +21,12 @@ const Level& SplineChunkAssembler::SpawnLevel(int index) {
 
 void SplineChunkAssembler::SpawnLevel(const Level& level) {
   UnloadLevel();
+  // The chunks wake when the whole track is laid and its far chunks are put to wait, so that those
+  // wake (and enable their colliders) only when the player comes near.
+  Engine::Scene::BuildScope build(gameObject().scene());
   _splinePoints.clear();
   _createdChunks.clear();
+  _chunkPoints.clear();
   // The track starts at the world origin heading along +Z.
   _splinePoints.emplace_back(Engine::SplinePoint::Type::Broken, glm::vec3(0, 0, 0), glm::vec3(0, 0, -1),
                              glm::vec3(0, 0, 1));
@@ -36,6 +44,81 @@ void SplineChunkAssembler::SpawnLevel(const Level& level) {
   track.RefreshTransform();
   track.SetPoints(_splinePoints, Engine::Spline::Space::World);
   track.RebuildImmediate();
+  MeasureTrack();
+  ActivateAround(0.0f);
+}
+
+void SplineChunkAssembler::MeasureTrack() {
+  _pointDistance.assign(_splinePoints.size(), 0.0f);
+  for (std::size_t i = 1; i < _splinePoints.size(); ++i)
+    _pointDistance[i] = _pointDistance[i - 1] + glm::length(_splinePoints[i].position - _splinePoints[i - 1].position);
+  _chunkFrom.clear();
+  _chunkTo.clear();
+  for (auto [entry, exit] : _chunkPoints) {
+    _chunkFrom.push_back(_pointDistance[entry]);
+    _chunkTo.push_back(_pointDistance[exit]);
+  }
+  // Everything was made active; the first window settles which chunks wait.
+  _activeFirst = 0;
+  _activeLast = _createdChunks.size();
+  _nearSegment = 0;
+}
+
+void SplineChunkAssembler::ActivateAround(float distance) {
+  const std::size_t count = std::min(_chunkFrom.size(), _createdChunks.size());
+  std::size_t first = 0, last = count;
+  if (activeAhead > 0) {
+    // Chunks lie in track order, so both ends of the window are found by bisection.
+    first = static_cast<std::size_t>(std::lower_bound(_chunkTo.begin(), _chunkTo.end(), distance - activeBehind) -
+                                     _chunkTo.begin());
+    last = static_cast<std::size_t>(std::upper_bound(_chunkFrom.begin(), _chunkFrom.end(), distance + activeAhead) -
+                                    _chunkFrom.begin());
+    first = std::min(first, count);
+    last = std::clamp(last, first, count);
+  }
+  if (first == _activeFirst && last == _activeLast) return;
+  const std::size_t from = std::min(first, _activeFirst), to = std::max(last, _activeLast);
+  auto inWindow = [](std::size_t i, std::size_t a, std::size_t b) { return a <= i && i < b; };
+  for (std::size_t i = from; i < to; ++i)
+    if (inWindow(i, _activeFirst, _activeLast) && !inWindow(i, first, last))
+      if (SplineChunkBehaviour* chunk = _createdChunks[i].Get()) chunk->gameObject().SetActive(false);
+  for (std::size_t i = from; i < to; ++i)
+    if (!inWindow(i, _activeFirst, _activeLast) && inWindow(i, first, last))
+      if (SplineChunkBehaviour* chunk = _createdChunks[i].Get()) chunk->gameObject().SetActive(true);
+  _activeFirst = first;
+  _activeLast = last;
+}
+
+float SplineChunkAssembler::TrackDistanceOf(const glm::vec3& point) {
+  const std::size_t n = _splinePoints.size();
+  if (n < 2) return 0.0f;
+  // Where the point falls on the span from point k to k + 1 (0 at k, 1 at k + 1).
+  auto along = [&](std::size_t k) {
+    const glm::vec3 span = _splinePoints[k + 1].position - _splinePoints[k].position;
+    const float length2 = glm::dot(span, span);
+    return length2 > 0 ? glm::dot(point - _splinePoints[k].position, span) / length2 : 0.0f;
+  };
+  std::size_t k = std::min(_nearSegment, n - 2);
+  float t = along(k);
+  // Walk on (or back) span by span; a point outside a corner lies beyond one span and before the
+  // next, and stays at the corner.
+  while (t > 1.0f && k + 2 < n) {
+    t = along(++k);
+    if (t < 0.0f) t = 0.0f;
+  }
+  while (t < 0.0f && k > 0) {
+    t = along(--k);
+    if (t > 1.0f) t = 1.0f;
+  }
+  _nearSegment = k;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return _pointDistance[k] + t * (_pointDistance[k + 1] - _pointDistance[k]);
+}
+
+void SplineChunkAssembler::Update() {
+  if (_createdChunks.empty()) return;
+  if (const Character* player = ReferenceManager::player())
+    ActivateAround(TrackDistanceOf(player->transform().position()));
 }
 
 void SplineChunkAssembler::CountChunk() {
@@ -73,9 +156,11 @@ SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate
   auto* chunk = made.GetComponent<SplineChunkBehaviour>();
   if (!chunk) throw std::runtime_error("Chunk template \"" + chunkTemplate.name + "\" has no SplineChunkBehaviour");
   _createdChunks.emplace_back(chunk);
+  const std::size_t entry = _splinePoints.size() - 1;
   if (!chunk->Place(_splinePoints))
     throw std::runtime_error("Chunk template \"" + chunkTemplate.name + "\" cannot be placed");
   _lastUsedTag = chunk->Tag;
+  _chunkPoints.emplace_back(entry, _splinePoints.size() - 1);
   return *chunk;
 }
 
@@ -85,4 +170,8 @@ void SplineChunkAssembler::UnloadLevel() {
     for (auto it = children.rbegin(); it != children.rend(); ++it) Engine::Destroy(&(*it)->gameObject());
   }
   _createdChunks.clear();
+  _chunkPoints.clear();
+  _chunkFrom.clear();
+  _chunkTo.clear();
+  _activeFirst = _activeLast = 0;
 }

@@ -1,8 +1,13 @@
 #pragma once
 // Lays a level's track: start chunk, the level's fixed chunks, random chunks by weighted difficulty,
-// a turn after every few chunks, and the end chunk, all collected into one track spline.
+// a turn after every few chunks, and the end chunk, all collected into one track spline. Only the
+// chunks near the player are active: those farther ahead along the track than activeAhead, or
+// farther behind than activeBehind, wait inactive (no frame work, no colliders) until the player
+// comes near, so that a frame costs the same on a long track as on a short one.
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,6 +29,10 @@ class SplineChunkAssembler : public Engine::Component {
   ChunkTemplateRef ChunkRight;
   /// Fixed or random chunks between two turns.
   int turnInterval = 2;
+  /// How far (m, along the track) ahead of the player chunks are active; 0 or less keeps all active.
+  float activeAhead = 120.0f;
+  /// How far (m, along the track) behind the player chunks stay active.
+  float activeBehind = 30.0f;
 
   /// Builds the track of the entry that serves level `index` and returns that entry. Raises
   /// std::out_of_range when no entry serves the index.
@@ -33,6 +42,13 @@ class SplineChunkAssembler : public Engine::Component {
   void SpawnFirstevel() { SpawnLevel(0); }
   /// Destroys the current track's chunks.
   void UnloadLevel();
+  /// Activates the chunks near the player (and deactivates the others) as the player moves on.
+  void Update() override;
+  /// Activates exactly the chunks whose stretch of track lies within the active distances of the
+  /// point `distance` metres along the track, in track order.
+  void ActivateAround(float distance);
+  /// The track distance (m) of `point`'s nearest spot, searched from the last one found.
+  float TrackDistanceOf(const glm::vec3& point);
 
   // The current track's start and end chunks (named apart from the Start lifecycle hook).
   Engine::Ref<StartBehaviour> StartChunk;
@@ -49,10 +65,18 @@ class SplineChunkAssembler : public Engine::Component {
   void AddTurn();
   void CountChunk();
   SplineChunkBehaviour& InstantiateChunk(const ChunkTemplate& chunkTemplate);
+  void MeasureTrack();
 
   std::vector<Engine::SplinePoint> _splinePoints;
   std::vector<Engine::Ref<SplineChunkBehaviour>> _createdChunks;
   float _randomTurnDirection = 0;
   ChunkTag _lastUsedTag = ChunkTag::None;
   int _chunkCount = 0;
+  // Along the track (sums of the straight spans between its points): each point's distance, and
+  // each created chunk's entry and exit point.
+  std::vector<float> _pointDistance;
+  std::vector<std::pair<std::size_t, std::size_t>> _chunkPoints;
+  std::vector<float> _chunkFrom, _chunkTo;
+  std::size_t _activeFirst = 0, _activeLast = 0;  // the active chunks, [first, last)
+  std::size_t _nearSegment = 0;                   // where TrackDistanceOf last found its point
 };

@@ -51,6 +51,7 @@ CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print, doubl
   _server->set_write_timeout(IoTimeoutSeconds, 0);
   _server->set_keep_alive_timeout(IoTimeoutSeconds);
   _server->set_keep_alive_max_count(16);
+  _server->set_tcp_nodelay(true);  // small answers go out at once, not after the peer's delayed ACK
   _server->set_payload_max_length(MaximumBodyBytes);
   // Without SO_REUSEPORT (the library's default): a second collector must not share the port and
   // split the posts between two databases.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Runtime.h"
 #include "engine/testing/Simulation.h"
 #include "tests/support/Near.h"
@@ -40,6 +44,39 @@ TEST_F(TransformTest, ReparentingKeepsWorldPoseUnlessAskedNotTo) {
   EXPECT_TRUE(Near(child.transform().localPosition(), {6, -3, 0}));
   EXPECT_EQ(parent.transform().childCount(), 1u);
   EXPECT_EQ(other.transform().childCount(), 0u);
+}
+
+TEST_F(TransformTest, AWatchedTransformIsFlaggedByEveryChangeAboveItAndOnlyWhileWatched) {
+  GameObject& grandchild = sim.scene().CreateGameObject("grandchild", &child.transform());
+  GameObject& other = sim.scene().CreateGameObject("other");
+  Transform& watched = grandchild.transform();
+  watched.Watch();
+  EXPECT_TRUE(watched.changed());  // a first watch always looks
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"own position", [&] { watched.SetLocalPosition({0, 1, 0}); }},
+      {"parent's scale", [&] { child.transform().SetLocalScale(glm::vec3(2)); }},
+      {"root's rotation", [&] { parent.transform().Rotate({0, 30, 0}); }},
+      {"root moved in world space", [&] { parent.transform().SetPosition({3, 0, 0}); }},
+      {"parent re-parented", [&] { child.transform().SetParent(&other.transform()); }},
+      {"new root moved", [&] { other.transform().SetLocalPosition({0, 0, 9}); }},
+  };
+  for (const auto& [what, change] : changes) {
+    watched.ClearChanged();
+    change();
+    EXPECT_TRUE(watched.changed()) << what;
+  }
+  // After re-parenting, the old root no longer leads to the watched transform; an unwatched one
+  // beside it is never flagged.
+  watched.ClearChanged();
+  parent.transform().SetLocalPosition({7, 0, 0});
+  EXPECT_FALSE(watched.changed());
+  other.transform().ClearChanged();
+  other.transform().SetLocalPosition({1, 1, 1});
+  EXPECT_FALSE(other.transform().changed());
+  watched.Unwatch();
+  watched.ClearChanged();
+  other.transform().SetLocalPosition({2, 2, 2});
+  EXPECT_FALSE(watched.changed());
 }
 
 TEST_F(TransformTest, RotateAroundAWorldAxisThroughAPoint) {

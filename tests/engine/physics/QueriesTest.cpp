@@ -59,6 +59,20 @@ TEST_F(QueriesTest, RaySeesCollidersWhereTheirTransformsAreNow) {
   box.transform().SetLocalScale({1, 1, 4});  // scale applies to the shape
   ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, 0, 1}, 100.0f, &hit));
   EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+
+  // Moved by an ancestor only, after steps in which nothing moved; then by its own centre.
+  GameObject& holder = scene.CreateGameObject("Holder");
+  GameObject& held = MakeBox(scene, "Held", {0, 0, 20}, {1, 1, 1});
+  held.transform().SetParent(&holder.transform());
+  RunSteps(sim, 3);
+  holder.transform().SetPosition({0, -6, 0});
+  ASSERT_TRUE(Physics::Raycast({0, -6, 0}, {0, 0, 1}, 100.0f, &hit));
+  EXPECT_EQ(hit.collider, held.GetComponent<Collider>());
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+  RunSteps(sim, 2);
+  held.GetComponent<Collider>()->SetCenter({0, 0, -10});
+  ASSERT_TRUE(Physics::Raycast({0, -6, 0}, {0, 0, 1}, 100.0f, &hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }
 
 TEST_F(QueriesTest, RayAndOverlapTellTheChildCollidersOfOneBodyApart) {

@@ -116,6 +116,45 @@ TEST_F(AssemblerTest, TurnFollowsEveryTurnIntervalChunksAndTurnsAlternateAcrossL
   EXPECT_NE(every[2], every[4]);
 }
 
+TEST_F(AssemblerTest, OnlyChunksNearTheTrackPointAreActiveAndTheWindowMovesBothWays) {
+  Level level;
+  level.numberOfSpawnedChunk = 20;
+  level.RandomPoolDifficulties = {{1, 1}};
+  assembler->turnInterval = 100;  // a straight line of 22 chunks of 10 m along +Z
+  assembler->activeAhead = 25;
+  assembler->activeBehind = 5;
+  assembler->SpawnLevel(level);
+  auto active = [&] {
+    std::vector<int> out;
+    const auto& chunks = assembler->createdChunks();
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+      if (chunks[i]->gameObject().activeInHierarchy()) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  ASSERT_EQ(assembler->createdChunks().size(), 22u);
+  // At the start: the chunks that begin within 25 m.
+  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));
+  sim.Step();
+  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));  // no player: the window stays
+
+  // 101 m on (off the middle line and above it): chunks ending after 96 m and beginning by 126 m.
+  EXPECT_NEAR(assembler->TrackDistanceOf({0.3f, 1.0f, 101.0f}), 101.0f, 1e-3f);
+  assembler->ActivateAround(101.0f);
+  EXPECT_EQ(active(), (std::vector<int>{9, 10, 11, 12}));
+
+  // Back at the start, searched from far along the track.
+  EXPECT_NEAR(assembler->TrackDistanceOf({0.0f, 0.0f, 2.0f}), 2.0f, 1e-3f);
+  assembler->ActivateAround(2.0f);
+  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));
+
+  // Past the end: the last chunks only; with no window everything.
+  assembler->ActivateAround(assembler->TrackDistanceOf({0.0f, 0.0f, 500.0f}));
+  EXPECT_EQ(active(), (std::vector<int>{21}));
+  assembler->activeAhead = 0;
+  assembler->ActivateAround(0.0f);
+  EXPECT_EQ(active().size(), 22u);
+}
+
 TEST_F(AssemblerTest, StraightAfterALeftTurnContinuesAlongMinusX) {
   assembler->turnInterval = 1;
   Level level;
