@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -129,6 +133,19 @@ fs::path FreeAsideName(const fs::path& path, int& n) {
     struct stat info {};
     if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) return aside;
   }
+}
+
+// The pid in a temp file name of `target`, or none for any other name.
+std::optional<pid_t> TempWriterPid(const std::string& entry, const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (entry.find(".corrupt") != std::string::npos) return std::nullopt;
+  const char* begin = entry.data() + prefix.size();
+  const char* end = entry.data() + entry.size();
+  pid_t pid = 0;
+  const auto result = std::from_chars(begin, end, pid);
+  if (result.ec != std::errc() || result.ptr == begin || result.ptr == end || *result.ptr != '-') return std::nullopt;
+  return pid;
 }
 
 std::string TempName(const fs::path& target) {
@@ -290,6 +307,18 @@ std::ofstream Files::OpenWrite(const fs::path& path, bool binary) {
   std::ofstream stream(path, binary ? mode | std::ios::binary : mode);
   if (!stream) Fail("cannot open", path, errno ? errno : EIO);
   return stream;
+}
+
+std::vector<fs::path> Files::OrphanedTempFiles(const fs::path& path) {
+  std::vector<fs::path> orphans;
+  std::error_code error;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const auto pid = TempWriterPid(it->path().filename().string(), path);
+    if (pid && (*pid == ::getpid() || (::kill(*pid, 0) != 0 && errno == ESRCH))) orphans.push_back(it->path());
+  }
+  std::sort(orphans.begin(), orphans.end());
+  return orphans;
 }
 
 }  // namespace Engine

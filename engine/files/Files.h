@@ -68,6 +68,10 @@ class Files {
   /// "<path>.corrupt.1", ".2"… when earlier copies exist, so a later damage never overwrites an
   /// earlier one. Returns the new path; raises FileError when it cannot be moved.
   static std::filesystem::path KeepAside(const std::filesystem::path& path);
+  /// The temp files WriteAllTextAtomic left beside `path` (".<name>.tmp-<pid>-…") whose writer is
+  /// gone — a process killed mid-write, or this one (one thread writes, and it is asking) — sorted by
+  /// name; copies already kept aside (".corrupt") are not among them.
+  static std::vector<std::filesystem::path> OrphanedTempFiles(const std::filesystem::path& path);
   /// Keeps the current content of the regular file `path` under the next free "<path>.corrupt…"
   /// name while `path` itself stays (a hard link, else a copy), so the file can then be replaced.
   /// Returns the copy's path; raises FileError.

@@ -74,28 +74,6 @@ Vec Vector(const Document& value, std::string_view where) {
   return result;
 }
 
-// Offset (0-based) of the bracket that opens level MaxDepth + 1, or npos. Brackets inside strings
-// do not count; malformed text is left for the parser to describe.
-std::size_t TooDeepAt(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > MaxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string_view::npos;
-}
 
 }  // namespace
 
@@ -132,7 +110,7 @@ Document Parse(std::string_view text, std::string_view context, DuplicateMembers
                          ": a NUL byte, which JSON text never holds",
                      nul + 1);
   }
-  if (const std::size_t deep = TooDeepAt(text); deep != std::string_view::npos) {
+  if (const std::size_t deep = DepthExceededAt(text, MaxDepth); deep != std::string_view::npos) {
     throw ParseError(Prefix(context) + "parse error at byte " + std::to_string(deep + 1) + ": nested more than " +
                          std::to_string(MaxDepth) + " levels deep",
                      deep + 1);
@@ -267,6 +245,27 @@ glm::vec3 As<glm::vec3>(const Document& value, std::string_view where) {
 template <>
 glm::vec4 As<glm::vec4>(const Document& value, std::string_view where) {
   return Vector<glm::vec4>(value, where);
+}
+
+std::size_t DepthExceededAt(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace Engine::Json

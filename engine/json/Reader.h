@@ -52,6 +52,11 @@ class FieldError : public std::runtime_error {
 /// stack. No file the system reads nests more than a handful of levels.
 inline constexpr int MaxDepth = 512;
 
+/// Offset of the bracket in `text` that opens nesting level `maxDepth` + 1 (brackets inside strings
+/// do not count), or npos. Lets a reader refuse a hostile depth before handing the text to a
+/// recursive parser; malformed text is left for the parser to describe.
+std::size_t DepthExceededAt(std::string_view text, int maxDepth = MaxDepth);
+
 /// Whether an object may name the same member twice (the last one wins) or that is an error.
 enum class DuplicateMembers { Allowed, Refused };
 

@@ -1,11 +1,9 @@
 #include "kit/event/EventStorage.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -32,25 +30,6 @@ std::filesystem::path KeepAside(const std::filesystem::path& file) {
     throw Engine::FileError("cannot keep aside \"" + file.string() + "\" as \"" + aside.string() +
                             "\": " + error.message());
   return aside;
-}
-
-// Engine::Files::WriteAllTextAtomic writes ".<file>.tmp-<pid>-…" beside the target; a kill can
-// leave one. The pid of a temp file of `file`, or none for any other name.
-std::optional<pid_t> TempWriterPid(const std::string& entry, const std::filesystem::path& file) {
-  const std::string prefix = "." + file.filename().string() + ".tmp-";
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  if (entry.find(".corrupt") != std::string::npos) return std::nullopt;  // one kept aside already
-  const char* begin = entry.data() + prefix.size();
-  const char* end = entry.data() + entry.size();
-  pid_t pid = 0;
-  const auto result = std::from_chars(begin, end, pid);
-  if (result.ec != std::errc() || result.ptr == begin || result.ptr == end || *result.ptr != '-') return std::nullopt;
-  return pid;
-}
-
-bool WriterGone(pid_t pid) {
-  // One thread writes the store, and it is here, loading: a temp file of ours is a leftover too.
-  return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
 }
 
 }  // namespace
@@ -85,13 +64,7 @@ std::vector<Event> EventStorage::ReadStoreFile() {
 }
 
 void EventStorage::RecoverUnfinishedWrites(std::vector<Event>& events) {
-  std::vector<std::filesystem::path> orphans;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(_file.parent_path(), error), end; !error && it != end; it.increment(error)) {
-    const auto pid = TempWriterPid(it->path().filename().string(), _file);
-    if (pid && WriterGone(*pid)) orphans.push_back(it->path());
-  }
-  std::sort(orphans.begin(), orphans.end());
+  const std::vector<std::filesystem::path> orphans = Engine::Files::OrphanedTempFiles(_file);
   bool grown = false;
   for (const std::filesystem::path& orphan : orphans) {
     std::vector<Event> held;

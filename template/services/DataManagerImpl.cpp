@@ -1,11 +1,9 @@
 #include "template/services/DataManagerImpl.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <stdexcept>
 #include <system_error>
 
@@ -30,36 +28,7 @@ constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 bool NestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') {
-      if (++depth > kMaxDepth) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-// Engine::Files::WriteAllTextAtomic writes ".<file>.tmp-<pid>-…" beside the target. A process
-// killed mid-save leaves one behind; its pid tells whether the writer is gone.
-std::optional<pid_t> TempWriterPid(const std::string& entry, const std::string& prefix) {
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  const char* begin = entry.data() + prefix.size();
-  const char* end = entry.data() + entry.size();
-  pid_t pid = 0;
-  const auto result = std::from_chars(begin, end, pid);
-  if (result.ec != std::errc() || result.ptr == begin || result.ptr == end || *result.ptr != '-') return std::nullopt;
-  return pid;
+  return Engine::Json::DepthExceededAt(text, kMaxDepth) != std::string_view::npos;
 }
 
 // The name as a message may show it: printable ASCII as it is, every other byte as \xNN.
@@ -153,19 +122,9 @@ void DataManagerImpl::SetAside(const fs::path& path, const std::string& reason) 
 }
 
 void DataManagerImpl::RemoveStaleTempFiles(const fs::path& path) const {
-  std::string prefix = ".";
-  prefix += path.filename().string();
-  prefix += ".tmp-";
-  std::error_code error;
-  for (fs::directory_iterator it(path.parent_path(), error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    const auto pid = TempWriterPid(name, prefix);
-    if (!pid) continue;
-    // One thread writes our saves, and it is here: a temp of ours is a leftover too.
-    const bool writerGone = *pid == ::getpid() || (::kill(*pid, 0) != 0 && errno == ESRCH);
-    if (!writerGone) continue;
+  for (const fs::path& orphan : Engine::Files::OrphanedTempFiles(path)) {
     std::error_code ignored;
-    fs::remove(it->path(), ignored);
+    fs::remove(orphan, ignored);
   }
 }
 

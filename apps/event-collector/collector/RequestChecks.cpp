@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/json/Reader.h"
+
 namespace ORV::Tools::EventCollector {
 namespace {
 
@@ -61,21 +63,7 @@ bool IsJsonMediaType(std::string_view contentType) {
 constexpr int kMaxDepth = 32;
 
 bool NestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if ((c == '{' || c == '[') && ++depth > kMaxDepth) return true;
-    else if (c == '}' || c == ']') --depth;
-  }
-  return false;
+  return Engine::Json::DepthExceededAt(text, kMaxDepth) != std::string_view::npos;
 }
 
 }  // namespace
