@@ -1,11 +1,13 @@
 #pragma once
 // Counts and prints the level events of a run: prepared, started, finish reached (with what the
-// monster grew: "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), ended.
+// monster grew: "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), ended. Levels are numbered
+// as the player counts them: a resumed run goes on from the saved progress.
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "engine/core/Connection.h"
 #include "game/flow/MyGameManager.h"
 
 class LevelReport {
@@ -19,6 +21,10 @@ class LevelReport {
   /// Levels that reached the end screen (progress saved).
   int ended() const { return _ended; }
   const std::string& lastLine() const { return _lastLine; }
+  /// The player's number of the level being played (1 for the first level ever).
+  int levelNumber() const { return _levelNumber; }
+  /// Raised with every line, printed or not (the log file keeps them).
+  Engine::Signal<const std::string&> OnLine;
 
  private:
   void OnState(MyGameManager::GameState state);
@@ -28,6 +34,7 @@ class LevelReport {
   MyGameManager& _manager;
   std::FILE* _out;
   int _prepared = 0, _started = 0, _finished = 0, _ended = 0;
+  int _levelNumber = 0;
   std::string _lastLine;
   Engine::ScopedConnection _subscription;
 };
