@@ -25,24 +25,36 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
   vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform bool uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; no fog when end <= start
 out vec4 fragColor;
 void main() {
   vec3 shade = vec3(1.0);
   if (uLit) shade = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
-  fragColor = vec4(uColor.rgb * shade, uColor.a);
+  vec3 color = uColor.rgb * shade;
+  if (uFogRange.y > uFogRange.x) {
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPosition));
+    color = mix(color, uFogColor, fog);
+  }
+  fragColor = vec4(color, uColor.a);
 }
 )";
 
@@ -282,6 +294,7 @@ void GlRenderer::Draw(Runtime& runtime) {
     if (view.clear == CameraClear::SolidColor) {
       glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (frame.lighting.fog()) DrawSky(view.background, frame.lighting.fogColor);
     } else if (view.clear == CameraClear::DepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -290,10 +303,10 @@ void GlRenderer::Draw(Runtime& runtime) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawMeshes(frame, viewProjection, false);
+    DrawMeshes(frame, viewProjection, view.position, false);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawMeshes(frame, viewProjection, true);
+    DrawMeshes(frame, viewProjection, view.position, true);
     DrawWorldTexts(frame, viewProjection);
     DrawColored(frame.worldTriangles, GL_TRIANGLES, viewProjection);
     DrawColored(frame.worldLines, GL_LINES, viewProjection);
@@ -305,8 +318,24 @@ void GlRenderer::Draw(Runtime& runtime) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, bool transparent) {
+void GlRenderer::DrawSky(const Color& top, const glm::vec3& horizon) {
+  // The horizon colour fills the lower half, where the ground and the fog meet it.
+  const Color low(horizon.r, horizon.g, horizon.b, 1.0f);
+  std::vector<ColorVertex> quad = {{{-1, 0, 0}, {}, low},  {{1, 0, 0}, {}, low}, {{1, 1, 0}, {}, top},
+                                   {{-1, 0, 0}, {}, low},  {{1, 1, 0}, {}, top}, {{-1, 1, 0}, {}, top},
+                                   {{-1, -1, 0}, {}, low}, {{1, -1, 0}, {}, low}, {{1, 0, 0}, {}, low},
+                                   {{-1, -1, 0}, {}, low}, {{1, 0, 0}, {}, low}, {{-1, 0, 0}, {}, low}};
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  DrawColored(quad, GL_TRIANGLES, glm::mat4(1.0f));
+}
+
+void GlRenderer::DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, const glm::vec3& camera,
+                            bool transparent) {
   _litProgram->Use();
+  glUniform3fv(_litProgram->Uniform("uCameraPosition"), 1, glm::value_ptr(camera));
+  glUniform3fv(_litProgram->Uniform("uFogColor"), 1, glm::value_ptr(frame.lighting.fogColor));
+  glUniform2f(_litProgram->Uniform("uFogRange"), frame.lighting.fogStart, frame.lighting.fogEnd);
   glUniformMatrix4fv(_litProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_litProgram->Uniform("uLightDirection"), 1, glm::value_ptr(frame.lighting.direction));
   glUniform3fv(_litProgram->Uniform("uLightColor"), 1, glm::value_ptr(frame.lighting.color));

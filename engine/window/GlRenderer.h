@@ -61,7 +61,8 @@ class GlRenderer : public Renderer {
   bool Initialise(const WindowOptions& options, std::string& error);
   struct GpuMesh;
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
-  void DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, bool transparent);
+  void DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, const glm::vec3& camera, bool transparent);
+  void DrawSky(const Color& top, const glm::vec3& horizon);
   void DrawWorldTexts(const FrameDrawList& frame, const glm::mat4& viewProjection);
   void DrawUi(const FrameDrawList& frame);
   void DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 boxSize,
