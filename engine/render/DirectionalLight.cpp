@@ -26,6 +26,7 @@ SceneLighting SceneLighting::Of(const Scene& scene) {
     lighting.fogColor = glm::vec3(fog->color);
     lighting.fogStart = fog->start;
     lighting.fogEnd = fog->end;
+    lighting.ground = fog->ground;
     break;
   }
   return lighting;

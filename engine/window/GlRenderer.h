@@ -62,7 +62,7 @@ class GlRenderer : public Renderer {
   struct GpuMesh;
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawMeshes(const FrameDrawList& frame, const glm::mat4& viewProjection, const glm::vec3& camera, bool transparent);
-  void DrawSky(const Color& top, const glm::vec3& horizon);
+  void DrawBackdrop(const CameraView& view, const SceneLighting& lighting);
   void DrawWorldTexts(const FrameDrawList& frame, const glm::mat4& viewProjection);
   void DrawUi(const FrameDrawList& frame);
   void DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 boxSize,
@@ -80,6 +80,7 @@ class GlRenderer : public Renderer {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    float radius = 0;  // of the vertices about the mesh's origin
   };
   std::map<const Mesh*, GpuMesh> _meshes;
   unsigned _streamVao = 0, _streamVbo = 0;

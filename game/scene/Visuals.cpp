@@ -70,21 +70,25 @@ Engine::Mesh EdgeMesh(const std::vector<Engine::SplinePoint>& points, float half
   return Engine::Mesh::FromTriangles(positions, indices);
 }
 
-// A flat disc of radius 1 in the x-z plane, facing up.
-std::shared_ptr<const Engine::Mesh> DiscMesh() {
-  static const std::shared_ptr<const Engine::Mesh> disc = [] {
+// Two flat discs in the x-z plane facing up: radius 1, and radius 0.7 a little above it.
+std::shared_ptr<const Engine::Mesh> ShadowMesh() {
+  static const std::shared_ptr<const Engine::Mesh> mesh = [] {
     constexpr int kSegments = 20;
-    std::vector<glm::vec3> positions{{0, 0, 0}};
+    std::vector<glm::vec3> positions;
     std::vector<std::uint32_t> indices;
-    for (int i = 0; i < kSegments; ++i) {
-      const float a = 6.2831853f * static_cast<float>(i) / kSegments;
-      positions.push_back({std::cos(a), 0, std::sin(a)});
-      const auto next = static_cast<std::uint32_t>(1 + (i + 1) % kSegments);
-      indices.insert(indices.end(), {0, next, static_cast<std::uint32_t>(1 + i)});
+    for (const auto [radius, height] : {std::pair{1.0f, 0.0f}, std::pair{0.7f, 0.002f}}) {
+      const auto centre = static_cast<std::uint32_t>(positions.size());
+      positions.push_back({0, height, 0});
+      for (int i = 0; i < kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        positions.push_back({radius * std::cos(a), height, radius * std::sin(a)});
+        const auto next = static_cast<std::uint32_t>(centre + 1 + (i + 1) % kSegments);
+        indices.insert(indices.end(), {centre, next, static_cast<std::uint32_t>(centre + 1 + i)});
+      }
     }
     return std::make_shared<const Engine::Mesh>(Engine::Mesh::FromTriangles(positions, indices));
   }();
-  return disc;
+  return mesh;
 }
 
 // Floor boxes under the road, one per stretch of the curve, their tops just under the road's surface,
@@ -165,21 +169,15 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
 }
 
 Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size) {
-  // Two discs, the inner one darker: a soft edge without a texture.
-  static const auto outer = Engine::Material::Plain({0.05f, 0.08f, 0.05f, 0.2f}, false);
-  static const auto inner = Engine::Material::Plain({0.05f, 0.08f, 0.05f, 0.25f}, false);
+  // A disc and a smaller one just above it in one mesh, blended twice where they overlap: a darker
+  // core and a soft edge in one draw, without a texture.
+  static const auto material = Engine::Material::Plain({0.05f, 0.08f, 0.05f, 0.2f}, false);
   Engine::GameObject& shadow = scene.CreateGameObject("Shadow", &parent);
   shadow.transform().SetLocalPosition(localPosition);
   shadow.transform().SetLocalScale({size.x * 0.5f, 1, size.y * 0.5f});
-  auto& outerRenderer = shadow.AddComponent<Engine::MeshRenderer>();
-  outerRenderer.SetMesh(DiscMesh());
-  outerRenderer.SetSharedMaterial(outer);
-  Engine::GameObject& core = scene.CreateGameObject("ShadowCore", &shadow.transform());
-  core.transform().SetLocalPosition({0, 0.002f, 0});
-  core.transform().SetLocalScale({0.7f, 1, 0.7f});
-  auto& innerRenderer = core.AddComponent<Engine::MeshRenderer>();
-  innerRenderer.SetMesh(DiscMesh());
-  innerRenderer.SetSharedMaterial(inner);
+  auto& renderer = shadow.AddComponent<Engine::MeshRenderer>();
+  renderer.SetMesh(ShadowMesh());
+  renderer.SetSharedMaterial(material);
   return shadow;
 }
 
@@ -193,13 +191,8 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
   fog.color = {0.78f, 0.88f, 0.95f, 1};
   fog.start = 35.0f;
   fog.end = 110.0f;
-
-  // The meadow: wide enough that the fog hides its edge, kept under the player.
-  Engine::GameObject& meadow = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Plane, "Meadow",
-                                                       Engine::Color(0.42f, 0.66f, 0.36f, 1));
-  meadow.transform().SetLocalPosition({0, -0.35f, 0});
-  meadow.transform().SetLocalScale({30, 1, 30});
-  meadow.AddComponent<FollowFlat>().target = &player;
+  // The meadow, drawn by the renderer below the horizon.
+  fog.ground = {0.42f, 0.66f, 0.36f, 1};
 
   // Behind the start: rolling hills and a few trees, so the road does not end in the open.
   const glm::vec3 start = player.position();
@@ -207,7 +200,7 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
   for (const auto& h : hills) {
     Engine::GameObject& hill = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Sphere, "Hill",
                                                        Engine::Color(0.36f, 0.58f, 0.33f, 1));
-    hill.transform().SetLocalPosition(start + glm::vec3(h.x, -0.35f, h.z));
+    hill.transform().SetLocalPosition(start + glm::vec3(h.x, -0.5f, h.z));
     hill.transform().SetLocalScale({h.width, h.height * 2, h.width * 0.6f});
   }
   const glm::vec2 trees[] = {{-6, -7}, {-9, -3}, {7, -8}, {10, -4}, {-4.5f, -11}, {4, -12}};
@@ -221,12 +214,6 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
     crown.transform().SetLocalPosition(start + glm::vec3(t.x, 2.0f, t.y));
     crown.transform().SetLocalScale({2.0f, 2.4f, 2.0f});
   }
-}
-
-void FollowFlat::LateUpdate() {
-  if (!target) return;
-  const glm::vec3 at = target->position();
-  transform().SetLocalPosition({at.x, transform().localPosition().y, at.z});
 }
 
 void Floater::Start() {

@@ -19,20 +19,13 @@
 /// shadows under a freshly built chunk.
 void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters);
 
-/// The world around the track: a sun, fog that fades into a sky gradient, a wide meadow that stays
-/// under `player`, and hills and trees behind the start.
+/// The world around the track: a sun, fog that fades into a sky gradient above a meadow, and hills
+/// and trees behind where `player` starts.
 void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player);
 
 /// A soft round shadow lying flat `localPosition` under `parent` (it moves with it); `size` is its
 /// width and length in metres.
 Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size);
-
-/// Keeps its object under a target in x and z (the meadow under the player), at its own height.
-class FollowFlat : public Engine::Component {
- public:
-  Engine::Transform* target = nullptr;
-  void LateUpdate() override;
-};
 
 /// Bobs its object up and down around where it was placed.
 class Floater : public Engine::Component {
