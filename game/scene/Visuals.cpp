@@ -185,8 +185,8 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
   Engine::GameObject& sun = scene.CreateGameObject("Sun");
   sun.transform().SetLocalEulerAngles({55, -30, 0});
   auto& light = sun.AddComponent<Engine::DirectionalLight>();
-  light.color = {1.0f, 0.97f, 0.9f, 1};
-  light.ambient = {0.42f, 0.45f, 0.5f, 1};
+  light.color = {0.88f, 0.85f, 0.78f, 1};
+  light.ambient = {0.36f, 0.38f, 0.43f, 1};
   auto& fog = sun.AddComponent<Engine::SceneFog>();
   fog.color = {0.78f, 0.88f, 0.95f, 1};
   fog.start = 35.0f;

@@ -116,6 +116,16 @@ TEST(MonsterRunScreenshotTest, AHeadlessScreenshotNeedsNoDisplay) {
   for (size_t i = 0; i + 3 < shot->rgba.size(); i += 4 * 7)
     colours.insert(shot->rgba[i] << 16 | shot->rgba[i + 1] << 8 | shot->rgba[i + 2]);
   EXPECT_GT(colours.size(), 50u) << "a blank picture";
+  // Sky above, meadow beside the road below: no road hanging in the open.
+  const glm::u8vec4 sky = shot->AtScreen(shot->width / 2, shot->height - 3);
+  EXPECT_TRUE(sky.b > sky.r && sky.b > sky.g) << int(sky.r) << ", " << int(sky.g) << ", " << int(sky.b);
+  int green = 0, lower = 0;
+  for (int y = 0; y < shot->height / 2; y += 5)
+    for (int x = 0; x < shot->width; x += 5, ++lower) {
+      const glm::u8vec4 p = shot->AtScreen(x, y);
+      if (p.g > p.r + 20 && p.g > p.b + 20) ++green;
+    }
+  EXPECT_GT(green, lower / 10) << "meadow pixels in the lower half";
   // The picture is of the game: its level was prepared first.
   EXPECT_TRUE(run.Printed("level 1 prepared")) << run.output;
 }
