@@ -126,6 +126,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const WindowOptions& options, std::
 }
 
 bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
+  // Without a display SDL would probe X11 and Wayland, whose client libraries print to stderr.
+  const auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  if (!AskedForOffscreen() && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return false;

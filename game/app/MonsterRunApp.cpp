@@ -110,6 +110,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   window.width = 540;
   window.height = 960;
   Engine::PresenterChoice choice = Engine::MakePresenter(loop.runtime(), options, window);
+  if (!options.headless && !choice.window)
+    std::printf("monster-run: no window could be opened, running headless (why: in the log file)\n");
   options.headless = !choice.window;
   loop.SetPresenter(std::move(choice.presenter));
   // A headless run with no other limit plays one level.
