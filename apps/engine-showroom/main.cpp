@@ -5,9 +5,12 @@
 #include "samples/showroom/ShowroomApp.h"
 
 int main(int argc, char** argv) {
-  auto parsed = Engine::ParseAppOptions(argc, argv, "engine-showroom",
-                                        "Engine showroom: every kind of drawable and a UI panel.");
+  auto parsed = Engine::ParseAppOptions(
+      argc, argv, "engine-showroom", "Engine showroom: every kind of drawable and a UI panel.", {}, std::cout,
+      std::cerr,
+      Engine::kHeadlessOption | Engine::kSecondsOption | Engine::kScreenshotOption | Engine::kVerboseOption);
   if (!parsed.options) return parsed.exitCode;
+  if (parsed.options->verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   return Engine::RunShowroom(*parsed.options);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace Engine {
 namespace {
@@ -30,12 +31,20 @@ std::string AnsiColour(std::string_view hex) {
          std::to_string(channel(5)) + "m";
 }
 
+const char* LevelPrefix(LogLevel level) {
+  switch (level) {
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+    default: return "";
+  }
+}
+
 }  // namespace
 
-ConsoleSink::ConsoleSink(bool ansi) : _ansi(ansi) {}
+ConsoleSink::ConsoleSink(bool ansi, LogLevel minimum) : _ansi(ansi), _minimum(minimum) {}
 
-std::shared_ptr<ConsoleSink> ConsoleSink::ForStderr() {
-  return std::make_shared<ConsoleSink>(isatty(STDERR_FILENO) == 1);
+std::shared_ptr<ConsoleSink> ConsoleSink::ForStderr(LogLevel minimum) {
+  return std::make_shared<ConsoleSink>(isatty(STDERR_FILENO) == 1, minimum);
 }
 
 std::string ConsoleSink::Render(std::string_view text, bool ansi) {
@@ -67,14 +76,30 @@ std::string ConsoleSink::Render(std::string_view text, bool ansi) {
 }
 
 void ConsoleSink::Write(const LogLine& line) {
-  const char* prefix = "";
-  switch (line.level) {
-    case LogLevel::Warning: prefix = "warning: "; break;
-    case LogLevel::Error: prefix = "error: "; break;
-    default: break;
-  }
+  if (line.level < _minimum) return;
   std::string text = Render(line.text, _ansi);
-  std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+  std::fprintf(stderr, "%s%s\n", LevelPrefix(line.level), text.c_str());
+}
+
+FileSink::FileSink(std::string path, bool truncate) : _path(std::move(path)) {
+  std::error_code ignored;
+  const std::filesystem::path parent = std::filesystem::path(_path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  _file = std::fopen(_path.c_str(), truncate ? "w" : "a");
+}
+
+FileSink::~FileSink() {
+  if (_file) std::fclose(_file);
+}
+
+void FileSink::Write(const LogLine& line) {
+  if (!_file) return;
+  const std::string text = ConsoleSink::Render(line.text, false);
+  // A full disk loses log lines, never the game.
+  if (std::fprintf(_file, "%s%s\n", LevelPrefix(line.level), text.c_str()) < 0 || std::fflush(_file) != 0) {
+    std::fclose(_file);
+    _file = nullptr;
+  }
 }
 
 bool CaptureSink::Contains(std::string_view fragment) const {

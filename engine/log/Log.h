@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: every line goes to the registered sinks, in registration order.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,15 +29,36 @@ class LogSink {
 /// markup is stripped.
 class ConsoleSink : public LogSink {
  public:
-  explicit ConsoleSink(bool ansi);
+  /// Lines below `minimum` are not shown.
+  explicit ConsoleSink(bool ansi, LogLevel minimum = LogLevel::Verbose);
   /// A console sink that uses colour when stderr is a terminal.
-  static std::shared_ptr<ConsoleSink> ForStderr();
+  static std::shared_ptr<ConsoleSink> ForStderr(LogLevel minimum = LogLevel::Verbose);
   void Write(const LogLine& line) override;
   /// The text as the console shows it (exposed for tests).
   static std::string Render(std::string_view text, bool ansi);
 
  private:
   bool _ansi;
+  LogLevel _minimum;
+};
+
+/// Appends every line, markup stripped and warnings and errors marked as on the console, to a
+/// file (its folder is created). A file that cannot be opened or written loses the lines, never
+/// the program; `ok()` tells.
+class FileSink : public LogSink {
+ public:
+  /// `truncate`: start the file afresh instead of appending.
+  explicit FileSink(std::string path, bool truncate = true);
+  ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  void Write(const LogLine& line) override;
+  bool ok() const { return _file != nullptr; }
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+  std::FILE* _file = nullptr;
 };
 
 /// Keeps the lines in memory, raw markup included; tests read them.

@@ -38,44 +38,52 @@ CLI::Validator Check(std::string description, std::function<bool(const std::stri
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
                                const std::string& description,
                                const std::function<void(CLI::App&)>& addOptions, std::ostream& out,
-                               std::ostream& err) {
+                               std::ostream& err, unsigned offered) {
   CLI::App app(description, appName);
   AppOptions options;
   std::string seconds, levels, seed, at, dataDir, config, screenshot;
+  const auto has = [offered](AppOptionSet option) { return (offered & option) != 0; };
+  CLI::Option *secondsOpt = nullptr, *levelsOpt = nullptr, *dataDirOpt = nullptr, *configOpt = nullptr,
+              *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr;
 
   const auto seconds_ =
       Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
-  app.add_flag("--headless", options.headless, "Run without a window");
-  auto* secondsOpt =
-      app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
-          ->type_name("T")
-          ->check(seconds_);
-  auto* levelsOpt = app.add_option("--levels", levels, "Play this many levels, then exit")
-                        ->type_name("N")
-                        ->check(Check("a whole number >= 1", [](auto& t) {
-                          const auto n = Decimal<int>(t);
-                          return n && *n >= 1;
-                        }));
-  auto* dataDirOpt =
-      app.add_option("--data-dir", dataDir, "Folder for saved data (default: XDG data home)")
-          ->type_name("DIR")
-          ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
-  auto* configOpt = app.add_option("--config", config, "Deployment settings file")
-                        ->type_name("FILE")
+  if (has(kHeadlessOption)) app.add_flag("--headless", options.headless, "Run without a window");
+  if (has(kSecondsOption))
+    secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
+                     ->type_name("T")
+                     ->check(seconds_);
+  if (has(kLevelsOption))
+    levelsOpt = app.add_option("--levels", levels, "Play this many levels, then exit")
+                    ->type_name("N")
+                    ->check(Check("a whole number >= 1", [](auto& t) {
+                      const auto n = Decimal<int>(t);
+                      return n && *n >= 1;
+                    }));
+  if (has(kDataDirOption))
+    dataDirOpt = app.add_option("--data-dir", dataDir, "Folder for saved data (default: XDG data home)")
+                     ->type_name("DIR")
+                     ->check(Check("a folder path", [](auto& t) { return !t.empty(); }));
+  if (has(kConfigOption))
+    configOpt = app.add_option("--config", config, "Deployment settings file")
+                    ->type_name("FILE")
+                    ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
+  if (has(kSeedOption))
+    seedOpt = app.add_option("--seed", seed, "Seed for the game's random numbers")
+                  ->type_name("S")
+                  ->check(Check("a whole number from 0 to 18446744073709551615",
+                                [](auto& t) { return Decimal<std::uint64_t>(t).has_value(); }));
+  if (has(kScreenshotOption)) {
+    screenshotOpt = app.add_option("--screenshot", screenshot, "Save a PNG screenshot (needs --at)")
+                        ->type_name("FILE.png")
                         ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
-  auto* seedOpt = app.add_option("--seed", seed, "Seed for the game's random numbers")
-                      ->type_name("S")
-                      ->check(Check("a whole number from 0 to 18446744073709551615",
-                                    [](auto& t) { return Decimal<std::uint64_t>(t).has_value(); }));
-  auto* screenshotOpt =
-      app.add_option("--screenshot", screenshot, "Save a PNG screenshot (needs --at)")
-          ->type_name("FILE.png")
-          ->check(Check("a file path", [](auto& t) { return !t.empty(); }));
-  auto* atOpt = app.add_option("--at", at, "Game time of the screenshot (needs --screenshot)")
-                    ->type_name("SECONDS")
-                    ->check(seconds_);
-  screenshotOpt->needs(atOpt);
-  atOpt->needs(screenshotOpt);
+    atOpt = app.add_option("--at", at, "Game time of the screenshot (needs --screenshot)")
+                ->type_name("SECONDS")
+                ->check(seconds_);
+    screenshotOpt->needs(atOpt);
+    atOpt->needs(screenshotOpt);
+  }
+  if (has(kVerboseOption)) app.add_flag("--verbose", options.verbose, "Show the whole log on the terminal");
 
   if (addOptions) addOptions(app);
 
@@ -85,13 +93,14 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
     return OptionsOutcome{std::nullopt, app.exit(e, out, err)};
   }
 
-  if (*secondsOpt) options.seconds = NonNegativeSeconds(seconds);
-  if (*levelsOpt) options.levels = Decimal<int>(levels);
-  if (*dataDirOpt) options.dataDir = dataDir;
-  if (*configOpt) options.config = config;
-  if (*seedOpt) options.seed = Decimal<std::uint64_t>(seed);
-  if (*screenshotOpt) options.screenshot = screenshot;
-  if (*atOpt) options.at = NonNegativeSeconds(at);
+  const auto given = [](const CLI::Option* option) { return option != nullptr && option->count() > 0; };
+  if (given(secondsOpt)) options.seconds = NonNegativeSeconds(seconds);
+  if (given(levelsOpt)) options.levels = Decimal<int>(levels);
+  if (given(dataDirOpt)) options.dataDir = dataDir;
+  if (given(configOpt)) options.config = config;
+  if (given(seedOpt)) options.seed = Decimal<std::uint64_t>(seed);
+  if (given(screenshotOpt)) options.screenshot = screenshot;
+  if (given(atOpt)) options.at = NonNegativeSeconds(at);
   return OptionsOutcome{options, 0};
 }
 

@@ -23,6 +23,20 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;      // --seed S: seeds the game's random (decimal, 0..2^64-1)
   std::optional<std::string> screenshot;  // --screenshot FILE.png, always together with --at
   std::optional<double> at;               // --at SECONDS: game time of the screenshot
+  bool verbose = false;                   // --verbose: the whole log on the terminal too
+};
+
+/// Which of the shared options an app offers (and its --help lists); combine with |.
+enum AppOptionSet : unsigned {
+  kHeadlessOption = 1u << 0,
+  kSecondsOption = 1u << 1,
+  kLevelsOption = 1u << 2,
+  kDataDirOption = 1u << 3,
+  kConfigOption = 1u << 4,
+  kSeedOption = 1u << 5,
+  kScreenshotOption = 1u << 6,  // --screenshot and --at
+  kVerboseOption = 1u << 7,
+  kAllAppOptions = (1u << 8) - 1,
 };
 
 /// The result of parsing: either options to run with, or an exit code to leave with.
@@ -33,10 +47,11 @@ struct OptionsOutcome {
 
 /// Parses argv. `addOptions` may add the app's own options to the parser (binding them to the app's
 /// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the
-/// caller's exit.
+/// caller's exit. Only the shared options in `offered` are accepted and listed.
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
                                const std::string& description,
                                const std::function<void(CLI::App&)>& addOptions = {},
-                               std::ostream& out = std::cout, std::ostream& err = std::cerr);
+                               std::ostream& out = std::cout, std::ostream& err = std::cerr,
+                               unsigned offered = kAllAppOptions);
 
 }  // namespace Engine

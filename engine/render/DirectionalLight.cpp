@@ -21,6 +21,14 @@ SceneLighting SceneLighting::Of(const Scene& scene) {
     lighting.ambient = glm::vec3(light->ambient);
     break;
   }
+  for (SceneFog* fog : scene.FindObjectsOfType<SceneFog>()) {
+    if (!fog->enabled()) continue;
+    lighting.fogColor = glm::vec3(fog->color);
+    lighting.fogStart = fog->start;
+    lighting.fogEnd = fog->end;
+    lighting.ground = fog->ground;
+    break;
+  }
   return lighting;
 }
 

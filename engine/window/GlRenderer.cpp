@@ -26,24 +26,36 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
+out vec3 vWorld;
 void main() {
   vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform bool uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; no fog when end <= start
 out vec4 fragColor;
 void main() {
   vec3 shade = vec3(1.0);
   if (uLit) shade = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
-  fragColor = vec4(uColor.rgb * shade, uColor.a);
+  vec3 color = uColor.rgb * shade;
+  if (uFogRange.y > uFogRange.x) {
+    float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPosition));
+    color = mix(color, uFogColor, fog);
+  }
+  fragColor = vec4(color, uColor.a);
 }
 )";
 
@@ -115,6 +127,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(const WindowOptions& options, std::
 }
 
 bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
+  // Without a display SDL would probe X11 and Wayland, whose client libraries print to stderr.
+  const auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  if (!AskedForOffscreen() && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no video: ") + SDL_GetError();
     return false;
@@ -245,6 +263,7 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   GpuMesh gpu;
   gpu.source = mesh;
   gpu.indexCount = static_cast<int>(mesh->indices.size());
+  for (const MeshVertex& v : mesh->vertices) gpu.radius = std::max(gpu.radius, glm::length(v.position));
   glGenVertexArrays(1, &gpu.vao);
   glGenBuffers(1, &gpu.vbo);
   glGenBuffers(1, &gpu.ebo);
@@ -285,6 +304,7 @@ void GlRenderer::Draw(Runtime& runtime) {
     if (view.clear == CameraClear::SolidColor) {
       glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      if (frame.lighting.fog()) DrawBackdrop(view, frame.lighting);
     } else if (view.clear == CameraClear::DepthOnly) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
@@ -308,16 +328,62 @@ void GlRenderer::Draw(Runtime& runtime) {
   glBindVertexArray(0);
 }
 
+void GlRenderer::DrawBackdrop(const CameraView& view, const SceneLighting& lighting) {
+  // Where the horizon crosses the view (NDC y): a horizontal direction seen as a point at infinity.
+  glm::vec3 flat(view.forward.x, 0, view.forward.z);
+  float horizon = view.forward.y < 0 ? 1.0f : -1.0f;  // looking straight down or up
+  if (glm::length(flat) > 1e-4f) {
+    const glm::vec4 clip = view.projection * view.view * glm::vec4(glm::normalize(flat), 0.0f);
+    if (clip.w > 1e-6f) horizon = std::clamp(clip.y / clip.w, -1.0f, 1.0f);
+  }
+  const bool ground = lighting.ground.a > 0;
+  // Cleared to the ground (or the horizon's colour); the gradients cover only a part of the view,
+  // which keeps software GL's fill work small.
+  const Color low(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 1.0f);
+  const Color base = ground ? Color(lighting.ground.r, lighting.ground.g, lighting.ground.b, 1.0f) : low;
+  glClearColor(base.r, base.g, base.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const Color& top = view.background;
+  std::vector<ColorVertex> quads;
+  auto band = [&](float y0, float y1, const Color& c0, const Color& c1) {
+    if (y1 <= y0) return;
+    quads.insert(quads.end(), {{{-1, y0, 0}, {}, c0}, {{1, y0, 0}, {}, c0}, {{1, y1, 0}, {}, c1},
+                               {{-1, y0, 0}, {}, c0}, {{1, y1, 0}, {}, c1}, {{-1, y1, 0}, {}, c1}});
+  };
+  band(horizon, 1.0f, low, top);
+  if (ground) band(std::max(horizon - 0.25f, -1.0f), horizon, base, low);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  DrawColored(quads, GL_TRIANGLES, glm::mat4(1.0f));
+}
+
 void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
                             bool transparent) {
   _litProgram->Use();
+  glUniform3fv(_litProgram->Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
+  glUniform3fv(_litProgram->Uniform("uFogColor"), 1, glm::value_ptr(frame.lighting.fogColor));
+  glUniform2f(_litProgram->Uniform("uFogRange"), frame.lighting.fogStart, frame.lighting.fogEnd);
   glUniformMatrix4fv(_litProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_litProgram->Uniform("uLightDirection"), 1, glm::value_ptr(frame.lighting.direction));
   glUniform3fv(_litProgram->Uniform("uLightColor"), 1, glm::value_ptr(frame.lighting.color));
   glUniform3fv(_litProgram->Uniform("uAmbient"), 1, glm::value_ptr(frame.lighting.ambient));
+  // The view's six planes (inside: dot(plane.xyz, p) + plane.w >= 0), for skipping what is out of
+  // sight: software GL pays for every mesh's vertices.
+  const glm::mat4 m = glm::transpose(viewProjection);
+  glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
   for (const MeshDraw& draw : frame.meshes) {
     if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty() || !view.Draws(draw.layer)) continue;
     GpuMesh& gpu = Upload(draw.mesh);
+    const glm::mat3 linear(draw.model);
+    const float radius =
+        gpu.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const glm::vec3 centre(draw.model[3]);
+    if (std::any_of(std::begin(planes), std::end(planes),
+                    [&](const glm::vec4& plane) { return glm::dot(glm::vec3(plane), centre) + plane.w < -radius; }))
+      continue;
+    // Wholly inside the fog: nothing of it would show.
+    if (frame.lighting.fog() && glm::distance(centre, view.position) - radius > frame.lighting.fogEnd) continue;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
     glUniformMatrix4fv(_litProgram->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(draw.model));
     glUniformMatrix3fv(_litProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));

@@ -68,6 +68,7 @@ class GlRenderer : public Renderer {
   void DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
                   bool transparent);
   void DrawWorldTexts(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection);
+  void DrawBackdrop(const CameraView& view, const SceneLighting& lighting);
   void DrawUi(const FrameDrawList& frame);
   void DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 boxSize,
                 const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, float unitsPerPixel,
@@ -86,6 +87,7 @@ class GlRenderer : public Renderer {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
+    float radius = 0;  // of the vertices about the mesh's origin
   };
   std::map<const Mesh*, GpuMesh> _meshes;
   unsigned _streamVao = 0, _streamVbo = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -19,8 +21,8 @@ float DisplayDpi(SDL_Window* window) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer)
-    : _runtime(runtime), _renderer(std::move(renderer)) {
+WindowPresenter::WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer, bool offscreen)
+    : _runtime(runtime), _renderer(std::move(renderer)), _offscreen(offscreen) {
   UpdateScreen();
 }
 
@@ -41,6 +43,9 @@ bool WindowPresenter::PumpEvents() {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
       open = false;
+    } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+      // Esc leaves like closing the window: the loop ends and the quit listeners save.
+      open = false;
     } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  event.window.event == SDL_WINDOWEVENT_RESIZED)) {
       // The UI lays itself out from the screen size, so updating it re-lays everything out.
@@ -53,7 +58,9 @@ bool WindowPresenter::PumpEvents() {
   return open;
 }
 
-void WindowPresenter::Render(Runtime& runtime) { _renderer->Render(runtime); }
+void WindowPresenter::Render(Runtime& runtime) {
+  if (!_offscreen) _renderer->Render(runtime);
+}
 
 bool WindowPresenter::Screenshot(const std::string& path) {
   PixelImage image;
@@ -72,14 +79,24 @@ bool WindowPresenter::Screenshot(const std::string& path) {
 }
 
 PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window) {
-  if (options.headless) return {std::make_unique<Presenter>(), false};
   std::string error;
-  auto renderer = GlRenderer::Open(window, error);
-  if (!renderer) {
-    Log::Info("No window (" + error + "): running headless");
-    return {std::make_unique<Presenter>(), false};
+  if (!options.headless) {
+    if (auto renderer = GlRenderer::Open(window, error))
+      return {std::make_unique<WindowPresenter>(runtime, std::move(renderer)), true};
   }
-  return {std::make_unique<WindowPresenter>(runtime, std::move(renderer)), true};
+  if (options.screenshot) {
+    // The picture needs GL but no display: SDL's offscreen driver renders through EGL.
+    std::string offscreenError;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (auto renderer = GlRenderer::Open(window, offscreenError)) {
+      Log::Info(options.headless ? "Headless: rendering the screenshot offscreen"
+                                 : "No window (" + error + "): running headless, rendering the screenshot offscreen");
+      return {std::make_unique<WindowPresenter>(runtime, std::move(renderer), true), false};
+    }
+    error += (error.empty() ? "" : "; ") + std::string("offscreen: ") + offscreenError;
+  }
+  if (!options.headless || options.screenshot) Log::Info("No window (" + error + "): running headless");
+  return {std::make_unique<Presenter>(), false};
 }
 
 }  // namespace Engine

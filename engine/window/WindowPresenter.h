@@ -12,13 +12,15 @@ namespace Engine {
 
 class WindowPresenter : public Presenter {
  public:
-  /// Takes the opened renderer; sets the runtime's screen to its drawable size.
-  WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer);
+  /// Takes the opened renderer; sets the runtime's screen to its drawable size. `offscreen`: nobody
+  /// looks at it (a headless screenshot): frames take fixed steps and only the screenshot is drawn.
+  WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer, bool offscreen = false);
 
+  /// Feeds SDL's events to the input; false once the window is closed or Esc is pressed.
   bool PumpEvents() override;
   void Render(Runtime& runtime) override;
   bool Screenshot(const std::string& path) override;
-  bool realTime() const override { return true; }
+  bool realTime() const override { return !_offscreen; }
 
   GlRenderer& renderer() { return *_renderer; }
 
@@ -26,6 +28,7 @@ class WindowPresenter : public Presenter {
   void UpdateScreen();
   Runtime& _runtime;
   std::unique_ptr<GlRenderer> _renderer;
+  bool _offscreen = false;
 };
 
 struct PresenterChoice {
@@ -35,7 +38,8 @@ struct PresenterChoice {
 };
 
 /// A window unless `options.headless`; when no window can be opened (no display, no GL) the
-/// headless presenter, with a log line saying why.
+/// headless presenter, with a log line saying why. A headless run asked for a --screenshot renders
+/// through SDL's offscreen driver instead (still `window == false`), so it needs no display.
 PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window = {});
 
 }  // namespace Engine

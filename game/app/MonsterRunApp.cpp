@@ -1,5 +1,7 @@
 #include "game/app/MonsterRunApp.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -48,18 +50,52 @@ bool CheckDataFolder(const Engine::AppOptions& options) {
   return true;
 }
 
-// What the analytics sender did during the run (the start-up may not have got that far).
-void PrintEventCounters() {
-  if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return;
+std::string Count(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+const ORV::Kit::EventKit::EventSender* FindEventSender() {
+  if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return nullptr;
   auto* coordinator = dynamic_cast<ORV::PrototypeTemplate::GameCoordinatorImpl*>(
       &ORV::PrototypeTemplate::TemplateGraph::GameCoordinator());
-  const auto* sender = coordinator ? coordinator->EventSender() : nullptr;
-  if (!sender) return;
+  return coordinator ? coordinator->EventSender() : nullptr;
+}
+
+}  // namespace
+
+std::string AnalyticsSummary(const ORV::Kit::EventKit::EventSenderCounters& c, const std::string& url,
+                             std::size_t waiting) {
+  const std::string kept = Count(static_cast<long long>(waiting), "event", "events");
+  std::string line = "analytics: ";
+  if (c.delivered == 0 && c.batchesUnanswered > 0) {
+    line += "no collector at " + url + " \u2014 " + kept + " kept offline for the next run";
+  } else if (c.delivered > 0) {
+    line += Count(c.delivered, "event", "events") + " delivered to " + url;
+    if (waiting > 0) line += ", " + kept + " waiting in the offline store";
+  } else if (waiting > 0) {
+    line += kept + " waiting in the offline store for the next run";
+  } else {
+    line += "nothing sent";
+  }
+  if (c.droppedRefused > 0) line += "; " + Count(c.droppedRefused, "event", "events") + " refused by the collector";
+  return line;
+}
+
+namespace {
+
+// What the analytics sender did during the run (the start-up may not have got that far): the
+// counters to the log, one line a player can read to the terminal.
+void PrintAnalytics() {
+  const auto* sender = FindEventSender();
+  if (!sender || !sender->initialized()) return;
   const auto& c = sender->counters();
-  std::printf("events: %lld accepted, %lld delivered, %lld stored offline, %lld returned to the store, %lld dropped\n",
-              static_cast<long long>(c.accepted), static_cast<long long>(c.delivered),
-              static_cast<long long>(c.storedOffline), static_cast<long long>(c.returnedToStore),
-              static_cast<long long>(c.dropped()));
+  Engine::Log::Info("events: " + std::to_string(c.accepted) + " accepted, " + std::to_string(c.delivered) +
+                    " delivered, " + std::to_string(c.storedOffline) + " stored offline, " +
+                    std::to_string(c.returnedToStore) + " returned to the store, " + std::to_string(c.dropped()) +
+                    " dropped, " + std::to_string(sender->PersistedCount()) + " in the offline store now");
+  const std::string line = AnalyticsSummary(c, sender->EventUrl(), sender->PersistedCount());
+  std::printf("%s\n", line.c_str());
+  Engine::Log::Write(Engine::LogLevel::Normal, line);
 }
 
 }  // namespace
@@ -67,7 +103,6 @@ void PrintEventCounters() {
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (!LoadDeploymentSettings(options)) return 2;
   if (!CheckDataFolder(options)) return 1;
-  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   GameAssets assets;
   try {
     assets = GameAssets::Load(GameAssets::DefaultFolder());
@@ -76,12 +111,21 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     return 2;
   }
   Engine::GameLoop loop(options);
+  // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
+  if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
+  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
+                                                                               : Engine::LogLevel::Error));
+  auto logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / LogFileName).string());
+  Engine::ScopedLogSink file(logFile);
+  if (!logFile->ok()) std::fprintf(stderr, "monster-run: cannot write the log file %s\n", logFile->path().c_str());
   // A window unless asked otherwise and one can be opened; MakePresenter logs why it could not.
   Engine::WindowOptions window;
   window.title = "Monster Run";
   window.width = 540;
   window.height = 960;
   Engine::PresenterChoice choice = Engine::MakePresenter(loop.runtime(), options, window);
+  if (!options.headless && !choice.window)
+    std::printf("monster-run: no window could be opened, running headless (why: in the log file)\n");
   options.headless = !choice.window;
   loop.SetPresenter(std::move(choice.presenter));
   // A headless run with no other limit plays one level.
@@ -96,19 +140,38 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
         manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
-  LevelReport report(*parts.manager);
+  LevelReport report(*parts.manager, nullptr);
   if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
+  // A long run on a terminal shows one progress line instead of four lines a level.
+  const bool progress = options.headless && options.levels && *options.levels > 1 && isatty(STDOUT_FILENO) == 1;
+  Engine::ScopedConnection lines = report.OnLine.Connect([&](const std::string& line) {
+    logFile->Write({Engine::LogLevel::Normal, line});
+    if (progress) {
+      const std::string shown = "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
+      std::printf("\r\033[K%.*s", 100, shown.c_str());
+    } else {
+      std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+  });
   if (options.levels) {
     const int wanted = *options.levels;
     // A level counts as played once its coins are banked and the next one is prepared.
     loop.SetStopCondition([&report, wanted] { return report.banked() >= wanted; });
   }
   Engine::LoopResult result = loop.Run();
-  PrintEventCounters();
-  std::printf("monster-run: %d levels prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
-              "%llu frames, %.2f s of game time in %.2f s\n",
-              report.prepared(), report.started(), report.finished(), report.ended(), report.won(), report.lost(),
-              report.claimed(), report.banked(), static_cast<unsigned long long>(result.frames), result.gameSeconds,
-              result.wallSeconds);
+  if (progress) std::printf("\r\033[K");
+  PrintAnalytics();
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "monster-run: %s prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
+                "%llu frames, %.2f s of game time in %.2f s",
+                Count(report.prepared(), "level", "levels").c_str(), report.started(), report.finished(), report.ended(),
+                report.won(), report.lost(), report.claimed(), report.banked(),
+                static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
+  std::printf("%s\n", summary);
+  Engine::Log::Write(Engine::LogLevel::Normal, summary);
+  if (options.screenshot && result.exitCode == 0) std::printf("screenshot: %s\n", options.screenshot->c_str());
+  if (logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
   return result.exitCode;
 }

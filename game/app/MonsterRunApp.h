@@ -2,7 +2,11 @@
 // The monster-run program: the deployment settings, then the game scene on the shared app loop (in a
 // window when one can be opened), with the bot when headless.
 
+#include <cstddef>
+#include <string>
+
 #include "engine/options/AppOptions.h"
+#include "kit/event/EventSenderCounters.h"
 
 /// Options of monster-run beyond the shared ones.
 struct MonsterRunOptions {
@@ -10,7 +14,18 @@ struct MonsterRunOptions {
   bool bot = false;
 };
 
+/// The run's whole log, in the persistent data folder.
+inline constexpr const char* LogFileName = "monster-run.log";
+
 /// Loads the deployment settings (--config, else config/deployment.json in the working folder, else
-/// the source tree's), logs to stderr and runs the game as the options ask; returns the process exit
-/// code (2 for bad deployment settings or designer data, 1 for a data folder that cannot take files).
+/// the source tree's) and runs the game as the options ask. The terminal gets the level lines, one
+/// analytics line and a summary (and errors); the whole log goes to LogFileName in the data folder,
+/// and with --verbose to stderr too. Returns the process exit code (2 for bad deployment settings or
+/// designer data, 1 for a data folder that cannot take files).
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game = {});
+
+/// The analytics line of the run's end, from the sender's counters, its address and the number of
+/// events now in the offline store: "analytics: no collector at URL — 1 event kept offline for the
+/// next run" when no post got an answer.
+std::string AnalyticsSummary(const ORV::Kit::EventKit::EventSenderCounters& counters, const std::string& url,
+                             std::size_t waiting);

@@ -112,7 +112,8 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
   Engine::Transform& root = canvasObject.transform();
 
   Engine::GameObject& pre = Panel(scene, "UI_Pre_Game", root);
-  Label(scene, "Hint", pre.transform(), {0.5f, 0.3f}, {0, 0}, 64, Engine::TextAlignment::MiddleCenter).text =
+  // Low on the screen, under the monster's feet.
+  Label(scene, "Hint", pre.transform(), {0.5f, 0.1f}, {0, 0}, 64, Engine::TextAlignment::MiddleCenter).text =
       "Drag to run";
   Engine::GameObject& game = Panel(scene, "UI_Game", root);
   hud.limbGoal = &Label(scene, "Goal", game.transform(), {0.5f, 0.92f}, {0, 0}, 56, Engine::TextAlignment::MiddleCenter);
@@ -121,6 +122,9 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
   Icon(scene, "CoinsIcon", game.transform(), {0.0f, 0.97f}, {75, 0}, 70, "coin");
   hud.TotalCoins = &Label(scene, "TotalCoins", root, {1.0f, 0.97f}, {-570, 0}, 44, Engine::TextAlignment::MiddleRight);
   Icon(scene, "TotalCoinsIcon", root, {1.0f, 0.97f}, {-75, 0}, 70, "coin");
+  Label(scene, "TotalCoinsLabel", root, {1.0f, 0.935f}, {-570, 0}, 26, Engine::TextAlignment::MiddleRight).text = "coins banked";
+  Label(scene, "GoalIconLabel", game.transform(), {0.5f, 0.825f}, {0, 0}, 26, Engine::TextAlignment::MiddleCenter).text =
+      "grow limbs of this colour";
   for (size_t i = 0; i < kAllLimbTypes.size(); ++i) {
     Engine::GameObject& icon = scene.CreateGameObject(std::string("Goal_") + std::string(LimbTypeName(kAllLimbTypes[i])),
                                                       &game.transform());
@@ -309,6 +313,8 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   const TrackParts track = BuildTrack(scene, assets);
   parts.assembler = track.assembler;
   parts.player = &BuildPlayer(scene, assets, *track.spline, parts);
+  AddBlobShadow(scene, parts.player->transform(), {0, 0.01f, 0}, {1.9f, 1.9f});
+  BuildSurroundings(scene, parts.player->transform());
   parts.enemy = &BuildEnemy(scene, assets, parts);
   const CameraParts cameras = BuildCameras(scene, parts.player->transform());
   parts.hud = &BuildHud(scene, assets);

@@ -15,14 +15,20 @@ LevelReport::LevelReport(MyGameManager& manager, std::FILE* out) : _manager(mana
 void LevelReport::OnState(MyGameManager::GameState state) {
   char time[32];
   std::snprintf(time, sizeof time, "%8.2f s", Engine::Time::time());
-  const std::string level = "level " + std::to_string(_prepared);
+  if (state == MyGameManager::GameState::PreGame) {
+    // The saved index counts the levels played before this one, across runs.
+    const auto* store = _manager._dataManager.get();
+    const char* key = MyGameManager::levelIndexKey;
+    const int played = store && store->HasData(key) ? store->GetData(key).AsInt32().value_or(0) : 0;
+    _levelNumber = played + 1;
+  }
+  const std::string level = "level " + std::to_string(_levelNumber);
   switch (state) {
     case MyGameManager::GameState::PreGame:
       if (_ended > _banked) _banked = _ended;
       ++_prepared;
-      Print(std::string(time) + "  level " + std::to_string(_prepared) + " prepared: \"" +
-            _manager.CurrentLevel.LevelName + "\", goal " + std::string(LimbTypeName(_manager.currentGoodLimbs.front())) +
-            Counters());
+      Print(std::string(time) + "  " + level + " prepared: \"" + _manager.CurrentLevel.LevelName + "\", goal " +
+            std::string(LimbTypeName(_manager.currentGoodLimbs.front())) + Counters());
       break;
     case MyGameManager::GameState::Game:
       ++_started;
@@ -45,7 +51,7 @@ void LevelReport::WatchEndScreen(EndScreenBehaviour& screen) {
     ++_claimed;
     char time[32];
     std::snprintf(time, sizeof time, "%8.2f s", Engine::Time::time());
-    Print(std::string(time) + "  level " + std::to_string(_prepared) + " claimed " + std::to_string(claim) + Counters());
+    Print(std::string(time) + "  level " + std::to_string(_levelNumber) + " claimed " + std::to_string(claim) + Counters());
   });
 }
 
@@ -56,6 +62,7 @@ std::string LevelReport::Counters() const {
 
 void LevelReport::Print(const std::string& line) {
   _lastLine = line;
+  OnLine.Raise(line);
   if (_out) {
     std::fprintf(_out, "%s\n", line.c_str());
     std::fflush(_out);

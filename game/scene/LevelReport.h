@@ -1,7 +1,8 @@
 #pragma once
 // Counts and prints the stages of each level of a run, each line with the level's coins, its
 // multiplier and the banked total: prepared, started, finish reached (with what the monster grew:
-// "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), won or lost, claimed, banked.
+// "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), won or lost, claimed, banked. Levels are numbered
+// as the player counts them: a resumed run goes on from the saved progress.
 
 #include <cstdio>
 #include <functional>
@@ -30,6 +31,10 @@ class LevelReport {
   /// Levels whose end screen has let the next level be prepared (their coins banked and saved).
   int banked() const { return _banked; }
   const std::string& lastLine() const { return _lastLine; }
+  /// The player's number of the level being played (1 for the first level ever).
+  int levelNumber() const { return _levelNumber; }
+  /// Raised with every line, printed or not (the log file keeps them).
+  Engine::Signal<const std::string&> OnLine;
 
  private:
   void OnState(MyGameManager::GameState state);
@@ -41,6 +46,7 @@ class LevelReport {
   MyGameManager& _manager;
   std::FILE* _out;
   int _prepared = 0, _started = 0, _finished = 0, _ended = 0, _won = 0, _lost = 0, _claimed = 0, _banked = 0;
+  int _levelNumber = 0;
   std::string _lastLine;
   Engine::ScopedConnection _subscription;
   Engine::ScopedConnection _claims;

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/Bezier.h"
 #include "game/flow/MyGameManager.h"
@@ -39,6 +40,55 @@ Engine::Mesh RoadMesh(const std::vector<Engine::SplinePoint>& points, float half
     indices.insert(indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
   }
   return Engine::Mesh::FromTriangles(positions, indices);
+}
+
+// Kerbs: a low strip along each side of the road, `width` wide, standing `height` above it; one
+// mesh for both sides.
+Engine::Mesh EdgeMesh(const std::vector<Engine::SplinePoint>& points, float halfWidth, float width, float height) {
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;
+  constexpr int kSteps = 12;
+  for (const float side : {-1.0f, 1.0f}) {
+    const auto first = static_cast<std::uint32_t>(positions.size());
+    for (size_t s = 0; s + 1 < points.size(); ++s) {
+      const auto& a = points[s];
+      const auto& b = points[s + 1];
+      for (int i = (s == 0 ? 0 : 1); i <= kSteps; ++i) {
+        const float t = static_cast<float>(i) / kSteps;
+        glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, t);
+        glm::vec3 heading = Engine::Bezier::Heading(a.position, a.tangent2, b.tangent, b.position, t);
+        glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), glm::normalize(heading))) * side;
+        p.y += height - 0.02f;
+        // Outer edge first on the left, inner first on the right: both strips face up.
+        const glm::vec3 inner = p + right * halfWidth, outer = p + right * (halfWidth + width);
+        positions.push_back(side < 0 ? outer : inner);
+        positions.push_back(side < 0 ? inner : outer);
+      }
+    }
+    for (auto i = first; i + 3 < positions.size(); i += 2) indices.insert(indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+  }
+  return Engine::Mesh::FromTriangles(positions, indices);
+}
+
+// Two flat discs in the x-z plane facing up: radius 1, and radius 0.7 a little above it.
+std::shared_ptr<const Engine::Mesh> ShadowMesh() {
+  static const std::shared_ptr<const Engine::Mesh> mesh = [] {
+    constexpr int kSegments = 20;
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+    for (const auto [radius, height] : {std::pair{1.0f, 0.0f}, std::pair{0.7f, 0.002f}}) {
+      const auto centre = static_cast<std::uint32_t>(positions.size());
+      positions.push_back({0, height, 0});
+      for (int i = 0; i < kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        positions.push_back({radius * std::cos(a), height, radius * std::sin(a)});
+        const auto next = static_cast<std::uint32_t>(centre + 1 + (i + 1) % kSegments);
+        indices.insert(indices.end(), {centre, next, static_cast<std::uint32_t>(centre + 1 + i)});
+      }
+    }
+    return std::make_shared<const Engine::Mesh>(Engine::Mesh::FromTriangles(positions, indices));
+  }();
+  return mesh;
 }
 
 // Floor boxes under the road, one per stretch of the curve, their tops just under the road's surface,
@@ -82,6 +132,10 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
   roadRenderer.SetColor(data.kind == ChunkData::Kind::End ? Engine::Color(0.85f, 0.85f, 0.80f, 1)
                                                           : Engine::Color(0.42f, 0.44f, 0.48f, 1));
   AddFloor(scene, road, data.points, data.roadHalfWidth);
+  Engine::GameObject& edges = scene.CreateGameObject("RoadEdges", &road.transform());
+  auto& edgeRenderer = edges.AddComponent<Engine::MeshRenderer>();
+  edgeRenderer.SetMesh(EdgeMesh(data.points, data.roadHalfWidth, 0.22f, 0.06f));
+  edgeRenderer.SetColor({0.93f, 0.93f, 0.90f, 1});
   // Shapes sit on the markers the chunk builder made, in the same order as the chunk's items.
   std::vector<Engine::Transform*> markers;
   for (Engine::Transform* child : root.transform().children())
@@ -90,21 +144,75 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
     const ChunkMarker& item = data.items[i];
     Engine::Transform& at = *markers[i];
     using Engine::PrimitiveType;
+    // Shadows lie on the road under the marker, wherever the shape floats above it.
+    const glm::vec3 ground(0, 0.005f - at.localPosition().y, 0);
     if (item.type == "coin") {
+      AddBlobShadow(scene, at, ground, {0.55f, 0.55f});
       Engine::GameObject& coin = Shape(scene, at, PrimitiveType::Cylinder, "CoinShape", {1.0f, 0.84f, 0.1f, 1}, {0, 0, 0},
                                        {0.5f, 0.04f, 0.5f});
       coin.transform().SetLocalEulerAngles({90, 0, 0});
     } else if (item.type == "pickup") {
+      AddBlobShadow(scene, at, ground, {1.1f, 1.1f});
       BuildLimbPickup(scene, at.gameObject(), item, monsters);
     } else if (item.type == "door") {
       BuildDoor(scene, at.gameObject(), item, data.roadHalfWidth, monsters);
     } else if (item.type == "blockwall") {
+      AddBlobShadow(scene, at, ground, {2.0f, 1.0f});
       Shape(scene, at, PrimitiveType::Box, "BlockShape", {0.55f, 0.36f, 0.22f, 1}, {0, 0.6f, 0}, {1.6f, 1.2f, 0.6f});
     } else if (item.type == "wall") {
+      AddBlobShadow(scene, at, ground, {data.roadHalfWidth * 2 + 0.4f, 1.0f});
       const float shade = 0.45f + 0.08f * static_cast<float>(std::min(item.value, 5));
       Shape(scene, at, PrimitiveType::Box, "WallShape", {shade, shade, shade + 0.1f, 1}, {0, 1.5f, 0},
             {data.roadHalfWidth * 2, 3.0f, 0.5f});
     }
+  }
+}
+
+Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size) {
+  // A disc and a smaller one just above it in one mesh, blended twice where they overlap: a darker
+  // core and a soft edge in one draw, without a texture.
+  static const auto material = Engine::Material::Plain({0.05f, 0.08f, 0.05f, 0.2f}, false);
+  Engine::GameObject& shadow = scene.CreateGameObject("Shadow", &parent);
+  shadow.transform().SetLocalPosition(localPosition);
+  shadow.transform().SetLocalScale({size.x * 0.5f, 1, size.y * 0.5f});
+  auto& renderer = shadow.AddComponent<Engine::MeshRenderer>();
+  renderer.SetMesh(ShadowMesh());
+  renderer.SetSharedMaterial(material);
+  return shadow;
+}
+
+void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
+  Engine::GameObject& sun = scene.CreateGameObject("Sun");
+  sun.transform().SetLocalEulerAngles({55, -30, 0});
+  auto& light = sun.AddComponent<Engine::DirectionalLight>();
+  light.color = {0.88f, 0.85f, 0.78f, 1};
+  light.ambient = {0.36f, 0.38f, 0.43f, 1};
+  auto& fog = sun.AddComponent<Engine::SceneFog>();
+  fog.color = {0.78f, 0.88f, 0.95f, 1};
+  fog.start = 35.0f;
+  fog.end = 110.0f;
+  // The meadow, drawn by the renderer below the horizon.
+  fog.ground = {0.42f, 0.66f, 0.36f, 1};
+
+  // Behind the start: rolling hills and a few trees, so the road does not end in the open.
+  const glm::vec3 start = player.position();
+  const struct { float x, z, width, height; } hills[] = {{-14, -22, 22, 7}, {6, -28, 28, 9}, {22, -18, 18, 6}, {-30, -8, 16, 5}, {32, -4, 14, 5}};
+  for (const auto& h : hills) {
+    Engine::GameObject& hill = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Sphere, "Hill",
+                                                       Engine::Color(0.36f, 0.58f, 0.33f, 1));
+    hill.transform().SetLocalPosition(start + glm::vec3(h.x, -0.5f, h.z));
+    hill.transform().SetLocalScale({h.width, h.height * 2, h.width * 0.6f});
+  }
+  const glm::vec2 trees[] = {{-6, -7}, {-9, -3}, {7, -8}, {10, -4}, {-4.5f, -11}, {4, -12}};
+  for (const glm::vec2 t : trees) {
+    Engine::GameObject& trunk = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Cylinder, "TreeTrunk",
+                                                        Engine::Color(0.45f, 0.32f, 0.2f, 1));
+    trunk.transform().SetLocalPosition(start + glm::vec3(t.x, 0.4f, t.y));
+    trunk.transform().SetLocalScale({0.35f, 0.8f, 0.35f});
+    Engine::GameObject& crown = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Sphere, "TreeCrown",
+                                                        Engine::Color(0.25f, 0.5f, 0.27f, 1));
+    crown.transform().SetLocalPosition(start + glm::vec3(t.x, 2.0f, t.y));
+    crown.transform().SetLocalScale({2.0f, 2.4f, 2.0f});
   }
 }
 

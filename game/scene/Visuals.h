@@ -15,8 +15,17 @@
 #include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
-/// Adds the road, its floor colliders and the shapes of its markers under a freshly built chunk.
+/// Adds the road with its raised edges, its floor colliders, the shapes of its markers and their
+/// shadows under a freshly built chunk.
 void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters);
+
+/// The world around the track: a sun, fog that fades into a sky gradient above a meadow, and hills
+/// and trees behind where `player` starts.
+void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player);
+
+/// A soft round shadow lying flat `localPosition` under `parent` (it moves with it); `size` is its
+/// width and length in metres.
+Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size);
 
 /// Bobs its object up and down around where it was placed.
 class Floater : public Engine::Component {

@@ -331,6 +331,7 @@ void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
     SaveStore();
     return;
   }
+  if (result.ResponseCode() == 0) ++_counters.batchesUnanswered;
   Engine::Log::Warning("Event batch of " + std::to_string(count) + " events not delivered (" + outcome +
                        "); kept in the offline store for the next batch");
   _counters.returnedToStore += count;

@@ -90,6 +90,8 @@ class EventSender : public IEventSender {
   std::string InstallationId() const;
   bool initialized() const { return _initialized; }
   const EventSenderCounters& counters() const { return _counters; }
+  /// The address batches are posted to ("" before Initialize).
+  const std::string& EventUrl() const { return eventUrl; }
   std::size_t PendingCount() const { return _pendingEvents.size(); }
   std::size_t PersistedCount() const { return _persistedEvents.size(); }
   std::size_t InFlightCount() const;

@@ -15,6 +15,7 @@ struct EventSenderCounters {
   std::int64_t droppedRefused = 0;    // in a batch the backend refused (4xx other than 408, 429)
   std::int64_t droppedInterceptorError = 0;  // an interceptor raised an error while building it
   std::int64_t droppedTooLarge = 0;  // over EventSender::MaximumEventBytes (accepted or loaded)
+  std::int64_t batchesUnanswered = 0;  // posts that got no HTTP answer at all (nothing listening, time-out)
 
   std::int64_t dropped() const {
     return droppedStoreFull + droppedRefused + droppedInterceptorError + droppedTooLarge;

@@ -21,13 +21,14 @@ struct Parsed {
   std::string err;
 };
 
-Parsed ParseArgs(std::vector<std::string> args, const std::function<void(CLI::App&)>& extra = {}) {
+Parsed ParseArgs(std::vector<std::string> args, const std::function<void(CLI::App&)>& extra = {},
+                 unsigned offered = kAllAppOptions) {
   args.insert(args.begin(), "monster-run");
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
   Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run",
-                           "A one-finger runner", extra, out, err)};
+                           "A one-finger runner", extra, out, err, offered)};
   p.out = out.str();
   p.err = err.str();
   return p;
@@ -56,6 +57,7 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
        }},
       {"equals_form", {"--seconds=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 0.0); }},
       {"levels", {"--levels", "3"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 3); }},
+      {"verbose", {"--verbose"}, [](const AppOptions& o) { EXPECT_TRUE(o.verbose); }},
       {"levels_leading_zero_is_decimal",
        {"--levels", "010"},
        [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
@@ -141,16 +143,36 @@ TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
 
 TEST(AppOptionsTest, AppsAddTheirOwnOptions) {
   int port = 0;
-  bool verbose = false;
+  bool loud = false;
   auto extra = [&](CLI::App& app) {
     app.add_option("--port", port, "Listen port");
-    app.add_flag("--verbose", verbose);
+    app.add_flag("--loud", loud);
   };
-  const Parsed p = ParseArgs({"--port", "8080", "--verbose", "--headless"}, extra);
+  const Parsed p = ParseArgs({"--port", "8080", "--loud", "--headless"}, extra);
   ASSERT_TRUE(p.outcome.options) << p.err;
   EXPECT_TRUE(p.outcome.options->headless);
   EXPECT_EQ(port, 8080);
-  EXPECT_TRUE(verbose);
+  EXPECT_TRUE(loud);
+}
+
+// An app that offers a few of the shared options lists only those and refuses the others.
+TEST(AppOptionsTest, AnAppOffersOnlyTheOptionsItUses) {
+  const unsigned offered = kHeadlessOption | kSecondsOption | kScreenshotOption | kVerboseOption;
+  Parsed help = ParseArgs({"--help"}, {}, offered);
+  EXPECT_FALSE(help.outcome.options);
+  EXPECT_EQ(help.outcome.exitCode, 0);
+  for (const char* listed : {"--headless", "--seconds", "--screenshot", "--at", "--verbose"})
+    EXPECT_THAT(help.out, HasSubstr(listed));
+  for (const char* unlisted : {"--levels", "--data-dir", "--config", "--seed"})
+    EXPECT_THAT(help.out, testing::Not(HasSubstr(unlisted)));
+
+  Parsed refused = ParseArgs({"--levels", "2"}, {}, offered);
+  EXPECT_FALSE(refused.outcome.options);
+  EXPECT_NE(refused.outcome.exitCode, 0);
+  Parsed accepted = ParseArgs({"--headless", "--screenshot", "a.png", "--at", "1"}, {}, offered);
+  ASSERT_TRUE(accepted.outcome.options);
+  EXPECT_EQ(accepted.outcome.options->screenshot, "a.png");
+  EXPECT_FALSE(accepted.outcome.options->levels);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct HeadlessCase {
   const char* name;
   std::string command;
   const char* summary;
+  bool savesData = false;  // the program takes --data-dir
 };
 
 void PrintTo(const HeadlessCase& c, std::ostream* os) { *os << c.name; }
@@ -22,7 +23,7 @@ class HeadlessRunTest : public ::testing::TestWithParam<HeadlessCase> {};
 TEST_P(HeadlessRunTest, RunsWithNoDisplayAndExitsCleanly) {
   const HeadlessCase& c = GetParam();
   TempFolder data("render-headless");
-  ProgramRun run = RunProgram(kNoDisplay + c.command + " --seconds 1 --data-dir " + data.Path().string());
+  ProgramRun run = RunProgram(kNoDisplay + c.command + " --seconds 1" + (c.savesData ? " --data-dir " + data.Path().string() : ""));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Printed(c.summary)) << run.output;
 }
@@ -32,15 +33,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeadlessCase{"ShowroomHeadless", std::string(ORV_SHOWROOM_BINARY) + " --headless", "(headless)"},
         HeadlessCase{"ShowroomFallsBackWithoutADisplay", std::string(ORV_SHOWROOM_BINARY), "running headless"},
-        HeadlessCase{"MonsterRunHeadless", std::string(ORV_MONSTER_RUN_BINARY) + " --headless", "monster-run:"}),
+        HeadlessCase{"MonsterRunHeadless", std::string(ORV_MONSTER_RUN_BINARY) + " --headless", "monster-run:", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HeadlessRunTest, AScreenshotWithNoWindowIsAnErrorNotASilentSuccess) {
+// With no display a screenshot is rendered offscreen; when even that cannot be had, the run fails
+// saying so instead of exiting as if the picture had been written.
+TEST(HeadlessRunTest, AHeadlessScreenshotIsRenderedOffscreenOrIsAnError) {
   TempFolder folder("render-headless");
   const std::string png = (folder / "shot.png").string();
   ProgramRun run = RunProgram(kNoDisplay + ORV_SHOWROOM_BINARY + " --headless --screenshot " + png + " --at 0.5");
-  EXPECT_NE(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.Printed("screenshot")) << run.output;
+  if (run.Printed("No window")) {
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("screenshot")) << run.output;
+    GTEST_SKIP() << "no offscreen OpenGL on this machine: " << run.output;
+  }
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Printed("Screenshot written to " + png)) << run.output;
+  EXPECT_TRUE(run.Printed("(headless)")) << run.output;
 }
 
 }  // namespace

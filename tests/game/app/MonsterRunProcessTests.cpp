@@ -13,6 +13,7 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "game/app/MonsterRunApp.h"
 
 namespace {
 
@@ -52,11 +53,41 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   EXPECT_EQ(times.rfind(R"({"total_app_time":)", 0), 0u) << times;
   EXPECT_EQ(times.find(R"({"total_app_time":0.0,)"), std::string::npos) << times;
 
+  // The resumed run goes on with the player's second level, by number and name.
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 3"), std::string::npos)
       << second.output;
   EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":45})");
+  EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\""), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("level 2 ended"), std::string::npos) << second.output;
+  EXPECT_EQ(second.output.find("level 1 "), std::string::npos) << second.output;
+}
+
+// By default the terminal gets the level lines, one analytics line and the summary; the framework's
+// tagged lines and the sender's warnings go to the log file, and with --verbose to the terminal too.
+TEST(MonsterRunProcessTest, TheTerminalShowsTheLevelsAndTheLogFileHoldsEverything) {
+  Engine::TempFolder data;
+  const std::string folder = " --seed 5 --data-dir " + data.Path().string();
+  RunResult quiet = RunGame("--levels 1" + folder, true);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  const auto lines = std::count(quiet.output.begin(), quiet.output.end(), '\n');
+  EXPECT_LE(lines, 12) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[ORV]"), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.output.find("warning:"), std::string::npos) << quiet.output;
+  EXPECT_NE(quiet.output.find("\nanalytics: "), std::string::npos) << quiet.output;
+  EXPECT_NE(quiet.output.find("full log: "), std::string::npos) << quiet.output;
+
+  const std::string log = Engine::Files::ReadAllText(data.Path() / "monster-run.log").value_or("");
+  for (const char* fragment : {"[ORV][DataManager] File saved at ", "[ORV][Session] ", "[ORV][GameCoordinator] application_start",
+                               "level 1 ended", "analytics: ", "monster-run: 2 levels prepared"})
+    EXPECT_NE(log.find(fragment), std::string::npos) << fragment << "\n" << log;
+  EXPECT_EQ(log.find("<color="), std::string::npos) << log;
+
+  RunResult verbose = RunGame("--levels 1 --verbose" + folder, true);
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("[ORV][DataManager] File saved at "), std::string::npos) << verbose.output;
+  EXPECT_NE(verbose.output.find("level 2 ended"), std::string::npos) << verbose.output;
 }
 
 TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
@@ -85,7 +116,7 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
     Engine::TempFolder data;
     const auto save = data.Path() / "ZUT_MainDatas.data";
     Engine::Files::WriteAllTextAtomic(save, c.stored);
-    RunResult run = RunGame("--levels 1 --seed 5 --data-dir " + data.Path().string(), true);
+    RunResult run = RunGame("--levels 1 --verbose --seed 5 --data-dir " + data.Path().string(), true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string text = Engine::Files::ReadAllText(save).value_or("");
     EXPECT_EQ(text.rfind(c.saved, 0), 0u) << text;
@@ -164,5 +195,47 @@ TEST(MonsterRunProcessTest, AMissingSettingsFileOrAFolderInItsPlaceIsASettingsEr
     EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
   }
 }
+
+}  // namespace
+
+namespace {
+
+using ORV::Kit::EventKit::EventSenderCounters;
+
+struct AnalyticsCase {
+  const char* name;
+  EventSenderCounters counters;
+  std::size_t waiting;
+  const char* expected;
+};
+
+class AnalyticsSummaryTest : public ::testing::TestWithParam<AnalyticsCase> {};
+
+// The line says what happened and how many events wait in the offline store now, never the
+// counters' history ("2 returned to the store" of one event read as a contradiction).
+TEST_P(AnalyticsSummaryTest, SaysWhereTheEventsAre) {
+  const AnalyticsCase& c = GetParam();
+  EXPECT_EQ(AnalyticsSummary(c.counters, "http://127.0.0.1:8765/ev", c.waiting), c.expected);
+}
+
+EventSenderCounters Counters(std::int64_t delivered, std::int64_t unanswered, std::int64_t refused = 0) {
+  EventSenderCounters c;
+  c.delivered = delivered;
+  c.batchesUnanswered = unanswered;
+  c.droppedRefused = refused;
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AnalyticsSummaryTest,
+    ::testing::Values(
+        AnalyticsCase{"NoCollector", Counters(0, 2), 1,
+                      "analytics: no collector at http://127.0.0.1:8765/ev \u2014 1 event kept offline for the next run"},
+        AnalyticsCase{"Delivered", Counters(3, 0), 0, "analytics: 3 events delivered to http://127.0.0.1:8765/ev"},
+        AnalyticsCase{"DeliveredThenLost", Counters(1, 1), 2,
+                      "analytics: 1 event delivered to http://127.0.0.1:8765/ev, 2 events waiting in the offline store"},
+        AnalyticsCase{"NotSentYet", Counters(0, 0), 1, "analytics: 1 event waiting in the offline store for the next run"},
+        AnalyticsCase{"Refused", Counters(0, 0, 2), 0, "analytics: nothing sent; 2 events refused by the collector"}),
+    [](const ::testing::TestParamInfo<AnalyticsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

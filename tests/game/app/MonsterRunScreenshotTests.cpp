@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/camera/Camera.h"
 #include "engine/files/Files.h"
@@ -41,7 +42,7 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
   const std::filesystem::path assets = RedGoalAssets(folder);
   const std::string png = (folder / "shot.png").string();
   // The GL driver keeps a few allocations to process exit; they are not the game's.
-  const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " + MONSTER_RUN_BINARY + " --seed 1 --data-dir " +
+  const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " + MONSTER_RUN_BINARY + " --verbose --seed 1 --data-dir " +
                            (folder / "data").string() + " --screenshot " + png + " --at 2";
   Engine::Tests::ProgramRun run;
   bool windowed = false;
@@ -91,6 +92,42 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
   const glm::vec3 road = Engine::Camera::main()->WorldToScreenPoint(parts.player->transform().position() + glm::vec3(-1.8f, 0, 0));
   const glm::u8vec4 p = shot->AtScreen(static_cast<int>(road.x), static_cast<int>(road.y));
   EXPECT_FALSE(p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b);
+}
+
+// README pictures can be made on a machine with no display at all: the headless run renders its
+// screenshot offscreen, and the picture shows the scene, not one flat colour.
+TEST(MonsterRunScreenshotTest, AHeadlessScreenshotNeedsNoDisplay) {
+  Engine::TempFolder folder("monster-shot");
+  const std::string png = (folder / "shot.png").string();
+  const Engine::Tests::ProgramRun run = Engine::Tests::RunProgram(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " + std::string(MONSTER_RUN_BINARY) +
+      " --headless --verbose --seed 1 --data-dir " + (folder / "data").string() + " --screenshot " + png + " --at 1");
+  if (run.Printed("No window")) {
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    GTEST_SKIP() << "no offscreen OpenGL on this machine: " << run.output;
+  }
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string error;
+  auto shot = Engine::ReadPng(png, &error);
+  ASSERT_TRUE(shot) << error;
+  EXPECT_EQ(shot->width, 540);
+  EXPECT_EQ(shot->height, 960);
+  std::set<std::uint32_t> colours;
+  for (size_t i = 0; i + 3 < shot->rgba.size(); i += 4 * 7)
+    colours.insert(shot->rgba[i] << 16 | shot->rgba[i + 1] << 8 | shot->rgba[i + 2]);
+  EXPECT_GT(colours.size(), 50u) << "a blank picture";
+  // Sky above, meadow beside the road below: no road hanging in the open.
+  const glm::u8vec4 sky = shot->AtScreen(shot->width / 2, shot->height - 3);
+  EXPECT_TRUE(sky.b > sky.r && sky.b > sky.g) << int(sky.r) << ", " << int(sky.g) << ", " << int(sky.b);
+  int green = 0, lower = 0;
+  for (int y = 0; y < shot->height / 2; y += 5)
+    for (int x = 0; x < shot->width; x += 5, ++lower) {
+      const glm::u8vec4 p = shot->AtScreen(x, y);
+      if (p.g > p.r + 20 && p.g > p.b + 20) ++green;
+    }
+  EXPECT_GT(green, lower / 10) << "meadow pixels in the lower half";
+  // The picture is of the game: its level was prepared first.
+  EXPECT_TRUE(run.Printed("level 1 prepared")) << run.output;
 }
 
 }  // namespace

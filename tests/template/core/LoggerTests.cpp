@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
 #include "engine/log/Log.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
@@ -151,6 +153,29 @@ TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
   Tags() = {"Session"};
   expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
   EXPECT_TRUE(Lines().empty());
+}
+
+// The run's log file keeps the framework's lines as tagged, with the console's level marks and
+// without colour markup; a file that cannot be opened loses the lines, not the program.
+TEST_F(LoggerTest, TheLogFileKeepsTheTaggedLinesWithoutMarkup) {
+  Engine::TempFolder folder("logger-file");
+  const std::string path = (folder / "logs" / "run.log").string();
+  {
+    auto file = std::make_shared<Engine::FileSink>(path);
+    ASSERT_TRUE(file->ok());
+    Engine::ScopedLogSink scope(file);
+    Logger::Log(std::string("File saved at /x"), LogLevel::Verbose, kDataManager);
+    Logger::Log(std::string("No answer"), LogLevel::Warning, kSession);
+  }
+  EXPECT_EQ(Engine::Files::ReadAllText(path).value_or(""),
+            "[ORV][DataManager] File saved at /x\nwarning: [ORV][Session] No answer\n");
+
+  Engine::Files::WriteAllTextAtomic(folder / "plain", "a file");
+  auto blocked = std::make_shared<Engine::FileSink>((folder / "plain" / "run.log").string());
+  EXPECT_FALSE(blocked->ok());
+  Engine::ScopedLogSink scope(blocked);
+  Logger::Log(std::string("still fine"), LogLevel::Verbose, kDataManager);
+  EXPECT_EQ(Lines().back().text, "<color=#18E6F1FF>[ORV][DataManager] still fine</color>");
 }
 
 TEST(LoggerPrefsTest, EachRuntimeHasItsOwnTagFilter) {

@@ -1,0 +1,52 @@
+// The monster-run window under a virtual X server, driven by a real key press: Esc leaves at once,
+// exit code 0, with the progress of the level just played on disk.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "tests/engine/window/ProgramRun.h"
+
+namespace {
+
+TEST(MonsterRunWindowTest, EscapeQuitsWithinASecondAndKeepsTheProgress) {
+  if (!Engine::Tests::OnPath("xvfb-run") || !Engine::Tests::OnPath("xdotool"))
+    GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps installs them)";
+  Engine::TempFolder folder("monster-window");
+  const std::string data = (folder / "data").string(), out = (folder / "out.txt").string();
+  // The bot plays the first level in the window; once it has ended the window gets the focus and an
+  // Esc key press; the script reports the exit code and how long the game took to leave.
+  const std::string script = "ASAN_OPTIONS=detect_leaks=0 " + std::string(MONSTER_RUN_BINARY) + " --bot --seed 1 --data-dir " +
+                             data + " >" + out + " 2>&1 & pid=$!\n"
+                             "i=0; until grep -q 'level 1 ended' " + out + "; do sleep 0.1; i=$((i+1)); [ $i -gt 900 ] && break; done\n"
+                             "win=$(xdotool search --sync --name '^Monster Run$' | head -1)\n"
+                             "echo \"window=$win\"\n"
+                             "xdotool windowfocus --sync \"$win\"\n"
+                             "start=$(date +%s%N); xdotool key Escape\n"
+                             "i=0; while kill -0 $pid 2>/dev/null && [ $i -lt 50 ]; do sleep 0.05; i=$((i+1)); done\n"
+                             "if kill -0 $pid 2>/dev/null; then echo 'still running'; kill $pid; fi\n"
+                             "wait $pid; rc=$?; end=$(date +%s%N)\n"
+                             "echo \"exit=$rc ms=$(( (end - start) / 1000000 ))\"\n";
+  const std::string scriptPath = (folder / "press-escape.sh").string();
+  Engine::Files::WriteAllTextAtomic(scriptPath, script);
+  const Engine::Tests::ProgramRun run =
+      Engine::Tests::RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER sh " + scriptPath);
+  const std::string game = Engine::Files::ReadAllText(out).value_or("");
+  if (game.find("No window") != std::string::npos) GTEST_SKIP() << "no OpenGL window under Xvfb: " << game;
+  ASSERT_TRUE(run.Printed("level 1 ended") || game.find("level 1 ended") != std::string::npos) << run.output << game;
+  EXPECT_FALSE(run.Printed("window=\n")) << "no window titled \"Monster Run\"\n" << run.output;
+  EXPECT_FALSE(run.Printed("still running")) << run.output << game;
+  EXPECT_TRUE(run.Printed("exit=0 ")) << run.output << game;
+  const auto at = run.output.find("ms=");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  EXPECT_LT(std::stoi(run.output.substr(at + 3)), 1000) << run.output;
+
+  EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1})");
+  // The event the sender still held went to the offline store at quit.
+  EXPECT_TRUE(Engine::Files::Exists(folder / "data" / "event-storage-path-4.dat"));
+  EXPECT_NE(game.find("monster-run: 1 level prepared"), std::string::npos) << game;
+}
+
+}  // namespace
