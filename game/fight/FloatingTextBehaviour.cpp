@@ -31,6 +31,7 @@ FloatingTextBehaviour& FloatingTextBehaviour::Instantiate(const glm::vec3& posit
   if (size > 0) label.fontSize = size;
   const float tilt = Engine::Random::Range(-randomRotation, randomRotation);
   copy.transform().Rotate({0, 0, tilt});
+  floating->FaceCamera();
   return *floating;
 }
 
@@ -38,10 +39,7 @@ void FloatingTextBehaviour::Update() {
   const float dt = static_cast<float>(Engine::Time::deltaTime());
   Engine::Transform& t = transform();
   t.SetPosition(t.position() + t.up() * (_speed * dt));
-  // Glyphs run along the label's right as seen from behind its forward, so the label reads the
-  // right way round when its forward points from the camera through it: its face turns to the camera.
-  if (Engine::GameObject* camera = ReferenceManager::mainCamera())
-    t.LookAt(t.position() + (t.position() - camera->transform().position()), t.up());
+  FaceCamera();
   _remaininglifeTime -= dt;
   if (Engine::WorldText* label = Text.Get()) {
     tempColor = label->color;
@@ -50,6 +48,14 @@ void FloatingTextBehaviour::Update() {
     label->color = tempColor;
   }
   if (_remaininglifeTime <= 0) Engine::Destroy(&gameObject());
+}
+
+void FloatingTextBehaviour::FaceCamera() {
+  // Glyphs run along the label's right as seen from behind its forward, so the label reads the
+  // right way round when its forward points from the camera through it: its face turns to the camera.
+  Engine::Transform& t = transform();
+  if (Engine::GameObject* camera = ReferenceManager::mainCamera())
+    t.LookAt(t.position() + (t.position() - camera->transform().position()), t.up());
 }
 
 Engine::Prefab MakeFloatingTextPrefab(float fontSize) {

@@ -35,6 +35,9 @@ class FloatingTextBehaviour : public Engine::Component {
                                             const Engine::Color& color, float size, float randomRotation);
 
   void Update() override;
+  /// Turns the label's face to the main camera (each frame, and once when it is made, so its first
+  /// frame already reads the right way round).
+  void FaceCamera();
 };
 
 /// The template registered as "FloatingText": a world text of `fontSize` carrying the behaviour.
