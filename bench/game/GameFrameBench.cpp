@@ -3,12 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <memory>
-#include <vector>
 
-#include "bench/support/CompareReporter.h"
+#include "bench/support/Compare.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
 #include "game/fight/FightManager.h"
@@ -20,7 +18,6 @@ namespace {
 
 constexpr double kBudget = 1.0 / 60.0;
 constexpr int kFramesPerRound = 30;
-constexpr int kRounds = 15;
 
 // The shipped data with one level: 38 random chunks of every difficulty between start and end.
 GameAssets FortyChunkAssets() {
@@ -58,9 +55,15 @@ struct FightInProgress {
   }
 };
 
-void BM_GameFrameInFight(benchmark::State& state) {
+// One round: kFramesPerRound frames, their mean time against the budget.
+void GameFrameInFightRound(benchmark::State& state) {
   static FightInProgress* game = new FightInProgress();  // one scene for every round
-  for (auto _ : state) game->sim.Step();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFramesPerRound; ++i) game->sim.Step();
+    state.counters["ours"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerRound;
+    state.counters["peer"] = kBudget;
+  }
   if (game->parts.manager->state() != MyGameManager::GameState::EndGame) state.SkipWithError("the fight ended");
   // What the frame carried, to read beside the time.
   const MonsterApearenceBehaviour& monster = *game->parts.monster.monster;
@@ -68,33 +71,9 @@ void BM_GameFrameInFight(benchmark::State& state) {
   state.counters["limbs"] = static_cast<double>(monster.fullyGrowedLegs.size() + monster.fullyGrowedArms.size());
   state.counters["numbers"] = static_cast<double>(game->sim.scene().FindObjectsOfType<FloatingTextBehaviour>().size());
 }
-BENCHMARK(BM_GameFrameInFight)->Iterations(kFramesPerRound)->Repetitions(kRounds)->Unit(benchmark::kMillisecond);
 
-// Keeps every round's seconds per frame as well as what the shared reporter keeps.
-class RoundsReporter : public Bench::CompareReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-        rounds.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-    Bench::CompareReporter::ReportRuns(runs);
-  }
-  std::vector<double> rounds;
-};
+[[maybe_unused]] const bool kCompared =
+    Bench::CompareWithin("game frame vs 60 Hz budget", GameFrameInFightRound,
+                         {.rounds = 15, .iterations = 1, .unit = benchmark::kMillisecond}, "s per frame", "budget s");
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RoundsReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (!reporter.rounds.empty()) {
-    std::vector<double> ratios;
-    for (double seconds : reporter.rounds) ratios.push_back(seconds / kBudget);
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("compare game frame vs 60 Hz budget: ours/peer = %.4f (median of %zu rounds of %d frames)\n",
-                ratios[ratios.size() / 2], ratios.size(), kFramesPerRound);
-  }
-  benchmark::Shutdown();
-  return 0;
-}

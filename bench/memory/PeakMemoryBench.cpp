@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/Compare.h"
+#include "bench/support/Xvfb.h"
 #include "engine/files/TempFolder.h"
 
 namespace {
@@ -97,27 +98,6 @@ void PeakOfRun(benchmark::State& state, const std::vector<std::string>& extra, c
     [](benchmark::State& state) { PeakOfRun(state, {"--bot", "--seconds", "20"}, "s of game time", 200); },
     {.rounds = 3, .iterations = 1, .unit = benchmark::kSecond}, "peak MB", "budget MB");
 
-// With no display, runs this same benchmark inside a virtual X server; answers only on failure.
-void RestartUnderXvfb(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if ((display && *display) || std::getenv("ORV_MEMORY_BENCH_UNDER_XVFB")) return;
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "env",
-                                   "-u", "SDL_VIDEODRIVER", "ORV_MEMORY_BENCH_UNDER_XVFB=1", self};
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  std::vector<char*> raw;
-  for (auto& a : args) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  std::fflush(stdout);
-  execvp(raw[0], raw.data());
-  std::perror("memory-bench: cannot start xvfb-run");
-}
-
-[[maybe_unused]] const bool kUnderXvfb = Bench::BeforeRuns([](int argc, char** argv) {
-  RestartUnderXvfb(argc, argv);
-  return true;
-});
+[[maybe_unused]] const bool kUnderXvfb = Bench::RestartUnderXvfbWithoutDisplay("1280x800x24");
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/Compare.h"
+#include "bench/support/Xvfb.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
 #include "engine/window/WindowPresenter.h"
@@ -58,27 +59,6 @@ void BM_ShowroomHeadlessFrame(benchmark::State& state) {
 [[maybe_unused]] const bool kCompared = Bench::Compare("showroom window vs headless", {"window", BM_ShowroomWindowFrame},
                                                        {"headless", BM_ShowroomHeadlessFrame}, {.rounds = 7});
 
-// With no display, runs this same benchmark inside a virtual X server; answers only on failure.
-void RestartUnderXvfb(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if ((display && *display) || std::getenv("ORV_RENDER_BENCH_UNDER_XVFB")) return;
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return;
-  char self[4096] = {};
-  if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "env",
-                                   "-u", "SDL_VIDEODRIVER", "ORV_RENDER_BENCH_UNDER_XVFB=1", self};
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  std::vector<char*> raw;
-  for (auto& a : args) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  std::fflush(stdout);
-  execvp(raw[0], raw.data());
-  std::perror("render-bench: cannot start xvfb-run");
-}
-
-[[maybe_unused]] const bool kUnderXvfb = Bench::BeforeRuns([](int argc, char** argv) {
-  RestartUnderXvfb(argc, argv);
-  return true;
-});
+[[maybe_unused]] const bool kUnderXvfb = Bench::RestartUnderXvfbWithoutDisplay("1280x800x24");
 
 }  // namespace

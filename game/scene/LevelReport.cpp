@@ -20,7 +20,7 @@ void LevelReport::OnState(MyGameManager::GameState state) {
     const auto* store = _manager._dataManager.get();
     const char* key = MyGameManager::levelIndexKey;
     const int played = store && store->HasData(key) ? store->GetData(key).AsInt32().value_or(0) : 0;
-    _levelNumber = played + 1;
+    _levelNumber = std::int64_t{played} + 1;  // the saved index may stand at its limit
   }
   const std::string level = "level " + std::to_string(_levelNumber);
   switch (state) {

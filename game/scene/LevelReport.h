@@ -4,6 +4,7 @@
 // "level 3 finish reached: 3 legs, 2 arms, gauge 0.42"), won or lost, claimed, banked. Levels are numbered
 // as the player counts them: a resumed run goes on from the saved progress.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -32,7 +33,7 @@ class LevelReport {
   int banked() const { return _banked; }
   const std::string& lastLine() const { return _lastLine; }
   /// The player's number of the level being played (1 for the first level ever).
-  int levelNumber() const { return _levelNumber; }
+  std::int64_t levelNumber() const { return _levelNumber; }
   /// Raised with every line, printed or not (the log file keeps them).
   Engine::Signal<const std::string&> OnLine;
 
@@ -46,7 +47,7 @@ class LevelReport {
   MyGameManager& _manager;
   std::FILE* _out;
   int _prepared = 0, _started = 0, _finished = 0, _ended = 0, _won = 0, _lost = 0, _claimed = 0, _banked = 0;
-  int _levelNumber = 0;
+  std::int64_t _levelNumber = 0;
   std::string _lastLine;
   Engine::ScopedConnection _subscription;
   Engine::ScopedConnection _claims;
