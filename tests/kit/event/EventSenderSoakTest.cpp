@@ -116,7 +116,6 @@ class SoakServer {
     response.set_content(fate == Fate::Ok ? "ok" : "busy", "text/plain");
   }
 
-  EngineTests::LoopbackServer _loopback;
   mutable std::mutex _mutex;
   std::condition_variable _wake;
   bool _faults = true;
@@ -125,6 +124,9 @@ class SoakServer {
   int _hangsEntered = 0;
   int _hangsHeld = 0;
   std::vector<SoakPost> _posts;
+  // Last, so that it is destroyed first: stopping it joins the handler threads, which may still be
+  // inside Handle using the members above.
+  EngineTests::LoopbackServer _loopback;
 };
 
 constexpr int kEvents = 2000;

@@ -43,7 +43,6 @@ class EventTestServer {
  private:
   void Handle(const httplib::Request& request, httplib::Response& response);
 
-  EngineTests::LoopbackServer _loopback;
   mutable std::mutex _mutex;
   std::condition_variable _released;
   bool _hanging = false;
@@ -51,6 +50,9 @@ class EventTestServer {
   std::atomic<int> _status{200};
   std::atomic<int> _hangingEntered{0};
   std::vector<ReceivedPost> _posts;
+  // Last, so that it is destroyed first: stopping it joins the handler threads, which may still be
+  // inside Handle using the members above (a released request not yet answered).
+  EngineTests::LoopbackServer _loopback;
 };
 
 }  // namespace EventKitTests
