@@ -99,4 +99,17 @@ PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const
   return {std::make_unique<Presenter>(), false};
 }
 
+bool PresentInWindowOrHeadless(GameLoop& loop, AppOptions& options, const WindowOptions& window) {
+  Runtime& runtime = loop.runtime();
+  PresenterChoice choice = MakePresenter(runtime, options, window);
+  options.headless = !choice.window;
+  if (choice.window && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
+  if (options.headless) {
+    runtime.screen().width = window.width;
+    runtime.screen().height = window.height;
+  }
+  loop.SetPresenter(std::move(choice.presenter));
+  return choice.window;
+}
+
 }  // namespace Engine

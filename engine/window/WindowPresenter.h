@@ -42,4 +42,9 @@ struct PresenterChoice {
 /// through SDL's offscreen driver instead (still `window == false`), so it needs no display.
 PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window = {});
 
+/// The usual start of a program's loop: MakePresenter, then a 60 fps target for a window whose
+/// vsync may be missing (Xvfb, software GL), or the window's size as the headless screen; the
+/// presenter goes to `loop` and `options.headless` says which it got. True for a window.
+bool PresentInWindowOrHeadless(GameLoop& loop, AppOptions& options, const WindowOptions& window);
+
 }  // namespace Engine

@@ -49,14 +49,7 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
   window.title = "Kit sample";
   window.width = 540;
   window.height = 960;
-  Engine::PresenterChoice choice = Engine::MakePresenter(runtime, options, window);
-  options.headless = !choice.window;
-  if (choice.window && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
-  if (options.headless) {
-    runtime.screen().width = window.width;
-    runtime.screen().height = window.height;
-  }
-  loop.SetPresenter(std::move(choice.presenter));
+  Engine::PresentInWindowOrHeadless(loop, options, window);
 
   KitSampleParts parts = BuildKitSampleScene(runtime.scene(), *settings, options.headless || sample.bot);
   const EventGraph* graph = parts.graph;

@@ -15,17 +15,9 @@ int RunShowroom(AppOptions options) {
   window.title = "Engine showroom";
   window.width = Showroom::kWidth;
   window.height = Showroom::kHeight;
-  PresenterChoice choice = MakePresenter(runtime, options, window);
-  const bool windowed = choice.window;
-  // Vsync may be missing (Xvfb, software GL): the frame-rate target keeps the window from spinning.
-  if (windowed && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
-  if (!windowed) {
-    runtime.screen().width = Showroom::kWidth;
-    runtime.screen().height = Showroom::kHeight;
-    if (!options.seconds)
-      loop.SetStopCondition([&runtime] { return runtime.clock().time() + 1e-9 >= 3.0; });
-  }
-  loop.SetPresenter(std::move(choice.presenter));
+  const bool windowed = PresentInWindowOrHeadless(loop, options, window);
+  if (!windowed && !options.seconds)
+    loop.SetStopCondition([&runtime] { return runtime.clock().time() + 1e-9 >= 3.0; });
   Showroom::Build(runtime.scene());
   LoopResult result = loop.Run();
   std::printf("engine-showroom: %llu frames, %.2f s of game time in %.2f s (%s)\n",

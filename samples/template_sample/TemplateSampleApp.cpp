@@ -90,14 +90,7 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   window.title = "Template sample";
   window.width = 540;
   window.height = 960;
-  Engine::PresenterChoice choice = Engine::MakePresenter(runtime, options, window);
-  options.headless = !choice.window;
-  if (choice.window && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);
-  if (options.headless) {
-    runtime.screen().width = window.width;
-    runtime.screen().height = window.height;
-  }
-  loop.SetPresenter(std::move(choice.presenter));
+  Engine::PresentInWindowOrHeadless(loop, options, window);
   if (options.headless && !options.seconds && !options.levels) options.levels = kDefaultHeadlessLevels;
 
   DemoSceneOptions sceneOptions;
