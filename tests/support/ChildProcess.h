@@ -7,6 +7,7 @@
 //   TEST(DISABLED_SenderChild, Run) { ... std::getenv("ORV_CHILD_URL") ... _exit(0); }
 //   const pid_t child = TestSupport::SpawnSelf("DISABLED_SenderChild.Run", {{"ORV_CHILD_URL", url}});
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +21,10 @@ extern char** environ;
 namespace TestSupport {
 
 /// Starts this test binary running only `test` (a disabled test), with `variables` added to the
-/// environment. Open descriptors without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
-inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables) {
+/// environment and, when `output` is given, its standard output and error appended to that file.
+/// Open descriptors without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
+inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables,
+                       const std::string& output = {}) {
   std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
                                         "--gtest_filter=" + test};
   std::vector<std::string> environment;
@@ -32,9 +35,16 @@ inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std:
   argv.push_back(nullptr);
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t child = -1;
-  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return child;
+  const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : child;
 }
 
 /// The exit code of `child` once it ended, or -1 when it did not exit normally.

@@ -117,29 +117,6 @@ TEST(DISABLED_KillTestChild, SendsUntilKilled) {
   }
 }
 
-// This test binary running only `test`, with `variables` added to its environment and its output
-// appended to `output`. The report pipe is inherited.
-pid_t SpawnChild(const std::string& test, const std::map<std::string, std::string>& variables,
-                 const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test};
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t child = -1;
-  const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : child;
-}
-
 std::vector<std::string> Lines(int fd) {
   std::string text;
   char buffer[4096];
@@ -182,7 +159,7 @@ Child Start(const std::filesystem::path& data, const std::string& url, int round
                                                   {"ORV_CHILD_ROUND", std::to_string(round)},
                                                   {"ORV_CHILD_REPORT", std::to_string(fds[1])}};
   if (drain) variables["ORV_CHILD_DRAIN"] = "1";
-  const pid_t pid = SpawnChild("DISABLED_KillTestChild.SendsUntilKilled", variables, output);
+  const pid_t pid = TestSupport::SpawnSelf("DISABLED_KillTestChild.SendsUntilKilled", variables, output);
   close(fds[1]);
   if (pid < 0) close(fds[0]);
   return pid < 0 ? Child{} : Child{pid, fds[0]};
