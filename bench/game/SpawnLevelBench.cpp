@@ -156,7 +156,7 @@ void HeadlessRun(benchmark::State& state) {
       state.SkipWithError(("the headless game failed: " + log.substr(log.size() > 400 ? log.size() - 400 : 0)).c_str());
       return;
     }
-    if (!std::regex_search(log, delivered, std::regex(R"((\d+) delivered)")) || std::stoi(delivered[1]) == 0) {
+    if (!std::regex_search(log, delivered, std::regex(R"((\d+) events? delivered)")) || std::stoi(delivered[1]) == 0) {
       state.SkipWithError("the collector received no events");
       return;
     }
