@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,12 @@ Runtime::~Runtime() {
   _scene.reset();
   _routines.Clear();
   while (!_services.empty()) _services.pop_back();
-  _serviceIndex.clear();
+  _serviceBySlot.clear();
+}
+
+std::size_t Runtime::NextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Runtime& Runtime::Current() {

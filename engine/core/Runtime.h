@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -62,20 +61,21 @@ class Runtime {
   /// the runtime, newest first.
   template <typename T>
   T& Service() {
-    auto it = _serviceIndex.find(typeid(T));
-    if (it != _serviceIndex.end()) return *static_cast<T*>(it->second);
+    const std::size_t slot = ServiceSlot<T>();
+    if (slot < _serviceBySlot.size() && _serviceBySlot[slot]) return *static_cast<T*>(_serviceBySlot[slot]);
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Runtime&>) made = std::make_shared<T>(*this);
     else made = std::make_shared<T>();
     T* raw = made.get();
     _services.push_back(made);
-    _serviceIndex[typeid(T)] = raw;
+    if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
+    _serviceBySlot[slot] = raw;
     return *raw;
   }
   template <typename T>
   T* FindService() const {
-    auto it = _serviceIndex.find(typeid(T));
-    return it == _serviceIndex.end() ? nullptr : static_cast<T*>(it->second);
+    const std::size_t slot = ServiceSlot<T>();
+    return slot < _serviceBySlot.size() ? static_cast<T*>(_serviceBySlot[slot]) : nullptr;
   }
 
   /// Adds a hook to every frame in `phase`, in subscription order, until the connection ends (hold
@@ -151,7 +151,16 @@ class Runtime {
   std::map<std::string, SceneBuilder> _sceneBuilders;
   std::string _pendingScene;
   std::vector<std::shared_ptr<void>> _services;
-  std::map<std::type_index, void*> _serviceIndex;
+  // Services by their type's slot: a lookup is an index, not a search (services are looked up
+  // every frame by the code that uses them).
+  std::vector<void*> _serviceBySlot;
+
+  static std::size_t NextServiceSlot();
+  template <typename T>
+  static std::size_t ServiceSlot() {
+    static const std::size_t slot = NextServiceSlot();
+    return slot;
+  }
 };
 
 /// Runs `prefab` under `parent`, then places its root at the world `position` and `rotation`.
