@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -70,6 +74,32 @@ Engine::Mesh EdgeMesh(const std::vector<Engine::SplinePoint>& points, float half
   return Engine::Mesh::FromTriangles(positions, indices);
 }
 
+// The road and kerb meshes of the chunks built so far, by the curve and widths they follow: every
+// copy of a chunk design shares one pair instead of building its own (a track repeats its designs).
+class ChunkMeshCache {
+ public:
+  struct Meshes {
+    std::shared_ptr<const Engine::Mesh> road, edges;
+  };
+
+  const Meshes& For(const std::vector<Engine::SplinePoint>& points, float halfWidth) {
+    std::vector<float> key;
+    key.reserve(points.size() * 9 + 1);
+    key.push_back(halfWidth);
+    for (const Engine::SplinePoint& p : points)
+      for (const glm::vec3& v : {p.position, p.tangent, p.tangent2}) key.insert(key.end(), {v.x, v.y, v.z});
+    auto [it, added] = _meshes.try_emplace(std::move(key));
+    if (added) {
+      it->second.road = std::make_shared<const Engine::Mesh>(RoadMesh(points, halfWidth));
+      it->second.edges = std::make_shared<const Engine::Mesh>(EdgeMesh(points, halfWidth, 0.22f, 0.06f));
+    }
+    return it->second;
+  }
+
+ private:
+  std::map<std::vector<float>, Meshes> _meshes;
+};
+
 // Two flat discs in the x-z plane facing up: radius 1, and radius 0.7 a little above it.
 std::shared_ptr<const Engine::Mesh> ShadowMesh() {
   static const std::shared_ptr<const Engine::Mesh> mesh = [] {
@@ -128,13 +158,15 @@ Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engin
 void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters) {
   Engine::GameObject& road = scene.CreateGameObject("Road", &root.transform());
   auto& roadRenderer = road.AddComponent<Engine::MeshRenderer>();
-  roadRenderer.SetMesh(RoadMesh(data.points, data.roadHalfWidth));
+  const ChunkMeshCache::Meshes& meshes =
+      Engine::Runtime::Current().Service<ChunkMeshCache>().For(data.points, data.roadHalfWidth);
+  roadRenderer.SetMesh(meshes.road);
   roadRenderer.SetColor(data.kind == ChunkData::Kind::End ? Engine::Color(0.85f, 0.85f, 0.80f, 1)
                                                           : Engine::Color(0.42f, 0.44f, 0.48f, 1));
   AddFloor(scene, road, data.points, data.roadHalfWidth);
   Engine::GameObject& edges = scene.CreateGameObject("RoadEdges", &road.transform());
   auto& edgeRenderer = edges.AddComponent<Engine::MeshRenderer>();
-  edgeRenderer.SetMesh(EdgeMesh(data.points, data.roadHalfWidth, 0.22f, 0.06f));
+  edgeRenderer.SetMesh(meshes.edges);
   edgeRenderer.SetColor({0.93f, 0.93f, 0.90f, 1});
   // Shapes sit on the markers the chunk builder made, in the same order as the chunk's items.
   std::vector<Engine::Transform*> markers;
