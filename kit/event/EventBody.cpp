@@ -1,6 +1,7 @@
 #include "kit/event/EventBody.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -93,15 +94,12 @@ ORV_JSON_INLINE char* WriteSpecial(char* begin, const char* s, std::size_t n, st
       }
     }
     unsigned mask = EscapeMask(block) & inside;
-    if (mask == 0) {
-      to += left;
-      i += left;
-      continue;
-    }
-    if ((ControlMask(block) & inside) == 0) {
-      // Only quotation marks and backslashes: each half block is spread out in one shuffle.
-      to = ExpandHalf(to, block, mask & 0xFF, left < 8 ? static_cast<unsigned>(left) : 8u);
-      if (left > 8) to = ExpandHalf(to, _mm_unpackhi_epi64(block, block), mask >> 8, static_cast<unsigned>(left - 8));
+    if ((ControlMask(block) & inside) == 0) [[likely]] {
+      // Quotation marks and backslashes at most: each half block is spread out in one shuffle,
+      // without a branch on what the block holds.
+      const unsigned low = left < 8 ? static_cast<unsigned>(left) : 8u;
+      to = ExpandHalf(to, block, mask & 0xFF, low);
+      to = ExpandHalf(to, _mm_unpackhi_epi64(block, block), mask >> 8, static_cast<unsigned>(left - low));
       i += left;
       continue;
     }
@@ -187,30 +185,58 @@ inline unsigned DigitCount(std::uint64_t value) {
   return digits ? digits : 1;
 }
 
-// Decimal digits, two at a time from the right, straight into the body (a copy through a scratch
-// would be read back before its stores have landed); needs 21 bytes of room.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// `value` (below 10^8) as exactly eight digits, leading zeros included: two independent halves of
+// two pairs each.
+inline void WriteEightDigits(char* to, std::uint32_t value) {
+  const std::uint32_t high = value / 10000, low = value % 10000;
+  std::memcpy(to, kPairs + 2 * (high / 100), 2);
+  std::memcpy(to + 2, kPairs + 2 * (high % 100), 2);
+  std::memcpy(to + 4, kPairs + 2 * (low / 100), 2);
+  std::memcpy(to + 6, kPairs + 2 * (low % 100), 2);
+}
+
+// `value` (below 10^8) without leading zeros; returns the end.
+inline char* WriteShortNumber(char* to, std::uint32_t value) {
+  char* const last = to + DigitCount(value);
+  char* first = last;
+  while (value >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10)
+    std::memcpy(first - 2, kPairs + 2 * value, 2);
+  else
+    first[-1] = static_cast<char>('0' + value);
+  return last;
+}
+
+// Decimal digits straight into the body, in groups of eight that do not wait on each other (a
+// time stamp's 13 digits are one short group and one of eight); needs 20 bytes of room.
 inline char* WriteInteger(char* to, std::int64_t value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   std::uint64_t rest = static_cast<std::uint64_t>(value);
   if (value < 0) {
     *to++ = '-';
     rest = 0 - rest;
   }
-  char* const last = to + DigitCount(rest);
-  char* first = last;
-  while (rest >= 100) {
-    first -= 2;
-    std::memcpy(first, kPairs + 2 * (rest % 100), 2);
-    rest /= 100;
+  constexpr std::uint64_t kEight = 100000000;
+  if (rest < kEight) return WriteShortNumber(to, static_cast<std::uint32_t>(rest));
+  const std::uint64_t upper = rest / kEight;
+  const auto low = static_cast<std::uint32_t>(rest % kEight);
+  if (upper < kEight) {
+    to = WriteShortNumber(to, static_cast<std::uint32_t>(upper));
+  } else {
+    to = WriteShortNumber(to, static_cast<std::uint32_t>(upper / kEight));
+    WriteEightDigits(to, static_cast<std::uint32_t>(upper % kEight));
+    to += 8;
   }
-  if (rest >= 10)
-    std::memcpy(first - 2, kPairs + 2 * rest, 2);
-  else
-    first[-1] = static_cast<char>('0' + rest);
-  return last;
+  WriteEightDigits(to, low);
+  return to + 8;
 }
 
 // A text longer than kWholeText, piece by piece, each piece with its own room.
