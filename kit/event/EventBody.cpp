@@ -72,7 +72,7 @@ ORV_JSON_INLINE unsigned SequenceLength(const unsigned char* p, std::size_t left
 // plain and already at `begin`; returns the end. UTF-8 is checked sequence by sequence, only at
 // bytes from 0x80 up; an ill-formed one sends the whole text to the careful writer, which
 // replaces it.
-ORV_JSON_INLINE char* WriteSpecial(char* begin, const char* s, std::size_t n, std::size_t i) {
+ORV_JSON_CLONES [[gnu::noinline]] char* WriteSpecial(char* begin, const char* s, std::size_t n, std::size_t i) {
   char* to = begin + i;
   std::size_t checked = i;  // UTF-8 is known well-formed up to here
   while (i < n) {
