@@ -142,7 +142,7 @@ void BM_Write(benchmark::State& state) {
     const std::string ours = Event::ToJson(*events);
     if (ours != WithRapidJson(*events) || ours != WithNlohmann(*events)) {
       std::fprintf(stderr, "kit-event-bench: the writers disagree on the batch's JSON\n");
-      return true;
+      return false;
     }
   }
   return true;

@@ -181,6 +181,54 @@ TEST(EventToJson, TextsComeOutAsTheGeneralJsonWriterWritesThem) {
   EXPECT_EQ(Event::ToJson(events), writer.str());
 }
 
+// Each piece at every offset from 0 to 40 behind plain text, so that it sits inside, at the end of
+// and across the 16- and 32-byte blocks the writer reads; the text ends with the piece or goes on
+// with plain text. As a name and as a value, the piece comes out as its JSON form, each maximal
+// ill-formed UTF-8 part as one U+FFFD.
+TEST(EventToJson, PiecesAtEveryBlockOffsetComeOutExactly) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> pieces[] = {
+      {"", ""},
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\"\\\"", "\\\"\\\\\\\""},
+      {"\n", "\\n"},
+      {"\t\r", "\\t\\r"},
+      {std::string(1, '\0'), "\\u0000"},
+      {"\x01", "\\u0001"},
+      {"\x1f", "\\u001f"},
+      {"\x7f", "\x7f"},
+      {"/", "/"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xE2\x98\x95", "\xE2\x98\x95"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"\xC3\xA9\"\xE2\x98\x95\n", "\xC3\xA9\\\"\xE2\x98\x95\\n"},
+      {"\x80", bad},
+      {"\xFF", bad},
+      {"\xC1\xBF", bad + bad},
+      {"\xC3", bad},
+      {"\xE2\x98", bad},
+      {"\xF0\x9F\x98", bad},
+      {"\xE0\x80\xAF", bad + bad + bad},
+      {"\xED\xA0\x80", bad + bad + bad},
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},
+      {"\xC3\xA9\xC3", "\xC3\xA9" + bad},
+      {"\"\xFF\"", "\\\"" + bad + "\\\""},
+  };
+  for (const auto& [piece, json] : pieces)
+    for (std::size_t offset = 0; offset <= 40; ++offset)
+      for (const std::string after : {"", "0123456789abcdefXYZ"}) {
+        const std::string before(offset, 'a');
+        const std::string text = before + piece + after;
+        const std::string quoted = "\"" + before + json + after + "\"";
+        const Event event = Event::Builder("t", text).Put("n" + text, true).Build();
+        EXPECT_EQ(Event::ToJson({event}),
+                  R"({"events":[{"event_type":"t","value":)" + quoted + ",\"n" + quoted.substr(1) + ":true}]}")
+            << "offset " << offset << ", " << after.size() << " bytes after, piece " << testing::PrintToString(piece);
+      }
+}
+
 TEST(EventFromJson, ReadsBackTheSameFieldsOrderAndTypes) {
   Event event = Event::Builder("start_level", R"({"level":3})")
                     .Put("z", std::numeric_limits<std::int64_t>::max())
