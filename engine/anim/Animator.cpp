@@ -49,7 +49,10 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(hash);
 }
 
-Animator::Animator(AnimatorController controller) : _controller(std::move(controller)) { SortEvents(_controller); }
+Animator::Animator(AnimatorController controller) : _controller(std::move(controller)) {
+  SortEvents(_controller);
+  _clipIndex = ClipIndex(_clip);
+}
 
 void Animator::SetController(AnimatorController controller) {
   _controller = std::move(controller);
@@ -112,6 +115,7 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::Play(std::string_view clip) {
   _clip = std::string(clip);
+  _clipIndex = ClipIndex(_clip);
   _time = 0;
   ++_plays;
   _captureBase = true;
@@ -125,13 +129,15 @@ void Animator::Start() {
 
 void Animator::Update() {
   const std::string* next = nullptr;
+  // Most frames have no trigger set: then no name is hashed.
   for (auto& [trigger, clip] : _controller.triggerToClip) {
+    if (_triggers.empty()) break;
     if (_triggers.erase(StringToHash(trigger))) {
       next = &clip;
       break;
     }
   }
-  if (!next) {
+  if (!next && !_triggers.empty()) {
     for (const AnimationClip& clip : _controller.clips) {
       if (_triggers.erase(StringToHash(clip.name))) {
         next = &clip.name;
@@ -154,7 +160,7 @@ void Animator::Advance(double seconds) {
     if (_bindFailed) return;
     Bind();
   }
-  const int index = ClipIndex(_clip);
+  const int index = _clipIndex;
   if (index < 0 || !(seconds > 0)) return;
   const unsigned plays = _plays;
   const AnimationClip& clip = _controller.clips[static_cast<std::size_t>(index)];

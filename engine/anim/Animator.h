@@ -88,6 +88,7 @@ class Animator : public Component {
   std::set<int> _triggers;
   std::map<int, bool> _bools;
   std::string _clip;
+  int _clipIndex = -1;  // _clip's index in the controller's clips, or -1
   double _time = 0;
   unsigned _plays = 0;  // counts Play calls, so an event that restarts or switches clips is seen
   bool _bound = false;

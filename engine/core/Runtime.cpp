@@ -1,7 +1,6 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,13 @@
 #include <thread>
 
 namespace Engine {
+
+// Numbers types, not state: every runtime keeps its own services in its own slots.
+std::size_t Detail::NextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
 namespace {
 
 // Fixed steps are counted on sums of frame durations; allow for their rounding.
@@ -30,13 +36,13 @@ Runtime::~Runtime() {
   _scene->DestroyEverything();
   _scene.reset();
   _routines.Clear();
-  while (!_services.empty()) _services.pop_back();
-  _serviceBySlot.clear();
-}
-
-std::size_t Runtime::NextServiceSlot() {
-  static std::atomic<std::size_t> next{0};
-  return next++;
+  // A service destroyed later finds none of those destroyed before it (rather than a dangling one).
+  while (!_services.empty()) {
+    OwnedService last = std::move(_services.back());
+    _services.pop_back();
+    last.service.reset();
+    _serviceSlots[last.slot] = nullptr;
+  }
 }
 
 Runtime& Runtime::Current() {

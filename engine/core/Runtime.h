@@ -22,6 +22,17 @@
 
 namespace Engine {
 
+namespace Detail {
+/// A new number for a service type, 0, 1, 2, … in order of first use in the process.
+std::size_t NextServiceSlot();
+/// The number of service type T: services are found by index, not by comparing type names.
+template <typename T>
+std::size_t ServiceSlot() {
+  static const std::size_t slot = NextServiceSlot();
+  return slot;
+}
+}  // namespace Detail
+
 /// Where a system's hook runs inside a frame (see Runtime::Frame).
 enum class FramePhase {
   Input,        // first: take the frame's snapshot of the devices (fed by the window or a script)
@@ -61,21 +72,21 @@ class Runtime {
   /// the runtime, newest first.
   template <typename T>
   T& Service() {
-    const std::size_t slot = ServiceSlot<T>();
-    if (slot < _serviceBySlot.size() && _serviceBySlot[slot]) return *static_cast<T*>(_serviceBySlot[slot]);
+    const std::size_t slot = Detail::ServiceSlot<T>();
+    if (slot < _serviceSlots.size() && _serviceSlots[slot]) return *static_cast<T*>(_serviceSlots[slot]);
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Runtime&>) made = std::make_shared<T>(*this);
     else made = std::make_shared<T>();
     T* raw = made.get();
-    _services.push_back(made);
-    if (slot >= _serviceBySlot.size()) _serviceBySlot.resize(slot + 1, nullptr);
-    _serviceBySlot[slot] = raw;
+    _services.push_back({slot, made});
+    if (slot >= _serviceSlots.size()) _serviceSlots.resize(slot + 1, nullptr);
+    _serviceSlots[slot] = raw;
     return *raw;
   }
   template <typename T>
   T* FindService() const {
-    const std::size_t slot = ServiceSlot<T>();
-    return slot < _serviceBySlot.size() ? static_cast<T*>(_serviceBySlot[slot]) : nullptr;
+    const std::size_t slot = Detail::ServiceSlot<T>();
+    return slot < _serviceSlots.size() ? static_cast<T*>(_serviceSlots[slot]) : nullptr;
   }
 
   /// Adds a hook to every frame in `phase`, in subscription order, until the connection ends (hold
@@ -150,17 +161,12 @@ class Runtime {
   bool _inFrame = false;
   std::map<std::string, SceneBuilder> _sceneBuilders;
   std::string _pendingScene;
-  std::vector<std::shared_ptr<void>> _services;
-  // Services by their type's slot: a lookup is an index, not a search (services are looked up
-  // every frame by the code that uses them).
-  std::vector<void*> _serviceBySlot;
-
-  static std::size_t NextServiceSlot();
-  template <typename T>
-  static std::size_t ServiceSlot() {
-    static const std::size_t slot = NextServiceSlot();
-    return slot;
-  }
+  struct OwnedService {
+    std::size_t slot;
+    std::shared_ptr<void> service;
+  };
+  std::vector<OwnedService> _services;  // in order of creation
+  std::vector<void*> _serviceSlots;     // by Detail::ServiceSlot; null where none was made
 };
 
 /// Runs `prefab` under `parent`, then places its root at the world `position` and `rotation`.

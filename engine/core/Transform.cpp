@@ -12,13 +12,15 @@ glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAn
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   _localRotation = glm::quat(glm::radians(degrees));
-  Touch();
+  Touch(kWorldRotation | kWorldMatrix);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+glm::mat4 Transform::ComputeMatrix() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                     glm::scale(glm::mat4(1.0f), _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+  _worldMatrix = _parent ? _parent->localToWorldMatrix() * local : local;
+  Keep(kWorldMatrix);
+  return _worldMatrix;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -33,35 +35,43 @@ glm::vec3 ToParentSpace(const Transform& t, const glm::vec3& local) {
 
 }  // namespace
 
-glm::vec3 Transform::position() const {
+// The world values are folded up the parent chain level by level rather than from the parent's
+// kept value: a parent's world pose applied to a child would round differently.
+glm::vec3 Transform::ComputePosition() const {
   glm::vec3 p = _localPosition;
   for (const Transform* t = _parent; t; t = t->_parent) p = ToParentSpace(*t, p);
+  _worldPosition = p;
+  Keep(kWorldPosition);
   return p;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-  Touch();
+  Touch(kWorldPosition | kWorldMatrix);
 }
 
-glm::quat Transform::rotation() const {
+glm::quat Transform::ComputeRotation() const {
   glm::quat r = _localRotation;
   for (const Transform* t = _parent; t; t = t->_parent) r = t->_localRotation * r;
+  _worldRotation = r;
+  Keep(kWorldRotation);
   return r;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
   glm::quat w = glm::normalize(world);
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->rotation()) * w) : w;
-  Touch();
+  Touch(kWorldRotation | kWorldMatrix);
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
-glm::vec3 Transform::lossyScale() const {
+glm::vec3 Transform::ComputeScale() const {
   glm::vec3 s = _localScale;
   for (const Transform* t = _parent; t; t = t->_parent) s = t->_localScale * s;
+  _worldScale = s;
+  Keep(kWorldScale);
   return s;
 }
 
@@ -89,7 +99,7 @@ glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) {
   _localRotation = glm::normalize(_localRotation * glm::quat(glm::radians(eulerDegrees)));
-  Touch();
+  Touch(kWorldRotation | kWorldMatrix);
 }
 
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -120,6 +130,25 @@ void Transform::AddWatchedBelow(std::int64_t delta) {
   for (Transform* t = this; t; t = t->_parent) t->_watchedBelow += delta;
 }
 
+void Transform::Keep(std::uint8_t what) const {
+  _cached |= what;
+  for (const Transform* t = this; t && !t->_cachedBelow; t = t->_parent) t->_cachedBelow = true;
+}
+
+void Transform::DropCaches(std::uint8_t own) {
+  _cached &= static_cast<std::uint8_t>(~own);
+  for (Transform* child : _children)
+    if (child->_cachedBelow) child->DropSubtreeCaches();
+  _cachedBelow = _cached != 0;
+}
+
+void Transform::DropSubtreeCaches() {
+  _cached = 0;
+  _cachedBelow = false;
+  for (Transform* child : _children)
+    if (child->_cachedBelow) child->DropSubtreeCaches();
+}
+
 void Transform::MarkChanged() {
   if (_watches > 0) _changed = true;
   for (Transform* child : _children)
@@ -133,6 +162,7 @@ void Transform::DetachFromParent() {
   auto& siblings = _parent->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _parent = nullptr;
+  if (_cachedBelow) DropSubtreeCaches();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -146,6 +176,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   DetachFromParent();
   _parent = parent;
   if (parent) parent->_children.push_back(this);
+  // Whatever this subtree kept was relative to the old parent (and the new parent's flags may not
+  // cover it).
+  if (_cachedBelow) DropSubtreeCaches();
   if (_watchedBelow != 0)
     for (Transform* p = _parent; p; p = p->_parent) p->_watchedBelow += _watchedBelow;
   if (worldPositionStays) {

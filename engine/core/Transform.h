@@ -25,38 +25,39 @@ class Transform {
   const glm::vec3& localPosition() const { return _localPosition; }
   void SetLocalPosition(const glm::vec3& p) {
     _localPosition = p;
-    Touch();
+    Touch(kWorldPosition | kWorldMatrix);
   }
   const glm::quat& localRotation() const { return _localRotation; }
   void SetLocalRotation(const glm::quat& r) {
     _localRotation = glm::normalize(r);
-    Touch();
+    Touch(kWorldRotation | kWorldMatrix);
   }
   const glm::vec3& localScale() const { return _localScale; }
   void SetLocalScale(const glm::vec3& s) {
     _localScale = s;
-    Touch();
+    Touch(kWorldScale | kWorldMatrix);
   }
   /// Local rotation as Euler angles in degrees (x, y, z).
   glm::vec3 localEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
 
-  // World space.
-  glm::vec3 position() const;
+  // World space. Reads are kept until this transform or an ancestor changes, so a pose read many
+  // times a frame is computed once (with the same float operations, hence the same bits).
+  glm::vec3 position() const { return (_cached & kWorldPosition) ? _worldPosition : ComputePosition(); }
   void SetPosition(const glm::vec3& world);
-  glm::quat rotation() const;
+  glm::quat rotation() const { return (_cached & kWorldRotation) ? _worldRotation : ComputeRotation(); }
   void SetRotation(const glm::quat& world);
   glm::vec3 eulerAngles() const;
   void SetEulerAngles(const glm::vec3& degrees);
   /// Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
-  glm::vec3 lossyScale() const;
+  glm::vec3 lossyScale() const { return (_cached & kWorldScale) ? _worldScale : ComputeScale(); }
   void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 localToWorldMatrix() const { return (_cached & kWorldMatrix) ? _worldMatrix : ComputeMatrix(); }
   glm::mat4 worldToLocalMatrix() const;
   /// Local point → world point.
   glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -105,11 +106,24 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void DetachFromParent();
-  void Touch() {
+  // Which world values are kept (bits of _cached).
+  static constexpr std::uint8_t kWorldPosition = 1, kWorldRotation = 2, kWorldScale = 4, kWorldMatrix = 8,
+                                kWorldAll = 15;
+  // A local value changed: `own` names this transform's world values it affects; every world value
+  // below depends on it.
+  void Touch(std::uint8_t own = kWorldAll) {
     if (_watchedBelow > 0) MarkChanged();
+    if (_cachedBelow) DropCaches(own);
   }
   void MarkChanged();
   void AddWatchedBelow(std::int64_t delta);
+  void DropCaches(std::uint8_t own);
+  void DropSubtreeCaches();
+  void Keep(std::uint8_t what) const;
+  glm::vec3 ComputePosition() const;
+  glm::quat ComputeRotation() const;
+  glm::vec3 ComputeScale() const;
+  glm::mat4 ComputeMatrix() const;
 
   GameObject& _owner;
   glm::vec3 _localPosition{0.0f};
@@ -120,6 +134,14 @@ class Transform {
   std::uint32_t _watches = 0;       // watches of this transform
   std::int64_t _watchedBelow = 0;   // watches of this transform and of every one below it
   bool _changed = true;
+  // Kept world values. Invariant: a transform with _cachedBelow set has it set on its parent too,
+  // so a change walks down only where something was read since the last change.
+  mutable std::uint8_t _cached = 0;      // which of the world values below are current
+  mutable bool _cachedBelow = false;     // this transform or one below it keeps some world value
+  mutable glm::vec3 _worldPosition{0.0f};
+  mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 _worldScale{1.0f};
+  mutable glm::mat4 _worldMatrix{1.0f};
 };
 
 }  // namespace Engine

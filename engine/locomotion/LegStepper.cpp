@@ -51,7 +51,8 @@ void LegStepper::Tick(float deltaTime) {
   if (needsUpdate) GatherLegs();
   const std::vector<Ref<LegStep>>& all = legs.empty() ? _gathered : legs;
 
-  std::vector<Ref<LegStep>> walking;
+  std::vector<Ref<LegStep>>& walking = _nextWalking;
+  walking.clear();
   int autoGroup = 0;
   for (const Ref<LegStep>& r : all) {
     LegStep* leg = r.Get();
@@ -61,7 +62,7 @@ void LegStepper::Tick(float deltaTime) {
     if (needsReset || !Contains(_walking, leg)) leg->PlantFoot(RestPoint(*leg));
     walking.emplace_back(leg);
   }
-  _walking = std::move(walking);
+  _walking.swap(walking);
 
   glm::vec3 body = transform().position();
   glm::vec3 velocity(0.0f);
@@ -81,7 +82,8 @@ void LegStepper::Tick(float deltaTime) {
 }
 
 void LegStepper::StartSteps(const glm::vec3& velocity) {
-  std::vector<LegStep*> lagging;
+  std::vector<LegStep*>& lagging = _lagging;
+  lagging.clear();
   for (const Ref<LegStep>& r : _walking) {
     LegStep* leg = r.Get();
     if (glm::distance(leg->footPosition(), RestPoint(*leg)) > leg->stepDistance) lagging.push_back(leg);

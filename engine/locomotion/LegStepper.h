@@ -58,6 +58,8 @@ class LegStepper : public Component {
   int _lastGroup = -1;
   std::uint64_t _lastTickFrame = ~std::uint64_t(0);
   std::vector<Ref<LegStep>> _gathered;
+  std::vector<Ref<LegStep>> _nextWalking;  // scratch of Tick, kept so that a frame allocates nothing
+  std::vector<LegStep*> _lagging;          // scratch of StartSteps
 };
 
 }  // namespace Engine

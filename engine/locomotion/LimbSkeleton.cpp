@@ -48,6 +48,19 @@ std::vector<Transform*> LimbSkeleton::Joints() const {
   return out;
 }
 
+bool LimbSkeleton::GatherChain() {
+  _chain.clear();
+  for (const Ref<GameObject>& bone : bones) {
+    GameObject* object = bone.Get();
+    if (!object) {
+      _chain.clear();  // a broken chain is not solved
+      return false;
+    }
+    _chain.push_back(&object->transform());
+  }
+  return true;
+}
+
 glm::vec3 LimbSkeleton::target() const { return legStep ? legStep->footPosition() : _target; }
 
 void LimbSkeleton::RecalculateLengths() {
@@ -69,15 +82,14 @@ glm::vec3 LimbSkeleton::endPosition() const {
 }
 
 void LimbSkeleton::Solve() {
-  std::vector<Transform*> chain = Joints();
-  if (chain.size() < 2) return;
-  if (_lengths.size() != chain.size() - 1) RecalculateLengths();
+  if (!GatherChain() || _chain.size() < 2) return;
+  if (_lengths.size() != _chain.size() - 1) RecalculateLengths();
   glm::vec3 goal = target();
-  std::vector<glm::vec3> joints;
-  for (Transform* t : chain) joints.push_back(t->position());
-  if (chain.size() == 3) SolveTwoBone(joints, goal);
-  else SolveChain(joints, goal);
-  Pose(chain, joints);
+  _joints.clear();
+  for (Transform* t : _chain) _joints.push_back(t->position());
+  if (_chain.size() == 3) SolveTwoBone(_joints, goal);
+  else SolveChain(_joints, goal);
+  Pose(_chain, _joints);
 }
 
 void LimbSkeleton::SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const {

@@ -43,12 +43,17 @@ class LimbSkeleton : public Component {
 
  private:
   std::vector<Transform*> Joints() const;
+  /// Fills _chain with the joints' transforms; false (and empty) when a bone is gone.
+  bool GatherChain();
   void SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const;
   void SolveChain(std::vector<glm::vec3>& joints, const glm::vec3& goal) const;
   static void Pose(const std::vector<Transform*>& chain, const std::vector<glm::vec3>& joints);
 
   glm::vec3 _target{0.0f};
   std::vector<float> _lengths;
+  // Kept between solves so that a frame allocates nothing.
+  std::vector<Transform*> _chain;
+  std::vector<glm::vec3> _joints;
 };
 
 }  // namespace Engine

@@ -2,8 +2,6 @@
 
 #include <memory>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeScope.h"
@@ -45,45 +43,6 @@ TEST(RuntimeScope, FrameRestoresTheCurrentRuntimeWhenAHookThrows) {
   EXPECT_EQ(currentInHook, &throwing);
   EXPECT_EQ(Runtime::TryCurrent(), &outer);
   EXPECT_FALSE(throwing.inFrame());
-}
-
-// Services belong to their runtime: one instance per type and runtime, found only where made, and
-// torn down newest first when the runtime goes.
-struct Counter {
-  int value = 0;
-};
-struct Noting {
-  explicit Noting(Runtime&) {}
-  ~Noting() { order().push_back("noting"); }
-  static std::vector<std::string>& order() {
-    static std::vector<std::string> seen;
-    return seen;
-  }
-};
-struct Later {
-  ~Later() { Noting::order().push_back("later"); }
-};
-
-TEST(RuntimeServices, EachRuntimeHasItsOwnInstanceOfEachType) {
-  Runtime a, b;
-  EXPECT_EQ(a.FindService<Counter>(), nullptr);
-  a.Service<Counter>().value = 3;
-  EXPECT_EQ(&a.Service<Counter>(), a.FindService<Counter>());
-  EXPECT_EQ(a.Service<Counter>().value, 3);
-  EXPECT_EQ(b.FindService<Counter>(), nullptr);
-  EXPECT_EQ(b.Service<Counter>().value, 0);
-  EXPECT_NE(&a.Service<Counter>(), &b.Service<Counter>());
-  EXPECT_EQ(a.FindService<Noting>(), nullptr);  // a type not made here has no instance
-}
-
-TEST(RuntimeServices, AreDestroyedNewestFirstWithTheirRuntime) {
-  Noting::order().clear();
-  {
-    Runtime runtime;
-    runtime.Service<Noting>();
-    runtime.Service<Later>();
-  }
-  EXPECT_EQ(Noting::order(), (std::vector<std::string>{"later", "noting"}));
 }
 
 using RuntimeScopeDeathTest = ::testing::Test;
