@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,7 +39,17 @@ class TargetMotionState : public btMotionState {
 struct PhysicsHandle {
   TargetMotionState motion;
   std::unique_ptr<btRigidBody> body;
+  btTransform written = btTransform::getIdentity();  // the pose a body's last write-back read
 };
+
+/// Bit for bit equality: a pose that differs only in the sign of a zero still has to be written.
+inline bool SameBits(const btTransform& x, const btTransform& y) {
+  auto same = [](const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  return same(x.getOrigin(), y.getOrigin()) && same(x.getBasis()[0], y.getBasis()[0]) &&
+         same(x.getBasis()[1], y.getBasis()[1]) && same(x.getBasis()[2], y.getBasis()[2]);
+}
 
 inline bool IsTriggerObject(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
