@@ -10,17 +10,10 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine {
-namespace {
-
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
-
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : _runtime(runtime), _bullet(std::make_unique<Bullet>()), _scratch(std::make_unique<Scratch>()) {
   _bullet->world.setGravity(ToBt(_gravity));
-  _bullet->world.getPairCache()->setOverlapFilterCallback(&_bullet->filter);
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
   _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
@@ -198,7 +191,7 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
   c._syncedRotation = rotation;
   // A trigger riding on a body moves with it from the start.
   SetStandaloneMotion(c, c._moved || c._attached != nullptr);
-  _bullet->world.addRigidBody(&body, kGroup, kMask);
+  _bullet->Add(body);
 }
 
 void PhysicsWorld::SetStandaloneMotion(Collider& c, bool moving) {
@@ -273,7 +266,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b._syncedPosition = bodyPosition;
   b._syncedRotation = bodyRotation;
   ApplyBodySettings(b);
-  _bullet->world.addRigidBody(&body, kGroup, kMask);
+  _bullet->Add(body);
   b._inWorld = true;
   b._shapeDirty = false;
 }
@@ -317,6 +310,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
     body.setGravity(btVector3(0, 0, 0));
   }
   b.SetConstraints(b._constraints);
+  if (b._inWorld) Bullet::RefreshFilter(body);
 }
 
 // ---- placement and stepping -----------------------------------------------------------------
@@ -339,7 +333,7 @@ void PhysicsWorld::SyncTransforms() {
       btRigidBody* body = c->_standalone->body.get();
       _bullet->world.removeRigidBody(body);
       body->setCollisionShape(c->_shape.get());
-      _bullet->world.addRigidBody(body, kGroup, kMask);
+      _bullet->Add(*body);
     }
   }
   for (Rigidbody* b : _bodies)
@@ -411,7 +405,7 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     // First move: from now on a kinematic object (re-added so the world lists it as moving).
     _bullet->world.removeRigidBody(&body);
     SetStandaloneMotion(c, true);
-    _bullet->world.addRigidBody(&body, kGroup, kMask);
+    _bullet->Add(body);
   }
   c._standalone->motion.target = ToBt(p, r);
   body.setWorldTransform(c._standalone->motion.target);
