@@ -386,13 +386,19 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   // Colliders on child objects may have moved relative to the body (only flagged ones can have).
   if (body.getCollisionShape() == b._compound.get()) {
     const glm::quat toLocal = glm::inverse(b._syncedRotation);
+    bool reshaped = false;
     for (Collider* c : b._colliders) {
       if (c->_watched == &t || !c->_watched->changed()) continue;
       btTransform local = ToBt(toLocal * (c->WorldCenter() - b._syncedPosition), toLocal * c->_watched->rotation());
       const btTransform& old = b._compound->getChildTransform(c->_childIndex);
-      if (!(old.getOrigin() == local.getOrigin()) || !(old.getRotation() == local.getRotation()))
+      if (!(old.getOrigin() == local.getOrigin()) || !(old.getRotation() == local.getRotation())) {
         b._compound->updateChildTransform(c->_childIndex, local, true);
+        reshaped = true;
+      }
     }
+    // Bullet refreshes the bounds of awake objects only: a sleeping body's new shape must be found
+    // where it now is by rays and by what comes near it.
+    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.updateSingleAabb(&body);
   }
 }
 
