@@ -73,10 +73,13 @@ struct OurScene {
     Drop();
   }
 
+  // As the bare scene does: the last drop leaves the world before the new one enters it, and the
+  // new bodies are placed in Bullet before the first timed step.
   void Drop() {
     Engine::Scene& scene = sim.scene();
     for (Engine::GameObject* go : bodies) Engine::Destroy(go);
     bodies.clear();
+    scene.FlushDestroyed();
     for (const Piece& piece : SharedLayout().bodies) {
       Engine::GameObject& go = scene.CreateGameObject("Body");
       go.transform().SetPosition(piece.position);
@@ -85,7 +88,7 @@ struct OurScene {
       go.AddComponent<Engine::Rigidbody>();
       bodies.push_back(&go);
     }
-    sim.Step();  // destruction of the last drop happens at the end of this frame
+    Engine::PhysicsWorld::Of(sim.runtime()).SyncTransforms();
   }
 
   std::vector<Engine::GameObject*> bodies;

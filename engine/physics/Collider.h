@@ -52,6 +52,7 @@ class Collider : public Component {
 
   // Kept by the world while the collider is registered.
   PhysicsWorld* _world = nullptr;
+  Transform* _watched = nullptr;  // its transform, watched for moves
   std::uint64_t _id = 0;
   std::size_t _slot = 0;  // place in the world's registration list
   bool _resync = false;   // the pose must be placed again though the transform did not change

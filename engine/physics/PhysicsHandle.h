@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,7 +39,17 @@ class TargetMotionState : public btMotionState {
 struct PhysicsHandle {
   TargetMotionState motion;
   std::unique_ptr<btRigidBody> body;
+  btTransform written = btTransform::getIdentity();  // the pose a body's last write-back read
 };
+
+/// Bit for bit equality: a pose that differs only in the sign of a zero still has to be written.
+inline bool SameBits(const btTransform& x, const btTransform& y) {
+  auto same = [](const btVector3& a, const btVector3& b) {
+    return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  return same(x.getOrigin(), y.getOrigin()) && same(x.getBasis()[0], y.getBasis()[0]) &&
+         same(x.getBasis()[1], y.getBasis()[1]) && same(x.getBasis()[2], y.getBasis()[2]);
+}
 
 inline bool IsTriggerObject(const btCollisionObject* o) {
   return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
@@ -48,13 +59,42 @@ inline bool IsTriggerObject(const btCollisionObject* o) {
 /// moves it; then it becomes kinematic. Triggers meet anything when one side is not static (a
 /// moved trigger through a standing one counts; a coin resting on the floor does not); solids meet
 /// when one side is dynamic.
-struct PairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    if (!o0 || !o1) return true;
-    if (IsTriggerObject(o0) || IsTriggerObject(o1)) return !o0->isStaticObject() || !o1->isStaticObject();
-    return !o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject();
+///
+/// The rule is told to Bullet as a collision filter group (the object's kind) and mask (the kinds
+/// it meets), so the broadphase decides from its own proxies without calling back. The kinds leave
+/// Bullet's default bit free and every mask holds it: ray and overlap queries, which come in the
+/// default group, see every object, while no two objects meet through it.
+struct PairFilter {
+  enum Kind : int {
+    kDynamicSolid = 1 << 6,
+    kStaticSolid = 1 << 7,
+    kKinematicSolid = 1 << 8,
+    kStaticTrigger = 1 << 9,
+    kMovingTrigger = 1 << 10,
+  };
+  /// The kind of a collision object, from its flags as they are when it enters the world.
+  static int GroupOf(const btCollisionObject& o) {
+    if (IsTriggerObject(&o)) return o.isStaticObject() ? kStaticTrigger : kMovingTrigger;
+    if (o.isStaticObject()) return kStaticSolid;
+    return o.isKinematicObject() ? kKinematicSolid : kDynamicSolid;
+  }
+  /// The kinds an object of kind `group` meets (a symmetric relation), plus the query bit.
+  static int MaskOf(int group) {
+    constexpr int all = kDynamicSolid | kStaticSolid | kKinematicSolid | kStaticTrigger | kMovingTrigger;
+    int meets = 0;
+    switch (group) {
+      case kDynamicSolid: meets = all; break;
+      case kStaticSolid: meets = kDynamicSolid | kMovingTrigger; break;
+      case kKinematicSolid: meets = kDynamicSolid | kStaticTrigger | kMovingTrigger; break;
+      case kStaticTrigger: meets = kDynamicSolid | kKinematicSolid | kMovingTrigger; break;
+      case kMovingTrigger: meets = all; break;
+    }
+    return meets | btBroadphaseProxy::DefaultFilter;
+  }
+  /// The rule itself, as read from two objects' flags (what the groups and masks encode).
+  static bool Meet(const btCollisionObject& o0, const btCollisionObject& o1) {
+    if (IsTriggerObject(&o0) || IsTriggerObject(&o1)) return !o0.isStaticObject() || !o1.isStaticObject();
+    return !o0.isStaticOrKinematicObject() || !o1.isStaticOrKinematicObject();
   }
 };
 
@@ -86,7 +126,19 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  PairFilter filter;
+
+  /// Adds a body with the filter of its kind; its flags must be final (re-add it when they change).
+  void Add(btRigidBody& body) {
+    const int group = PairFilter::GroupOf(body);
+    world.addRigidBody(&body, group, PairFilter::MaskOf(group));
+  }
+  /// After a change of flags in the world: pairs made from now on follow the new kind.
+  static void RefreshFilter(btCollisionObject& object) {
+    if (btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+      proxy->m_collisionFilterGroup = PairFilter::GroupOf(object);
+      proxy->m_collisionFilterMask = PairFilter::MaskOf(proxy->m_collisionFilterGroup);
+    }
+  }
 };
 
 }  // namespace Engine

@@ -10,17 +10,10 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace Engine {
-namespace {
-
-constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kMask = btBroadphaseProxy::AllFilter;
-
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : _runtime(runtime), _bullet(std::make_unique<Bullet>()), _scratch(std::make_unique<Scratch>()) {
   _bullet->world.setGravity(ToBt(_gravity));
-  _bullet->world.getPairCache()->setOverlapFilterCallback(&_bullet->filter);
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
   _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
@@ -31,12 +24,15 @@ PhysicsWorld::~PhysicsWorld() {
   for (Collider* c : std::vector<Collider*>(_colliders)) {
     if (!c) continue;
     RemoveStandalone(*c);
-    c->transform().Unwatch();
+    c->_watched->Unwatch();
+    c->_watched = nullptr;
     c->_world = nullptr;
     c->_attached = nullptr;
   }
   for (Rigidbody* b : std::vector<Rigidbody*>(_bodies)) {
     RemoveFromWorld(*b);
+    b->_watched->Unwatch();
+    b->_watched = nullptr;
     b->_world = nullptr;
     b->_colliders.clear();
   }
@@ -62,7 +58,8 @@ void PhysicsWorld::Register(Collider& c) {
   c._inCompound = false;
   c._slot = _colliders.size();
   _colliders.push_back(&c);
-  c.transform().Watch();
+  c._watched = &c.transform();
+  c._watched->Watch();
   _bindingDirty = true;
 }
 
@@ -75,7 +72,8 @@ void PhysicsWorld::Unregister(Collider& c) {
   // A hole instead of an erase: unloading a track unregisters thousands, in no useful order.
   _colliders[c._slot] = nullptr;
   ++_colliderHoles;
-  c.transform().Unwatch();
+  c._watched->Unwatch();
+  c._watched = nullptr;
   c._world = nullptr;
   c._attached = nullptr;
   c._shape.reset();
@@ -87,6 +85,10 @@ void PhysicsWorld::Register(Rigidbody& b) {
   if (b._world == this) return;
   b._world = this;
   b._shapeDirty = true;
+  b._holdsWrittenPose = false;
+  b._writtenThisStep = false;
+  b._watched = &b.transform();
+  b._watched->Watch();  // so that a body nothing moved costs no pose comparison
   _bodies.push_back(&b);
   ApplyBodySettings(b);  // forces given before the first step already see the right mass
   _bindingDirty = true;
@@ -105,6 +107,8 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   b._compound = std::make_unique<btCompoundShape>();
   b._handle->body->setCollisionShape(b._compound.get());
   _bodies.erase(std::find(_bodies.begin(), _bodies.end(), &b));
+  b._watched->Unwatch();
+  b._watched = nullptr;
   b._world = nullptr;
   _bindingDirty = true;
 }
@@ -187,7 +191,7 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
   c._syncedRotation = rotation;
   // A trigger riding on a body moves with it from the start.
   SetStandaloneMotion(c, c._moved || c._attached != nullptr);
-  _bullet->world.addRigidBody(&body, kGroup, kMask);
+  _bullet->Add(body);
 }
 
 void PhysicsWorld::SetStandaloneMotion(Collider& c, bool moving) {
@@ -258,10 +262,11 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
   b._handle->motion.target = pose;
+  b._holdsWrittenPose = false;
   b._syncedPosition = bodyPosition;
   b._syncedRotation = bodyRotation;
   ApplyBodySettings(b);
-  _bullet->world.addRigidBody(&body, kGroup, kMask);
+  _bullet->Add(body);
   b._inWorld = true;
   b._shapeDirty = false;
 }
@@ -305,6 +310,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
     body.setGravity(btVector3(0, 0, 0));
   }
   b.SetConstraints(b._constraints);
+  if (b._inWorld) Bullet::RefreshFilter(body);
 }
 
 // ---- placement and stepping -----------------------------------------------------------------
@@ -315,8 +321,8 @@ void PhysicsWorld::SyncTransforms() {
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until bodies rebuild
   // Only what moved (or was set or re-parented) since the last sync is looked at.
   for (Collider* c : _colliders) {
-    if (!c->_shapeDirty && !c->transform().changed()) continue;
-    glm::vec3 scale = c->transform().lossyScale();
+    if (!c->_shapeDirty && !c->_watched->changed()) continue;
+    glm::vec3 scale = c->_watched->lossyScale();
     if (!c->_shapeDirty && scale == c->_shapeScale) continue;
     c->_resync = true;  // a new centre moves the pose too
     retired.push_back(std::move(c->_shape));
@@ -327,65 +333,73 @@ void PhysicsWorld::SyncTransforms() {
       btRigidBody* body = c->_standalone->body.get();
       _bullet->world.removeRigidBody(body);
       body->setCollisionShape(c->_shape.get());
-      _bullet->world.addRigidBody(body, kGroup, kMask);
+      _bullet->Add(*body);
     }
   }
   for (Rigidbody* b : _bodies)
     if (b->_shapeDirty || !b->_inWorld) RebuildBody(*b);
   retired.clear();
   for (Rigidbody* b : _bodies) SyncBody(*b);
-  // After the bodies: a kinematic body's move carries the triggers riding on it this same step.
-  for (Collider* c : _colliders)
-    if (c->_standalone && (c->_resync || c->transform().changed())) SyncStandalone(*c);
+  // After the bodies: a kinematic body's move carries the triggers riding on it this same step, as
+  // does a dynamic body's last write-back (which left its own transform unflagged).
   for (Collider* c : _colliders) {
-    c->transform().ClearChanged();
+    Transform& t = *c->_watched;
+    if (c->_standalone && (c->_resync || t.changed() || (c->_attached && c->_attached->_writtenThisStep)))
+      SyncStandalone(*c);
+    t.ClearChanged();
     c->_resync = false;
+  }
+  for (Rigidbody* b : _bodies) {
+    b->_watched->ClearChanged();
+    b->_writtenThisStep = false;
   }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
   btRigidBody& body = *b._handle->body;
-  Transform& t = b.transform();
-  if (b._isKinematic) {
+  Transform& t = *b._watched;
+  b._preStepVelocity = ToGlm(body.getLinearVelocity());
+  // An unflagged body not asked to move is where it was placed: no pose to compare.
+  if (t.changed() || b._movePosition || b._moveRotation) {
+    b._holdsWrittenPose = false;
     if (b._movePosition || b._moveRotation)
       t.SetPositionAndRotation(b._movePosition.value_or(t.position()), b._moveRotation.value_or(t.rotation()));
-    glm::vec3 p = t.position();
-    glm::quat r = t.rotation();
+    b._movePosition.reset();
+    b._moveRotation.reset();
+    const glm::vec3 p = t.position();
+    const glm::quat r = t.rotation();
     if (p != b._syncedPosition || r != b._syncedRotation) {
-      b._handle->motion.target = ToBt(p, r);
-      body.setWorldTransform(b._handle->motion.target);
-      b._syncedPosition = p;
-      b._syncedRotation = r;
-    }
-  } else {
-    if (b._movePosition || b._moveRotation)
-      t.SetPositionAndRotation(b._movePosition.value_or(t.position()), b._moveRotation.value_or(t.rotation()));
-    glm::vec3 p = t.position();
-    glm::quat r = t.rotation();
-    if (p != b._syncedPosition || r != b._syncedRotation) {
-      // Moved by game code: the body jumps there, keeping its velocity.
-      btTransform pose = ToBt(p, r);
-      body.setWorldTransform(pose);
-      body.setInterpolationWorldTransform(pose);
-      body.activate(true);
+      if (b._isKinematic) {
+        b._handle->motion.target = ToBt(p, r);
+        body.setWorldTransform(b._handle->motion.target);
+      } else {
+        // Moved by game code: the body jumps there, keeping its velocity.
+        btTransform pose = ToBt(p, r);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+      }
       b._syncedPosition = p;
       b._syncedRotation = r;
     }
   }
-  b._movePosition.reset();
-  b._moveRotation.reset();
-  // Colliders on child objects may have moved relative to the body.
+  // Colliders on child objects may have moved relative to the body (only flagged ones can have).
   if (body.getCollisionShape() == b._compound.get()) {
     const glm::quat toLocal = glm::inverse(b._syncedRotation);
+    bool reshaped = false;
     for (Collider* c : b._colliders) {
-      if (&c->gameObject() == &b.gameObject()) continue;
-      btTransform local = ToBt(toLocal * (c->WorldCenter() - b._syncedPosition), toLocal * c->transform().rotation());
+      if (c->_watched == &t || !c->_watched->changed()) continue;
+      btTransform local = ToBt(toLocal * (c->WorldCenter() - b._syncedPosition), toLocal * c->_watched->rotation());
       const btTransform& old = b._compound->getChildTransform(c->_childIndex);
-      if (!(old.getOrigin() == local.getOrigin()) || !(old.getRotation() == local.getRotation()))
+      if (!(old.getOrigin() == local.getOrigin()) || !(old.getRotation() == local.getRotation())) {
         b._compound->updateChildTransform(c->_childIndex, local, true);
+        reshaped = true;
+      }
     }
+    // Bullet refreshes the bounds of awake objects only: a sleeping body's new shape must be found
+    // where it now is by rays and by what comes near it.
+    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.updateSingleAabb(&body);
   }
-  b._preStepVelocity = ToGlm(body.getLinearVelocity());
 }
 
 void PhysicsWorld::SyncStandalone(Collider& c) {
@@ -397,7 +411,7 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
     // First move: from now on a kinematic object (re-added so the world lists it as moving).
     _bullet->world.removeRigidBody(&body);
     SetStandaloneMotion(c, true);
-    _bullet->world.addRigidBody(&body, kGroup, kMask);
+    _bullet->Add(body);
   }
   c._standalone->motion.target = ToBt(p, r);
   body.setWorldTransform(c._standalone->motion.target);
@@ -411,10 +425,17 @@ void PhysicsWorld::WriteBack() {
     const btRigidBody& body = *b->_handle->body;
     if (!body.isActive()) continue;
     const btTransform& pose = body.getWorldTransform();
-    Transform& t = b->transform();
+    if (b->_holdsWrittenPose && SameBits(pose, b->_handle->written)) continue;  // e.g. a body held by frozen axes
+    Transform& t = *b->_watched;
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     b->_syncedPosition = t.position();
     b->_syncedRotation = t.rotation();
+    b->_handle->written = pose;
+    b->_holdsWrittenPose = true;
+    // The physics moved it: nothing to place back at the next sync (the colliders below it stay
+    // flagged, the triggers on its own object follow through `_writtenThisStep`).
+    t.ClearChanged();
+    b->_writtenThisStep = true;
   }
 }
 

@@ -96,11 +96,16 @@ class Rigidbody : public Component {
   // Kept by the world while the body is registered; the Bullet body itself lives as long as the
   // component, so velocities survive disabling.
   PhysicsWorld* _world = nullptr;
+  Transform* _watched = nullptr;  // its transform, watched for moves
   std::unique_ptr<PhysicsHandle> _handle;
   std::unique_ptr<btCompoundShape> _compound;
   std::vector<Collider*> _colliders;  // solid colliders making its shape, in child order
   bool _inWorld = false;
   bool _shapeDirty = true;
+  // The transform holds the pose the last write-back read from Bullet, unchanged since: while
+  // Bullet's pose stays bit for bit the same there is nothing to write.
+  bool _holdsWrittenPose = false;
+  bool _writtenThisStep = false;  // moved by the last write-back (the triggers riding on it follow)
   glm::vec3 _syncedPosition{0.0f};
   glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _preStepVelocity{0.0f};
