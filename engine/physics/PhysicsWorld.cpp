@@ -266,6 +266,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b._syncedPosition = bodyPosition;
   b._syncedRotation = bodyRotation;
   ApplyBodySettings(b);
+  // A body frozen on every axis has nothing to simulate until something touches or frees it: it
+  // enters asleep instead of spending its first seconds awake against its neighbours.
+  if (!b._isKinematic && b._constraints == RigidbodyConstraints::FreezeAll) body.forceActivationState(ISLAND_SLEEPING);
   _bullet->Add(body);
   b._inWorld = true;
   b._shapeDirty = false;
@@ -422,9 +425,14 @@ void PhysicsWorld::SyncStandalone(Collider& c) {
 void PhysicsWorld::WriteBack() {
   for (Rigidbody* b : _bodies) {
     if (b->_isKinematic || !b->_inWorld) continue;
-    const btRigidBody& body = *b->_handle->body;
+    btRigidBody& body = *b->_handle->body;
     if (!body.isActive()) continue;
     const btTransform& pose = body.getWorldTransform();
+    if (pose.getOrigin().y() < _fallLimit) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.forceActivationState(ISLAND_SLEEPING);
+    }
     if (b->_holdsWrittenPose && SameBits(pose, b->_handle->written)) continue;  // e.g. a body held by frozen axes
     Transform& t = *b->_watched;
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));

@@ -44,6 +44,10 @@ class PhysicsWorld {
   /// Gravity in m/s². Default (0, -9.81, 0).
   glm::vec3 gravity() const { return _gravity; }
   void SetGravity(const glm::vec3& gravity);
+  /// The height below which a falling body is put to rest (its velocities cleared, asleep until
+  /// something touches or moves it): what falls off the world stops costing steps. Default -50.
+  float fallLimit() const { return _fallLimit; }
+  void SetFallLimit(float height) { _fallLimit = height; }
 
   /// One step of `dt` seconds with contact delivery; the runtime calls it every fixed step.
   void Step(float dt);
@@ -138,6 +142,7 @@ class PhysicsWorld {
   Runtime& _runtime;
   std::unique_ptr<Bullet> _bullet;
   glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+  float _fallLimit = -50.0f;
   std::vector<Collider*> _colliders;  // registration order; null where one has left since the last compaction
   std::size_t _colliderHoles = 0;
   std::vector<Rigidbody*> _bodies;    // registration order
