@@ -55,6 +55,14 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 void Scene::Invoke(Component& component, const char* hook, const std::function<void()>& call) {
   try {
     call();
+  } catch (...) {
+    LogHookFailure(component, hook);
+  }
+}
+
+void Scene::LogHookFailure(Component& component, const char* hook) {
+  try {
+    throw;
   } catch (const std::exception& e) {
     Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook +
                ": " + e.what());
@@ -187,7 +195,12 @@ void Scene::RunHook(RunList& list, const char* hookName, Call call) {
   // started yet (enabled during this frame's LateUpdate, say) waits.
   list.ForEach(_nextSequence, [&](Component& c) {
     if (!c._started || c.gameObject().IsDestroying()) return;
-    Invoke(c, hookName, [&] { call(c); });
+    // The every-frame path: the call inline, not through Invoke's std::function.
+    try {
+      call(c);
+    } catch (...) {
+      LogHookFailure(c, hookName);
+    }
   });
 }
 

@@ -114,6 +114,8 @@ class Scene {
   void RunStarts();
   template <typename Call>
   void RunHook(RunList& list, const char* hookName, Call call);
+  /// Logs what a hook threw, as Invoke does (out of line, off the per-frame path).
+  void LogHookFailure(Component& component, const char* hook);
 
   Runtime& _runtime;
   std::string _name = "Main";
