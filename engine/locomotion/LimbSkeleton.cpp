@@ -64,6 +64,7 @@ bool LimbSkeleton::GatherChain() {
 glm::vec3 LimbSkeleton::target() const { return legStep ? legStep->footPosition() : _target; }
 
 void LimbSkeleton::RecalculateLengths() {
+  _hasSolved = false;
   std::vector<Transform*> chain = Joints();
   _lengths.clear();
   for (size_t i = 0; i + 1 < chain.size(); ++i)
@@ -87,9 +88,21 @@ void LimbSkeleton::Solve() {
   glm::vec3 goal = target();
   _joints.clear();
   for (Transform* t : _chain) _joints.push_back(t->position());
+  // A chain nothing moved since it was posed, sent to the same point, would only be posed again
+  // (a standing monster's legs): its world poses are still kept, so this check reads no hierarchy.
+  if (_hasSolved && _joints == _solved.joints && goal == _solved.goal && bendDirection == _solved.bend &&
+      iterations == _solved.iterations && tolerance == _solved.tolerance)
+    return;
   if (_chain.size() == 3) SolveTwoBone(_joints, goal);
   else SolveChain(_joints, goal);
   Pose(_chain, _joints);
+  _solved.joints.clear();
+  for (Transform* t : _chain) _solved.joints.push_back(t->position());
+  _solved.goal = goal;
+  _solved.bend = bendDirection;
+  _solved.iterations = iterations;
+  _solved.tolerance = tolerance;
+  _hasSolved = true;
 }
 
 void LimbSkeleton::SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const {

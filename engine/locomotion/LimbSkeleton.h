@@ -32,7 +32,8 @@ class LimbSkeleton : public Component {
   void SetTarget(const glm::vec3& world) { _target = world; }
   /// The point the foot is sent to at the next solve.
   glm::vec3 target() const;
-  /// Bends the chain now. Bone lengths are measured from the pose at the first solve.
+  /// Bends the chain now. Bone lengths are measured from the pose at the first solve. A chain
+  /// still standing as the last solve left it, with the same target, is left alone.
   void Solve();
   /// Measures the bone lengths again from the current pose.
   void RecalculateLengths();
@@ -54,6 +55,15 @@ class LimbSkeleton : public Component {
   // Kept between solves so that a frame allocates nothing.
   std::vector<Transform*> _chain;
   std::vector<glm::vec3> _joints;
+  // What the last solve left: the joints' world positions read back after posing, and its inputs.
+  struct Solved {
+    std::vector<glm::vec3> joints;
+    glm::vec3 goal{0.0f}, bend{0.0f};
+    int iterations = 0;
+    float tolerance = 0.0f;
+  };
+  bool _hasSolved = false;
+  Solved _solved;
 };
 
 }  // namespace Engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Runtime.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/locomotion/LimbSkeleton.h"
@@ -120,6 +123,50 @@ TEST_F(LimbSkeletonTest, BrokenChainIsLeftAlone) {
   skeleton.Solve();  // nothing to bend, nothing to crash
   EXPECT_TRUE(Near(joints[1]->transform().position(), {0, 0.5f, 0}));
 }
+
+// A solved chain is left alone while it stands as posed; each of these disturbances must make the
+// next solve bend it again, so that the foot is back on its target with the knee forward.
+struct Disturbance {
+  const char* name;
+  int bones;
+  // Given the leg's root object, its joints and its skeleton.
+  std::function<void(GameObject&, const std::vector<GameObject*>&, LimbSkeleton&)> disturb;
+  glm::vec3 target;  // where the foot must be after the next solve
+};
+void PrintTo(const Disturbance& c, std::ostream* os) { *os << c.name; }
+
+class LimbSkeletonResolveTest : public LimbSkeletonTest, public ::testing::WithParamInterface<Disturbance> {};
+
+TEST_P(LimbSkeletonResolveTest, SolvesAgainAfterAChange) {
+  const Disturbance& c = GetParam();
+  Build(c.bones);
+  skeleton.SetTarget({0, 0.4f, 0});
+  skeleton.Solve();
+  skeleton.Solve();  // standing as posed: nothing to do, nothing changes
+  EXPECT_TRUE(Near(skeleton.endPosition(), {0, 0.4f, 0}));
+  c.disturb(root, joints, skeleton);
+  skeleton.Solve();
+  EXPECT_TRUE(Near(joints[0]->transform().position(), root.transform().TransformPoint({0, 1, 0})));
+  EXPECT_TRUE(Near(skeleton.endPosition(), c.target));
+  ExpectLengthsKept(c.bones);
+  EXPECT_GT(joints[1]->transform().position().z - root.transform().position().z, 0.05f) << "the knee bends forward";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LimbSkeletonResolveTest,
+    ::testing::Values(
+        Disturbance{"NewTarget", 2, [](GameObject&, const auto&, LimbSkeleton& s) { s.SetTarget({0.2f, 0.5f, 0}); }, {0.2f, 0.5f, 0}},
+        Disturbance{"HipMovedWithItsParent", 2,
+                    [](GameObject& root, const auto&, LimbSkeleton&) { root.transform().SetPosition({0, 0.1f, 0}); }, {0, 0.4f, 0}},
+        Disturbance{"KneeMovedByOthers", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) { j[1]->transform().SetLocalPosition({0.3f, -0.2f, -0.4f}); },
+                    {0, 0.4f, 0}},
+        Disturbance{"FootMovedByOthers", 3,
+                    [](GameObject&, const auto& j, LimbSkeleton&) { j[3]->transform().SetPosition({1, 1, 1}); }, {0, 0.4f, 0}},
+        Disturbance{"LengthsMeasuredAgain", 2,
+                    [](GameObject&, const auto&, LimbSkeleton& s) { s.RecalculateLengths(); },
+                    {0, 0.4f, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Engine::Tests
