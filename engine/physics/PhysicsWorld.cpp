@@ -15,6 +15,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
     : _runtime(runtime), _bullet(std::make_unique<Bullet>()), _scratch(std::make_unique<Scratch>()) {
   _bullet->world.setGravity(ToBt(_gravity));
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
+  _bullet->world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
   _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
 
@@ -460,6 +461,12 @@ void PhysicsWorld::Step(float dt) {
     _afterContacts.clear();
     for (auto& action : actions) action();
   }
+}
+
+int PhysicsWorld::solverIterations() const { return _bullet->world.getSolverInfo().m_numIterations; }
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+  _bullet->world.getSolverInfo().m_numIterations = std::clamp(iterations, 1, 255);
 }
 
 void PhysicsWorld::RunAfterContacts(std::function<void()> action) { _afterContacts.push_back(std::move(action)); }

@@ -48,6 +48,10 @@ class PhysicsWorld {
   /// something touches or moves it): what falls off the world stops costing steps. Default -50.
   float fallLimit() const { return _fallLimit; }
   void SetFallLimit(float height) { _fallLimit = height; }
+  /// Passes of the contact solver per step (1 to 255): more make stacks stiffer and cost more.
+  static constexpr int kDefaultSolverIterations = 6;
+  int solverIterations() const;
+  void SetSolverIterations(int iterations);
 
   /// One step of `dt` seconds with contact delivery; the runtime calls it every fixed step.
   void Step(float dt);

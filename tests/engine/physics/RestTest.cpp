@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/engine/physics/PhysicsTestScene.h"
 
 using namespace Engine;
@@ -69,6 +71,16 @@ TEST_F(RestTest, ABodyBelowTheFallLimitComesToRestWhereItIs) {
   EXPECT_EQ(falling.position().y, restedAt);
   EXPECT_FALSE(high.IsSleeping());  // still falling towards the limit
   EXPECT_LT(high.position().y, 90.0f);
+}
+
+TEST(PhysicsWorldSettings, SolverIterationsDefaultToSixAndStayInRange) {
+  Testing::Simulation sim;
+  PhysicsWorld& world = PhysicsWorld::Of(sim.runtime());
+  EXPECT_EQ(world.solverIterations(), 6);
+  for (const auto [asked, kept] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{10, 10}, std::pair{1000, 255}}) {
+    world.SetSolverIterations(asked);
+    EXPECT_EQ(world.solverIterations(), kept) << asked;
+  }
 }
 
 }  // namespace
