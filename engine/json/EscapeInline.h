@@ -95,6 +95,30 @@ __attribute__((no_sanitize_address)) ORV_JSON_INLINE __m128i Load16(const char* 
   std::memcpy(copy, p, available);
   return _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
 }
+
+/// Writes the `left` bytes of the block at `from` (`available` bytes of text from there), with an
+/// escape at each byte whose bit is set in `mask`: the block was already stored whole at `to`, so
+/// after each escape the rest of it is stored again. Returns the end.
+ORV_JSON_INLINE char* WriteBlockEscapes(char* to, const char* from, std::size_t available, unsigned mask,
+                                        std::size_t left) {
+  std::size_t done = 0;  // bytes of the block written
+  while (mask != 0) {
+    const auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+    to += at - done;
+    const auto b = static_cast<unsigned char>(from[at]);
+    if (b >= 0x20) {
+      to[0] = '\\';
+      to[1] = static_cast<char>(b);
+      to += 2;
+    } else {
+      to = WriteControl(to, b);
+    }
+    done = at + 1;
+    mask &= mask - 1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Load16(from + done, available - done));
+  }
+  return to + (left - done);
+}
 #endif
 
 #if defined(__SSE2__)
@@ -166,23 +190,7 @@ ORV_JSON_INLINE char* WriteEscapedInline(char* to, std::string_view text) {
       i += left;
       continue;
     }
-    std::size_t done = 0;  // bytes of the block written
-    while (mask != 0) {
-      const auto at = static_cast<std::size_t>(__builtin_ctz(mask));
-      to += at - done;
-      const auto b = static_cast<unsigned char>(data[i + at]);
-      if (b >= 0x20) {
-        to[0] = '\\';
-        to[1] = static_cast<char>(b);
-        to += 2;
-      } else {
-        to = WriteControl(to, b);
-      }
-      done = at + 1;
-      mask &= mask - 1;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Load16(data + i + done, n - i - done));
-    }
-    to += left - done;
+    to = WriteBlockEscapes(to, data + i, n - i, mask, left);
     i += left;
   }
   if (previousHigh) errors = _mm_or_si128(errors, Utf8Errors(previous, _mm_setzero_si128()));

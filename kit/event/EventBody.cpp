@@ -103,23 +103,7 @@ ORV_JSON_CLONES [[gnu::noinline]] char* WriteSpecial(char* begin, const char* s,
       i += left;
       continue;
     }
-    std::size_t done = 0;  // bytes of the block written
-    while (mask != 0) {
-      const auto at = static_cast<std::size_t>(__builtin_ctz(mask));
-      to += at - done;
-      const auto b = static_cast<unsigned char>(s[i + at]);
-      if (b >= 0x20) {
-        to[0] = '\\';
-        to[1] = static_cast<char>(b);
-        to += 2;
-      } else {
-        to = WriteControl(to, b);
-      }
-      done = at + 1;
-      mask &= mask - 1;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), Load16(s + i + done, n - i - done));
-    }
-    to += left - done;
+    to = WriteBlockEscapes(to, s + i, n - i, mask, left);
     i += left;
   }
   return to;
