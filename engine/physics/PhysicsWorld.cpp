@@ -16,6 +16,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
   _bullet->world.setGravity(ToBt(_gravity));
   _bullet->world.setForceUpdateAllAabbs(false);  // static colliders sleep; moved ones are kinematic
   _bullet->world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
+  // Bullet's own setting is process-wide; every world sets the same value.
+  gDeactivationTime = static_cast<btScalar>(kSleepAfterSeconds);
   _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
 

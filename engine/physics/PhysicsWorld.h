@@ -48,6 +48,8 @@ class PhysicsWorld {
   /// something touches or moves it): what falls off the world stops costing steps. Default -50.
   float fallLimit() const { return _fallLimit; }
   void SetFallLimit(float height) { _fallLimit = height; }
+  /// A body slower than its sleeping thresholds for this long falls asleep (until touched or moved).
+  static constexpr double kSleepAfterSeconds = 1.0;
   /// Passes of the contact solver per step (1 to 255): more make stacks stiffer and cost more.
   static constexpr int kDefaultSolverIterations = 6;
   int solverIterations() const;

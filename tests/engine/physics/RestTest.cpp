@@ -73,6 +73,23 @@ TEST_F(RestTest, ABodyBelowTheFallLimitComesToRestWhereItIs) {
   EXPECT_LT(high.position().y, 90.0f);
 }
 
+TEST_F(RestTest, ABodyAtRestFallsAsleepAfterASecondAndWakesWhenPushed) {
+  MakeBox(scene, "Ground", {0, -0.5f, 0}, {40, 1, 40});
+  auto& box = MakeBox(scene, "Box", {0, 0.5f, 0}, {1, 1, 1}).AddComponent<Rigidbody>();
+  int asleepAt = -1;
+  for (int step = 1; step <= 150 && asleepAt < 0; ++step) {
+    RunSteps(sim, 1);
+    if (box.IsSleeping()) asleepAt = step;
+  }
+  // Resting from the start: asleep after one second of 50 steps (give or take the first steps).
+  EXPECT_GE(asleepAt, 45);
+  EXPECT_LE(asleepAt, 60);
+  box.AddForce({0, 0, 5}, ForceMode::VelocityChange);
+  EXPECT_FALSE(box.IsSleeping());
+  RunSteps(sim, 10);
+  EXPECT_GT(box.position().z, 0.3f);
+}
+
 TEST(PhysicsWorldSettings, SolverIterationsDefaultToSixAndStayInRange) {
   Testing::Simulation sim;
   PhysicsWorld& world = PhysicsWorld::Of(sim.runtime());
