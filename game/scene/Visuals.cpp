@@ -21,28 +21,39 @@
 
 namespace {
 
-// A flat ribbon following the chunk's curve, `halfWidth` to each side, just below y = 0.
-Engine::Mesh RoadMesh(const std::vector<Engine::SplinePoint>& points, float halfWidth) {
-  std::vector<glm::vec3> positions;
-  std::vector<std::uint32_t> indices;
+// Calls `visit(point, right)` along the chunk's curve, 12 samples a stretch (the first point once),
+// with `right` the unit vector to the right of the heading in the ground plane.
+template <typename Visit>
+void ForEachCurveSample(const std::vector<Engine::SplinePoint>& points, Visit&& visit) {
   constexpr int kSteps = 12;
   for (size_t s = 0; s + 1 < points.size(); ++s) {
     const auto& a = points[s];
     const auto& b = points[s + 1];
     for (int i = (s == 0 ? 0 : 1); i <= kSteps; ++i) {
       const float t = static_cast<float>(i) / kSteps;
-      glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, t);
-      glm::vec3 heading = Engine::Bezier::Heading(a.position, a.tangent2, b.tangent, b.position, t);
-      glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), glm::normalize(heading)));
-      p.y -= 0.02f;
-      positions.push_back(p - right * halfWidth);
-      positions.push_back(p + right * halfWidth);
+      const glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, t);
+      const glm::vec3 heading = Engine::Bezier::Heading(a.position, a.tangent2, b.tangent, b.position, t);
+      visit(p, glm::normalize(glm::cross(glm::vec3(0, 1, 0), glm::normalize(heading))));
     }
   }
-  for (std::uint32_t i = 0; i + 3 < positions.size(); i += 2) {
-    // Counter-clockwise seen from above.
-    indices.insert(indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
-  }
+}
+
+// Two triangles between each pair of samples of a strip whose vertices come in (left, right) pairs
+// from `first` on, counter-clockwise seen from above.
+void StripIndices(std::uint32_t first, std::size_t vertices, std::vector<std::uint32_t>& indices) {
+  for (auto i = first; i + 3 < vertices; i += 2) indices.insert(indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+}
+
+// A flat ribbon following the chunk's curve, `halfWidth` to each side, just below y = 0.
+Engine::Mesh RoadMesh(const std::vector<Engine::SplinePoint>& points, float halfWidth) {
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;
+  ForEachCurveSample(points, [&](glm::vec3 p, const glm::vec3& right) {
+    p.y -= 0.02f;
+    positions.push_back(p - right * halfWidth);
+    positions.push_back(p + right * halfWidth);
+  });
+  StripIndices(0, positions.size(), indices);
   return Engine::Mesh::FromTriangles(positions, indices);
 }
 
@@ -51,25 +62,17 @@ Engine::Mesh RoadMesh(const std::vector<Engine::SplinePoint>& points, float half
 Engine::Mesh EdgeMesh(const std::vector<Engine::SplinePoint>& points, float halfWidth, float width, float height) {
   std::vector<glm::vec3> positions;
   std::vector<std::uint32_t> indices;
-  constexpr int kSteps = 12;
   for (const float side : {-1.0f, 1.0f}) {
     const auto first = static_cast<std::uint32_t>(positions.size());
-    for (size_t s = 0; s + 1 < points.size(); ++s) {
-      const auto& a = points[s];
-      const auto& b = points[s + 1];
-      for (int i = (s == 0 ? 0 : 1); i <= kSteps; ++i) {
-        const float t = static_cast<float>(i) / kSteps;
-        glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, t);
-        glm::vec3 heading = Engine::Bezier::Heading(a.position, a.tangent2, b.tangent, b.position, t);
-        glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), glm::normalize(heading))) * side;
-        p.y += height - 0.02f;
-        // Outer edge first on the left, inner first on the right: both strips face up.
-        const glm::vec3 inner = p + right * halfWidth, outer = p + right * (halfWidth + width);
-        positions.push_back(side < 0 ? outer : inner);
-        positions.push_back(side < 0 ? inner : outer);
-      }
-    }
-    for (auto i = first; i + 3 < positions.size(); i += 2) indices.insert(indices.end(), {i, i + 2, i + 1, i + 1, i + 2, i + 3});
+    ForEachCurveSample(points, [&](glm::vec3 p, const glm::vec3& unitRight) {
+      const glm::vec3 right = unitRight * side;
+      p.y += height - 0.02f;
+      // Outer edge first on the left, inner first on the right: both strips face up.
+      const glm::vec3 inner = p + right * halfWidth, outer = p + right * (halfWidth + width);
+      positions.push_back(side < 0 ? outer : inner);
+      positions.push_back(side < 0 ? inner : outer);
+    });
+    StripIndices(first, positions.size(), indices);
   }
   return Engine::Mesh::FromTriangles(positions, indices);
 }
