@@ -52,14 +52,6 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
   return nullptr;
 }
 
-void Scene::Invoke(Component& component, const char* hook, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (...) {
-    LogHookFailure(component, hook);
-  }
-}
-
 void Scene::LogHookFailure(Component& component, const char* hook) {
   try {
     throw;
@@ -195,12 +187,7 @@ void Scene::RunHook(RunList& list, const char* hookName, Call call) {
   // started yet (enabled during this frame's LateUpdate, say) waits.
   list.ForEach(_nextSequence, [&](Component& c) {
     if (!c._started || c.gameObject().IsDestroying()) return;
-    // The every-frame path: the call inline, not through Invoke's std::function.
-    try {
-      call(c);
-    } catch (...) {
-      LogHookFailure(c, hookName);
-    }
+    Invoke(c, hookName, [&] { call(c); });
   });
 }
 

@@ -88,10 +88,20 @@ class Scene {
   void DestroyEverything();
 
   /// Runs a hook of a component, logging (not passing on) an exception with the object's and the
-  /// component's names, as an engine does.
-  void Invoke(Component& component, const char* hook, const std::function<void()>& call);
+  /// component's names, as an engine does. Inline: every frame's hooks run through it.
+  template <typename Call>
+  void Invoke(Component& component, const char* hook, Call&& call) {
+    try {
+      call();
+    } catch (...) {
+      LogHookFailure(component, hook);
+    }
+  }
 
  private:
+  /// Logs the exception being handled, named after the hook (out of line, off the per-frame path).
+  void LogHookFailure(Component& component, const char* hook);
+
   friend class GameObject;
   friend class Component;
 
@@ -114,8 +124,6 @@ class Scene {
   void RunStarts();
   template <typename Call>
   void RunHook(RunList& list, const char* hookName, Call call);
-  /// Logs what a hook threw, as Invoke does (out of line, off the per-frame path).
-  void LogHookFailure(Component& component, const char* hook);
 
   Runtime& _runtime;
   std::string _name = "Main";
