@@ -55,17 +55,19 @@ TEST_F(HttpClientRuntimeTest, FramesAdvanceTransfersAndHoldRealTimeWhileInFlight
 
 // Headless frames run as fast as they can, except that game time never gets ahead of wall time
 // (by more than the frame that delivers an answer) while a transfer is in flight; the wait ends
-// with the transfer, not with the frame's whole step.
+// with the transfer, not with the frame's whole step. Both clocks are read from the last frame
+// before the transfer: its step is the one the first held frame is paced from, so wall time counts
+// from before it began and game time from after it ended.
 TEST_F(HttpClientRuntimeTest, HeadlessFramesKeepGameTimeWithinWallTimeWhileATransferIsInFlight) {
   for (const char* path : {"/ok", "/slow"}) {
     SCOPED_TRACE(path);
     Engine::Runtime runtime;
     Engine::FrameDriver driver(runtime, nullptr, 1.0 / 60.0);
-    driver.Step();  // pacing starts from a first frame
+    const auto wallStart = std::chrono::steady_clock::now();
+    driver.Step();
+    const double gameStart = runtime.clock().time();
     HttpRequest request("GET", server.Url(path));
     runtime.Service<HttpClient>().Send(request);
-    const double gameStart = runtime.clock().time();
-    const auto wallStart = std::chrono::steady_clock::now();
     int frames = 0;
     while (!request.isDone() && frames < 60 * 10) {
       driver.Step();
