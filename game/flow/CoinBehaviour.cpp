@@ -11,7 +11,14 @@ const int CoinBehaviour::Collect = Engine::Animator::StringToHash("Collect");
 void CoinBehaviour::Update() {
   Engine::MeshRenderer* mesh = CoinMesh.Get();
   if (!mesh) return;
-  mesh->transform().Rotate({0, 0, rotationSpeed * static_cast<float>(Engine::Time::deltaTime())});
+  const float degrees = rotationSpeed * static_cast<float>(Engine::Time::deltaTime());
+  if (degrees != _stepDegrees) {
+    _stepDegrees = degrees;
+    _step = glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, degrees)));
+  }
+  // The same turn Transform::Rotate makes, without building the quaternion again.
+  Engine::Transform& spun = mesh->transform();
+  spun.SetLocalRotation(spun.localRotation() * _step);
 }
 
 void CoinBehaviour::OnTriggerEnter(Engine::Collider&) {

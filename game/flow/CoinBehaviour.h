@@ -2,6 +2,8 @@
 // A coin on the track: it spins, and every trigger contact adds one to the level's coins and plays
 // its "Collect" clip (which takes it out of view).
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -21,4 +23,10 @@ class CoinBehaviour : public Engine::Component {
   void Update() override;
   /// Counts the coin (every contact counts; the coin stays a trigger).
   void OnTriggerEnter(Engine::Collider& other) override;
+
+ private:
+  // The turn of one frame, kept while the frame's spin angle stays the same (frames of a fixed
+  // step all turn by the same quaternion, so it is built once instead of every frame).
+  float _stepDegrees = 0.0f;
+  glm::quat _step{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -106,5 +106,8 @@ void LimbAppearenceBehaviour::RefreshProgressVisual(bool instant) {
   const glm::vec3 target(Progress);
   if (instant) t.SetLocalScale(target);
   const float factor = std::clamp(GrowSpeed * static_cast<float>(Engine::Time::deltaTime()), 0.0f, 1.0f);
-  t.SetLocalScale(glm::mix(t.localScale(), target, factor));
+  // Once grown (or shrunk) the scale stays put; writing it again would drop the world poses kept
+  // below the limb every frame.
+  const glm::vec3 next = glm::mix(t.localScale(), target, factor);
+  if (next != t.localScale()) t.SetLocalScale(next);
 }

@@ -59,7 +59,8 @@ bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3
 void EndBehaviour::LateUpdate() {
   const Character* player = ReferenceManager::player();
   const Engine::Collider* collider = player ? player->Collider.Get() : nullptr;
-  const Engine::BoxCollider* trigger = gameObject().GetComponent<Engine::BoxCollider>();
+  if (!_trigger) _trigger = gameObject().GetComponent<Engine::BoxCollider>();
+  const Engine::BoxCollider* trigger = _trigger.Get();
   if (!collider || !trigger || !trigger->isTrigger() || !trigger->isActiveAndEnabled()) return;
   const glm::vec3 now = collider->WorldCenter();
   MyGameManager* manager = ReferenceManager::myGameManager();

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/spline/Spline.h"
 #include "game/track/ChunkTemplate.h"
 
@@ -44,6 +45,8 @@ class EndBehaviour : public SplineChunkBehaviour {
 
  private:
   std::optional<glm::vec3> _lastPlayerCentre;
+  // The trigger box on this object, looked up again only once it is gone.
+  Engine::Ref<Engine::BoxCollider> _trigger;
 };
 
 /// Whether the segment from `from` to `to`, thickened by `radius`, meets the box of half size

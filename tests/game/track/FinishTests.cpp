@@ -8,6 +8,7 @@
 
 #include "../support/GameFixture.h"
 #include "engine/breakable/BreakableManager.h"
+#include "engine/core/Time.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -226,6 +227,16 @@ TEST_F(FinishTest, ACoinCountsEveryTriggerContactSpinsAndPlaysItsCollectClip) {
   const glm::quat spin0 = coin.CoinMesh->transform().localRotation();
   sim.RunSeconds(0.25);
   EXPECT_GT(glm::angle(coin.CoinMesh->transform().localRotation() * glm::inverse(spin0)), 0.5f);  // ~45 degrees
+  // Each frame turns it by the frame's own angle about its z axis, a new speed included.
+  for (float speed : {180.0f, 90.0f, -30.0f}) {
+    coin.rotationSpeed = speed;
+    const glm::quat before = coin.CoinMesh->transform().localRotation();
+    sim.Step();
+    const float degrees = speed * static_cast<float>(Engine::Time::deltaTime());
+    const glm::quat expected = glm::normalize(before * glm::quat(glm::radians(glm::vec3(0, 0, degrees))));
+    EXPECT_EQ(coin.CoinMesh->transform().localRotation(), expected) << speed;
+  }
+  coin.rotationSpeed = 180.0f;
 
   Engine::Haptics::Current().ClearPlayed();
   Engine::GameObject& runner = Runner("Untagged");
