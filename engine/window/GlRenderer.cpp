@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/window/GlProgram.h"
+#include "engine/window/SdlLibrary.h"
 #include "engine/window/SpriteTextures.h"
 #include "engine/window/TextTextures.h"
 
@@ -133,40 +132,43 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
     error = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no video: ") + SDL_GetError();
+  _sdl = LoadSdl(error);
+  if (!_sdl) return false;
+  const SdlLibrary& sdl = *_sdl;
+  if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no video: ") + sdl.GetError();
     return false;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl.GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "offscreen") == 0 && !AskedForOffscreen()) {
     error = "no display (SDL chose its offscreen driver)";
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl.GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl.GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  sdl.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  sdl.GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl.GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  _window = sdl.CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(options.width, 1), std::max(options.height, 1), flags);
   if (!_window) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + sdl.GetError();
     return false;
   }
-  _context = SDL_GL_CreateContext(_window);
+  _context = sdl.GL_CreateContext(_window);
   if (!_context) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no OpenGL 3.3 core context: ") + sdl.GetError();
     return false;
   }
   if (epoxy_gl_version() < 33) {
     error = "OpenGL " + std::to_string(epoxy_gl_version()) + " is older than 3.3";
     return false;
   }
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  if (TTF_Init() != 0) {
-    error = std::string("no text: ") + TTF_GetError();
+  sdl.GL_SetSwapInterval(options.vsync ? 1 : 0);
+  if (sdl.TTF_Init() != 0) {
+    error = std::string("no text: ") + sdl.GetError();
     return false;
   }
   _ttfStarted = true;
@@ -193,6 +195,8 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
+  if (!_sdl) return;  // nothing of SDL was started
+  const SdlLibrary& sdl = *_sdl;
   if (_context) {
     _texts.reset();
     _sprites.reset();
@@ -205,33 +209,33 @@ GlRenderer::~GlRenderer() {
     if (_streamVbo) glDeleteBuffers(1, &_streamVbo);
     _litProgram.reset();
     _colorProgram.reset();
-    SDL_GL_DeleteContext(_context);
+    sdl.GL_DeleteContext(_context);
   }
-  if (_ttfStarted) TTF_Quit();
-  if (_window) SDL_DestroyWindow(_window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (_ttfStarted) sdl.TTF_Quit();
+  if (_window) sdl.DestroyWindow(_window);
+  sdl.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 glm::ivec2 GlRenderer::size() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(_window, &w, &h);
+  _sdl->GL_GetDrawableSize(_window, &w, &h);
   return {w, h};
 }
 
 glm::ivec2 GlRenderer::windowSize() const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(_window, &w, &h);
+  _sdl->GetWindowSize(_window, &w, &h);
   return {w, h};
 }
 
 std::string GlRenderer::videoDriver() const {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = _sdl->GetCurrentVideoDriver();
   return driver ? driver : "";
 }
 
 void GlRenderer::Render(Runtime& runtime) {
   Draw(runtime);
-  SDL_GL_SwapWindow(_window);
+  _sdl->GL_SwapWindow(_window);
 }
 
 bool GlRenderer::Capture(Runtime& runtime, PixelImage& out) {

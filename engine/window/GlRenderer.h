@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace Engine {
 
 class GlProgram;
+struct SdlLibrary;
 class SpriteTextures;
 class TextTextures;
 
@@ -76,6 +77,7 @@ class GlRenderer : public Renderer {
   void DrawColored(const std::vector<ColorVertex>& vertices, unsigned mode, const glm::mat4& viewProjection,
                    unsigned texture = 0);
 
+  const SdlLibrary* _sdl = nullptr;  // set once the SDL libraries are open
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
   bool _ttfStarted = false;

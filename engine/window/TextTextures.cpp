@@ -4,10 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include "engine/log/Log.h"
+#include "engine/window/SdlLibrary.h"
 
 namespace Engine {
 namespace {
@@ -26,16 +24,16 @@ TextTextures::TextTextures(std::string fontPath) : _fontPath(std::move(fontPath)
 
 TextTextures::~TextTextures() {
   for (auto& [key, entry] : _entries) glDeleteTextures(1, &entry.texture.texture);
-  for (auto& [size, font] : _fonts) TTF_CloseFont(font);
+  for (auto& [size, font] : _fonts) Sdl().TTF_CloseFont(font);
 }
 
 TTF_Font* TextTextures::Font(int pixelSize) {
   if (_fontMissing) return nullptr;
   auto it = _fonts.find(pixelSize);
   if (it != _fonts.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(_fontPath.c_str(), pixelSize);
+  TTF_Font* font = Sdl().TTF_OpenFont(_fontPath.c_str(), pixelSize);
   if (!font) {
-    Log::Warning("Cannot open the font " + _fontPath + " (" + TTF_GetError() + "): text is not drawn");
+    Log::Warning("Cannot open the font " + _fontPath + " (" + Sdl().GetError() + "): text is not drawn");
     _fontMissing = true;
     return nullptr;
   }
@@ -45,7 +43,7 @@ TTF_Font* TextTextures::Font(int pixelSize) {
 
 int TextTextures::LineSkip(int pixelSize) {
   TTF_Font* font = Font(pixelSize);
-  return font ? TTF_FontLineSkip(font) : pixelSize;
+  return font ? Sdl().TTF_FontLineSkip(font) : pixelSize;
 }
 
 const TextTexture& TextTextures::Get(const std::string& text, int pixelSize, const Color& color) {
@@ -60,11 +58,11 @@ const TextTexture& TextTextures::Get(const std::string& text, int pixelSize, con
   const std::uint32_t packed = std::get<2>(key);
   SDL_Color sdlColor{static_cast<Uint8>(packed >> 24), static_cast<Uint8>(packed >> 16), static_cast<Uint8>(packed >> 8),
                      static_cast<Uint8>(packed)};
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), sdlColor);
+  SDL_Surface* rendered = Sdl().TTF_RenderUTF8_Blended(font, text.c_str(), sdlColor);
   if (!rendered) return _empty;
   // Byte order R, G, B, A in memory, whatever the machine's endianness: what GL_RGBA reads.
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(rendered);
+  SDL_Surface* rgba = Sdl().ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
+  Sdl().FreeSurface(rendered);
   if (!rgba) return _empty;
   Entry entry;
   entry.texture.width = rgba->w;
@@ -80,7 +78,7 @@ const TextTexture& TextTextures::Get(const std::string& text, int pixelSize, con
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  SDL_FreeSurface(rgba);
+  Sdl().FreeSurface(rgba);
   return _entries.emplace(std::move(key), entry).first->second.texture;
 }
 

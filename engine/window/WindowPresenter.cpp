@@ -1,21 +1,20 @@
 #include "engine/window/WindowPresenter.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdlib>
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/window/SdlInput.h"
+#include "engine/window/SdlLibrary.h"
 
 namespace Engine {
 namespace {
 
 float DisplayDpi(SDL_Window* window) {
   float ddpi = 0, hdpi = 0, vdpi = 0;
-  int display = SDL_GetWindowDisplayIndex(window);
-  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && ddpi > 0) return ddpi;
+  int display = Sdl().GetWindowDisplayIndex(window);
+  if (display >= 0 && Sdl().GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && ddpi > 0) return ddpi;
   return 0.0f;
 }
 
@@ -40,7 +39,7 @@ bool WindowPresenter::PumpEvents() {
   SdlInputGeometry geometry{_renderer->windowSize(), _renderer->size()};
   SDL_Event event;
   bool open = true;
-  while (SDL_PollEvent(&event)) {
+  while (Sdl().PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
       open = false;
     } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {

@@ -36,6 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"MonsterRunHeadless", std::string(ORV_MONSTER_RUN_BINARY) + " --headless", "monster-run:", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run without a window never maps SDL (nor the libraries it brings); the loader's own trace of
+// the files it opens shows it.
+TEST(HeadlessRunTest, AHeadlessRunNeverLoadsTheWindowLibraries) {
+  TempFolder data("render-headless");
+  ProgramRun run = RunProgram("LD_DEBUG=files " + kNoDisplay + ORV_MONSTER_RUN_BINARY + " --headless --seconds 1 --data-dir " +
+                              data.Path().string());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(run.Printed("file=libcurl")) << "the loader printed no trace:\n" << run.output;
+  EXPECT_FALSE(run.Printed("libSDL2")) << run.output;
+}
+
 // With no display a screenshot is rendered offscreen; when even that cannot be had, the run fails
 // saying so instead of exiting as if the picture had been written.
 TEST(HeadlessRunTest, AHeadlessScreenshotIsRenderedOffscreenOrIsAnError) {
