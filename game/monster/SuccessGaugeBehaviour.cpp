@@ -19,16 +19,18 @@ float SuccessGaugeBehaviour::goodLimbMulti(LimbType type) const {
 
 float SuccessGaugeBehaviour::CalculateProgress() const {
   const MonsterApearenceBehaviour* monster = player();
-  if (!monster) return 0.0f;
+  // Looked up once: the gauge sums every slot each frame.
+  const MyGameManager* manager = ReferenceManager::myGameManager();
+  if (!monster || !manager) return 0.0f;
   float sum = 0.0f;
   auto add = [&](const auto& list) {
     for (const auto& slot : list)
-      if (slot) sum += slot->Progress * goodLimbMulti(slot->currentType);
+      if (slot) sum += slot->Progress * (manager->IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
   };
   add(monster->fullyGrowedArms);
   add(monster->fullyGrowedLegs);
   add(monster->currentGrowingLimbs);
-  return sum / static_cast<float>(maxArms() + maxLegs());
+  return sum / static_cast<float>(manager->CurrentLevel.MaxArms + manager->CurrentLevel.MaxLegs);
 }
 
 void SuccessGaugeBehaviour::UpdateVisual(float progress) {
