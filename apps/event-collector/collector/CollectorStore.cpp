@@ -22,8 +22,6 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO counters (name, value) VALUES ('repeats_dropped', 0);";
 
-// An event's identity: the device sends a batch again when its answer was lost, and the copy must
-// not be stored twice. Absent fields take part as null.
 // An event's identity: its whole content (installation id, time stamp, type, value and every other
 // field). A batch sent again after a lost answer repeats its events byte for byte; two distinct events
 // that share a time stamp, type and value but differ in a field are both kept.
