@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -119,13 +120,44 @@ struct PhysicsWorld::Scratch {
   std::vector<Ref<Component>> receivers;  // of the delivery under way
 };
 
+/// Bullet's discrete world, stepping exactly as Bullet does, minus the work whose result is known
+/// without doing it (PhysicsBulletWorld.cpp):
+/// - a sleeping dynamic body at rest (Bullet clears a sleeper's velocities every step) is neither
+///   damped nor predicted: damping leaves zero velocities as they are, and the predicted pose,
+///   which only a bounding box update reads, is made when one is asked for (`RefreshAabb`);
+/// - the per-step walks Bullet makes over every collision object (kinematic poses, bounding boxes)
+///   go over the non-static bodies only, in the same order: static objects neither move nor wake;
+/// - without continuous collision on a body, no predictive contacts are looked for.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// Refreshes one object's bounding box in the broadphase as Bullet's own step would.
+  void RefreshAabb(btCollisionObject& object);
+  /// Drops a deferred prediction: the body's interpolation pose was just set.
+  static void PoseSet(btRigidBody& body) { body.setUserIndex2(kPredicted); }
+  /// Bullet's bounding box update of the active objects (also run before queries).
+  void updateAabbs() override;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+  void saveKinematicState(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+
+ private:
+  // A dynamic body's user index 2: whether its interpolation pose holds the last step's prediction.
+  static constexpr int kPredicted = -1;  // Bullet's default
+  static constexpr int kPredictionDeferred = 1;
+  btScalar _lastStep = 0;
+  btAlignedObjectArray<btCollisionObject*> _active;  // of the bounding box update under way
+};
+
 /// One deterministic Bullet setup: default configuration, dynamic AABB tree, sequential impulses.
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   /// Adds a body with the filter of its kind; its flags must be final (re-add it when they change).
   void Add(btRigidBody& body) {

@@ -264,6 +264,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   btTransform pose = ToBt(bodyPosition, bodyRotation);
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
+  SteppedWorld::PoseSet(body);
   b._handle->motion.target = pose;
   b._holdsWrittenPose = false;
   b._syncedPosition = bodyPosition;
@@ -383,6 +384,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
         btTransform pose = ToBt(p, r);
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
+        SteppedWorld::PoseSet(body);
         body.activate(true);
       }
       b._syncedPosition = p;
@@ -404,7 +406,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     }
     // Bullet refreshes the bounds of awake objects only: a sleeping body's new shape must be found
     // where it now is by rays and by what comes near it.
-    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.updateSingleAabb(&body);
+    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.RefreshAabb(body);
   }
 }
 
