@@ -66,10 +66,13 @@ void SteppedWorld::updateAabbs() {
   _active.resize(0);
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
     if (m_nonStaticRigidBodies[i]->isActive()) _active.push_back(m_nonStaticRigidBodies[i]);
-  if (_active.size() > 1)
-    std::sort(&_active[0], &_active[0] + _active.size(), [](const btCollisionObject* x, const btCollisionObject* y) {
+  // Usually already in that order (only removals that move the last object reorder the lists).
+  auto byIndex = [](const btCollisionObject* x, const btCollisionObject* y) {
     return x->getWorldArrayIndex() < y->getWorldArrayIndex();
-  });
+  };
+  btCollisionObject** first = _active.size() > 0 ? &_active[0] : nullptr;
+  btCollisionObject** last = first + _active.size();
+  if (!std::is_sorted(first, last, byIndex)) std::sort(first, last, byIndex);
   // A body woken since the last step may still owe the prediction it skipped asleep.
   for (int i = 0; i < _active.size(); ++i) RefreshAabb(*_active[i]);
 }
