@@ -123,9 +123,10 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) { ApplyBodySettings(b); }
 // ---- binding colliders to bodies ------------------------------------------------------------
 
 Rigidbody* PhysicsWorld::FindAttachedBody(const Collider& c) const {
+  // Walks the components in place: a rebind looks at every collider, and most levels hold no body.
   for (const Transform* t = &c.transform(); t; t = t->parent())
-    for (Rigidbody* b : t->gameObject().GetComponents<Rigidbody>())
-      if (b->_world == this) return b;
+    for (const auto& component : t->gameObject().components())
+      if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->_world == this) return b;
   return nullptr;
 }
 
