@@ -157,7 +157,8 @@ void PhysicsWorld::Rebind() {
   for (Collider* c : _colliders) {
     Rigidbody* body = FindAttachedBody(*c);
     bool member = body && !c->_isTrigger;
-    bool standaloneOk = !member && c->_standalone && IsTriggerObject(c->_standalone->body.get()) == c->_isTrigger;
+    bool standaloneOk = !member && c->_standalone && IsTriggerObject(c->_standalone->body.get()) == c->_isTrigger &&
+                        PairFilter::SkipsStatic(*c->_standalone->body) == (c->_isTrigger && !c->_meetsStatic);
     if (c->_attached == body && ((member && c->_inCompound) || standaloneOk)) continue;
     Detach(*c);
     c->_attached = body;
@@ -188,6 +189,7 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
   btRigidBody& body = *handle->body;
   body.setUserPointer(&c);
   body.setUserIndex(kOwnerCollider);
+  body.setUserIndex3(c._meetsStatic ? -1 : PairFilter::kWithoutStatic);
   body.setWorldTransform(handle->motion.target);
   body.setInterpolationWorldTransform(handle->motion.target);
   c._standalone = std::move(handle);
