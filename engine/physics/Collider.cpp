@@ -16,6 +16,12 @@ void Collider::SetIsTrigger(bool trigger) {
   if (_world) _world->BindingChanged();
 }
 
+void Collider::SetMeetsStatic(bool meets) {
+  if (_meetsStatic == meets) return;
+  _meetsStatic = meets;
+  if (_world) _world->BindingChanged();  // its object re-enters Bullet with the other kind
+}
+
 void Collider::SetCenter(const glm::vec3& center) {
   _center = center;
   MarkShapeDirty();

@@ -27,6 +27,11 @@ class Collider : public Component {
   /// A trigger reports OnTriggerEnter/Exit and lets bodies pass; may be switched at run time.
   bool isTrigger() const { return _isTrigger; }
   void SetIsTrigger(bool trigger);
+  /// Whether this trigger meets static solid colliders (those without a body that their transform
+  /// has never moved). Default true. A moving trigger that looks only for bodies and other triggers
+  /// turns it off, so that the ground it runs over costs no narrow phase each step. Solids ignore it.
+  bool meetsStatic() const { return _meetsStatic; }
+  void SetMeetsStatic(bool meets);
   /// Centre of the shape in the object's local space (scaled with it). Default (0, 0, 0).
   const glm::vec3& center() const { return _center; }
   void SetCenter(const glm::vec3& center);
@@ -48,6 +53,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
 
   bool _isTrigger = false;
+  bool _meetsStatic = true;
   glm::vec3 _center{0.0f};
 
   // Kept by the world while the collider is registered.

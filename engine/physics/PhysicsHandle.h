@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -58,7 +59,8 @@ inline bool IsTriggerObject(const btCollisionObject* o) {
 /// Pairs worth a narrow phase. A collider without a body stays static until its transform first
 /// moves it; then it becomes kinematic. Triggers meet anything when one side is not static (a
 /// moved trigger through a standing one counts; a coin resting on the floor does not); solids meet
-/// when one side is dynamic.
+/// when one side is dynamic. A trigger that does not meet static solids (`Collider::meetsStatic`)
+/// has a kind of its own, which static solids leave out.
 ///
 /// The rule is told to Bullet as a collision filter group (the object's kind) and mask (the kinds
 /// it meets), so the broadphase decides from its own proxies without calling back. The kinds leave
@@ -71,28 +73,41 @@ struct PairFilter {
     kKinematicSolid = 1 << 8,
     kStaticTrigger = 1 << 9,
     kMovingTrigger = 1 << 10,
+    kMovingTriggerWithoutStatic = 1 << 11,
   };
+  /// A trigger's user index 3 when it does not meet static solids.
+  static constexpr int kWithoutStatic = 1;
+  static bool SkipsStatic(const btCollisionObject& o) {
+    return IsTriggerObject(&o) && o.getUserIndex3() == kWithoutStatic;
+  }
   /// The kind of a collision object, from its flags as they are when it enters the world.
   static int GroupOf(const btCollisionObject& o) {
-    if (IsTriggerObject(&o)) return o.isStaticObject() ? kStaticTrigger : kMovingTrigger;
+    if (IsTriggerObject(&o)) {
+      if (o.isStaticObject()) return kStaticTrigger;
+      return SkipsStatic(o) ? kMovingTriggerWithoutStatic : kMovingTrigger;
+    }
     if (o.isStaticObject()) return kStaticSolid;
     return o.isKinematicObject() ? kKinematicSolid : kDynamicSolid;
   }
   /// The kinds an object of kind `group` meets (a symmetric relation), plus the query bit.
   static int MaskOf(int group) {
-    constexpr int all = kDynamicSolid | kStaticSolid | kKinematicSolid | kStaticTrigger | kMovingTrigger;
+    constexpr int moving = kMovingTrigger | kMovingTriggerWithoutStatic;
+    constexpr int all = kDynamicSolid | kStaticSolid | kKinematicSolid | kStaticTrigger | moving;
     int meets = 0;
     switch (group) {
       case kDynamicSolid: meets = all; break;
       case kStaticSolid: meets = kDynamicSolid | kMovingTrigger; break;
-      case kKinematicSolid: meets = kDynamicSolid | kStaticTrigger | kMovingTrigger; break;
-      case kStaticTrigger: meets = kDynamicSolid | kKinematicSolid | kMovingTrigger; break;
+      case kKinematicSolid: meets = kDynamicSolid | kStaticTrigger | moving; break;
+      case kStaticTrigger: meets = kDynamicSolid | kKinematicSolid | moving; break;
       case kMovingTrigger: meets = all; break;
+      case kMovingTriggerWithoutStatic: meets = all & ~kStaticSolid; break;
     }
     return meets | btBroadphaseProxy::DefaultFilter;
   }
   /// The rule itself, as read from two objects' flags (what the groups and masks encode).
   static bool Meet(const btCollisionObject& o0, const btCollisionObject& o1) {
+    auto staticSolid = [](const btCollisionObject& o) { return o.isStaticObject() && !IsTriggerObject(&o); };
+    if ((SkipsStatic(o0) && staticSolid(o1)) || (SkipsStatic(o1) && staticSolid(o0))) return false;
     if (IsTriggerObject(&o0) || IsTriggerObject(&o1)) return !o0.isStaticObject() || !o1.isStaticObject();
     return !o0.isStaticOrKinematicObject() || !o1.isStaticOrKinematicObject();
   }
@@ -119,13 +134,44 @@ struct PhysicsWorld::Scratch {
   std::vector<Ref<Component>> receivers;  // of the delivery under way
 };
 
+/// Bullet's discrete world, stepping exactly as Bullet does, minus the work whose result is known
+/// without doing it (PhysicsBulletWorld.cpp):
+/// - a sleeping dynamic body at rest (Bullet clears a sleeper's velocities every step) is neither
+///   damped nor predicted: damping leaves zero velocities as they are, and the predicted pose,
+///   which only a bounding box update reads, is made when one is asked for (`RefreshAabb`);
+/// - the per-step walks Bullet makes over every collision object (kinematic poses, bounding boxes)
+///   go over the non-static bodies only, in the same order: static objects neither move nor wake;
+/// - without continuous collision on a body, no predictive contacts are looked for.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// Refreshes one object's bounding box in the broadphase as Bullet's own step would.
+  void RefreshAabb(btCollisionObject& object);
+  /// Drops a deferred prediction: the body's interpolation pose was just set.
+  static void PoseSet(btRigidBody& body) { body.setUserIndex2(kPredicted); }
+  /// Bullet's bounding box update of the active objects (also run before queries).
+  void updateAabbs() override;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+  void saveKinematicState(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+
+ private:
+  // A dynamic body's user index 2: whether its interpolation pose holds the last step's prediction.
+  static constexpr int kPredicted = -1;  // Bullet's default
+  static constexpr int kPredictionDeferred = 1;
+  btScalar _lastStep = 0;
+  btAlignedObjectArray<btCollisionObject*> _active;  // of the bounding box update under way
+};
+
 /// One deterministic Bullet setup: default configuration, dynamic AABB tree, sequential impulses.
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
   /// Adds a body with the filter of its kind; its flags must be final (re-add it when they change).
   void Add(btRigidBody& body) {

@@ -123,9 +123,10 @@ void PhysicsWorld::BodyChanged(Rigidbody& b) { ApplyBodySettings(b); }
 // ---- binding colliders to bodies ------------------------------------------------------------
 
 Rigidbody* PhysicsWorld::FindAttachedBody(const Collider& c) const {
+  // Walks the components in place: a rebind looks at every collider, and most levels hold no body.
   for (const Transform* t = &c.transform(); t; t = t->parent())
-    for (Rigidbody* b : t->gameObject().GetComponents<Rigidbody>())
-      if (b->_world == this) return b;
+    for (const auto& component : t->gameObject().components())
+      if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->_world == this) return b;
   return nullptr;
 }
 
@@ -156,7 +157,8 @@ void PhysicsWorld::Rebind() {
   for (Collider* c : _colliders) {
     Rigidbody* body = FindAttachedBody(*c);
     bool member = body && !c->_isTrigger;
-    bool standaloneOk = !member && c->_standalone && IsTriggerObject(c->_standalone->body.get()) == c->_isTrigger;
+    bool standaloneOk = !member && c->_standalone && IsTriggerObject(c->_standalone->body.get()) == c->_isTrigger &&
+                        PairFilter::SkipsStatic(*c->_standalone->body) == (c->_isTrigger && !c->_meetsStatic);
     if (c->_attached == body && ((member && c->_inCompound) || standaloneOk)) continue;
     Detach(*c);
     c->_attached = body;
@@ -187,6 +189,7 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
   btRigidBody& body = *handle->body;
   body.setUserPointer(&c);
   body.setUserIndex(kOwnerCollider);
+  body.setUserIndex3(c._meetsStatic ? -1 : PairFilter::kWithoutStatic);
   body.setWorldTransform(handle->motion.target);
   body.setInterpolationWorldTransform(handle->motion.target);
   c._standalone = std::move(handle);
@@ -264,6 +267,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   btTransform pose = ToBt(bodyPosition, bodyRotation);
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
+  SteppedWorld::PoseSet(body);
   b._handle->motion.target = pose;
   b._holdsWrittenPose = false;
   b._syncedPosition = bodyPosition;
@@ -383,6 +387,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
         btTransform pose = ToBt(p, r);
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
+        SteppedWorld::PoseSet(body);
         body.activate(true);
       }
       b._syncedPosition = p;
@@ -404,7 +409,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     }
     // Bullet refreshes the bounds of awake objects only: a sleeping body's new shape must be found
     // where it now is by rays and by what comes near it.
-    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.updateSingleAabb(&body);
+    if (reshaped && !body.isActive() && b._inWorld) _bullet->world.RefreshAabb(body);
   }
 }
 

@@ -118,6 +118,74 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TransformMovedPass,
                                            PassCase{"SolidThroughSolidWithoutBodies", false, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A moving trigger told not to meet static solids passes through each kind of standing collider:
+// only the static solid goes unreported.
+struct StandingCase {
+  const char* name;
+  bool trigger;
+  int body;  // 0 none, 1 dynamic (without gravity), 2 kinematic
+  bool metWithoutStatic;
+};
+void PrintTo(const StandingCase& c, std::ostream* os) { *os << c.name; }
+
+class TriggerWithoutStatic : public ContactsTest, public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(TriggerWithoutStatic, PassesThroughStanding) {
+  const StandingCase& c = GetParam();
+  for (bool meetsStatic : {true, false}) {
+    SCOPED_TRACE(meetsStatic ? "meets static" : "without static");
+    Testing::Simulation run;
+    GameObject& standing = MakeBox(run.scene(), "Standing", {5, 0, 0}, {1, 1, 1}, c.trigger);
+    if (c.body != 0) {
+      auto& body = standing.AddComponent<Rigidbody>();
+      body.SetUseGravity(false);
+      body.SetIsKinematic(c.body == 2);
+    }
+    GameObject& player = run.scene().CreateGameObject("Player");
+    auto& sphere = player.AddComponent<SphereCollider>();
+    sphere.SetIsTrigger(true);
+    sphere.SetMeetsStatic(meetsStatic);
+    player.AddComponent<Mover>().velocity = {5, 0, 0};
+    auto& playerLog = player.AddComponent<ContactRecorder>();
+    auto& standingLog = standing.AddComponent<ContactRecorder>();
+
+    run.RunSeconds(2.5);  // from x = 0 to x = 12.5, through the standing box
+    const int expected = meetsStatic || c.metWithoutStatic ? 1 : 0;
+    const Events passed{"TriggerEnter Standing", "TriggerExit Standing"};
+    EXPECT_EQ(playerLog.events, expected ? passed : Events{});
+    EXPECT_EQ(Count(standingLog.events, "TriggerEnter Player"), expected);
+    EXPECT_EQ(Count(standingLog.events, "TriggerExit Player"), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TriggerWithoutStatic,
+                         ::testing::Values(StandingCase{"StaticSolid", false, 0, false},
+                                           StandingCase{"StaticTrigger", true, 0, true},
+                                           StandingCase{"DynamicBody", false, 1, true},
+                                           StandingCase{"KinematicBody", false, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactsTest, TurningMeetsStaticOffWhileInsideEndsTheOverlapAndOnAgainBeginsIt) {
+  GameObject& floor = MakeBox(scene, "Floor", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject& player = scene.CreateGameObject("Player");
+  player.transform().SetPosition({0, 0.3f, 0});
+  auto& sphere = player.AddComponent<SphereCollider>();
+  sphere.SetIsTrigger(true);
+  player.AddComponent<Mover>().velocity = {0.5f, 0, 0};  // moving: a trigger that meets static ones
+  auto& playerLog = player.AddComponent<ContactRecorder>();
+  auto& floorLog = floor.AddComponent<ContactRecorder>();
+
+  RunSteps(sim, 10);
+  EXPECT_EQ(playerLog.events, Events{"TriggerEnter Floor"});
+  sphere.SetMeetsStatic(false);
+  RunSteps(sim, 10);
+  EXPECT_EQ(playerLog.events, (Events{"TriggerEnter Floor", "TriggerExit Floor"}));
+  EXPECT_EQ(floorLog.events, (Events{"TriggerEnter Player", "TriggerExit Player"}));
+  sphere.SetMeetsStatic(true);
+  RunSteps(sim, 10);
+  EXPECT_EQ(playerLog.events, (Events{"TriggerEnter Floor", "TriggerExit Floor", "TriggerEnter Floor"}));
+}
+
 TEST_F(ContactsTest, SwitchingTriggerAndSolidAtRunTimeChangesWhatHappens) {
   MakeBox(scene, "Ground", {0, -10.5f, 0}, {10, 1, 10});
   GameObject& shelf = MakeBox(scene, "Shelf", {0, -0.5f, 0}, {4, 1, 4}, true);
