@@ -198,6 +198,8 @@ Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::S
   collider.SetRadius(0.6f);
   collider.SetCenter({0, 0.6f, 0});
   collider.SetIsTrigger(true);
+  // It looks for coins, doors, pickups, blocks and the finish, never for the ground it runs on.
+  collider.SetMeetsStatic(false);
   auto& body = playerObject.AddComponent<Engine::Rigidbody>();
   body.SetIsKinematic(true);
   Engine::GameObject& monsterObject = scene.CreateGameObject("Monster", &playerObject.transform());
