@@ -103,7 +103,7 @@ void LimbSkeleton::Solve() {
     same = same && _joints[i] == _solved.joints[i];
   }
   if (same) {
-    RecordLinks();  // what changed left the joints where they were
+    RecordLinks();  // whatever changed left the joints where they were
     return;
   }
   if (n == 3) SolveTwoBone(_joints, goal);
@@ -111,7 +111,8 @@ void LimbSkeleton::Solve() {
   Pose(_chain, _joints);
   _solved.joints.clear();
   for (Transform* t : _chain) _solved.joints.push_back(t->position());
-  RecordLinks();
+  // Recorded once the chain is found standing as posed: a moving chain never needs them.
+  _links.clear();
   _solved.goal = goal;
   _solved.bend = bendDirection;
   _solved.iterations = iterations;

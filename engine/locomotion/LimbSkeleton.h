@@ -69,8 +69,8 @@ class LimbSkeleton : public Component {
   };
   bool _hasSolved = false;
   Solved _solved;
-  // The joints' paths to the root as they stood when _solved.joints was read: each joint, then its
-  // ancestors up to the root or to an earlier joint.
+  // The joints' paths to the root as they stood when a solve last found the joints as posed (empty
+  // until then): each joint, then its ancestors up to the root or to an earlier joint.
   struct Link {
     const Transform* at;
     float local[10];  // position, rotation, scale
