@@ -146,6 +146,7 @@ void LimbSkeleton::RecordLinks() {
     for (const Transform* t = _chain[i]; t; t = t->parent()) {
       Link& link = _links.emplace_back();
       link.at = t;
+      link.parent = t->parent();
       ReadLocal(*t, link.local);
       if (IsEarlierJoint(t->parent(), _chain, i)) break;
     }
@@ -159,7 +160,8 @@ bool LimbSkeleton::LinksUnchanged() const {
     for (const Transform* t = _chain[i]; t; t = t->parent()) {
       if (k == _links.size()) return false;
       const Link& link = _links[k++];
-      if (link.at != t) return false;
+      // The parent too: a walk that stops at an earlier joint would not see being hung under another.
+      if (link.at != t || link.parent != t->parent()) return false;
       float local[10];
       ReadLocal(*t, local);
       if (std::memcmp(local, link.local, sizeof local) != 0) return false;

@@ -70,9 +70,11 @@ class LimbSkeleton : public Component {
   bool _hasSolved = false;
   Solved _solved;
   // The joints' paths to the root as they stood when a solve last found the joints as posed (empty
-  // until then): each joint, then its ancestors up to the root or to an earlier joint.
+  // until then): each joint, then its ancestors up to the root or to an earlier joint, each with
+  // its parent.
   struct Link {
     const Transform* at;
+    const Transform* parent;
     float local[10];  // position, rotation, scale
   };
   std::vector<Link> _links;

@@ -195,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                       j[2]->transform().SetParent(&root.transform(), false);  // keeps its local pose: moves
                     },
                     {0, 0.4f, 0}},
+        Disturbance{"FootParentedToTheHip", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) { j[2]->transform().SetParent(&j[0]->transform(), false); },
+                    {0, 0.4f, 0}},
         Disturbance{"LengthsMeasuredAgain", 2,
                     [](GameObject&, const auto&, LimbSkeleton& s) { s.RecalculateLengths(); },
                     {0, 0.4f, 0}}),
