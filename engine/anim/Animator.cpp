@@ -128,24 +128,25 @@ void Animator::Start() {
 }
 
 void Animator::Update() {
-  const std::string* next = nullptr;
   // Most frames have no trigger set: then no name is hashed.
-  for (auto& [trigger, clip] : _controller.triggerToClip) {
-    if (_triggers.empty()) break;
-    if (_triggers.erase(StringToHash(trigger))) {
-      next = &clip;
-      break;
-    }
-  }
-  if (!next && !_triggers.empty()) {
-    for (const AnimationClip& clip : _controller.clips) {
-      if (_triggers.erase(StringToHash(clip.name))) {
-        next = &clip.name;
+  if (!_triggers.empty()) {
+    const std::string* next = nullptr;
+    for (auto& [trigger, clip] : _controller.triggerToClip) {
+      if (_triggers.erase(StringToHash(trigger))) {
+        next = &clip;
         break;
       }
     }
+    if (!next && !_triggers.empty()) {
+      for (const AnimationClip& clip : _controller.clips) {
+        if (_triggers.erase(StringToHash(clip.name))) {
+          next = &clip.name;
+          break;
+        }
+      }
+    }
+    if (next) Play(*next);
   }
-  if (next) Play(*next);
   Advance(Time::deltaTime() * speed);
 }
 
@@ -167,31 +168,33 @@ void Animator::Advance(double seconds) {
   const double length = clip.length;
   double from = _time;
   double to = _time + seconds;
+  // Most clips (an idle state) have no events: then the laps are counted without a call.
+  const bool events = !clip.events.empty();
   if (!clip.loop) {
     const bool ends = to >= length;
-    FireEvents(clip, from, ends ? length : to, ends);
+    if (events) FireEvents(clip, from, ends ? length : to, ends);
     if (_plays != plays) return;  // an event started another clip (or this one again)
     if (!ends) {
       _time = to;
-      Pose(static_cast<std::size_t>(index), _time);
+      PoseTargets(static_cast<std::size_t>(index), _time);
       return;
     }
-    Pose(static_cast<std::size_t>(index), length);
+    PoseTargets(static_cast<std::size_t>(index), length);
     Play(_controller.defaultClip);
     return;
   }
   int laps = 0;
   while (to >= length) {
-    FireEvents(clip, from, length, true);
+    if (events) FireEvents(clip, from, length, true);
     if (_plays != plays) return;
     to -= length;
     from = 0;
     if (++laps == kMaxLapsPerStep) to = std::fmod(to, length);
   }
-  FireEvents(clip, from, to, false);
+  if (events) FireEvents(clip, from, to, false);
   if (_plays != plays) return;
   _time = to;
-  Pose(static_cast<std::size_t>(index), _time);
+  PoseTargets(static_cast<std::size_t>(index), _time);
 }
 
 void Animator::FireEvents(const AnimationClip& clip, double from, double to, bool includeEnd) {

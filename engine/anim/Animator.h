@@ -82,6 +82,11 @@ class Animator : public Component {
   void FireEvents(const AnimationClip& clip, double from, double to, bool includeEnd);
   void Fire(const std::string& functionName);
   void Pose(std::size_t clipIndex, double time);
+  /// Pose, without a call for a clip that moves nothing (most frames of most animators idle so).
+  void PoseTargets(std::size_t clipIndex, double time) {
+    if (_targets[clipIndex].empty()) _captureBase = false;
+    else Pose(clipIndex, time);
+  }
   int ClipIndex(std::string_view name) const;
 
   AnimatorController _controller;

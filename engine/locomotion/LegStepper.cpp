@@ -51,7 +51,9 @@ void LegStepper::Tick(float deltaTime) {
   if (needsUpdate) GatherLegs();
   const std::vector<Ref<LegStep>>& all = legs.empty() ? _gathered : legs;
 
-  std::vector<Ref<LegStep>>& walking = _nextWalking;
+  // Gathered as plain pointers first: most ticks walk the same legs as the last one, and then the
+  // kept links are left as they are.
+  std::vector<LegStep*>& walking = _nextWalking;
   walking.clear();
   int autoGroup = 0;
   for (const Ref<LegStep>& r : all) {
@@ -59,10 +61,13 @@ void LegStepper::Tick(float deltaTime) {
     if (!leg || !leg->isActiveAndEnabled()) continue;
     leg->_group = leg->gaitGroup >= 0 ? leg->gaitGroup : (autoGroup++ % 2);
     // A leg that joins the walk starts from its rest point, whatever its foot did while it was off.
-    if (needsReset || !Contains(_walking, leg)) leg->PlantFoot(RestPoint(*leg));
-    walking.emplace_back(leg);
+    const bool walked = walking.size() < _walking.size() && _walking[walking.size()].Get() == leg;
+    if (needsReset || !(walked || Contains(_walking, leg))) leg->PlantFoot(RestPoint(*leg));
+    walking.push_back(leg);
   }
-  _walking.swap(walking);
+  bool sameLegs = walking.size() == _walking.size();
+  for (size_t i = 0; sameLegs && i < walking.size(); ++i) sameLegs = _walking[i].Get() == walking[i];
+  if (!sameLegs) _walking.assign(walking.begin(), walking.end());
 
   glm::vec3 body = transform().position();
   glm::vec3 velocity(0.0f);
@@ -77,15 +82,15 @@ void LegStepper::Tick(float deltaTime) {
   needsReset = false;
 
   if (deltaTime > 0.0f)
-    for (const Ref<LegStep>& r : _walking) r->AdvanceStep(deltaTime);
-  if (!isAnyLegStepping()) StartSteps(velocity);
+    for (LegStep* leg : walking) leg->AdvanceStep(deltaTime);
+  if (std::none_of(walking.begin(), walking.end(), [](const LegStep* leg) { return leg->isStepping(); }))
+    StartSteps(velocity);
 }
 
 void LegStepper::StartSteps(const glm::vec3& velocity) {
   std::vector<LegStep*>& lagging = _lagging;
   lagging.clear();
-  for (const Ref<LegStep>& r : _walking) {
-    LegStep* leg = r.Get();
+  for (LegStep* leg : _nextWalking) {
     if (glm::distance(leg->footPosition(), RestPoint(*leg)) > leg->stepDistance) lagging.push_back(leg);
   }
   if (lagging.empty()) return;

@@ -49,6 +49,7 @@ class LegStepper : public Component {
 
  private:
   void GatherLegs();
+  /// Lifts the lagging legs of one group among the legs of the running tick.
   void StartSteps(const glm::vec3& velocity);
   glm::vec3 Ground(const glm::vec3& point) const;
 
@@ -58,7 +59,7 @@ class LegStepper : public Component {
   int _lastGroup = -1;
   std::uint64_t _lastTickFrame = ~std::uint64_t(0);
   std::vector<Ref<LegStep>> _gathered;
-  std::vector<Ref<LegStep>> _nextWalking;  // scratch of Tick, kept so that a frame allocates nothing
+  std::vector<LegStep*> _nextWalking;      // _walking as gathered by the running tick (kept: no allocation)
   std::vector<LegStep*> _lagging;          // scratch of StartSteps
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Transform.h"
 
@@ -86,23 +87,87 @@ void LimbSkeleton::Solve() {
   if (!GatherChain() || _chain.size() < 2) return;
   if (_lengths.size() != _chain.size() - 1) RecalculateLengths();
   glm::vec3 goal = target();
-  _joints.clear();
-  for (Transform* t : _chain) _joints.push_back(t->position());
+  const size_t n = _chain.size();
   // A chain nothing moved since it was posed, sent to the same point, would only be posed again
-  // (a standing monster's legs): its world poses are still kept, so this check reads no hierarchy.
-  if (_hasSolved && _joints == _solved.joints && goal == _solved.goal && bendDirection == _solved.bend &&
-      iterations == _solved.iterations && tolerance == _solved.tolerance)
+  // (a standing monster's legs). When no local value on the way to the root changed, the world
+  // poses are known to be as posed without reading them (a parent written with its own values
+  // drops the kept ones); otherwise the joints are read and compared.
+  bool same = _hasSolved && goal == _solved.goal && bendDirection == _solved.bend &&
+              iterations == _solved.iterations && tolerance == _solved.tolerance && _solved.joints.size() == n;
+  if (same && LinksUnchanged()) return;
+  _joints.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    // The two-bone solution starts from the hip alone; the others are read when posing.
+    if (!same && n == 3 && i > 0) break;
+    _joints[i] = _chain[i]->position();
+    same = same && _joints[i] == _solved.joints[i];
+  }
+  if (same) {
+    RecordLinks();  // whatever changed left the joints where they were
     return;
-  if (_chain.size() == 3) SolveTwoBone(_joints, goal);
+  }
+  if (n == 3) SolveTwoBone(_joints, goal);
   else SolveChain(_joints, goal);
   Pose(_chain, _joints);
   _solved.joints.clear();
   for (Transform* t : _chain) _solved.joints.push_back(t->position());
+  // Recorded once the chain is found standing as posed: a moving chain never needs them.
+  _links.clear();
   _solved.goal = goal;
   _solved.bend = bendDirection;
   _solved.iterations = iterations;
   _solved.tolerance = tolerance;
   _hasSolved = true;
+}
+
+namespace {
+
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::quat) == 4 * sizeof(float));
+
+// The local values a world pose is folded from, as raw floats (so that only equal bits compare equal).
+void ReadLocal(const Transform& t, float (&out)[10]) {
+  std::memcpy(out, &t.localPosition(), 3 * sizeof(float));
+  std::memcpy(out + 3, &t.localRotation(), 4 * sizeof(float));
+  std::memcpy(out + 7, &t.localScale(), 3 * sizeof(float));
+}
+
+// Whether `t` is one of the first `count` joints (whose own paths were already walked).
+bool IsEarlierJoint(const Transform* t, const std::vector<Transform*>& chain, size_t count) {
+  for (size_t j = 0; j < count; ++j)
+    if (chain[j] == t) return true;
+  return false;
+}
+
+}  // namespace
+
+void LimbSkeleton::RecordLinks() {
+  _links.clear();
+  for (size_t i = 0; i < _chain.size(); ++i)
+    for (const Transform* t = _chain[i]; t; t = t->parent()) {
+      Link& link = _links.emplace_back();
+      link.at = t;
+      link.parent = t->parent();
+      ReadLocal(*t, link.local);
+      if (IsEarlierJoint(t->parent(), _chain, i)) break;
+    }
+}
+
+bool LimbSkeleton::LinksUnchanged() const {
+  // Walked as RecordLinks walked, through the live hierarchy only: a recorded transform that is
+  // gone is never read, and one in its place counts by its values alone (all a world pose reads).
+  size_t k = 0;
+  for (size_t i = 0; i < _chain.size(); ++i)
+    for (const Transform* t = _chain[i]; t; t = t->parent()) {
+      if (k == _links.size()) return false;
+      const Link& link = _links[k++];
+      // The parent too: a walk that stops at an earlier joint would not see being hung under another.
+      if (link.at != t || link.parent != t->parent()) return false;
+      float local[10];
+      ReadLocal(*t, local);
+      if (std::memcmp(local, link.local, sizeof local) != 0) return false;
+      if (IsEarlierJoint(t->parent(), _chain, i)) break;
+    }
+  return k == _links.size();
 }
 
 void LimbSkeleton::SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const {

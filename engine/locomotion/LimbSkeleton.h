@@ -49,6 +49,11 @@ class LimbSkeleton : public Component {
   void SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const;
   void SolveChain(std::vector<glm::vec3>& joints, const glm::vec3& goal) const;
   static void Pose(const std::vector<Transform*>& chain, const std::vector<glm::vec3>& joints);
+  /// Records the local pose of every joint and of every transform above one (_links).
+  void RecordLinks();
+  /// True when every transform RecordLinks saw is still in place with the same local values, bit
+  /// for bit: then every world pose read from the chain is what it was when they were recorded.
+  bool LinksUnchanged() const;
 
   glm::vec3 _target{0.0f};
   std::vector<float> _lengths;
@@ -64,6 +69,15 @@ class LimbSkeleton : public Component {
   };
   bool _hasSolved = false;
   Solved _solved;
+  // The joints' paths to the root as they stood when a solve last found the joints as posed (empty
+  // until then): each joint, then its ancestors up to the root or to an earlier joint, each with
+  // its parent.
+  struct Link {
+    const Transform* at;
+    const Transform* parent;
+    float local[10];  // position, rotation, scale
+  };
+  std::vector<Link> _links;
 };
 
 }  // namespace Engine

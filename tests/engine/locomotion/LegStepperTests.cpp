@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <set>
 
 
@@ -177,6 +179,62 @@ TEST_F(LegStepperTest, GroundProbeAndDeterminism) {
   EXPECT_EQ(legs[0]->footPosition(), first[0]);
   EXPECT_EQ(legs[1]->footPosition(), first[1]);
 }
+
+// The stepper's walk changes between two ticks without a reset: the legs that join start from their
+// rest points, the ones that walked before keep their feet, and walkingLegs() lists the new walk.
+struct WalkChange {
+  const char* name;
+  std::vector<int> list;    // the stepper's leg list before (indices into the fixture's legs)
+  int disabled;             // a leg of the list disabled before, or -1
+  std::function<void(LegStepper&, const std::vector<LegStep*>&, Scene&)> change;
+  std::vector<int> after;   // the walking legs after, in order
+  std::vector<int> joined;  // which of them joined
+};
+void PrintTo(const WalkChange& c, std::ostream* os) { *os << c.name; }
+
+class LegStepperWalkChangeTest : public LegStepperTest, public ::testing::WithParamInterface<WalkChange> {};
+
+TEST_P(LegStepperWalkChangeTest, JoinersArePlantedAndTheOthersKeepTheirFeet) {
+  const WalkChange& c = GetParam();
+  for (int i = 0; i < 3; ++i) AddLeg({-0.3f + 0.3f * static_cast<float>(i), 0, 0});
+  for (int i : c.list) stepper.legs.emplace_back(legs[static_cast<size_t>(i)]);
+  if (c.disabled >= 0) legs[static_cast<size_t>(c.disabled)]->SetEnabled(false);
+  sim.Step();
+  Walk(1.0f, 12);  // 0.2 m: short of a step, so every foot lags its rest point
+  std::vector<glm::vec3> feet;
+  for (LegStep* leg : legs) feet.push_back(leg->footPosition());
+  for (int i : c.list)
+    if (i != c.disabled) ASSERT_FALSE(Near(feet[static_cast<size_t>(i)], stepper.RestPoint(*legs[static_cast<size_t>(i)]))) << "leg " << i;
+
+  c.change(stepper, legs, sim.scene());
+  sim.Step();
+  sim.Step();  // a leg destroyed in a frame is gone at its end
+  std::vector<LegStep*> expected;
+  for (int i : c.after) expected.push_back(legs[static_cast<size_t>(i)]);
+  std::vector<LegStep*> walking;
+  for (const Ref<LegStep>& r : stepper.walkingLegs()) walking.push_back(r.Get());
+  EXPECT_EQ(walking, expected);
+  for (int i : c.after) {
+    const LegStep& leg = *legs[static_cast<size_t>(i)];
+    const bool joined = std::find(c.joined.begin(), c.joined.end(), i) != c.joined.end();
+    if (joined) EXPECT_TRUE(Near(leg.footPosition(), stepper.RestPoint(leg))) << "leg " << i << " joined";
+    else EXPECT_EQ(leg.footPosition(), feet[static_cast<size_t>(i)]) << "leg " << i << " walked on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LegStepperWalkChangeTest,
+    ::testing::Values(
+        WalkChange{"LegEnabled", {0, 1, 2}, 1, [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(true); }, {0, 1, 2}, {1}},
+        WalkChange{"LegDisabled", {0, 1, 2}, -1, [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(false); }, {0, 2}, {}},
+        WalkChange{"LegDestroyed", {0, 1, 2}, -1, [](LegStepper&, const auto& l, Scene& s) { s.Destroy(*l[0]); }, {1, 2}, {}},
+        WalkChange{"LegsReordered", {0, 1, 2}, -1,
+                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[2], l[1], l[0]}; }, {2, 1, 0}, {}},
+        WalkChange{"LegInserted", {0, 2}, -1,
+                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[0], l[1], l[2]}; }, {0, 1, 2}, {1}},
+        WalkChange{"LegSwapped", {0, 1}, -1,
+                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[0], l[2]}; }, {0, 2}, {2}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Engine::Tests

@@ -163,6 +163,41 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0.4f, 0}},
         Disturbance{"FootMovedByOthers", 3,
                     [](GameObject&, const auto& j, LimbSkeleton&) { j[3]->transform().SetPosition({1, 1, 1}); }, {0, 0.4f, 0}},
+        // Each of these leaves the hip where it was and moves what hangs below it through a value
+        // of one transform on the way to the root: a position, a rotation, a scale, a parent.
+        Disturbance{"ParentTurnedAboutTheHip", 2,
+                    [](GameObject& root, const auto&, LimbSkeleton&) {
+                      root.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"HipTurnedByOthers", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) {
+                      j[0]->transform().SetLocalRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"HipScaledByOthers", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) { j[0]->transform().SetLocalScale(glm::vec3(0.5f)); },
+                    {0, 0.4f, 0}},
+        Disturbance{"KneeTurnedByOthers", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) {
+                      j[1]->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"HipMovedUnderATurnedParent", 2,
+                    [](GameObject& root, const auto& j, LimbSkeleton&) {
+                      GameObject& turned = root.scene().CreateGameObject("turned", &root.transform());
+                      turned.transform().SetLocalRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+                      j[0]->transform().SetParent(&turned.transform(), false);
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"FootParentedToTheRoot", 2,
+                    [](GameObject& root, const auto& j, LimbSkeleton&) {
+                      j[2]->transform().SetParent(&root.transform(), false);  // keeps its local pose: moves
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"FootParentedToTheHip", 2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) { j[2]->transform().SetParent(&j[0]->transform(), false); },
+                    {0, 0.4f, 0}},
         Disturbance{"LengthsMeasuredAgain", 2,
                     [](GameObject&, const auto&, LimbSkeleton& s) { s.RecalculateLengths(); },
                     {0, 0.4f, 0}}),
