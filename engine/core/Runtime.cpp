@@ -45,13 +45,7 @@ Runtime::~Runtime() {
   }
 }
 
-Runtime& Runtime::Current() {
-  Runtime* r = RuntimeScope::Current();
-  if (!r) throw std::logic_error("No engine runtime is running");
-  return *r;
-}
-
-Runtime* Runtime::TryCurrent() { return RuntimeScope::Current(); }
+void Runtime::NoCurrentRuntime() { throw std::logic_error("No engine runtime is running"); }
 
 Connection Runtime::AddSystem(FramePhase phase, std::function<void()> hook) {
   return _systems[static_cast<int>(phase)].Connect(std::move(hook));

@@ -57,8 +57,12 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   /// The current runtime (see RuntimeScope); raises std::logic_error when there is none.
-  static Runtime& Current();
-  static Runtime* TryCurrent();
+  static Runtime& Current() {
+    if (Runtime* current = RuntimeScope::Current()) [[likely]]
+      return *current;
+    NoCurrentRuntime();
+  }
+  static Runtime* TryCurrent() { return RuntimeScope::Current(); }
   /// True while Frame runs (a hook of this frame is on the stack).
   bool inFrame() const { return _inFrame; }
 
@@ -137,6 +141,7 @@ class Runtime {
   bool interrupted() const { return _interrupted.load(std::memory_order_relaxed); }
 
  private:
+  [[noreturn]] static void NoCurrentRuntime();
   void RunSystems(FramePhase phase);
   void RunFixedSteps();
   void LoadPendingScene();

@@ -6,11 +6,6 @@
 namespace Engine {
 namespace {
 
-RuntimeScope*& Innermost() {
-  static RuntimeScope* innermost = nullptr;
-  return innermost;
-}
-
 [[noreturn]] void Fatal(const char* message) {
   std::fprintf(stderr, "Fatal: %s\n", message);
   std::fflush(stderr);
@@ -19,21 +14,16 @@ RuntimeScope*& Innermost() {
 
 }  // namespace
 
-RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _outer(Innermost()) { Innermost() = this; }
+RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _outer(_innermost) { _innermost = this; }
 
 RuntimeScope::~RuntimeScope() {
-  if (Innermost() != this)
+  if (_innermost != this)
     Fatal("RuntimeScope ended out of order: an inner scope of another runtime is still open");
-  Innermost() = _outer;
-}
-
-Runtime* RuntimeScope::Current() {
-  RuntimeScope* scope = Innermost();
-  return scope ? &scope->_runtime : nullptr;
+  _innermost = _outer;
 }
 
 bool RuntimeScope::Holds(const Runtime& runtime) {
-  for (RuntimeScope* scope = Innermost(); scope; scope = scope->_outer)
+  for (RuntimeScope* scope = _innermost; scope; scope = scope->_outer)
     if (&scope->_runtime == &runtime) return true;
   return false;
 }

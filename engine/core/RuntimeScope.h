@@ -20,14 +20,17 @@ class RuntimeScope {
 
   Runtime& runtime() const { return _runtime; }
 
-  /// The innermost scope's runtime, or nullptr when no scope is open.
-  static Runtime* Current();
+  /// The innermost scope's runtime, or nullptr when no scope is open. Inline: game code asks for
+  /// it (through Time, Input and the like) about a hundred times a frame.
+  static Runtime* Current() { return _innermost ? &_innermost->_runtime : nullptr; }
   /// True while any open scope holds `runtime`.
   static bool Holds(const Runtime& runtime);
 
  private:
   Runtime& _runtime;
   RuntimeScope* _outer;
+  // The innermost open scope: one per process, as the scopes of every runtime nest in one order.
+  static inline RuntimeScope* _innermost = nullptr;
 };
 
 }  // namespace Engine
