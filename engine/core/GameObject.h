@@ -119,7 +119,8 @@ class GameObject : public Object {
   bool _activeInHierarchy = true;
   bool _destroying = false;
   bool _keepOnLoad = false;
-  bool _doomed = false;  // collected by the destroy pass under way
+  bool _doomed = false;    // collected by the destroy pass under way
+  bool _delisted = false;  // its components taken off the scene's lists by that pass
   std::vector<std::unique_ptr<Component>> _components;
 };
 
