@@ -5,7 +5,7 @@
 namespace Engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : _scene(scene), _name(std::move(name)), _transform(*this) {}
+    : _scene(scene), _transform(*this), _name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
