@@ -7,6 +7,12 @@
 #include "engine/log/Log.h"
 
 namespace Engine {
+namespace {
+
+// How many objects ahead the destroy pass's walks prefetch.
+constexpr std::size_t kAhead = 8;
+
+}  // namespace
 
 Scene::Scene(Runtime& runtime) : _runtime(runtime) {}
 
@@ -359,17 +365,37 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
       return true;
     });
+  // The doomed leave the scene's list, the others keep their order. A long track's objects are no
+  // longer in the cache by now: both walks below ask for the memory a few objects ahead of where
+  // they are, so that its misses overlap instead of coming one after another.
   std::vector<std::unique_ptr<GameObject>> dying;
   dying.reserve(all.size());
-  auto keep = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return !o->_doomed; });
-  dying.assign(std::make_move_iterator(keep), std::make_move_iterator(_objects.end()));
-  _objects.erase(keep, _objects.end());
+  const std::size_t count = _objects.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(_objects[i + kAhead].get());
+    std::unique_ptr<GameObject>& o = _objects[i];
+    if (o->_doomed) {
+      dying.push_back(std::move(o));
+    } else {
+      if (kept != i) _objects[kept] = std::move(o);
+      ++kept;
+    }
+  }
+  _objects.resize(kept);
   // In creation order, as they were allocated. Children die with their parent: each forgets its
   // links first so that no destructor walks freed memory.
-  for (auto& go : dying) {
-    go->_transform._children.clear();
-    go->_transform._parent = nullptr;
-    go.reset();
+  for (std::size_t i = 0; i < dying.size(); ++i) {
+    if (i + 2 * kAhead < dying.size()) {
+      const char* far = reinterpret_cast<const char*>(dying[i + 2 * kAhead].get());
+      for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(far + line);
+    }
+    if (i + kAhead < dying.size())
+      for (const auto& c : dying[i + kAhead]->_components) __builtin_prefetch(c.get());
+    GameObject& go = *dying[i];
+    go._transform._children.clear();
+    go._transform._parent = nullptr;
+    dying[i].reset();
   }
 }
 
