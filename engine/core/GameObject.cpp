@@ -5,7 +5,7 @@
 namespace Engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : _scene(scene), _name(std::move(name)), _transform(*this) {}
+    : _scene(scene), _transform(*this), _name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -13,6 +13,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks
   Component& c = *component;
   c._gameObject = this;
   c._hooks = hooks;
+  // Most objects carry a few components: one allocation for them rather than one per doubling.
+  if (_components.capacity() == 0) _components.reserve(4);
   _components.push_back(std::move(component));
   _scene.Register(c);
 }

@@ -110,17 +110,20 @@ class GameObject : public Object {
   void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
   void RefreshActiveInHierarchy();
 
+  // What the frame and the destroy pass read first, together: the flags, the components and the
+  // transform's links share the object's first cache lines.
   Scene& _scene;
-  std::string _name;
-  std::string _tag = "Untagged";
   int _layer = 0;
-  Transform _transform;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroying = false;
   bool _keepOnLoad = false;
-  bool _doomed = false;  // collected by the destroy pass under way
+  bool _doomed = false;    // collected by the destroy pass under way
+  bool _delisted = false;  // its components taken off the scene's lists by that pass
   std::vector<std::unique_ptr<Component>> _components;
+  Transform _transform;
+  std::string _name;
+  std::string _tag = "Untagged";
 };
 
 }  // namespace Engine

@@ -9,12 +9,8 @@
 namespace Engine {
 namespace {
 
-// Pre-order walk (the object, then each child's subtree), collected first so that callbacks that
-// change the tree cannot upset the walk.
-void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
-  out.push_back(&root);
-  for (Transform* child : root.transform().children()) CollectSubtree(child->gameObject(), out);
-}
+// How many objects ahead the destroy pass's walks prefetch.
+constexpr std::size_t kAhead = 8;
 
 }  // namespace
 
@@ -157,6 +153,9 @@ Scene::BuildScope::~BuildScope() {
 }
 
 void Scene::Enlist(Component& c) {
+  // What a destroy pass has already taken off the lists (a component added to a doomed object by
+  // a later OnDestroy, say) stays off: it is freed with its object.
+  if (c.gameObject()._delisted) return;
   if (c._hooks & Component::kFixedUpdate) _fixedUpdates.Add(c, c._sequence);
   if (c._hooks & Component::kUpdate) _updates.Add(c, c._sequence);
   if (c._hooks & Component::kLateUpdate) _lateUpdates.Add(c, c._sequence);
@@ -204,9 +203,16 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() { RunHook(_lateUpdates, "LateUpdate", [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::MarkDestroying(GameObject& object) {
-  std::vector<GameObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (GameObject* go : subtree) go->_destroying = true;
+  // Depth first on a kept stack: unloading a track marks each chunk without allocating.
+  std::vector<GameObject*>& stack = _markStack;
+  const std::size_t mark = stack.size();
+  stack.push_back(&object);
+  while (stack.size() > mark) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    go->_destroying = true;
+    for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
+  }
 }
 
 void Scene::Destroy(GameObject& object) {
@@ -297,9 +303,18 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
   std::vector<GameObject*> all;
   std::vector<std::pair<size_t, size_t>> subtrees;  // [begin, end) into `all`
   std::vector<GameObject*> stack;
+  // The parents that may lose children: those of the subtrees' roots, and those an OnDestroy moved
+  // a doomed object under (noted by Transform::SetParent).
+  std::vector<Transform*> parents;
+  _movedDoomedUnder = &parents;
+  struct Stop {
+    Scene& scene;
+    ~Stop() { scene._movedDoomedUnder = nullptr; }
+  } stop{*this};
   for (GameObject* root : roots) {
     if (root->_doomed) continue;
     const size_t begin = all.size();
+    if (root->_transform._parent) parents.push_back(root->_transform._parent);
     stack.push_back(root);
     while (!stack.empty()) {
       GameObject* go = stack.back();
@@ -314,8 +329,10 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
     subtrees.emplace_back(begin, all.size());
   }
   if (all.empty()) return;
+  // One subtree at a time, while its objects are in the cache: disable children first, tell every
+  // component it is going away, then take the subtree off every list (an OnDestroy may have
+  // enabled something again). A subtree taken off enlists nothing more (see Enlist).
   for (auto [begin, end] : subtrees) {
-    // Disable children first, then tell every component it is going away.
     for (size_t i = end; i-- > begin;) {
       for (size_t k = 0; k < all[i]->_components.size(); ++k) {
         Component* c = all[i]->_components[k].get();
@@ -331,18 +348,15 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
         if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
       }
     }
+    for (size_t i = begin; i < end; ++i) {
+      for (auto& c : all[i]->_components) Delist(*c);
+      all[i]->_delisted = true;
+    }
   }
-  // Off every list (an OnDestroy may have enabled something again), and out of the wait for Awake.
-  for (GameObject* go : all)
-    for (auto& c : go->_components) Delist(*c);
   if (!_pendingAwake.empty())
     std::erase_if(_pendingAwake, [](Component* c) { return c->gameObject()._doomed; });
   // Each surviving parent drops its doomed children in one sweep of its sibling list.
-  std::vector<Transform*> parents;
-  for (GameObject* go : all) {
-    Transform* parent = go->_transform._parent;
-    if (parent && !parent->gameObject()._doomed) parents.push_back(parent);
-  }
+  std::erase_if(parents, [](Transform* parent) { return parent->gameObject()._doomed; });
   std::sort(parents.begin(), parents.end());
   parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
   for (Transform* parent : parents)
@@ -351,17 +365,38 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
       return true;
     });
+  // The doomed leave the scene's list, the others keep their order. A long track's objects are no
+  // longer in the cache by now: both walks below ask for the memory a few objects ahead of where
+  // they are, so that its misses overlap instead of coming one after another.
   std::vector<std::unique_ptr<GameObject>> dying;
   dying.reserve(all.size());
-  auto keep = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return !o->_doomed; });
-  dying.assign(std::make_move_iterator(keep), std::make_move_iterator(_objects.end()));
-  _objects.erase(keep, _objects.end());
-  // Children die with their parent: forget the links so no destructor walks freed memory.
-  for (auto& go : dying) {
-    go->_transform._children.clear();
-    go->_transform._parent = nullptr;
+  const std::size_t count = _objects.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) __builtin_prefetch(_objects[i + kAhead].get());
+    std::unique_ptr<GameObject>& o = _objects[i];
+    if (o->_doomed) {
+      dying.push_back(std::move(o));
+    } else {
+      if (kept != i) _objects[kept] = std::move(o);
+      ++kept;
+    }
   }
-  dying.clear();
+  _objects.resize(kept);
+  // In creation order, as they were allocated. Children die with their parent: each forgets its
+  // links first so that no destructor walks freed memory.
+  for (std::size_t i = 0; i < dying.size(); ++i) {
+    if (i + 2 * kAhead < dying.size()) {
+      const char* far = reinterpret_cast<const char*>(dying[i + 2 * kAhead].get());
+      for (std::size_t line = 0; line < sizeof(GameObject); line += 64) __builtin_prefetch(far + line);
+    }
+    if (i + kAhead < dying.size())
+      for (const auto& c : dying[i + kAhead]->_components) __builtin_prefetch(c.get());
+    GameObject& go = *dying[i];
+    go._transform._children.clear();
+    go._transform._parent = nullptr;
+    dying[i].reset();
+  }
 }
 
 void Scene::RunTimedDestroys() {

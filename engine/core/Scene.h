@@ -104,6 +104,7 @@ class Scene {
 
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   void Register(Component& component);
   void Awaken(Component& component);
@@ -143,6 +144,10 @@ class Scene {
   // Snapshots taken by PropagateActivation, nested calls above their callers'.
   std::vector<Transform*> _activationChildren;
   std::vector<Component*> _activationComponents;
+  std::vector<GameObject*> _markStack;  // MarkDestroying's walk
+  // While a destroy pass runs: where Transform::SetParent notes a surviving parent it moved a
+  // doomed object under.
+  std::vector<Transform*>* _movedDoomedUnder = nullptr;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace Engine {
 
@@ -175,7 +176,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   glm::vec3 worldScale = lossyScale();
   DetachFromParent();
   _parent = parent;
-  if (parent) parent->_children.push_back(this);
+  if (parent) {
+    parent->_children.push_back(this);
+    // An OnDestroy moving part of the batch under a survivor: the pass must sweep that parent too.
+    if (_owner._doomed && !parent->_owner._doomed)
+      if (auto* noted = _owner.scene()._movedDoomedUnder) noted->push_back(parent);
+  }
   // Whatever this subtree kept was relative to the old parent (and the new parent's flags may not
   // cover it).
   if (_cachedBelow) DropSubtreeCaches();

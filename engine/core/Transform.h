@@ -125,15 +125,16 @@ class Transform {
   glm::vec3 ComputeScale() const;
   glm::mat4 ComputeMatrix() const;
 
+  // The links first: walks of the hierarchy read them and little else.
   GameObject& _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  std::int64_t _watchedBelow = 0;   // watches of this transform and of every one below it
+  std::uint32_t _watches = 0;       // watches of this transform
+  bool _changed = true;
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
-  Transform* _parent = nullptr;
-  std::vector<Transform*> _children;
-  std::uint32_t _watches = 0;       // watches of this transform
-  std::int64_t _watchedBelow = 0;   // watches of this transform and of every one below it
-  bool _changed = true;
   // Kept world values. Invariant: a transform with _cachedBelow set has it set on its parent too,
   // so a change walks down only where something was read since the last change.
   mutable std::uint8_t _cached = 0;      // which of the world values below are current

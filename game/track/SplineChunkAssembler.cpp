@@ -27,9 +27,11 @@ void SplineChunkAssembler::SpawnLevel(const Level& level) {
   _splinePoints.clear();
   _createdChunks.clear();
   _chunkPoints.clear();
+  _activeLast = 0;
   // The track starts at the world origin heading along +Z.
   _splinePoints.emplace_back(Engine::SplinePoint::Type::Broken, glm::vec3(0, 0, 0), glm::vec3(0, 0, -1),
                              glm::vec3(0, 0, 1));
+  _pointDistance.assign(1, 0.0f);
   StartChunk = dynamic_cast<StartBehaviour*>(&InstantiateChunk(*ChunkStart));
   if (!StartChunk) throw std::runtime_error("SplineChunkAssembler: the start chunk has no StartBehaviour");
   _chunkCount = 0;
@@ -49,18 +51,15 @@ void SplineChunkAssembler::SpawnLevel(const Level& level) {
 }
 
 void SplineChunkAssembler::MeasureTrack() {
-  _pointDistance.assign(_splinePoints.size(), 0.0f);
-  for (std::size_t i = 1; i < _splinePoints.size(); ++i)
-    _pointDistance[i] = _pointDistance[i - 1] + glm::length(_splinePoints[i].position - _splinePoints[i - 1].position);
   _chunkFrom.clear();
   _chunkTo.clear();
   for (auto [entry, exit] : _chunkPoints) {
     _chunkFrom.push_back(_pointDistance[entry]);
     _chunkTo.push_back(_pointDistance[exit]);
   }
-  // Everything was made active; the first window settles which chunks wait.
+  // The chunks made active (see InstantiateChunk) are [0, _activeLast); the first window settles
+  // which of them wait.
   _activeFirst = 0;
-  _activeLast = _createdChunks.size();
   _nearSegment = 0;
 }
 
@@ -161,6 +160,17 @@ SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate
     throw std::runtime_error("Chunk template \"" + chunkTemplate.name + "\" cannot be placed");
   _lastUsedTag = chunk->Tag;
   _chunkPoints.emplace_back(entry, _splinePoints.size() - 1);
+  for (std::size_t i = _pointDistance.size(); i < _splinePoints.size(); ++i)
+    _pointDistance.push_back(_pointDistance[i - 1] + glm::length(_splinePoints[i].position - _splinePoints[i - 1].position));
+  // A chunk that starts beyond the first window waits from the start: put to wait now, while its
+  // objects are in the cache, rather than in a walk over the whole track once it is laid. Those
+  // after it start farther still, so the chunks made active stay the first ones.
+  if (activeAhead > 0 && _activeLast + 1 == _createdChunks.size() && _pointDistance[entry] <= activeAhead)
+    ++_activeLast;
+  else if (activeAhead > 0)
+    made.SetActive(false);
+  else
+    _activeLast = _createdChunks.size();
   return *chunk;
 }
 

@@ -253,6 +253,41 @@ TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
   }
 }
 
+// What an OnDestroy does to the rest of its batch must not leave a survivor linked to freed
+// objects: a doomed child moved under a survivor leaves it again, and a component added to an
+// object whose subtree is already done never runs (it goes with its object).
+TEST_F(LifecycleTest, OnDestroyReachingIntoItsBatchLeavesNoLinkToFreedObjects) {
+  struct Mover : Component {
+    Transform* move = nullptr;
+    Transform* under = nullptr;
+    GameObject* addTo = nullptr;
+    Journal* journal = nullptr;
+    void OnDestroy() override {
+      if (move) move->SetParent(under);
+      if (addTo) addTo->AddComponent<Recorder>(*journal, "late");
+    }
+  };
+  GameObject& keeper = scene().CreateGameObject("keeper");
+  GameObject& first = scene().CreateGameObject("first");
+  GameObject& child = scene().CreateGameObject("child", &first.transform());
+  GameObject& second = scene().CreateGameObject("second");
+  auto& mover = second.AddComponent<Mover>();
+  mover.move = &child.transform();
+  mover.under = &keeper.transform();
+  mover.addTo = &first;
+  mover.journal = &journal;
+  Ref<GameObject> childRef(&child);
+  Destroy(&first);
+  Destroy(&second);  // the same batch, after `first`'s subtree
+  sim.Step();
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(keeper.transform().childCount(), 0u);
+  ASSERT_EQ(scene().objects().size(), 1u);
+  journal.clear();
+  sim.RunFrames(3);
+  EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
   GameObject& go = scene().CreateGameObject("text");
   Ref<GameObject> ref(&go);

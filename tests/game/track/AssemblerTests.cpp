@@ -155,6 +155,52 @@ TEST_F(AssemblerTest, OnlyChunksNearTheTrackPointAreActiveAndTheWindowMovesBothW
   EXPECT_EQ(active().size(), 22u);
 }
 
+// The first window of a track, and of the next track laid by the same assembler, for designer
+// distances at and around the chunk boundaries; from there the window moves on as usual.
+TEST_F(AssemblerTest, TheFirstWindowHoldsExactlyTheChunksNearTheStart) {
+  struct Case {
+    const char* name;
+    float ahead, behind;
+    std::vector<int> atStart, at101;
+  };
+  const std::vector<Case> cases = {
+      {"ahead within a chunk", 25, 5, {0, 1, 2}, {9, 10, 11, 12}},
+      {"ahead on a chunk's start", 20, 5, {0, 1, 2}, {9, 10, 11, 12}},
+      {"ahead short of the second chunk", 9.5f, 5, {0}, {9, 10, 11}},
+      {"behind reaching past the start", 25, 40, {0, 1, 2}, {6, 7, 8, 9, 10, 11, 12}},
+      {"behind ahead of the start", 25, -15, {1, 2}, {11, 12}},
+      {"no window", 0, 5, {}, {}},
+  };
+  auto active = [&] {
+    std::vector<int> out;
+    const auto& chunks = assembler->createdChunks();
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+      if (chunks[i]->gameObject().activeInHierarchy()) out.push_back(static_cast<int>(i));
+    return out;
+  };
+  std::vector<int> all(22);
+  for (int i = 0; i < 22; ++i) all[static_cast<std::size_t>(i)] = i;
+  Level level;
+  level.numberOfSpawnedChunk = 20;
+  level.RandomPoolDifficulties = {{1, 1}};
+  assembler->turnInterval = 100;  // a straight line of 22 chunks of 10 m along +Z
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    assembler->activeAhead = c.ahead;
+    assembler->activeBehind = c.behind;
+    for (int track = 0; track < 2; ++track) {
+      SCOPED_TRACE(track == 0 ? "first track" : "next track");
+      assembler->SpawnLevel(level);
+      ASSERT_EQ(assembler->createdChunks().size(), 22u);
+      EXPECT_EQ(active(), c.ahead > 0 ? c.atStart : all);
+      sim.Step();  // the previous track goes
+      EXPECT_EQ(active(), c.ahead > 0 ? c.atStart : all);
+    }
+    assembler->ActivateAround(101.0f);
+    EXPECT_EQ(active(), c.ahead > 0 ? c.at101 : all);
+  }
+}
+
 TEST_F(AssemblerTest, StraightAfterALeftTurnContinuesAlongMinusX) {
   assembler->turnInterval = 1;
   Level level;
