@@ -125,6 +125,7 @@ struct BareScene {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // as ours: standing bodies sleep, so their boxes hold
     world.getSolverInfo().m_numIterations = Engine::PhysicsWorld::kDefaultSolverIterations;  // as ours
+    broadphase.m_deferedcollide = true;  // as ours: pairs of moved boxes are found once a step
     AddStatic(new btBoxShape(btVector3(20, 0.5f, 20)), btVector3(0, -0.5f, 0), false);
     for (const glm::vec3& p : SharedLayout().triggers)
       AddStatic(new btBoxShape(btVector3(0.25f, 0.25f, 0.25f)), btVector3(p.x, p.y, p.z), true);

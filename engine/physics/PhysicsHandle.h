@@ -172,6 +172,9 @@ struct PhysicsWorld::Bullet {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  // A box that moved past its margin is paired in the broadphase's one pass of the step, not by a
+  // search of both trees at every move (the same pairs, found in another order).
+  Bullet() { broadphase.m_deferedcollide = true; }
 
   /// Adds a body with the filter of its kind; its flags must be final (re-add it when they change).
   void Add(btRigidBody& body) {
