@@ -365,6 +365,15 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
       return true;
     });
+  // A child an OnDestroy made or moved under a doomed object during this pass was not part of it:
+  // it leaves the parent about to be freed and goes with the next pass.
+  for (GameObject* go : all)
+    for (Transform* child : go->_transform._children)
+      if (!child->gameObject()._doomed && child->_parent == &go->_transform) {
+        child->_parent = nullptr;
+        if (child->_cachedBelow) child->DropSubtreeCaches();
+        Destroy(child->gameObject());
+      }
   // The doomed leave the scene's list, the others keep their order. A long track's objects are no
   // longer in the cache by now: both walks below ask for the memory a few objects ahead of where
   // they are, so that its misses overlap instead of coming one after another.

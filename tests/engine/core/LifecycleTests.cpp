@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -283,6 +285,38 @@ TEST_F(LifecycleTest, OnDestroyReachingIntoItsBatchLeavesNoLinkToFreedObjects) {
   EXPECT_FALSE(childRef);
   EXPECT_EQ(keeper.transform().childCount(), 0u);
   ASSERT_EQ(scene().objects().size(), 1u);
+  journal.clear();
+  sim.RunFrames(3);
+  EXPECT_TRUE(journal.empty()) << journal.front();
+}
+
+// An object made or moved under a doomed parent while the batch runs goes with that parent (told
+// OnDestroy like the rest): nothing is left in the scene pointing at a parent that was freed.
+TEST_F(LifecycleTest, AChildMadeOrMovedUnderADoomedParentDuringOnDestroyGoesWithIt) {
+  struct Spawner : Component {
+    Journal* journal = nullptr;
+    Transform* wanderer = nullptr;
+    void OnDestroy() override {
+      GameObject& late = gameObject().scene().CreateGameObject("late", &transform());
+      late.AddComponent<Recorder>(*journal, "late");
+      wanderer->SetParent(&transform());
+    }
+  };
+  GameObject& parent = scene().CreateGameObject("parent");
+  auto& spawner = scene().CreateGameObject("child", &parent.transform()).AddComponent<Spawner>();
+  spawner.journal = &journal;
+  GameObject& wanderer = scene().CreateGameObject("wanderer");
+  wanderer.AddComponent<Recorder>(journal, "wanderer");
+  spawner.wanderer = &wanderer.transform();
+  scene().CreateGameObject("keeper");
+  sim.Step();
+  journal.clear();
+  Destroy(&parent);
+  sim.Step();
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "wanderer.OnDestroy"), journal.end());
+  ASSERT_EQ(scene().objects().size(), 1u);
+  EXPECT_EQ(scene().objects().front()->name(), "keeper");
+  EXPECT_EQ(scene().objects().front()->transform().childCount(), 0u);
   journal.clear();
   sim.RunFrames(3);
   EXPECT_TRUE(journal.empty()) << journal.front();
