@@ -42,6 +42,15 @@ class AssemblerTest : public ::testing::Test {
     assembler->ChunkRight = library.turnRight;
   }
 
+  // The indices of the chunks active now, in track order.
+  std::vector<int> ActiveChunks() const {
+    std::vector<int> out;
+    const auto& chunks = assembler->createdChunks();
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+      if (chunks[i]->gameObject().activeInHierarchy()) out.push_back(static_cast<int>(i));
+    return out;
+  }
+
   std::vector<std::string> ChunkNames() const {
     std::vector<std::string> names;
     for (auto& chunk : assembler->createdChunks()) names.push_back(chunk->gameObject().name());
@@ -124,35 +133,28 @@ TEST_F(AssemblerTest, OnlyChunksNearTheTrackPointAreActiveAndTheWindowMovesBothW
   assembler->activeAhead = 25;
   assembler->activeBehind = 5;
   assembler->SpawnLevel(level);
-  auto active = [&] {
-    std::vector<int> out;
-    const auto& chunks = assembler->createdChunks();
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-      if (chunks[i]->gameObject().activeInHierarchy()) out.push_back(static_cast<int>(i));
-    return out;
-  };
   ASSERT_EQ(assembler->createdChunks().size(), 22u);
   // At the start: the chunks that begin within 25 m.
-  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));
   sim.Step();
-  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));  // no player: the window stays
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));  // no player: the window stays
 
   // 101 m on (off the middle line and above it): chunks ending after 96 m and beginning by 126 m.
   EXPECT_NEAR(assembler->TrackDistanceOf({0.3f, 1.0f, 101.0f}), 101.0f, 1e-3f);
   assembler->ActivateAround(101.0f);
-  EXPECT_EQ(active(), (std::vector<int>{9, 10, 11, 12}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{9, 10, 11, 12}));
 
   // Back at the start, searched from far along the track.
   EXPECT_NEAR(assembler->TrackDistanceOf({0.0f, 0.0f, 2.0f}), 2.0f, 1e-3f);
   assembler->ActivateAround(2.0f);
-  EXPECT_EQ(active(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));
 
   // Past the end: the last chunks only; with no window everything.
   assembler->ActivateAround(assembler->TrackDistanceOf({0.0f, 0.0f, 500.0f}));
-  EXPECT_EQ(active(), (std::vector<int>{21}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{21}));
   assembler->activeAhead = 0;
   assembler->ActivateAround(0.0f);
-  EXPECT_EQ(active().size(), 22u);
+  EXPECT_EQ(ActiveChunks().size(), 22u);
 }
 
 // The first window of a track, and of the next track laid by the same assembler, for designer
@@ -171,13 +173,6 @@ TEST_F(AssemblerTest, TheFirstWindowHoldsExactlyTheChunksNearTheStart) {
       {"behind ahead of the start", 25, -15, {1, 2}, {11, 12}},
       {"no window", 0, 5, {}, {}},
   };
-  auto active = [&] {
-    std::vector<int> out;
-    const auto& chunks = assembler->createdChunks();
-    for (std::size_t i = 0; i < chunks.size(); ++i)
-      if (chunks[i]->gameObject().activeInHierarchy()) out.push_back(static_cast<int>(i));
-    return out;
-  };
   std::vector<int> all(22);
   for (int i = 0; i < 22; ++i) all[static_cast<std::size_t>(i)] = i;
   Level level;
@@ -192,12 +187,12 @@ TEST_F(AssemblerTest, TheFirstWindowHoldsExactlyTheChunksNearTheStart) {
       SCOPED_TRACE(track == 0 ? "first track" : "next track");
       assembler->SpawnLevel(level);
       ASSERT_EQ(assembler->createdChunks().size(), 22u);
-      EXPECT_EQ(active(), c.ahead > 0 ? c.atStart : all);
+      EXPECT_EQ(ActiveChunks(), c.ahead > 0 ? c.atStart : all);
       sim.Step();  // the previous track goes
-      EXPECT_EQ(active(), c.ahead > 0 ? c.atStart : all);
+      EXPECT_EQ(ActiveChunks(), c.ahead > 0 ? c.atStart : all);
     }
     assembler->ActivateAround(101.0f);
-    EXPECT_EQ(active(), c.ahead > 0 ? c.at101 : all);
+    EXPECT_EQ(ActiveChunks(), c.ahead > 0 ? c.at101 : all);
   }
 }
 
