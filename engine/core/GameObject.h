@@ -1,11 +1,13 @@
 #pragma once
 // A named node of the scene: a transform, a tag, an active flag and the components it owns.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,33 @@
 namespace Engine {
 
 class Scene;
+
+namespace Detail {
+
+/// dynamic_cast<T*> of a component, with the answer for each dynamic type kept per thread: most of
+/// what a lookup by type asks is whether a component is a T it is not, and a failed dynamic_cast
+/// walks the class hierarchy comparing type names. The kept answer is only whether the cast
+/// succeeds; a success still casts.
+template <typename T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    struct Known {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    static thread_local std::array<Known, 64> known{};
+    const std::type_info* type = &typeid(*c);
+    Known& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type == type) return slot.is ? dynamic_cast<T*>(c) : nullptr;
+    T* cast = dynamic_cast<T*>(c);
+    slot = {type, cast != nullptr};
+    return cast;
+  }
+}
+
+}  // namespace Detail
 
 class GameObject : public Object {
  public:
@@ -59,14 +88,14 @@ class GameObject : public Object {
   template <typename T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = Detail::ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = Detail::ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   /// First T on this object or below (depth first, children in order).
@@ -102,7 +131,7 @@ class GameObject : public Object {
   static void CollectInChildren(const GameObject& go, bool includeInactive, std::vector<T*>& out) {
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (auto& c : go._components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = Detail::ComponentCast<T>(c.get())) out.push_back(t);
     for (Transform* child : go._transform.children())
       CollectInChildren<T>(child->gameObject(), includeInactive, out);
   }

@@ -332,6 +332,51 @@ TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
   EXPECT_FALSE(ref);
 }
 
+// Lookups by type answer as dynamic_cast does, for bases, exact types and interfaces that are not
+// components, however often the same types are asked about (the answers per type are kept).
+TEST_F(LifecycleTest, LookupsByTypeFindWhatDynamicCastWould) {
+  struct Shape : Component {};
+  struct Round : Shape {};
+  struct Ball : Round {};
+  struct Box : Shape {};
+  struct Tagged {
+    virtual ~Tagged() = default;
+  };
+  struct TaggedBox : Box, Tagged {};
+  GameObject& mixed = scene().CreateGameObject("mixed");
+  Box& box = mixed.AddComponent<Box>();
+  Ball& ball = mixed.AddComponent<Ball>();
+  TaggedBox& tagged = mixed.AddComponent<TaggedBox>();
+  GameObject& onlyBall = scene().CreateGameObject("onlyBall");
+  Ball& lone = onlyBall.AddComponent<Ball>();
+  GameObject& onlyBox = scene().CreateGameObject("onlyBox");
+  Box& square = onlyBox.AddComponent<Box>();
+  struct Ask {
+    const char* what;
+    const void* (*find)(const GameObject&);
+    const GameObject* on;
+    const void* expected;
+  };
+  // Failed asks first: what is kept for one type must not answer for another.
+  const Ask asks[] = {
+      {"Round on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Round>(); }, &onlyBox, nullptr},
+      {"Box on onlyBall", [](const GameObject& g) -> const void* { return g.GetComponent<Box>(); }, &onlyBall, nullptr},
+      {"Tagged on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Tagged>(); }, &onlyBox, nullptr},
+      {"Shape on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBox, &square},
+      {"Shape on onlyBall", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBall, &lone},
+      {"Shape on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &mixed, &box},
+      {"Round on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Round>(); }, &mixed, &ball},
+      {"Ball on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Ball>(); }, &mixed, &ball},
+      {"Tagged on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Tagged>(); }, &mixed,
+       static_cast<Tagged*>(&tagged)},
+  };
+
+  for (int round = 0; round < 2; ++round)
+    for (const Ask& ask : asks) EXPECT_EQ(ask.find(*ask.on), ask.expected) << ask.what << ", round " << round;
+  EXPECT_EQ(mixed.GetComponents<Box>(), (std::vector<Box*>{&box, &tagged}));
+  EXPECT_EQ(mixed.GetComponents<Round>(), (std::vector<Round*>{&ball}));
+}
+
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedWithNamesAndFrameGoesOn) {
   struct Thrower : Component {
     void Update() override { throw std::runtime_error("boom"); }
