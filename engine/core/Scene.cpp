@@ -25,6 +25,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     go._transform._parent = parent;
     parent->_children.push_back(&go._transform);
     go._activeInHierarchy = parent->gameObject().activeInHierarchy();
+    if (parent->gameObject()._doomed && _placedUnderDoomed) _placedUnderDoomed->push_back(&go._transform);
   }
   return go;
 }
@@ -306,10 +307,15 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
   // The parents that may lose children: those of the subtrees' roots, and those an OnDestroy moved
   // a doomed object under (noted by Transform::SetParent).
   std::vector<Transform*> parents;
+  std::vector<Transform*> placed;
   _movedDoomedUnder = &parents;
+  _placedUnderDoomed = &placed;
   struct Stop {
     Scene& scene;
-    ~Stop() { scene._movedDoomedUnder = nullptr; }
+    ~Stop() {
+      scene._movedDoomedUnder = nullptr;
+      scene._placedUnderDoomed = nullptr;
+    }
   } stop{*this};
   for (GameObject* root : roots) {
     if (root->_doomed) continue;
@@ -367,13 +373,13 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
     });
   // A child an OnDestroy made or moved under a doomed object during this pass was not part of it:
   // it leaves the parent about to be freed and goes with the next pass.
-  for (GameObject* go : all)
-    for (Transform* child : go->_transform._children)
-      if (!child->gameObject()._doomed && child->_parent == &go->_transform) {
-        child->_parent = nullptr;
-        if (child->_cachedBelow) child->DropSubtreeCaches();
-        Destroy(child->gameObject());
-      }
+  for (Transform* child : placed)
+    if (!child->gameObject()._doomed && child->_parent && child->_parent->gameObject()._doomed) {
+      std::erase(child->_parent->_children, child);
+      child->_parent = nullptr;
+      if (child->_cachedBelow) child->DropSubtreeCaches();
+      Destroy(child->gameObject());
+    }
   // The doomed leave the scene's list, the others keep their order. A long track's objects are no
   // longer in the cache by now: both walks below ask for the memory a few objects ahead of where
   // they are, so that its misses overlap instead of coming one after another.

@@ -148,6 +148,9 @@ class Scene {
   // While a destroy pass runs: where Transform::SetParent notes a surviving parent it moved a
   // doomed object under.
   std::vector<Transform*>* _movedDoomedUnder = nullptr;
+  // While a destroy pass runs: surviving objects an OnDestroy made or moved under a doomed parent
+  // (noted by CreateGameObject and Transform::SetParent).
+  std::vector<Transform*>* _placedUnderDoomed = nullptr;
 };
 
 }  // namespace Engine

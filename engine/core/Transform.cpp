@@ -181,6 +181,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // An OnDestroy moving part of the batch under a survivor: the pass must sweep that parent too.
     if (_owner._doomed && !parent->_owner._doomed)
       if (auto* noted = _owner.scene()._movedDoomedUnder) noted->push_back(parent);
+    // And a survivor moved under a doomed parent: the pass sends it after that parent.
+    if (!_owner._doomed && parent->_owner._doomed)
+      if (auto* noted = _owner.scene()._placedUnderDoomed) noted->push_back(this);
   }
   // Whatever this subtree kept was relative to the old parent (and the new parent's flags may not
   // cover it).
