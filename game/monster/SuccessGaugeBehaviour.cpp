@@ -13,8 +13,14 @@ MonsterApearenceBehaviour* SuccessGaugeBehaviour::player() const {
 int SuccessGaugeBehaviour::maxArms() const { return ReferenceManager::myGameManager()->CurrentLevel.MaxArms; }
 int SuccessGaugeBehaviour::maxLegs() const { return ReferenceManager::myGameManager()->CurrentLevel.MaxLegs; }
 
+namespace {
+
+float GoodLimbMulti(const MyGameManager& manager, LimbType type) { return manager.IsTypeGood(type) ? 1.0f : -1.0f; }
+
+}  // namespace
+
 float SuccessGaugeBehaviour::goodLimbMulti(LimbType type) const {
-  return ReferenceManager::myGameManager()->IsTypeGood(type) ? 1.0f : -1.0f;
+  return GoodLimbMulti(*ReferenceManager::myGameManager(), type);
 }
 
 float SuccessGaugeBehaviour::CalculateProgress() const {
@@ -25,7 +31,7 @@ float SuccessGaugeBehaviour::CalculateProgress() const {
   float sum = 0.0f;
   auto add = [&](const auto& list) {
     for (const auto& slot : list)
-      if (slot) sum += slot->Progress * (manager->IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
+      if (slot) sum += slot->Progress * GoodLimbMulti(*manager, slot->currentType);
   };
   add(monster->fullyGrowedArms);
   add(monster->fullyGrowedLegs);
