@@ -86,6 +86,21 @@ void Step(sqlite3* db, sqlite3_stmt* statement) {
 }  // namespace
 
 CollectorStore::CollectorStore(const std::string& path) {
+  try {
+    Open(path, false);
+  } catch (const StoreError&) {
+    // The write-ahead log's shared index is a file of its own, which a full disk may refuse while
+    // the database itself is still readable. The index can live in this process's memory instead,
+    // at the price of other processes not reading the database while the collector runs.
+    const int code = _db ? sqlite3_errcode(_db) & 0xff : SQLITE_OK;
+    sqlite3_close(_db);
+    _db = nullptr;
+    if (code != SQLITE_IOERR && code != SQLITE_FULL) throw;
+    Open(path, true);
+  }
+}
+
+void CollectorStore::Open(const std::string& path, bool exclusive) {
   errno = 0;
   if (sqlite3_open(path.c_str(), &_db) != SQLITE_OK) {
     const std::string reason = _db ? Reason(_db, errno) : "out of memory";
@@ -94,6 +109,10 @@ CollectorStore::CollectorStore(const std::string& path) {
     throw StoreError("cannot open the collector database " + path + ": " + reason);
   }
   sqlite3_busy_timeout(_db, 2000);
+  if (exclusive) Exec("PRAGMA locking_mode=EXCLUSIVE");
+  // A write-ahead log with a full sync keeps every answered commit through a crash or a power cut,
+  // at one sync of the log per commit instead of a rollback journal's three syncs and a folder sync.
+  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   Exec(kSchema);
   // Databases made before events had a content key gain the column; their rows keep a null key.
   bool hasKey = false;

@@ -45,6 +45,7 @@ class CollectorStore {
   nlohmann::ordered_json Stats() const;
 
  private:
+  void Open(const std::string& path, bool exclusive);
   void Exec(const char* sql) const;
   sqlite3* _db = nullptr;
 };

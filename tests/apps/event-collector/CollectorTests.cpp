@@ -290,7 +290,9 @@ TEST(CollectorDeadline, ABodyThatDripsInIsCutOff) {
       "application/json");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 4.0) << "the connection was held past the deadline";
-  if (answer) EXPECT_EQ(answer->status, 408);
+  if (answer) {
+    EXPECT_EQ(answer->status, 408);
+  }
   EXPECT_TRUE(Query(folder.Path() / "collector.db", "SELECT id FROM events").empty());
   const auto lines = collector.Lines();
   ASSERT_FALSE(lines.empty());
