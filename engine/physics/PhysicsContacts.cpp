@@ -66,25 +66,42 @@ void PhysicsWorld::ReadManifolds() {
     Collider* c0 = perPoint ? nullptr : Resolve(m->getBody0(), -1);
     Collider* c1 = perPoint ? nullptr : Resolve(m->getBody1(), -1);
     for (int j = 0; j < points; ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
       if (perPoint) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
         c0 = Resolve(m->getBody0(), pt.m_index0);
         c1 = Resolve(m->getBody1(), pt.m_index1);
       }
       if (!c0 || !c1 || c0 == c1) continue;
       const bool flip = c0->_id > c1->_id;
-      Collider* a = flip ? c1 : c0;
-      Collider* b = flip ? c0 : c1;
-      const PairKey key{a->_id, b->_id};
-      const float distance = pt.getDistance();
+      const PairKey key = flip ? PairKey{c1->_id, c0->_id} : PairKey{c0->_id, c1->_id};
       if (found.empty() || found.back().key != key) {
-        Gathered& g = found.emplace_back();
-        g.key = key;
-        g.a = a;
-        g.b = b;
-        g.minDistance = distance;
+        found.push_back({key, flip ? c1 : c0, flip ? c0 : c1, i, j, i, j});
+      } else {
+        found.back().lastManifold = i;
+        found.back().lastPoint = j;
       }
-      Gathered& g = found.back();
+    }
+  }
+}
+
+PhysicsWorld::PairSummary PhysicsWorld::Summarize(const Gathered& run) const {
+  PairSummary g;
+  bool first = true;
+  btCollisionDispatcher& dispatcher = _bullet->dispatcher;
+  for (int i = run.firstManifold; i <= run.lastManifold; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const bool perPoint = ResolvesPerChild(m->getBody0()) || ResolvesPerChild(m->getBody1());
+    const int from = i == run.firstManifold ? run.firstPoint : 0;
+    const int to = i == run.lastManifold ? run.lastPoint : m->getNumContacts() - 1;
+    for (int j = from; j <= to; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      Collider* c0 = Resolve(m->getBody0(), perPoint ? pt.m_index0 : -1);
+      Collider* c1 = Resolve(m->getBody1(), perPoint ? pt.m_index1 : -1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      const bool flip = c0->_id > c1->_id;
+      const float distance = pt.getDistance();
+      if (first) g.minDistance = distance;
+      first = false;
       // Bullet's normal points from body 1 toward body 0.
       const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB) * (flip ? -1.0f : 1.0f);
       const float impulse = pt.getAppliedImpulse();
@@ -95,6 +112,23 @@ void PhysicsWorld::ReadManifolds() {
         g.points[g.count++] = {ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), normal, distance};
     }
   }
+  return g;
+}
+
+PhysicsWorld::PairSummary PhysicsWorld::SummaryOf(const FoundPair& pair) const {
+  const auto& order = _scratch->order;
+  const auto& found = _scratch->found;
+  PairSummary p = Summarize(found[order[pair.first].second]);
+  // Each further run is summed on its own first, then added (the order of float operations is the
+  // results' bits).
+  for (std::uint32_t r = 1; r < pair.runs; ++r) {
+    const PairSummary g = Summarize(found[order[pair.first + r].second]);
+    p.minDistance = std::min(p.minDistance, g.minDistance);
+    p.appliedImpulse += g.appliedImpulse;
+    p.impulseOnA += g.impulseOnA;
+    for (int k = 0; k < g.count && p.count < static_cast<int>(p.points.size()); ++k) p.points[p.count++] = g.points[k];
+  }
+  return p;
 }
 
 bool PhysicsWorld::ResolvesPerChild(const void* object) const {
@@ -103,53 +137,46 @@ bool PhysicsWorld::ResolvesPerChild(const void* object) const {
 }
 
 // Scratch `pairs`: one entry per pair, sorted by key (a pair can span manifolds of compound
-// children); the points of a pair keep the order in which they were read.
+// children), naming its runs in the order they were read.
 void PhysicsWorld::MergeByPair() {
   const std::vector<Gathered>& found = _scratch->found;
-  std::vector<Gathered>& pairs = _scratch->pairs;
+  std::vector<FoundPair>& pairs = _scratch->pairs;
   std::vector<std::pair<PairKey, std::uint32_t>>& order = _scratch->order;
   pairs.clear();
   order.resize(found.size());
   for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = {found[i].key, i};
-  // Sorting small (key, position) records, not the large entries: stable by position within a
-  // key, with no merge buffer.
+  // Stable by position within a key.
   std::sort(order.begin(), order.end());
-  for (const auto& [key, index] : order) {
-    const Gathered& g = found[index];
-    if (pairs.empty() || pairs.back().key != g.key) {
-      pairs.push_back(g);
-      continue;
-    }
-    Gathered& p = pairs.back();
-    p.minDistance = std::min(p.minDistance, g.minDistance);
-    p.appliedImpulse += g.appliedImpulse;
-    p.impulseOnA += g.impulseOnA;
-    for (int k = 0; k < g.count && p.count < static_cast<int>(p.points.size()); ++k) p.points[p.count++] = g.points[k];
+  for (std::uint32_t k = 0; k < order.size(); ++k) {
+    const Gathered& g = found[order[k].second];
+    if (pairs.empty() || pairs.back().key != g.key) pairs.push_back({g.key, g.a, g.b, k, 1});
+    else ++pairs.back().runs;
   }
 }
 
 // Walks this step's pairs against the last step's touching pairs (both sorted by key): ended
 // contacts are queued first, then begun ones, and the touching pairs kept for the next step.
 void PhysicsWorld::CompareWithLastStep() {
-  const std::vector<Gathered>& pairs = _scratch->pairs;
+  const std::vector<FoundPair>& pairs = _scratch->pairs;
   std::vector<ContactState>& next = _scratch->next;
   std::vector<ContactEvent>& begins = _scratch->begins;
   next.clear();
   begins.clear();
-  // Manifolds keep points a little beyond touching; a pair begins when the shapes overlap or the
-  // solver pushed them apart, and lasts until Bullet drops its last point.
-  auto touching = [](const Gathered& g) { return g.minDistance < 0.0f || g.appliedImpulse > 0.0f; };
-  auto isTrigger = [](const Gathered& g) { return g.a->isTrigger() || g.b->isTrigger(); };
+  auto isTrigger = [](const FoundPair& g) { return g.a->isTrigger() || g.b->isTrigger(); };
   auto end = [&](ContactState& s) {
     _queue.push_back(MakeEvent(s.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, s.a, s.b));
   };
-  auto begin = [&](const Gathered& g) {
+  // Manifolds keep points a little beyond touching; a pair begins when the shapes overlap or the
+  // solver pushed them apart, and lasts until Bullet drops its last point.
+  auto mayBegin = [&](const FoundPair& g) {
+    const PairSummary summary = SummaryOf(g);
+    if (!(summary.minDistance < 0.0f || summary.appliedImpulse > 0.0f)) return;
     const bool trigger = isTrigger(g);
     const Ref<Collider> a(g.a), b(g.b);
     ContactEvent& e = begins.emplace_back(MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b));
     if (!trigger) {
-      e.points.assign(g.points.begin(), g.points.begin() + g.count);
-      e.impulseOnA = g.impulseOnA;
+      e.points.assign(summary.points.begin(), summary.points.begin() + summary.count);
+      e.impulseOnA = summary.impulseOnA;
     }
     next.push_back({g.key, a, b, trigger});
   };
@@ -158,14 +185,14 @@ void PhysicsWorld::CompareWithLastStep() {
     if (j == pairs.size() || (i < _contacts.size() && _contacts[i].key < pairs[j].key)) {
       end(_contacts[i++]);
     } else if (i == _contacts.size() || pairs[j].key < _contacts[i].key) {
-      if (touching(pairs[j])) begin(pairs[j]);
+      mayBegin(pairs[j]);
       ++j;
     } else {
       if (_contacts[i].trigger == isTrigger(pairs[j])) {
         next.push_back(std::move(_contacts[i]));  // moved: the last step's list is dropped below
       } else {
         end(_contacts[i]);
-        if (touching(pairs[j])) begin(pairs[j]);
+        mayBegin(pairs[j]);
       }
       ++i;
       ++j;

@@ -113,11 +113,20 @@ struct PairFilter {
   }
 };
 
-/// One touching pair as read from the manifolds after a step.
+/// A run of manifold points after a step that resolve to the same two colliders: only where it lies
+/// is kept, as most pairs touched in the last step too and need nothing more than their key.
 struct PhysicsWorld::Gathered {
   PairKey key;
   Collider* a = nullptr;
   Collider* b = nullptr;
+  // The run's first and last points (manifold index, point index); points between them that resolve
+  // to no pair are skipped, those that do all belong to the run.
+  int firstManifold = 0, firstPoint = 0;
+  int lastManifold = 0, lastPoint = 0;
+};
+
+/// What the points of one pair (one run or several) add up to; read only for a pair that may begin.
+struct PhysicsWorld::PairSummary {
   float minDistance = 0.0f;
   float appliedImpulse = 0.0f;
   glm::vec3 impulseOnA{0.0f};
@@ -125,9 +134,18 @@ struct PhysicsWorld::Gathered {
   std::array<ContactPoint, 4> points;  // seen from a
 };
 
+/// One pair of this step: its runs are `order[first, first + runs)`.
+struct PhysicsWorld::FoundPair {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  std::uint32_t first = 0, runs = 0;
+};
+
 /// Lists reused from step to step, so a steady scene allocates nothing while gathering.
 struct PhysicsWorld::Scratch {
-  std::vector<Gathered> found, pairs;
+  std::vector<Gathered> found;
+  std::vector<FoundPair> pairs;
   std::vector<std::pair<PairKey, std::uint32_t>> order;  // of `found`, by pair
   std::vector<ContactState> next;
   std::vector<ContactEvent> begins;

@@ -63,6 +63,8 @@ void PhysicsWorld::Register(Collider& c) {
   _colliders.push_back(&c);
   c._watched = &c.transform();
   c._watched->Watch();
+  _colliderTransforms.push_back(c._watched);
+  _colliderPending.push_back(1);
   _bindingDirty = true;
 }
 
@@ -74,7 +76,10 @@ void PhysicsWorld::Unregister(Collider& c) {
   if (body) RebuildBody(*body);  // its compound must let go of the shape now
   // A hole instead of an erase: unloading a track unregisters thousands, in no useful order.
   _colliders[c._slot] = nullptr;
+  _colliderTransforms[c._slot] = nullptr;
+  _colliderPending[c._slot] = 0;
   ++_colliderHoles;
+  _attachedStale = true;
   c._watched->Unwatch();
   c._watched = nullptr;
   c._world = nullptr;
@@ -106,6 +111,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     c->_inCompound = false;
     c->_childIndex = -1;
   }
+  _attachedStale = true;
   b._colliders.clear();
   b._compound = std::make_unique<btCompoundShape>();
   b._handle->body->setCollisionShape(b._compound.get());
@@ -116,7 +122,10 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   _bindingDirty = true;
 }
 
-void PhysicsWorld::ShapeChanged(Collider& c) { c._shapeDirty = true; }
+void PhysicsWorld::ShapeChanged(Collider& c) {
+  c._shapeDirty = true;
+  if (c._world == this) _colliderPending[c._slot] = 1;
+}
 
 void PhysicsWorld::BodyChanged(Rigidbody& b) { ApplyBodySettings(b); }
 
@@ -143,17 +152,23 @@ void PhysicsWorld::Detach(Collider& c) {
 
 void PhysicsWorld::CompactColliders() {
   std::size_t kept = 0;
-  for (Collider* c : _colliders) {
+  for (std::size_t i = 0; i < _colliders.size(); ++i) {
+    Collider* c = _colliders[i];
     if (!c) continue;
     c->_slot = kept;
+    _colliderTransforms[kept] = _colliderTransforms[i];
+    _colliderPending[kept] = _colliderPending[i];
     _colliders[kept++] = c;
   }
   _colliders.resize(kept);
+  _colliderTransforms.resize(kept);
+  _colliderPending.resize(kept);
   _colliderHoles = 0;
 }
 
 void PhysicsWorld::Rebind() {
   _bindingDirty = false;
+  _attachedStale = true;
   for (Collider* c : _colliders) {
     Rigidbody* body = FindAttachedBody(*c);
     bool member = body && !c->_isTrigger;
@@ -325,14 +340,39 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
 
 // ---- placement and stepping -----------------------------------------------------------------
 
+void PhysicsWorld::RefreshAttachedList() {
+  _attachedColliders.clear();
+  for (Collider* c : _colliders)
+    if (c->_attached) _attachedColliders.push_back(c);
+  _attachedStale = false;
+}
+
 void PhysicsWorld::SyncTransforms() {
   if (_colliderHoles > 0) CompactColliders();
   if (_bindingDirty) Rebind();
+  if (_attachedStale) RefreshAttachedList();
+  // The triggers riding on a body the last write-back moved follow it, flagged or not.
+  for (Collider* c : _attachedColliders)
+    if (c->_attached->_writtenThisStep) _colliderPending[c->_slot] = 1;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until bodies rebuild
   // Only what moved (or was set or re-parented) since the last sync is looked at.
-  for (Collider* c : _colliders) {
-    if (!c->_shapeDirty && !c->_watched->changed()) continue;
-    glm::vec3 scale = c->_watched->lossyScale();
+  _flagged.clear();
+  {
+    // Local copies: nothing here registers or unregisters a collider, and the byte stores must not
+    // make the compiler reload the lists at every collider.
+    Transform* const* const transforms = _colliderTransforms.data();
+    std::uint8_t* const pending = _colliderPending.data();
+    const std::size_t count = _colliderTransforms.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if ((pending[i] | static_cast<std::uint8_t>(transforms[i]->changed())) == 0) continue;
+      pending[i] = 0;
+      _flagged.push_back(_colliders[i]);
+    }
+  }
+  for (Collider* c : _flagged) {
+    Transform& t = *c->_watched;
+    if (!c->_shapeDirty && !t.changed()) continue;  // a rider of a write-back only
+    glm::vec3 scale = t.lossyScale();
     if (!c->_shapeDirty && scale == c->_shapeScale) continue;
     c->_resync = true;  // a new centre moves the pose too
     retired.push_back(std::move(c->_shape));
@@ -349,15 +389,23 @@ void PhysicsWorld::SyncTransforms() {
   for (Rigidbody* b : _bodies)
     if (b->_shapeDirty || !b->_inWorld) RebuildBody(*b);
   retired.clear();
-  for (Rigidbody* b : _bodies) SyncBody(*b);
+  bool bodyMoved = false;
+  for (Rigidbody* b : _bodies) bodyMoved |= SyncBody(*b);
   // After the bodies: a kinematic body's move carries the triggers riding on it this same step, as
-  // does a dynamic body's last write-back (which left its own transform unflagged).
-  for (Collider* c : _colliders) {
-    Transform& t = *c->_watched;
-    if (c->_standalone && (c->_resync || t.changed() || (c->_attached && c->_attached->_writtenThisStep)))
-      SyncStandalone(*c);
+  // does a dynamic body's last write-back (which left its own transform unflagged). Nothing but a
+  // body's MovePosition/MoveRotation flags a transform after the poll above; when one did, every
+  // collider is looked at again.
+  auto place = [this](Collider& c) {
+    Transform& t = *c._watched;
+    if (c._standalone && (c._resync || t.changed() || (c._attached && c._attached->_writtenThisStep)))
+      SyncStandalone(c);
     t.ClearChanged();
-    c->_resync = false;
+    c._resync = false;
+  };
+  if (bodyMoved) {
+    for (Collider* c : _colliders) place(*c);
+  } else {
+    for (Collider* c : _flagged) place(*c);
   }
   for (Rigidbody* b : _bodies) {
     b->_watched->ClearChanged();
@@ -365,14 +413,15 @@ void PhysicsWorld::SyncTransforms() {
   }
 }
 
-void PhysicsWorld::SyncBody(Rigidbody& b) {
+bool PhysicsWorld::SyncBody(Rigidbody& b) {
   btRigidBody& body = *b._handle->body;
   Transform& t = *b._watched;
   b._preStepVelocity = ToGlm(body.getLinearVelocity());
+  const bool asked = b._movePosition || b._moveRotation;
   // An unflagged body not asked to move is where it was placed: no pose to compare.
-  if (t.changed() || b._movePosition || b._moveRotation) {
+  if (t.changed() || asked) {
     b._holdsWrittenPose = false;
-    if (b._movePosition || b._moveRotation)
+    if (asked)
       t.SetPositionAndRotation(b._movePosition.value_or(t.position()), b._moveRotation.value_or(t.rotation()));
     b._movePosition.reset();
     b._moveRotation.reset();
@@ -411,6 +460,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     // where it now is by rays and by what comes near it.
     if (reshaped && !body.isActive() && b._inWorld) _bullet->world.RefreshAabb(body);
   }
+  return asked;
 }
 
 void PhysicsWorld::SyncStandalone(Collider& c) {

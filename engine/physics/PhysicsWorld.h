@@ -30,6 +30,7 @@ namespace Engine {
 class Collider;
 class Rigidbody;
 class Runtime;
+class Transform;
 
 class PhysicsWorld {
  public:
@@ -111,6 +112,8 @@ class PhysicsWorld {
     glm::vec3 velocityA{0.0f}, velocityB{0.0f};
   };
   struct Gathered;
+  struct PairSummary;
+  struct FoundPair;
   struct Scratch;
 
   // Binding and placement (PhysicsWorld.cpp).
@@ -126,7 +129,10 @@ class PhysicsWorld {
   void RebuildBody(Rigidbody& body);
   void RemoveFromWorld(Rigidbody& body);
   void RefreshShape(Collider& collider, const glm::vec3& scale);
-  void SyncBody(Rigidbody& body);
+  /// Places one body; true when it applied a MovePosition/MoveRotation (which flags its subtree).
+  bool SyncBody(Rigidbody& body);
+  /// The colliders with an attached body, for the riders of a write-back (rebuilt when stale).
+  void RefreshAttachedList();
   void SyncStandalone(Collider& collider);
   void WriteBack();
   void ApplyBodySettings(Rigidbody& body);
@@ -136,6 +142,9 @@ class PhysicsWorld {
   void ReadManifolds();
   void MergeByPair();
   void CompareWithLastStep();
+  /// What the points of one run add up to, in the order they were read.
+  PairSummary Summarize(const Gathered& run) const;
+  PairSummary SummaryOf(const FoundPair& pair) const;
   bool ResolvesPerChild(const void* object) const;
   Collider* Resolve(const void* object, int childIndex) const;
   void EndContactsOf(const Collider& collider);
@@ -150,6 +159,14 @@ class PhysicsWorld {
   glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
   float _fallLimit = -50.0f;
   std::vector<Collider*> _colliders;  // registration order; null where one has left since the last compaction
+  // Per slot of `_colliders`: its watched transform, and whether the next sync must look at it
+  // though the transform is unflagged (a shape change, a write-back of the body it rides on). The
+  // sync polls these flat lists once and then works on the colliders it found.
+  std::vector<Transform*> _colliderTransforms;
+  std::vector<std::uint8_t> _colliderPending;
+  std::vector<Collider*> _flagged;   // of the sync under way, in registration order
+  std::vector<Collider*> _attachedColliders;  // those with an attached body (any order)
+  bool _attachedStale = true;
   std::size_t _colliderHoles = 0;
   std::vector<Rigidbody*> _bodies;    // registration order
   std::uint64_t _nextId = 1;
