@@ -51,7 +51,7 @@ std::vector<Transform*> LimbSkeleton::Joints() const {
 
 bool LimbSkeleton::GatherChain() {
   const size_t n = bones.size();
-  _chain.resize(n);
+  if (_chain.size() != n) _chain.resize(n);
   for (size_t i = 0; i < n; ++i) {
     GameObject* object = bones[i].Get();
     if (!object) {
