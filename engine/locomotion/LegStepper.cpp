@@ -56,18 +56,18 @@ void LegStepper::Tick(float deltaTime) {
   std::vector<LegStep*>& walking = _nextWalking;
   walking.clear();
   int autoGroup = 0;
+  bool sameLegs = true;  // so far, each walking leg is the one at its place in the last tick's list
   for (const Ref<LegStep>& r : all) {
     LegStep* leg = r.Get();
     if (!leg || !leg->isActiveAndEnabled()) continue;
     leg->_group = leg->gaitGroup >= 0 ? leg->gaitGroup : (autoGroup++ % 2);
     // A leg that joins the walk starts from its rest point, whatever its foot did while it was off.
     const bool walked = walking.size() < _walking.size() && _walking[walking.size()].Get() == leg;
+    sameLegs = sameLegs && walked;
     if (needsReset || !(walked || Contains(_walking, leg))) leg->PlantFoot(RestPoint(*leg));
     walking.push_back(leg);
   }
-  bool sameLegs = walking.size() == _walking.size();
-  for (size_t i = 0; sameLegs && i < walking.size(); ++i) sameLegs = _walking[i].Get() == walking[i];
-  if (!sameLegs) _walking.assign(walking.begin(), walking.end());
+  if (!sameLegs || walking.size() != _walking.size()) _walking.assign(walking.begin(), walking.end());
 
   glm::vec3 body = transform().position();
   glm::vec3 velocity(0.0f);
@@ -81,10 +81,12 @@ void LegStepper::Tick(float deltaTime) {
   needsUpdate = false;
   needsReset = false;
 
-  if (deltaTime > 0.0f)
-    for (LegStep* leg : walking) leg->AdvanceStep(deltaTime);
-  if (std::none_of(walking.begin(), walking.end(), [](const LegStep* leg) { return leg->isStepping(); }))
-    StartSteps(velocity);
+  bool anyStepping = false;
+  for (LegStep* leg : walking) {
+    if (deltaTime > 0.0f && leg->isStepping()) leg->AdvanceStep(deltaTime);
+    anyStepping = anyStepping || leg->isStepping();
+  }
+  if (!anyStepping) StartSteps(velocity);
 }
 
 void LegStepper::StartSteps(const glm::vec3& velocity) {

@@ -50,14 +50,15 @@ std::vector<Transform*> LimbSkeleton::Joints() const {
 }
 
 bool LimbSkeleton::GatherChain() {
-  _chain.clear();
-  for (const Ref<GameObject>& bone : bones) {
-    GameObject* object = bone.Get();
+  const size_t n = bones.size();
+  if (_chain.size() != n) _chain.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* object = bones[i].Get();
     if (!object) {
       _chain.clear();  // a broken chain is not solved
       return false;
     }
-    _chain.push_back(&object->transform());
+    _chain[i] = &object->transform();
   }
   return true;
 }
@@ -109,8 +110,8 @@ void LimbSkeleton::Solve() {
   if (n == 3) SolveTwoBone(_joints, goal);
   else SolveChain(_joints, goal);
   Pose(_chain, _joints);
-  _solved.joints.clear();
-  for (Transform* t : _chain) _solved.joints.push_back(t->position());
+  _solved.joints.resize(n);
+  for (size_t i = 0; i < n; ++i) _solved.joints[i] = _chain[i]->position();
   // Recorded once the chain is found standing as posed: a moving chain never needs them.
   _links.clear();
   _solved.goal = goal;
@@ -131,6 +132,12 @@ void ReadLocal(const Transform& t, float (&out)[10]) {
   std::memcpy(out + 7, &t.localScale(), 3 * sizeof(float));
 }
 
+bool SameLocal(const Transform& t, const float (&local)[10]) {
+  return std::memcmp(&t.localPosition(), local, 3 * sizeof(float)) == 0 &&
+         std::memcmp(&t.localRotation(), local + 3, 4 * sizeof(float)) == 0 &&
+         std::memcmp(&t.localScale(), local + 7, 3 * sizeof(float)) == 0;
+}
+
 // Whether `t` is one of the first `count` joints (whose own paths were already walked).
 bool IsEarlierJoint(const Transform* t, const std::vector<Transform*>& chain, size_t count) {
   for (size_t j = 0; j < count; ++j)
@@ -148,26 +155,29 @@ void LimbSkeleton::RecordLinks() {
       link.at = t;
       link.parent = t->parent();
       ReadLocal(*t, link.local);
-      if (IsEarlierJoint(t->parent(), _chain, i)) break;
+      link.last = !link.parent || IsEarlierJoint(link.parent, _chain, i);
+      if (link.last) break;
     }
 }
 
 bool LimbSkeleton::LinksUnchanged() const {
   // Walked as RecordLinks walked, through the live hierarchy only: a recorded transform that is
   // gone is never read, and one in its place counts by its values alone (all a world pose reads).
+  // Each joint's walk starts where its recorded one did, so the earlier joints are the recorded
+  // ones and a walk ends where its recorded one ended.
+  const size_t count = _links.size();
   size_t k = 0;
-  for (size_t i = 0; i < _chain.size(); ++i)
-    for (const Transform* t = _chain[i]; t; t = t->parent()) {
-      if (k == _links.size()) return false;
+  for (const Transform* joint : _chain)
+    for (const Transform* t = joint;;) {
+      if (k == count) return false;
       const Link& link = _links[k++];
       // The parent too: a walk that stops at an earlier joint would not see being hung under another.
-      if (link.at != t || link.parent != t->parent()) return false;
-      float local[10];
-      ReadLocal(*t, local);
-      if (std::memcmp(local, link.local, sizeof local) != 0) return false;
-      if (IsEarlierJoint(t->parent(), _chain, i)) break;
+      const Transform* parent = t->parent();
+      if (link.at != t || link.parent != parent || !SameLocal(*t, link.local)) return false;
+      if (link.last) break;
+      t = parent;
     }
-  return k == _links.size();
+  return k == count;
 }
 
 void LimbSkeleton::SolveTwoBone(std::vector<glm::vec3>& joints, const glm::vec3& goal) const {

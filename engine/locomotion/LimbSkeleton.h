@@ -76,6 +76,7 @@ class LimbSkeleton : public Component {
     const Transform* at;
     const Transform* parent;
     float local[10];  // position, rotation, scale
+    bool last;        // the walk of this joint ends here (at the root or below an earlier joint)
   };
   std::vector<Link> _links;
 };

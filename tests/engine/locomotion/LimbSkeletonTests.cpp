@@ -203,5 +203,40 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0.4f, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A foot hung from a holder of its own, not from the knee: its path to the root runs through a
+// transform no other joint's path sees, so a change there alone must bring the next solve back.
+struct HolderChange {
+  const char* name;
+  std::function<void(Transform&)> change;
+};
+void PrintTo(const HolderChange& c, std::ostream* os) { *os << c.name; }
+
+class LimbSkeletonHolderTest : public LimbSkeletonTest, public ::testing::WithParamInterface<HolderChange> {};
+
+TEST_P(LimbSkeletonHolderTest, FootOnItsOwnHolderIsSolvedAgainWhenTheHolderChanges) {
+  Build(2);
+  GameObject& holder = sim.scene().CreateGameObject("holder", &root.transform());
+  holder.transform().SetLocalPosition({0.1f, 0.2f, 0.0f});
+  joints[2]->transform().SetParent(&holder.transform());
+  skeleton.SetTarget({0, 0.4f, 0});
+  skeleton.Solve();
+  skeleton.Solve();  // finds it as posed
+  skeleton.Solve();  // standing as posed: left alone
+  ASSERT_TRUE(Near(skeleton.endPosition(), {0, 0.4f, 0}));
+  GetParam().change(holder.transform());
+  ASSERT_FALSE(Near(skeleton.endPosition(), {0, 0.4f, 0})) << "the change must move the foot";
+  skeleton.Solve();
+  EXPECT_TRUE(Near(skeleton.endPosition(), {0, 0.4f, 0}));
+  ExpectLengthsKept(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LimbSkeletonHolderTest,
+    ::testing::Values(
+        HolderChange{"Moved", [](Transform& h) { h.SetLocalPosition({0.3f, -0.2f, 0.1f}); }},
+        HolderChange{"Turned", [](Transform& h) { h.SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1))); }},
+        HolderChange{"Scaled", [](Transform& h) { h.SetLocalScale(glm::vec3(1.5f, 0.5f, 1.0f)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace Engine::Tests
