@@ -135,7 +135,7 @@ Rigidbody* PhysicsWorld::FindAttachedBody(const Collider& c) const {
   // Walks the components in place: a rebind looks at every collider, and most levels hold no body.
   for (const Transform* t = &c.transform(); t; t = t->parent())
     for (const auto& component : t->gameObject().components())
-      if (auto* b = dynamic_cast<Rigidbody*>(component.get()); b && b->_world == this) return b;
+      if (auto* b = Detail::ComponentCast<Rigidbody>(component.get()); b && b->_world == this) return b;
   return nullptr;
 }
 
