@@ -34,10 +34,13 @@ void CameraBrain::OnDisable() {
 
 void CameraBrain::ManualUpdate(float deltaTime) {
   if (auto* registry = gameObject().scene().runtime().FindService<CameraRegistry>()) {
-    // Copy: an update never changes activation, but stay safe against it.
-    const auto cameras = registry->virtualCameras();
+    // Copied (into a kept buffer, so that a frame allocates nothing): an update never changes
+    // activation, but stay safe against it.
+    std::vector<VirtualCamera*> cameras = std::move(_updating);
+    cameras.assign(registry->virtualCameras().begin(), registry->virtualCameras().end());
     for (VirtualCamera* v : cameras)
       if (v->isActiveAndEnabled()) v->UpdateState(deltaTime);
+    _updating = std::move(cameras);
   }
 
   VirtualCamera* best = ChooseLive();

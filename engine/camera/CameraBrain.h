@@ -8,6 +8,8 @@
 // It works in LateUpdate, after Update, routines and tweens have moved the targets; targets moved in
 // the LateUpdate of a component made after the brain are seen a frame late.
 
+#include <vector>
+
 #include "engine/camera/CameraPose.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
@@ -41,6 +43,7 @@ class CameraBrain : public Component {
   VirtualCamera* ChooseLive() const;
   void Apply(const CameraPose& pose);
 
+  std::vector<VirtualCamera*> _updating;  // the cameras ManualUpdate updates, kept between frames
   Ref<VirtualCamera> _live;
   Ref<VirtualCamera> _blendFrom;  // still updated while it stays active
   CameraPose _blendFromPose;

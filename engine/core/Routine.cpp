@@ -166,7 +166,8 @@ void RoutineScheduler::Tick() {
   };
   // Decide who runs before running anyone: a routine started or re-suspended during this pass
   // waits for the next frame.
-  std::vector<std::shared_ptr<RoutineState>> ready;
+  // The list is a kept buffer (taken, so that a Tick from inside a routine gets its own).
+  std::vector<std::shared_ptr<RoutineState>> ready = std::move(_ready);
   for (auto& s : _routines)
     if (isReady(*s)) ready.push_back(s);
   for (auto& s : ready) {
@@ -174,6 +175,8 @@ void RoutineScheduler::Tick() {
     Resume(s);
   }
   Prune();
+  ready.clear();
+  _ready = std::move(ready);
 }
 
 void RoutineScheduler::Prune() {

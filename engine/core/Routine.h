@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -173,6 +174,7 @@ class RoutineScheduler {
   void Resume(const std::shared_ptr<RoutineState>& state);
   void Prune();
   std::vector<std::shared_ptr<RoutineState>> _routines;
+  std::vector<std::shared_ptr<RoutineState>> _ready;  // Tick's list of who runs, kept empty between ticks
 };
 
 /// What a suspended routine waits for, and the frames of a top-level routine.

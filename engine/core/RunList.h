@@ -54,7 +54,8 @@ class RunList {
       std::size_t* outer;
       ~Leave() {
         list._cursor = outer;
-        if (!outer && list._holes * 4 > list._entries.size()) list.Compact();
+        // A hole costs every later walk a step; closing them all costs less than one walk.
+        if (!outer && list._holes != 0) list.Compact();
       }
     } leave{*this, outer};
     for (; index < _entries.size(); ++index) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
+
 namespace Engine {
 namespace {
 
@@ -14,7 +16,9 @@ namespace {
 
 }  // namespace
 
-RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _outer(_innermost) { _innermost = this; }
+RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _clock(&runtime.clock()), _outer(_innermost) {
+  _innermost = this;
+}
 
 RuntimeScope::~RuntimeScope() {
   if (_innermost != this)

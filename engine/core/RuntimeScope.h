@@ -5,6 +5,7 @@
 
 namespace Engine {
 
+class Clock;
 class Runtime;
 
 class RuntimeScope {
@@ -23,11 +24,17 @@ class RuntimeScope {
   /// The innermost scope's runtime, or nullptr when no scope is open. Inline: game code asks for
   /// it (through Time, Input and the like) about a hundred times a frame.
   static Runtime* Current() { return _innermost ? &_innermost->_runtime : nullptr; }
+  /// The innermost open scope, or nullptr.
+  static RuntimeScope* Innermost() { return _innermost; }
+  /// The clock of the innermost scope's runtime, or nullptr when no scope is open. Inline, for
+  /// Time: the game reads the frame's clock close to a hundred times a frame.
+  static Clock* CurrentClock() { return _innermost ? _innermost->_clock : nullptr; }
   /// True while any open scope holds `runtime`.
   static bool Holds(const Runtime& runtime);
 
  private:
   Runtime& _runtime;
+  Clock* _clock;  // _runtime's
   RuntimeScope* _outer;
   // The innermost open scope: one per process, as the scopes of every runtime nest in one order.
   static inline RuntimeScope* _innermost = nullptr;

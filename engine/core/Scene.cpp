@@ -154,13 +154,19 @@ Scene::BuildScope::~BuildScope() {
 }
 
 void Scene::Enlist(Component& c) {
-  // What a destroy pass has already taken off the lists (a component added to a doomed object by
-  // a later OnDestroy, say) stays off: it is freed with its object.
-  if (c.gameObject()._delisted) return;
+  // What is queued for destruction runs no hook again, and what a destroy pass has already taken
+  // off the lists (a component added to a doomed object by a later OnDestroy, say) stays off: it
+  // is freed with its object.
+  if (c.gameObject()._destroying) return;
+  // One that has not started waits on the start list alone; Start puts it on the others.
+  if (!c._started) _starts.Add(c, c._sequence);
+  else EnlistHooks(c);
+}
+
+void Scene::EnlistHooks(Component& c) {
   if (c._hooks & Component::kFixedUpdate) _fixedUpdates.Add(c, c._sequence);
   if (c._hooks & Component::kUpdate) _updates.Add(c, c._sequence);
   if (c._hooks & Component::kLateUpdate) _lateUpdates.Add(c, c._sequence);
-  if (!c._started) _starts.Add(c, c._sequence);
 }
 
 void Scene::Delist(Component& c) {
@@ -177,18 +183,16 @@ void Scene::RunStarts() {
     if (c._started || c.gameObject().IsDestroying()) return;
     c._started = true;
     _starts.Remove(c._sequence);
+    EnlistHooks(c);
     Invoke(c, "Start", [&] { c.Start(); });
   });
 }
 
 template <typename Call>
 void Scene::RunHook(RunList& list, const char* hookName, Call call) {
-  // On the list means enabled on an active object; what is queued for destruction or has not
-  // started yet (enabled during this frame's LateUpdate, say) waits.
-  list.ForEach(_nextSequence, [&](Component& c) {
-    if (!c._started || c.gameObject().IsDestroying()) return;
-    Invoke(c, hookName, [&] { call(c); });
-  });
+  // On the list means started, enabled on an active object and not queued for destruction (see
+  // Enlist and MarkDestroying), so nothing is checked here.
+  list.ForEach(_nextSequence, [&](Component& c) { Invoke(c, hookName, [&] { call(c); }); });
 }
 
 void Scene::RunFixedUpdate() {
@@ -203,6 +207,15 @@ void Scene::RunUpdate() {
 
 void Scene::RunLateUpdate() { RunHook(_lateUpdates, "LateUpdate", [](Component& c) { c.LateUpdate(); }); }
 
+void Scene::MarkOne(GameObject& object) {
+  if (object._destroying) return;
+  object._destroying = true;
+  // Off the hook lists at once: what is queued for destruction runs no hook from now on, not even
+  // later in the walk under way.
+  for (auto& c : object._components)
+    if (c->_enabledCalled) Delist(*c);
+}
+
 void Scene::MarkDestroying(GameObject& object) {
   // Depth first on a kept stack: unloading a track marks each chunk without allocating.
   std::vector<GameObject*>& stack = _markStack;
@@ -211,7 +224,7 @@ void Scene::MarkDestroying(GameObject& object) {
   while (stack.size() > mark) {
     GameObject* go = stack.back();
     stack.pop_back();
-    go->_destroying = true;
+    MarkOne(*go);
     for (Transform* child : go->transform().children()) stack.push_back(&child->gameObject());
   }
 }
@@ -327,7 +340,7 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       stack.pop_back();
       if (go->_doomed) continue;
       go->_doomed = true;
-      go->_destroying = true;
+      MarkOne(*go);
       all.push_back(go);
       const auto& children = go->transform().children();
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());

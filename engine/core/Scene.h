@@ -122,6 +122,10 @@ class Scene {
   /// Puts an enabled component on the lists of the hooks it runs; takes it off them.
   void Enlist(Component& component);
   void Delist(Component& component);
+  /// The part of Enlist for a started component: the FixedUpdate, Update and LateUpdate lists.
+  void EnlistHooks(Component& component);
+  /// Flags one object as queued for destruction and takes its components off the lists.
+  void MarkOne(GameObject& object);
   void RunStarts();
   template <typename Call>
   void RunHook(RunList& list, const char* hookName, Call call);

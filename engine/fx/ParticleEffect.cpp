@@ -25,7 +25,12 @@ void ParticleEffect::Stop(bool clear) {
   if (clear) _particles.clear();
 }
 
-void ParticleEffect::Update() { Simulate(Time::deltaTime()); }
+void ParticleEffect::Update() {
+  // An effect neither emitting nor holding particles has nothing to simulate (most of them, most
+  // frames).
+  if (!isPlaying()) return;
+  Simulate(Time::deltaTime());
+}
 
 void ParticleEffect::Simulate(float dt) {
   if (dt <= 0) return;

@@ -25,18 +25,38 @@ Rect UiFrame::ScreenRect() const {
   return Rect::MinMax(glm::min(a, b), glm::max(a, b));
 }
 
+namespace {
+
+// The rectangle of an element laid out in a parent rectangle `p`: Layout's rect, the same
+// operations in the same order, without the screen offset and scale it does not depend on.
+Rect LayoutRect(const Rect& p, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 sizeDelta) {
+  glm::vec2 a0 = p.min() + anchorMin * p.size();
+  glm::vec2 a1 = p.min() + anchorMax * p.size();
+  glm::vec2 size = (a1 - a0) + sizeDelta;
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+}  // namespace
+
 UiFrame RectTransform::Layout(const UiFrame& parent, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                               glm::vec2 anchoredPosition, glm::vec2 sizeDelta, glm::vec2 localScale) {
   const Rect& p = parent.rect;
   glm::vec2 a0 = p.min() + anchorMin * p.size();
   glm::vec2 a1 = p.min() + anchorMax * p.size();
-  glm::vec2 size = (a1 - a0) + sizeDelta;
   glm::vec2 pivotPos = a0 + (a1 - a0) * pivot + anchoredPosition;
   UiFrame out;
   out.offset = parent.ToScreen(pivotPos);
   out.scale = parent.scale * localScale;
-  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  out.rect = LayoutRect(p, anchorMin, anchorMax, pivot, sizeDelta);
   return out;
+}
+
+Rect RectTransform::RectOf(const GameObject& object) {
+  // FrameOf's walk, keeping only the rectangles.
+  if (auto* canvas = object.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->canvasRect();
+  if (auto* rt = object.GetComponent<RectTransform>()) return rt->rect();
+  if (Transform* parent = object.transform().parent()) return RectOf(parent->gameObject());
+  return ScreenFrame().rect;
 }
 
 UiFrame RectTransform::FrameOf(const GameObject& object) {
@@ -62,7 +82,14 @@ UiFrame RectTransform::frame() const {
   return Layout(parentFrame(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, {s.x, s.y});
 }
 
-Rect RectTransform::rect() const { return frame().rect; }
+Rect RectTransform::rect() const {
+  // frame().rect, without the screen offsets and scales of every level above (a gauge reads its
+  // width every frame).
+  if (auto* c = gameObject().GetComponent<Canvas>(); c && c->isRootCanvas()) return RectOf(gameObject());
+  Transform* parent = transform().parent();
+  const Rect p = parent ? RectOf(parent->gameObject()) : ScreenFrame().rect;
+  return LayoutRect(p, anchorMin, anchorMax, pivot, sizeDelta);
+}
 
 Rect RectTransform::screenRect() const { return frame().ScreenRect(); }
 

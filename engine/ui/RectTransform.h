@@ -60,6 +60,8 @@ class RectTransform : public Component {
   /// Frame of any UI object: a root canvas fills the screen, a RectTransform lays itself out, any other
   /// object passes its parent's frame through; no parent means the screen in pixels.
   static UiFrame FrameOf(const GameObject& object);
+  /// FrameOf(object).rect, without working out the screen offsets and scales.
+  static Rect RectOf(const GameObject& object);
   /// The layout of an element with these values inside `parent`.
   static UiFrame Layout(const UiFrame& parent, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
                         glm::vec2 anchoredPosition, glm::vec2 sizeDelta, glm::vec2 localScale);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
@@ -141,6 +142,123 @@ TEST_F(LifecycleTest, EnablingAndDisablingDuringAFrameKeepsCreationOrder) {
     switcher.plan = step.plan;
     sim.Step();
     EXPECT_EQ(updates(), step.expected);
+  }
+}
+
+// The hook lists hold only what is started and not queued for destruction: what is queued while
+// the frame runs, or enabled before it ever started, runs no hook later in the same walk, and what
+// starts joins the lists at its Start.
+TEST(LifecycleLists, WhatIsQueuedForDestructionOrHasNotStartedRunsNoHookThisFrame) {
+  // Does `act` in its next Update (made first, so its turn comes before the others'), and may
+  // disable itself in Start.
+  struct Actor : Component {
+    std::function<void()> act;
+    void Update() override {
+      if (auto a = std::exchange(act, {})) a();
+    }
+  };
+  struct SelfDisabling : Recorder {
+    using Recorder::Recorder;
+    void Start() override {
+      Recorder::Start();
+      SetEnabled(false);
+    }
+  };
+  struct SelfDestroying : Recorder {
+    using Recorder::Recorder;
+    void Start() override {
+      Recorder::Start();
+      Destroy(&gameObject());
+    }
+  };
+  struct Case {
+    const char* name;
+    // Builds the objects (after the actor) and gives the actor its act for the second frame.
+    std::function<void(Scene&, Journal&, Actor&)> build;
+    Journal second, third;  // the journal of the second and third frames
+  };
+  const Case cases[] = {
+      {"a later object destroyed in Update",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         GameObject& late = scene.CreateGameObject("late");
+         late.AddComponent<Recorder>(j, "late");
+         actor.act = [&late] { Destroy(&late); };
+       },
+       {"late.OnDisable", "late.OnDestroy"},
+       {}},
+      {"the child of a later object destroyed in Update",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         GameObject& parent = scene.CreateGameObject("parent");
+         scene.CreateGameObject("child", &parent.transform()).AddComponent<Recorder>(j, "child");
+         actor.act = [&parent] { Destroy(&parent); };
+       },
+       {"child.OnDisable", "child.OnDestroy"},
+       {}},
+      {"a component enabled on an object already queued for destruction",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         GameObject& late = scene.CreateGameObject("late");
+         auto& rec = late.AddComponent<Recorder>(j, "late");
+         rec.SetEnabled(false);
+         actor.act = [&late, &rec] {
+           Destroy(&late);
+           rec.SetEnabled(true);
+         };
+       },
+       {"late.OnEnable", "late.OnDisable", "late.OnDestroy"},
+       {}},
+      {"a component disabled and enabled again after its object is queued",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         GameObject& late = scene.CreateGameObject("late");
+         auto& rec = late.AddComponent<Recorder>(j, "late");
+         actor.act = [&late, &rec] {
+           Destroy(&late);
+           rec.SetEnabled(false);
+           rec.SetEnabled(true);
+         };
+       },
+       {"late.OnDisable", "late.OnEnable", "late.OnDisable", "late.OnDestroy"},
+       {}},
+      {"a later component enabled in Update that never started starts next frame",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         auto& rec = scene.CreateGameObject("fresh").AddComponent<Recorder>(j, "fresh");
+         rec.SetEnabled(false);
+         actor.act = [&rec] { rec.SetEnabled(true); };
+       },
+       {"fresh.OnEnable"},
+       {"fresh.Start", "fresh.Update", "fresh.LateUpdate"}},
+      {"a component that disables itself in Start",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         auto& rec = scene.CreateGameObject("shy").AddComponent<SelfDisabling>(j, "shy");
+         rec.SetEnabled(false);
+         actor.act = [&rec] { rec.SetEnabled(true); };
+       },
+       {"shy.OnEnable"},
+       {"shy.Start", "shy.OnDisable"}},
+      {"a component that destroys its object in Start",
+       [](Scene& scene, Journal& j, Actor& actor) {
+         auto& rec = scene.CreateGameObject("brief").AddComponent<SelfDestroying>(j, "brief");
+         rec.SetEnabled(false);
+         actor.act = [&rec] { rec.SetEnabled(true); };
+       },
+       {"brief.OnEnable"},
+       {"brief.Start", "brief.OnDisable", "brief.OnDestroy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal j;  // outlives the simulation, whose teardown still records
+    Testing::Simulation local;
+    local.runtime().clock().SetFixedDeltaTime(1.0);  // no fixed step in these frames
+    auto& actor = local.scene().CreateGameObject("actor").AddComponent<Actor>();
+    c.build(local.scene(), j, actor);
+    auto act = std::exchange(actor.act, {});
+    local.Step();  // everyone enabled starts
+    j.clear();
+    actor.act = act;
+    local.Step();
+    EXPECT_EQ(j, c.second);
+    j.clear();
+    local.Step();
+    EXPECT_EQ(j, c.third);
   }
 }
 

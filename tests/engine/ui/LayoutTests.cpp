@@ -117,6 +117,55 @@ TEST(RectTransformTest, ChildrenFollowTheParentsRectAndScale) {
   EXPECT_FLOAT_EQ(offset.screenRect().width, 0);
 }
 
+// rect() takes a shorter way than frame() (rectangles only): it must give the very same bits at
+// every depth, through scaled panels, objects without a rect, nested canvases and odd fractions.
+TEST(RectTransformTest, RectIsTheFramesRectBitForBit) {
+  Testing::Simulation sim;
+  Canvas& canvas = MakeCanvas(sim.scene(), "Canvas", {1079, 1917});
+  auto& panel = sim.scene().CreateGameObject("Panel", &canvas.transform()).AddComponent<RectTransform>();
+  panel.anchorMin = {0.1f, 0.3f};
+  panel.anchorMax = {0.7f, 0.9f};
+  panel.sizeDelta = {-13.3f, 7.7f};
+  panel.pivot = {0.3f, 0.6f};
+  panel.transform().SetLocalScale({0.7f, 1.3f, 1});
+  GameObject& group = sim.scene().CreateGameObject("Group", &panel.transform());
+  auto& inner = sim.scene().CreateGameObject("Inner", &group.transform()).AddComponent<RectTransform>();
+  inner.anchorMin = {0.33f, 0.0f};
+  inner.anchorMax = {0.66f, 1.0f};
+  inner.sizeDelta = {0.1f, -0.3f};
+  inner.pivot = {0.9f, 0.1f};
+  GameObject& nested = sim.scene().CreateGameObject("Nested", &inner.transform());
+  nested.AddComponent<Canvas>();
+  auto& nestedRect = nested.AddComponent<RectTransform>();
+  nestedRect.FillParent();
+  nestedRect.sizeDelta = {-1.7f, 3.1f};
+  auto& leaf = sim.scene().CreateGameObject("Leaf", &nested.transform()).AddComponent<RectTransform>();
+  leaf.anchorMin = {0.2f, 0.45f};
+  leaf.anchorMax = {0.8f, 0.55f};
+  leaf.pivot = {0.15f, 0.85f};
+  auto& canvasRect = canvas.gameObject().AddComponent<RectTransform>();
+  auto& loose = sim.scene().CreateGameObject("Loose").AddComponent<RectTransform>();
+  loose.anchorMin = {0.25f, 0.125f};
+  loose.anchorMax = {0.5f, 0.375f};
+  const std::pair<const char*, RectTransform*> elements[] = {
+      {"panel in the canvas", &panel},       {"inner under an object without a rect", &inner},
+      {"nested canvas", &nestedRect},        {"leaf of the nested canvas", &leaf},
+      {"the root canvas's own rect", &canvasRect}, {"no parent: the screen", &loose},
+  };
+  for (glm::ivec2 screen : {glm::ivec2{1080, 1920}, glm::ivec2{777, 1333}}) {
+    Screen::Set(screen.x, screen.y, 160);
+    sim.Step();  // the canvas takes the new size
+    for (auto [label, element] : elements) {
+      SCOPED_TRACE(label);
+      const Rect expected = element->frame().rect, actual = element->rect();
+      EXPECT_EQ(actual.x, expected.x);
+      EXPECT_EQ(actual.y, expected.y);
+      EXPECT_EQ(actual.width, expected.width);
+      EXPECT_EQ(actual.height, expected.height);
+    }
+  }
+}
+
 TEST(RectTransformTest, ObjectsWithoutARectPassTheirParentsFrameThrough) {
   Testing::Simulation sim;
   Canvas& canvas = MakeCanvas(sim.scene());
