@@ -203,8 +203,10 @@ TEST_P(LegStepperWalkChangeTest, JoinersArePlantedAndTheOthersKeepTheirFeet) {
   Walk(1.0f, 12);  // 0.2 m: short of a step, so every foot lags its rest point
   std::vector<glm::vec3> feet;
   for (LegStep* leg : legs) feet.push_back(leg->footPosition());
-  for (int i : c.list)
-    if (i != c.disabled) ASSERT_FALSE(Near(feet[static_cast<size_t>(i)], stepper.RestPoint(*legs[static_cast<size_t>(i)]))) << "leg " << i;
+  for (int i : c.list) {
+    if (i == c.disabled) continue;
+    ASSERT_FALSE(Near(feet[static_cast<size_t>(i)], stepper.RestPoint(*legs[static_cast<size_t>(i)]))) << "leg " << i;
+  }
 
   c.change(stepper, legs, sim.scene());
   sim.Step();
