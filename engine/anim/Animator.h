@@ -88,6 +88,8 @@ class Animator : public Component {
     else Pose(clipIndex, time);
   }
   int ClipIndex(std::string_view name) const;
+  /// Works out _idleLoop for the current clip and binding.
+  void RefreshIdleLoop();
 
   AnimatorController _controller;
   std::set<int> _triggers;
@@ -100,6 +102,9 @@ class Animator : public Component {
   bool _bindFailed = false;
   bool _startRan = false;
   bool _captureBase = true;
+  // The current clip loops, fires no event and moves nothing, and the animator is bound: a step
+  // then only moves the clip time (the idle state of most animators on most frames).
+  bool _idleLoop = false;
   std::vector<std::vector<Target>> _targets;  // per clip of the controller
 };
 
