@@ -119,6 +119,7 @@ void Animator::RefreshIdleLoop() {
   const auto index = static_cast<std::size_t>(_clipIndex);
   const AnimationClip& clip = _controller.clips[index];
   _idleLoop = clip.loop && clip.events.empty() && _targets[index].empty();
+  _idleLength = clip.length;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -142,24 +143,27 @@ void Animator::Start() {
 }
 
 void Animator::Update() {
-  // Most frames have no trigger set: then no name is hashed.
-  if (_triggers.empty()) {
-    if (_idleLoop) {
-      // Advance's own steps for a looping clip with no events and no targets.
-      const double seconds = Time::deltaTime() * speed;
-      if (!(seconds > 0)) return;
-      const double length = _controller.clips[static_cast<std::size_t>(_clipIndex)].length;
-      double to = _time + seconds;
-      int laps = 0;
-      while (to >= length) {
-        to -= length;
-        if (++laps == kMaxLapsPerStep) to = std::fmod(to, length);
-      }
-      _time = to;
-      _captureBase = false;
-      return;
+  if (_idleLoop && _triggers.empty()) {
+    // Advance's own steps for a looping clip with no events and no targets.
+    const double seconds = Time::deltaTime() * speed;
+    if (!(seconds > 0)) return;
+    const double length = _idleLength;
+    double to = _time + seconds;
+    int laps = 0;
+    while (to >= length) {
+      to -= length;
+      if (++laps == kMaxLapsPerStep) to = std::fmod(to, length);
     }
-  } else {
+    _time = to;
+    _captureBase = false;
+    return;
+  }
+  PlayTriggerAndAdvance();
+}
+
+void Animator::PlayTriggerAndAdvance() {
+  // Most frames have no trigger set: then no name is hashed.
+  if (!_triggers.empty()) {
     const std::string* next = nullptr;
     for (auto& [trigger, clip] : _controller.triggerToClip) {
       if (_triggers.erase(StringToHash(trigger))) {
