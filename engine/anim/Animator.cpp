@@ -59,6 +59,7 @@ void Animator::SetController(AnimatorController controller) {
   SortEvents(_controller);
   _bound = false;
   _bindFailed = false;
+  _idleLoop = false;
   _targets.clear();
   Play(_controller.defaultClip);
   if (_startRan) Bind();
@@ -67,6 +68,7 @@ void Animator::SetController(AnimatorController controller) {
 void Animator::Bind() {
   _bound = false;
   _bindFailed = true;
+  _idleLoop = false;
   _targets.clear();
   std::string who = "Animator on \"" + gameObject().name() + "\"";
   if (!_controller.source.empty()) who += " (" + _controller.source + ")";
@@ -106,6 +108,18 @@ void Animator::Bind() {
   _targets = std::move(targets);
   _bound = true;
   _bindFailed = false;
+  RefreshIdleLoop();
+}
+
+void Animator::RefreshIdleLoop() {
+  if (!_bound || _clipIndex < 0) {
+    _idleLoop = false;
+    return;
+  }
+  const auto index = static_cast<std::size_t>(_clipIndex);
+  const AnimationClip& clip = _controller.clips[index];
+  _idleLoop = clip.loop && clip.events.empty() && _targets[index].empty();
+  _idleLength = clip.length;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -119,6 +133,7 @@ void Animator::Play(std::string_view clip) {
   _time = 0;
   ++_plays;
   _captureBase = true;
+  RefreshIdleLoop();
 }
 
 void Animator::Start() {
@@ -128,6 +143,25 @@ void Animator::Start() {
 }
 
 void Animator::Update() {
+  if (_idleLoop && _triggers.empty()) {
+    // Advance's own steps for a looping clip with no events and no targets.
+    const double seconds = Time::deltaTime() * speed;
+    if (!(seconds > 0)) return;
+    const double length = _idleLength;
+    double to = _time + seconds;
+    int laps = 0;
+    while (to >= length) {
+      to -= length;
+      if (++laps == kMaxLapsPerStep) to = std::fmod(to, length);
+    }
+    _time = to;
+    _captureBase = false;
+    return;
+  }
+  PlayTriggerAndAdvance();
+}
+
+void Animator::PlayTriggerAndAdvance() {
   // Most frames have no trigger set: then no name is hashed.
   if (!_triggers.empty()) {
     const std::string* next = nullptr;

@@ -88,6 +88,10 @@ class Animator : public Component {
     else Pose(clipIndex, time);
   }
   int ClipIndex(std::string_view name) const;
+  /// Works out _idleLoop (and _idleLength) for the current clip and binding.
+  void RefreshIdleLoop();
+  /// Update's general case: consumes a trigger, then advances by the frame's step.
+  void PlayTriggerAndAdvance();
 
   AnimatorController _controller;
   std::set<int> _triggers;
@@ -100,6 +104,10 @@ class Animator : public Component {
   bool _bindFailed = false;
   bool _startRan = false;
   bool _captureBase = true;
+  // The current clip loops, fires no event and moves nothing, and the animator is bound: a step
+  // then only moves the clip time (the idle state of most animators on most frames).
+  bool _idleLoop = false;
+  double _idleLength = 0;  // the idle loop's clip length, kept beside the clip time
   std::vector<std::vector<Target>> _targets;  // per clip of the controller
 };
 

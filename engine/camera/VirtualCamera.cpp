@@ -23,6 +23,16 @@ glm::quat Heading(const glm::quat& rotation) {
 
 }  // namespace
 
+float VirtualCamera::KeptDamp::Factor(float newDamping, float newDt) {
+  // Equal floats give the same factor bits (±0 both mean no damping, a NaN never matches).
+  if (newDamping != damping || newDt != dt) {
+    damping = newDamping;
+    dt = newDt;
+    factor = DampFactor(newDamping, newDt);
+  }
+  return factor;
+}
+
 Transform* VirtualCamera::Follow() const { return _follow ? &_follow->transform() : nullptr; }
 void VirtualCamera::SetFollow(Transform* target) { _follow.Reset(target ? &target->gameObject() : nullptr); }
 Transform* VirtualCamera::LookAt() const { return _lookAt ? &_lookAt->transform() : nullptr; }
@@ -49,7 +59,7 @@ void VirtualCamera::UpdateState(float deltaTime) {
     if (followSpace == FollowSpace::Target) offset = target->rotation() * offset;
     else if (followSpace == FollowSpace::TargetYaw) offset = Heading(target->rotation()) * offset;
     const glm::vec3 wanted = target->position() + offset;
-    position = _snap ? wanted : position + (wanted - position) * DampFactor(positionDamping, deltaTime);
+    position = _snap ? wanted : position + (wanted - position) * _positionDamp.Factor(positionDamping, deltaTime);
   }
   glm::quat rotation = self.rotation();
   if (Transform* target = LookAt()) {
@@ -60,7 +70,7 @@ void VirtualCamera::UpdateState(float deltaTime) {
       const glm::vec3 up = std::abs(dir.y) > 0.9999f ? rotation * glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
       glm::quat wanted = glm::quatLookAtLH(dir, up);
       if (glm::dot(wanted, rotation) < 0.0f) wanted = -wanted;
-      rotation = _snap ? wanted : glm::normalize(glm::slerp(rotation, wanted, DampFactor(rotationDamping, deltaTime)));
+      rotation = _snap ? wanted : glm::normalize(glm::slerp(rotation, wanted, _rotationDamp.Factor(rotationDamping, deltaTime)));
     }
   }
   _snap = false;

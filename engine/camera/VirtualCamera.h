@@ -67,7 +67,16 @@ class VirtualCamera : public Component {
 
  private:
   friend class CameraBrain;
+  // A damping factor kept for the damping and step it was worked out for (a fixed step and a
+  // steady damping give the same factor every frame, so the power is taken once).
+  struct KeptDamp {
+    float damping = 0.0f;
+    float dt = 0.0f;
+    float factor = 1.0f;  // the factor of no damping
+    float Factor(float newDamping, float newDt);
+  };
   Ref<GameObject> _follow, _lookAt;
+  KeptDamp _positionDamp, _rotationDamp;
   std::uint64_t _activationStamp = 0;
   std::uint64_t _updatedFrame = 0;
   bool _snap = true;

@@ -136,8 +136,10 @@ class Signal {
       }
     } leave{*state};
     for (size_t i = 0; i < count && i < state->entries.size(); ++i) {
-      std::shared_ptr<Entry> entry = state->entries[i];  // keeps the callback alive while it runs
-      if (entry->slot.connected) entry->callback(args...);
+      // No entry leaves the list while a raise runs (Prune and Clear wait for the last raise to
+      // end, and `state` keeps the list itself), so the entry needs no copy of its owner.
+      Entry& entry = *state->entries[i];
+      if (entry.slot.connected) entry.callback(args...);
     }
   }
 

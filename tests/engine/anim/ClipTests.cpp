@@ -196,6 +196,79 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"LoopLandingOnTheLapEnd", true, {0.5, 0.5}, {"Land", "End", "Land", "End"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An idle looping clip (no events, no tracks) is stepped by Update alone: its clip time must keep
+// the very bits of Advance with the frame's step, at any speed.
+TEST(AnimationClipTest, AnIdleLoopKeepsTheClipTimeOfAdvanceAtAnySpeed) {
+  DoorScene scene;
+  const char* idle = R"({"default": "Idle", "clips": [{"name": "Idle", "length": 0.7, "loop": true}]})";
+  Animator& stepped = scene.door.AddComponent<Animator>(Controller(idle));
+  Animator& twin = scene.halves.AddComponent<Animator>(Controller(idle));
+  twin.speed = 0;  // moved by hand below
+  for (float speed : {1.0f, 2.5f, 0.0f, -1.0f, 0.3f, 400.0f}) {
+    stepped.speed = speed;
+    for (int frame = 0; frame < 50; ++frame) {
+      scene.sim.Step();
+      twin.Advance(static_cast<double>(static_cast<float>(scene.sim.frameStep()) * speed));
+      ASSERT_EQ(stepped.clipTime(), twin.clipTime()) << "speed " << speed << " frame " << frame;
+    }
+  }
+  EXPECT_GT(stepped.clipTime(), 0.0);
+  EXPECT_LT(stepped.clipTime(), 0.7);
+}
+
+// Leaving an idle loop (by trigger, by a new controller, or by the one-shot that ends back in it)
+// must bring back the events and the poses of the clip that plays next.
+struct LeaveIdleCase {
+  const char* name;
+  void (*leave)(Animator&);
+  std::vector<std::string> heard;
+  float y;  // Halves' local y after the script
+};
+
+void PrintTo(const LeaveIdleCase& c, std::ostream* os) { *os << c.name; }
+
+class AnimatorLeavesIdleTest : public ::testing::TestWithParam<LeaveIdleCase> {};
+
+constexpr const char* kIdleAndWave = R"({"default": "Idle", "clips": [
+    {"name": "Idle", "length": 0.5, "loop": true},
+    {"name": "Wave", "length": 0.5, "events": [{"time": 0.25, "function": "Waved"}], "tracks": [
+      {"path": "Halves", "property": "position.y", "interpolation": "linear",
+       "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 2}]}]}]})";
+
+TEST_P(AnimatorLeavesIdleTest, TheNextClipFiresAndPoses) {
+  const LeaveIdleCase& c = GetParam();
+  DoorScene scene;
+  Animator& animator = scene.Animate(kIdleAndWave);
+  scene.sim.RunFrames(40);  // laps of the idle loop
+  c.leave(animator);
+  scene.sim.RunFrames(20);  // a third of a second
+  EXPECT_EQ(scene.listener.heard, c.heard);
+  EXPECT_NEAR(scene.halves.transform().localPosition().y, c.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, AnimatorLeavesIdleTest,
+    ::testing::Values(
+        LeaveIdleCase{"Trigger", [](Animator& a) { a.SetTrigger("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
+        LeaveIdleCase{"Play", [](Animator& a) { a.Play("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
+        LeaveIdleCase{"NewControllerWithAMovingLoop",
+                      [](Animator& a) {
+                        a.SetController(AnimatorController::FromJson(nlohmann::ordered_json::parse(R"({
+                          "default": "Bob", "clips": [{"name": "Bob", "length": 1.0, "loop": true,
+                            "events": [{"time": 0.2, "function": "Bobbed"}], "tracks": [
+                            {"path": "Halves", "property": "position.y", "interpolation": "linear",
+                             "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 3}]}]}]})"), "bob.json"));
+                      },
+                      {"Bobbed"}, 20 / 60.0f * 3},
+        LeaveIdleCase{"BackToIdleThenOutAgain",
+                      [](Animator& a) {
+                        a.Play("Wave");
+                        a.Advance(1.0);  // ends the wave: back in the idle loop
+                        a.Play("Wave");
+                      },
+                      {"Waved", "Waved"}, 20 / 60.0f * 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AnimationClipTest, AnEventThatRestartsItsClipEndsTheOldPassThrough) {
   DoorScene scene;
   Animator& animator = scene.Animate(R"({"clips": [{"name": "Swing", "length": 0.5,

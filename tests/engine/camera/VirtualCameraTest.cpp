@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/Camera.h"
@@ -158,6 +160,38 @@ TEST_F(VirtualCameraTest, DampingClosesTheGapGraduallyAndSnapsOnActivation) {
   EXPECT_LT(shown().position().x, 2.0f);
   sim.RunFrames(59);  // one damping time: 99 % of the way
   EXPECT_NEAR(shown().position().x, 9.9f, 0.01f);
+}
+
+// The damping may change from frame to frame: each frame closes the share of the gap its own
+// damping gives, never the share of an earlier damping.
+TEST_F(VirtualCameraTest, EachFrameClosesTheGapByItsOwnDamping) {
+  GameObject& player = sim.scene().CreateGameObject("player");
+  VirtualCamera& v = Make("game", 10, {0, 0, 0}, 0, 60);
+  v.SetFollow(&player.transform());
+  v.followSpace = FollowSpace::World;
+  v.followOffset = {0, 0, 0};
+  sim.Step();  // snapped onto the player
+  const float dt = static_cast<float>(sim.frameStep());
+  float x = 0.0f;
+  for (float damping : {1.0f, 1.0f, 0.25f, 0.25f, 0.0f, 2.0f, -1.0f, 1.0f}) {
+    v.positionDamping = damping;
+    x += 10.0f;
+    player.transform().SetPosition({x, 0, 0});
+    const float before = shown().position().x;
+    sim.Step();
+    const float closed = damping > 0 ? 1.0f - std::pow(0.01f, dt / damping) : 1.0f;
+    EXPECT_NEAR(shown().position().x, before + (x - before) * closed, 1e-4f) << "damping " << damping;
+  }
+  // The same for the turn: no damping faces the target at once, whatever damping came before.
+  GameObject& mark = sim.scene().CreateGameObject("mark");
+  mark.transform().SetPosition({x + 10, 0, 0});
+  v.SetLookAt(&mark.transform());
+  v.rotationDamping = 1.0f;
+  sim.RunFrames(3);
+  EXPECT_FALSE(Near(shown().forward(), {1, 0, 0}, 1e-3f));
+  v.rotationDamping = 0.0f;
+  sim.Step();
+  EXPECT_TRUE(Near(shown().forward(), {1, 0, 0}, 1e-5f));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,34 @@ TEST(SignalTest, ACallbackMayDestroyTheSignalAndTheLaterOnesAreNotCalled) {
   signal->Raise(1);
   EXPECT_EQ(calls, (std::vector<char>{'a'}));
   EXPECT_FALSE(later.Connected());
+  EXPECT_FALSE(first.Connected());
+}
+
+// The running callback's own state must live through whatever it does to its list: connecting
+// enough to move the list's storage, a nested raise, Clear, and a new list moved in.
+TEST(SignalTest, ARunningCallbackOutlivesEveryChangeItMakesToItsList) {
+  Signal<> signal;
+  std::vector<std::string> calls;
+  std::vector<Connection> added;
+  int depth = 0;
+  const std::string name(64, 'a');  // long enough to live on the heap, inside the callback
+  auto first = signal.Connect([&, name] {
+    if (depth++ > 0) return;
+    for (int i = 0; i < 100; ++i) added.push_back(signal.Connect([&] { calls.push_back("added"); }));
+    signal.Raise();  // the nested raise must not prune this entry away
+    signal.Clear();
+    Signal<> replacement;
+    added.push_back(replacement.Connect([&] { calls.push_back("replacement"); }));
+    signal = std::move(replacement);
+    calls.push_back(name);  // reads the running callback's own capture
+  });
+  signal.Raise();
+  ASSERT_EQ(calls.size(), 101u);
+  EXPECT_EQ(calls.back(), name);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "added"), 100);
+  calls.clear();
+  signal.Raise();
+  EXPECT_EQ(calls, std::vector<std::string>{"replacement"});
   EXPECT_FALSE(first.Connected());
 }
 
