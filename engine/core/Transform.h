@@ -51,6 +51,7 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   /// Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
   glm::vec3 lossyScale() const { return (_cached & kWorldScale) ? _worldScale : ComputeScale(); }
+  /// Sets the world position and rotation at once (the same locals as SetPosition then SetRotation).
   void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
