@@ -159,8 +159,7 @@ void Transform::DropSubtreeCaches() {
     if (child->_cachedBelow) child->DropSubtreeCaches();
 }
 
-void Transform::MarkChanged() {
-  if (_watches > 0) _changed = true;
+void Transform::MarkChildrenChanged() {
   for (Transform* child : _children)
     if (child->_watchedBelow > 0) child->MarkChanged();
 }

@@ -116,7 +116,12 @@ class Transform {
     if (_watchedBelow > 0) MarkChanged();
     if (_cachedBelow) DropCaches(own);
   }
-  void MarkChanged();
+  // Flags this transform when watched, and the watched ones below it.
+  void MarkChanged() {
+    if (_watches > 0) _changed = true;
+    if (_watchedBelow > _watches) MarkChildrenChanged();
+  }
+  void MarkChildrenChanged();
   void AddWatchedBelow(std::int64_t delta);
   void DropCaches(std::uint8_t own);
   void DropSubtreeCaches();
