@@ -77,8 +77,17 @@ glm::vec3 Transform::ComputeScale() const {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-  SetPosition(p);
-  SetRotation(r);
+  // Neither local depends on the other's new value (both are worked out from the parent's), so
+  // one change stands for the two.
+  const glm::quat w = glm::normalize(r);
+  if (_parent) {
+    _localPosition = _parent->InverseTransformPoint(p);
+    _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * w);
+  } else {
+    _localPosition = p;
+    _localRotation = w;
+  }
+  Touch(kWorldPosition | kWorldRotation | kWorldMatrix);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -150,8 +159,7 @@ void Transform::DropSubtreeCaches() {
     if (child->_cachedBelow) child->DropSubtreeCaches();
 }
 
-void Transform::MarkChanged() {
-  if (_watches > 0) _changed = true;
+void Transform::MarkChildrenChanged() {
   for (Transform* child : _children)
     if (child->_watchedBelow > 0) child->MarkChanged();
 }

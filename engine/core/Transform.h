@@ -51,6 +51,7 @@ class Transform {
   void SetEulerAngles(const glm::vec3& degrees);
   /// Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
   glm::vec3 lossyScale() const { return (_cached & kWorldScale) ? _worldScale : ComputeScale(); }
+  /// Sets the world position and rotation at once (the same locals as SetPosition then SetRotation).
   void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -115,7 +116,12 @@ class Transform {
     if (_watchedBelow > 0) MarkChanged();
     if (_cachedBelow) DropCaches(own);
   }
-  void MarkChanged();
+  // Flags this transform when watched, and the watched ones below it.
+  void MarkChanged() {
+    if (_watches > 0) _changed = true;
+    if (_watchedBelow > _watches) MarkChildrenChanged();
+  }
+  void MarkChildrenChanged();
   void AddWatchedBelow(std::int64_t delta);
   void DropCaches(std::uint8_t own);
   void DropSubtreeCaches();

@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"own world rotation", [](Hierarchy& h) { h.grandchild.SetRotation(glm::quat(glm::vec3(0, 1, 0))); },
                    Grandchild},
         ChangeCase{"own rotate", [](Hierarchy& h) { h.grandchild.Rotate({0, 0, 40}); }, Grandchild},
+        ChangeCase{"own world position and rotation",
+                   [](Hierarchy& h) { h.child.SetPositionAndRotation({2, -1, 4}, glm::quat(glm::vec3(0.2f, -0.7f, 0.4f))); },
+                   Grandchild},
+        ChangeCase{"root world position and rotation",
+                   [](Hierarchy& h) { h.root.SetPositionAndRotation({-3, 0, 1}, glm::quat(glm::vec3(0, 0.9f, 0))); },
+                   Grandchild},
         ChangeCase{"own look at", [](Hierarchy& h) { h.grandchild.LookAt({10, -3, 2}); }, Grandchild},
         ChangeCase{"own rotate around", [](Hierarchy& h) { h.grandchild.RotateAround({0, 0, 0}, {0, 1, 0}, 70); },
                    Grandchild},
@@ -242,6 +248,32 @@ TEST(TransformCache, AKeptPoseIsTheOneAFreshTransformComputes) {
     EXPECT_EQ(a[i]->position(), b[i]->position()) << a[i]->gameObject().name();
     EXPECT_EQ(a[i]->rotation(), b[i]->rotation()) << a[i]->gameObject().name();
     EXPECT_EQ(a[i]->localToWorldMatrix(), b[i]->localToWorldMatrix()) << a[i]->gameObject().name();
+  }
+}
+
+TEST(TransformCache, SettingPositionAndRotationTogetherIsSettingOneThenTheOther) {
+  // Both at once must leave the very locals (and hence world values) of the two calls in a row,
+  // at every depth, whether the parents' poses were kept or not.
+  Testing::Simulation sim;
+  Hierarchy together(sim.scene());
+  Hierarchy apart(sim.scene());
+  const glm::vec3 position{0.7f, -2.3f, 5.1f};
+  const glm::quat rotation{0.8f, 0.1f, -0.3f, 0.5f};  // not normalized: both must normalize it
+  const std::vector<Transform*> a = together.all(), b = apart.all();
+  for (size_t i = 0; i < a.size(); ++i) {
+    for (bool keptBefore : {false, true}) {
+      if (keptBefore)
+        for (Transform* t : together.all()) (void)t->position(), (void)t->rotation();
+      a[i]->SetPositionAndRotation(position, rotation);
+      b[i]->SetPosition(position);
+      b[i]->SetRotation(rotation);
+      const std::string name = a[i]->gameObject().name() + (keptBefore ? ", kept before" : ", fresh");
+      for (size_t j = 0; j < a.size(); ++j) {
+        EXPECT_EQ(a[j]->localPosition(), b[j]->localPosition()) << name << ": " << a[j]->gameObject().name();
+        EXPECT_EQ(a[j]->localRotation(), b[j]->localRotation()) << name << ": " << a[j]->gameObject().name();
+        ExpectPoseIsCurrent(*a[j], name);
+      }
+    }
   }
 }
 
