@@ -58,7 +58,8 @@ float SuccessGaugeBehaviour::CalculateProgress() const {
 void SuccessGaugeBehaviour::UpdateVisual(float progress) {
   if (Engine::Image* fill = Gauge.Get()) fill->SetFillAmount(progress);
   if (Engine::RectTransform* top = Top.Get()) {
-    const float width = GaugeBG ? GaugeBG->rect().width : 0.0f;
+    const Engine::RectTransform* background = GaugeBG.Get();
+    const float width = background ? background->rect().width : 0.0f;
     top->anchoredPosition = {width * progress, 0.0f};
   }
 }
