@@ -8,11 +8,12 @@ void BodyPlacer::Replace() {
   float sum = 0.0f;
   int count = 0;
   if (::MonsterApearenceBehaviour* monster = MonsterApearenceBehaviour.Get())
-    for (const auto& leg : monster->fullyGrowedLegs)
-      if (leg && leg->_legStep) {
-        sum += leg->_legStep->footPosition().y;
-        ++count;
-      }
+    for (const auto& ref : monster->fullyGrowedLegs)
+      if (const LegAppearenceBehaviour* leg = ref.Get())
+        if (const Engine::LegStep* step = leg->_legStep.Get()) {
+          sum += step->footPosition().y;
+          ++count;
+        }
   const float h = count > 0 ? sum / static_cast<float>(count) : 0.0f;
   glm::vec3 local = target->transform().localPosition();
   local.y = h + BaseHeight;

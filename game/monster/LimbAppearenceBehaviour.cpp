@@ -106,8 +106,17 @@ void LimbAppearenceBehaviour::RefreshProgressVisual(bool instant) {
   const glm::vec3 target(Progress);
   if (instant) t.SetLocalScale(target);
   const float factor = std::clamp(GrowSpeed * static_cast<float>(Engine::Time::deltaTime()), 0.0f, 1.0f);
+  const glm::vec3 scale = t.localScale();
+  // The smoothing is a function of (scale, Progress, factor): a scale that stayed put under the same
+  // three stays put again, so a grown limb skips the blend on every later frame.
+  if (_rest.valid && scale == _rest.scale && Progress == _rest.progress && factor == _rest.factor) return;
   // Once grown (or shrunk) the scale stays put; writing it again would drop the world poses kept
   // below the limb every frame.
-  const glm::vec3 next = glm::mix(t.localScale(), target, factor);
-  if (next != t.localScale()) t.SetLocalScale(next);
+  const glm::vec3 next = glm::mix(scale, target, factor);
+  if (next != scale) {
+    t.SetLocalScale(next);
+    _rest.valid = false;
+  } else {
+    _rest = {true, scale, Progress, factor};
+  }
 }

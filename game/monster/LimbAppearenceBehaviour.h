@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -70,4 +72,13 @@ class LimbAppearenceBehaviour : public Engine::Component {
   void RefreshProgressVisual(bool instant);
   void ApplySkin();
   void SetActiveLimb(bool ActiveSelf, LimbType limbType);
+
+  // The inputs under which the last refresh left the scale unchanged.
+  struct Rest {
+    bool valid = false;
+    glm::vec3 scale{0.0f};
+    float progress = 0.0f;
+    float factor = 0.0f;
+  };
+  Rest _rest;
 };

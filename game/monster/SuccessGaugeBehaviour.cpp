@@ -1,5 +1,8 @@
 #include "game/monster/SuccessGaugeBehaviour.h"
 
+#include <array>
+#include <cstddef>
+
 #include "game/flow/Character.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
@@ -24,14 +27,27 @@ float SuccessGaugeBehaviour::goodLimbMulti(LimbType type) const {
 }
 
 float SuccessGaugeBehaviour::CalculateProgress() const {
-  const MonsterApearenceBehaviour* monster = player();
-  // Looked up once: the gauge sums every slot each frame.
-  const MyGameManager* manager = ReferenceManager::myGameManager();
+  // One registry lookup for both the player and the manager: the gauge sums every slot each frame.
+  const ReferenceManager* registry = ReferenceManager::instance();
+  if (!registry) return 0.0f;
+  const Character* character = registry->Player.Get();
+  const MonsterApearenceBehaviour* monster = character ? character->MonsterApearenceBehaviour.Get() : nullptr;
+  const MyGameManager* manager = registry->MyGameManager.Get();
   if (!monster || !manager) return 0.0f;
+  // The sign of each family, worked out once instead of searching the good families per slot.
+  // (IsTypeGood is membership of currentGoodLimbs.)
+  std::array<float, kAllLimbTypes.size()> multi;
+  multi.fill(-1.0f);
+  for (LimbType good : manager->currentGoodLimbs)
+    if (const auto index = static_cast<std::size_t>(good); index < multi.size()) multi[index] = 1.0f;
+  auto multiOf = [&](LimbType type) {
+    const auto index = static_cast<std::size_t>(type);
+    return index < multi.size() ? multi[index] : GoodLimbMulti(*manager, type);
+  };
   float sum = 0.0f;
   auto add = [&](const auto& list) {
-    for (const auto& slot : list)
-      if (slot) sum += slot->Progress * GoodLimbMulti(*manager, slot->currentType);
+    for (const auto& ref : list)
+      if (const auto* slot = ref.Get()) sum += slot->Progress * multiOf(slot->currentType);
   };
   add(monster->fullyGrowedArms);
   add(monster->fullyGrowedLegs);
@@ -42,7 +58,8 @@ float SuccessGaugeBehaviour::CalculateProgress() const {
 void SuccessGaugeBehaviour::UpdateVisual(float progress) {
   if (Engine::Image* fill = Gauge.Get()) fill->SetFillAmount(progress);
   if (Engine::RectTransform* top = Top.Get()) {
-    const float width = GaugeBG ? GaugeBG->rect().width : 0.0f;
+    const Engine::RectTransform* background = GaugeBG.Get();
+    const float width = background ? background->rect().width : 0.0f;
     top->anchoredPosition = {width * progress, 0.0f};
   }
 }

@@ -53,6 +53,37 @@ TEST_F(GaugeTest, GoodCountsForBadAgainstEachByItsGrowth) {
   EXPECT_NEAR(gauge->Top->anchoredPosition.x, 400 * Gauge(), 1e-3f);
 }
 
+// The sign of each slot follows the level's good families as they are at the time of the call,
+// including a family value outside the six (malformed data counts as bad unless listed as good).
+TEST_F(GaugeTest, EachSlotsSignFollowsTheCurrentGoodFamilies) {
+  const auto Odd = static_cast<LimbType>(7);
+  arm(0).ChangeLimbType(Spider);
+  arm(0).SetActive(true, true);
+  arm(1).ChangeLimbType(Crab);
+  arm(1).SetActive(true, true);
+  arm(2).ChangeLimbType(Odd);
+  arm(2).SetActive(true, true);
+  monster().CollectPickup(Slug, 0.5f);
+  const std::vector<std::vector<LimbType>> goodSets = {
+      {Spider}, {Crab}, {Spider, Crab}, {}, {Slug, Spider}, {Odd}, {static_cast<LimbType>(-1), Crab}, {Crab, Crab}};
+  for (const auto& good : goodSets) {
+    manager->currentGoodLimbs = good;
+    float expected = 0.0f;
+    auto add = [&](const auto& list) {
+      for (const auto& slot : list) expected += slot->Progress * (manager->IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
+    };
+    add(monster().fullyGrowedArms);
+    add(monster().fullyGrowedLegs);
+    add(monster().currentGrowingLimbs);
+    expected /= 8.0f;
+    SCOPED_TRACE(testing::PrintToString(good.size()) + " good families, first " +
+                 (good.empty() ? std::string("none") : std::to_string(static_cast<int>(good.front()))));
+    EXPECT_EQ(Gauge(), expected);
+    sim.Step();
+    EXPECT_EQ(gauge->Progress, expected);
+  }
+}
+
 TEST_F(GaugeTest, CatalogueDefaultMaximaGiveTwoTwelfths) {
   manager->CurrentLevel.MaxArms = 6;
   manager->CurrentLevel.MaxLegs = 6;

@@ -1,5 +1,7 @@
 // A limb slot: material of its own or another family, completion and its loss, skins, size.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "../support/MonsterFixture.h"
@@ -123,6 +125,45 @@ TEST_F(MonsterFixture, SizeClosesTheGapByGrowSpeedTimesTheFrame) {
   slot.SetActive(false, false);
   EXPECT_EQ(slot.Progress, 0.0f);
   EXPECT_FALSE(slot.activeSelf());
+}
+
+// A grown slot whose size has come to rest must still answer every input of the smoothing on the
+// next frame: its scale set from outside, its progress, its speed.
+TEST_F(MonsterFixture, ASettledSizeFollowsAnyLaterChangeOfItsInputs) {
+  struct Disturbance {
+    const char* name;
+    float scale;  // < 0: leave the scale alone
+    float progress;
+    float growSpeed;
+    bool moves;  // whether the next frame changes the scale
+  };
+  const Disturbance cases[] = {
+      {"scale set from outside", 2.0f, 1.0f, 5.0f, true},
+      {"progress written", -1.0f, 0.4f, 5.0f, true},
+      {"speed changed with the scale off target", 0.5f, 1.0f, 11.0f, true},
+      {"scale set back to where it rested", 1.0f, 1.0f, 5.0f, false},
+  };
+  Build();
+  LimbAppearenceBehaviour& slot = arm(0);
+  slot.SetActive(true, true);
+  const float dt = static_cast<float>(sim.frameStep());
+  for (const Disturbance& c : cases) {
+    SCOPED_TRACE(c.name);
+    slot.Progress = 1.0f;
+    slot.GrowSpeed = 5.0f;
+    sim.RunFrames(600);
+    const glm::vec3 rest = slot.transform().localScale();
+    sim.Step();
+    ASSERT_EQ(slot.transform().localScale(), rest);  // at rest
+    if (c.scale >= 0.0f) slot.transform().SetLocalScale(glm::vec3(c.scale));
+    slot.Progress = c.progress;
+    slot.GrowSpeed = c.growSpeed;
+    const glm::vec3 before = slot.transform().localScale();
+    const float factor = std::clamp(c.growSpeed * dt, 0.0f, 1.0f);
+    sim.Step();
+    EXPECT_EQ(slot.transform().localScale(), glm::mix(before, glm::vec3(c.progress), factor));
+    EXPECT_EQ(slot.transform().localScale() != before, c.moves);
+  }
 }
 
 TEST_F(MonsterFixture, ACompletedLegJoinsTheStepperWithinTheSameCall) {
