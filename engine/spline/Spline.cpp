@@ -130,7 +130,9 @@ int Spline::segmentCount() const {
 
 void Spline::RebuildImmediate() {
   EnsurePose();
-  Build();
+  // The samples follow only from the points, closure, cached scale (all of which set _dirty) and
+  // the spacing: with none changed a rebuild would make the same samples again.
+  if (_dirty || !(sampleSpacing == _builtSpacing)) Build();
 }
 
 int Spline::sampleCount() const {
@@ -146,6 +148,7 @@ void Spline::EnsureBuilt() const {
 void Spline::Build() const {
   _samples.clear();
   _dirty = false;
+  _builtSpacing = sampleSpacing;
   int n = pointCount();
   if (n == 0) return;
   int segments = segmentCount();
@@ -249,9 +252,21 @@ double Spline::PercentToT(double percent) const {
   double total = _samples.back().distance;
   if (total <= 0.0) return percent * segmentCount();
   double d = percent * total;
-  auto it = std::upper_bound(_samples.begin(), _samples.end(), d,
-                             [](double v, const Sample& s) { return v < s.distance; });
-  size_t i = static_cast<size_t>(std::clamp<std::ptrdiff_t>(it - _samples.begin() - 1, 0, _samples.size() - 2));
+  // Distances never decrease, so a span with a.distance <= d < b.distance is the one the search
+  // below would find.
+  const size_t lastSpan = _samples.size() - 2;
+  auto holds = [&](size_t span) { return _samples[span].distance <= d && d < _samples[span + 1].distance; };
+  size_t i = std::min(_lookupHint, lastSpan);
+  if (!holds(i)) {
+    if (i < lastSpan && holds(i + 1)) {
+      ++i;
+    } else {
+      auto it = std::upper_bound(_samples.begin(), _samples.end(), d,
+                                 [](double v, const Sample& s) { return v < s.distance; });
+      i = static_cast<size_t>(std::clamp<std::ptrdiff_t>(it - _samples.begin() - 1, 0, _samples.size() - 2));
+    }
+  }
+  _lookupHint = i;
   const Sample& a = _samples[i];
   const Sample& b = _samples[i + 1];
   double span = b.distance - a.distance;

@@ -98,6 +98,10 @@ class Spline : public Component {
   mutable glm::vec3 _cachedScale{1.0f};
   mutable std::vector<Sample> _samples;
   mutable bool _dirty = true;
+  mutable float _builtSpacing = 0.0f;  // sampleSpacing as read by the last build
+  // The sample span the last distance lookup landed in: followers move a little each frame, so
+  // the next lookup is checked against it (and the one after) before searching.
+  mutable size_t _lookupHint = 0;
 };
 
 }  // namespace Engine

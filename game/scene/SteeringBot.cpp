@@ -49,9 +49,12 @@ std::optional<float> NearestGoodAhead(const std::vector<Engine::Ref<LimbPickup>>
 }  // namespace
 
 void SteeringBot::Update() {
-  MyGameManager* manager = ReferenceManager::myGameManager();
-  SplineChunkAssembler* track = ReferenceManager::splineChunkAssembler();
-  Character* player = ReferenceManager::player();
+  // One registry lookup for the three links (each static reader would look it up again).
+  ReferenceManager* registry = ReferenceManager::instance();
+  if (!registry) return;
+  MyGameManager* manager = registry->MyGameManager.Get();
+  SplineChunkAssembler* track = registry->SplineChunkAssembler.Get();
+  Character* player = registry->Player.Get();
   if (!manager || !track || !track->StartChunk || !player) return;  // wait for the first level
   Engine::InputState& input = Engine::Input::State();
   const float width = static_cast<float>(Engine::Screen::width());

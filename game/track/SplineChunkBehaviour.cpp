@@ -57,13 +57,16 @@ bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3
 }
 
 void EndBehaviour::LateUpdate() {
-  const Character* player = ReferenceManager::player();
+  // One registry lookup for both links (each static reader would look it up again).
+  ReferenceManager* registry = ReferenceManager::instance();
+  const Character* player = registry ? registry->Player.Get() : nullptr;
   const Engine::Collider* collider = player ? player->Collider.Get() : nullptr;
   if (!_trigger) _trigger = gameObject().GetComponent<Engine::BoxCollider>();
   const Engine::BoxCollider* trigger = _trigger.Get();
   if (!collider || !trigger || !trigger->isTrigger() || !trigger->isActiveAndEnabled()) return;
   const glm::vec3 now = collider->WorldCenter();
-  MyGameManager* manager = ReferenceManager::myGameManager();
+  MyGameManager* manager = registry->MyGameManager.Get();
+  bool reached = false;
   if (_lastPlayerCentre && manager && manager->state() == MyGameManager::GameState::Game) {
     float radius = 0.0f;
     if (const auto* sphere = dynamic_cast<const Engine::SphereCollider*>(collider)) {
@@ -74,8 +77,11 @@ void EndBehaviour::LateUpdate() {
     const glm::vec3 scale = glm::max(glm::abs(box.lossyScale()), glm::vec3(1e-6f));
     const glm::vec3 from = box.InverseTransformPoint(*_lastPlayerCentre) - trigger->center();
     const glm::vec3 to = box.InverseTransformPoint(now) - trigger->center();
-    if (SegmentMeetsBox(from, to, glm::abs(trigger->size()) * 0.5f, radius / std::min({scale.x, scale.y, scale.z})))
+    if (SegmentMeetsBox(from, to, glm::abs(trigger->size()) * 0.5f, radius / std::min({scale.x, scale.y, scale.z}))) {
       manager->ReachEndGame();
+      reached = true;
+    }
   }
-  _lastPlayerCentre = collider->WorldCenter();
+  // Reaching the end may move the player; otherwise the centre read above is still current.
+  _lastPlayerCentre = reached ? collider->WorldCenter() : now;
 }

@@ -68,6 +68,41 @@ TEST_F(SplineFollowerTest, OffsetShiftsAlongRightAndUp) {
   EXPECT_NEAR(follower.percent() * spline.CalculateLength(), 7.5, 0.08);
 }
 
+TEST_F(SplineFollowerTest, UnderATurnedScaledParentLandsOnTheLocalsOfSettingPositionThenRotation) {
+  // The placed object sits under a turned, scaled, moved parent; whichever parts of the pose the
+  // motion writes, the locals are the bits that setting the world position and then the world
+  // rotation would give, and the parts it does not write stay as they were.
+  GameObject& parent = sim.scene().CreateGameObject("parent");
+  parent.transform().SetPosition({3, -1, 7});
+  parent.transform().SetRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.2f, 1, -0.3f))));
+  parent.transform().SetLocalScale({1.5f, 0.5f, 2.0f});
+  runner.transform().SetParent(&parent.transform(), false);
+  GameObject& twin = sim.scene().CreateGameObject("twin");
+  twin.transform().SetParent(&parent.transform(), false);
+  const struct {
+    bool position, rotation;
+  } cases[] = {{true, true}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    const glm::vec3 startPosition(0.25f, 0.5f, -0.75f);
+    const glm::quat startRotation = glm::angleAxis(0.3f, glm::vec3(1, 0, 0));
+    for (Transform* t : {&runner.transform(), &twin.transform()}) {
+      t->SetLocalPosition(startPosition);
+      t->SetLocalRotation(startRotation);
+    }
+    follower.motion.offset = {0.4f, 0.2f};
+    follower.motion.applyPosition = c.position;
+    follower.motion.applyRotation = c.rotation;
+    follower.SetPercent(0.37);
+    const SplineSample sample = spline.Evaluate(0.37);
+    if (c.position) twin.transform().SetPosition(follower.motion.OffsetPosition(sample));
+    if (c.rotation) twin.transform().SetRotation(sample.rotation());
+    EXPECT_EQ(runner.transform().localPosition(), twin.transform().localPosition()) << c.position << c.rotation;
+    EXPECT_EQ(runner.transform().localRotation(), twin.transform().localRotation()) << c.position << c.rotation;
+    if (!c.position) EXPECT_EQ(runner.transform().localPosition(), startPosition);
+    if (!c.rotation) EXPECT_EQ(runner.transform().localRotation(), startRotation);
+  }
+}
+
 TEST_F(SplineFollowerTest, StopsAtTheEndAndReportsItOnce) {
   int ends = 0;
   ScopedConnection end = follower.onEndReached.Connect([&](double percent) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 
 #include "engine/core/Runtime.h"
@@ -91,6 +93,94 @@ TEST_F(SplineMeasureTest, PercentIsProportionalToArcLengthAndTravelIsMonotonic) 
   EXPECT_EQ(spline.Travel(0.9, 1000.0f), 1.0);
   EXPECT_EQ(spline.Travel(0.1, 1000.0f, Spline::Direction::Backward), 0.0);
   EXPECT_NEAR(spline.Travel(0.5, 10.0f, Spline::Direction::Backward), 0.5 - 10.0 / length, 1e-6);
+}
+
+TEST_F(SplineMeasureTest, EvaluateGivesTheSameBitsWhateverWasLookedUpBefore) {
+  // Each answer is checked against a spline that has looked nothing up yet, so a lookup that
+  // leans on the span of the one before shows as a different sample; on a straight line (uniform
+  // parameter) it is also checked against where the percent must be.
+  auto fresh = [this](const std::vector<SplinePoint>& points, double percent) {
+    GameObject& other = sim.scene().CreateGameObject("fresh");
+    Spline& reference = other.AddComponent<Spline>();
+    reference.SetPoints(points, Space::Local);
+    SplineSample s = reference.Evaluate(percent);
+    Destroy(&other);
+    return s;
+  };
+  constexpr float kStraight = 20.0f;
+  struct Track {
+    const char* name;
+    std::vector<SplinePoint> points;
+    bool straight;
+  } tracks[] = {{"winding", {}, false}, {"straight", StraightLine({0, 0, 0}, {0, 0, kStraight}), true}};
+  Winding();
+  tracks[0].points = spline.GetPoints(Space::Local);
+  for (const Track& track : tracks) {
+    spline.SetPoints(track.points, Space::Local);
+    const float length = spline.CalculateLength();
+    std::vector<double> percents;
+    for (int i = 0; i < 12; ++i) percents.push_back(0.40 + i * 0.02 / length);  // frame-sized steps
+    for (int i = 0; i < 6; ++i) percents.push_back(0.45 + i * 0.1 / length);    // a sample span each
+    for (double p : {0.9, 0.1, 1.0, 0.0, 0.5, 0.5, 0.4999, 1.0, 0.999999}) percents.push_back(p);  // jumps, ends
+    for (int i = 0; i < 8; ++i) percents.push_back(0.7 - i * 0.03 / length);    // running backwards
+    for (double p : percents) {
+      const SplineSample got = spline.Evaluate(p), want = fresh(track.points, p);
+      EXPECT_EQ(got.position, want.position) << track.name << " at " << p;
+      EXPECT_EQ(got.forward, want.forward) << track.name << " at " << p;
+      EXPECT_EQ(got.up, want.up) << track.name << " at " << p;
+      if (track.straight) EXPECT_NEAR(got.position.z, kStraight * p, 1e-3f) << p;
+    }
+  }
+  // A much shorter track after a lookup near the end of the long one.
+  spline.SetPoints(tracks[0].points, Space::Local);
+  EXPECT_EQ(spline.Evaluate(0.98).position, fresh(tracks[0].points, 0.98).position);
+  const std::vector<SplinePoint> shortLine = StraightLine({0, 0, 0}, {0, 0, 2});
+  spline.SetPoints(shortLine, Space::Local);
+  for (double p : {0.3, 0.98, 0.0, 1.0}) {
+    EXPECT_EQ(spline.Evaluate(p).position, fresh(shortLine, p).position) << p;
+    EXPECT_NEAR(spline.Evaluate(p).position.z, 2.0 * p, 1e-3f) << p;
+  }
+}
+
+TEST_F(SplineMeasureTest, RebuildImmediateFollowsEveryChangeSinceTheLastBuild) {
+  // What a spline built once from scratch measures: the samples a rebuild must come to.
+  auto fresh = [this](float spacing, bool closed) {
+    GameObject& other = sim.scene().CreateGameObject("fresh");
+    Spline& reference = other.AddComponent<Spline>();
+    reference.sampleSpacing = spacing;
+    reference.SetPoints(spline.GetPoints(Space::Local), Space::Local);
+    reference.SetClosed(closed);
+    reference.RebuildImmediate();
+    const std::pair<int, float> measured{reference.sampleCount(), reference.CalculateLength()};
+    Destroy(&other);
+    return measured;
+  };
+  auto measured = [this] { return std::pair<int, float>{spline.sampleCount(), spline.CalculateLength()}; };
+  Winding();
+  spline.RebuildImmediate();
+  const auto fine = measured();
+  EXPECT_EQ(fine, fresh(0.1f, false));
+  spline.RebuildImmediate();  // nothing changed
+  EXPECT_EQ(measured(), fine);
+  // The spacing is read at each rebuild, both ways.
+  spline.sampleSpacing = 0.5f;
+  spline.RebuildImmediate();
+  EXPECT_EQ(measured(), fresh(0.5f, false));
+  EXPECT_LT(measured().first, fine.first / 3);
+  spline.sampleSpacing = 0.1f;
+  spline.RebuildImmediate();
+  EXPECT_EQ(measured(), fine);
+  // A moved point, then a closed loop.
+  SplinePoint last = spline.GetPoint(spline.pointCount() - 1, Space::Local);
+  for (glm::vec3* v : {&last.position, &last.tangent, &last.tangent2}) *v += glm::vec3(3, 0, 5);
+  spline.SetPoint(spline.pointCount() - 1, last, Space::Local);
+  spline.RebuildImmediate();
+  EXPECT_NE(measured().second, fine.second);
+  EXPECT_EQ(measured(), fresh(0.1f, false));
+  spline.SetClosed(true);
+  spline.RebuildImmediate();
+  EXPECT_EQ(measured(), fresh(0.1f, true));
+  EXPECT_GT(measured().second, fine.second + 10.0f);
 }
 
 TEST_F(SplineMeasureTest, ClosedSplineWrapsRound) {
