@@ -109,7 +109,7 @@ std::shared_ptr<const Engine::Mesh> ShadowMesh() {
     constexpr int kSegments = 20;
     std::vector<glm::vec3> positions;
     std::vector<std::uint32_t> indices;
-    for (const auto [radius, height] : {std::pair{1.0f, 0.0f}, std::pair{0.7f, 0.002f}}) {
+    for (const auto& [radius, height] : {std::pair{1.0f, 0.0f}, std::pair{0.7f, 0.002f}}) {
       const auto centre = static_cast<std::uint32_t>(positions.size());
       positions.push_back({0, height, 0});
       for (int i = 0; i < kSegments; ++i) {

@@ -94,7 +94,7 @@ TEST(PhysicsWorldSettings, SolverIterationsDefaultToSixAndStayInRange) {
   Testing::Simulation sim;
   PhysicsWorld& world = PhysicsWorld::Of(sim.runtime());
   EXPECT_EQ(world.solverIterations(), 6);
-  for (const auto [asked, kept] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{10, 10}, std::pair{1000, 255}}) {
+  for (const auto& [asked, kept] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{10, 10}, std::pair{1000, 255}}) {
     world.SetSolverIterations(asked);
     EXPECT_EQ(world.solverIterations(), kept) << asked;
   }

@@ -123,7 +123,9 @@ TEST(ShippedWalkTest, LegsStepInTurnWithFeetPlantedBetweenSteps) {
       if (now && !wasStepping[leg.Get()]) ++steps[leg.Get()];
       wasStepping[leg.Get()] = now;
       stepping += now;
-      if (!now) EXPECT_NEAR(leg->_legStep->footPosition().y, 0.0f, 0.05f) << "a planted foot is on the ground";
+      if (!now) {
+        EXPECT_NEAR(leg->_legStep->footPosition().y, 0.0f, 0.05f) << "a planted foot is on the ground";
+      }
     }
     ASSERT_LT(stepping, static_cast<int>(monster.fullyGrowedLegs.size())) << "every leg lifted at once, frame " << frames;
   }
