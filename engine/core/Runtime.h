@@ -58,8 +58,8 @@ class Runtime {
 
   /// The current runtime (see RuntimeScope); raises std::logic_error when there is none.
   static Runtime& Current() {
-    if (RuntimeScope* scope = RuntimeScope::Innermost()) [[likely]]
-      return scope->runtime();
+    if (Runtime* current = RuntimeScope::Current()) [[likely]]
+      return *current;
     NoCurrentRuntime();
   }
   static Runtime* TryCurrent() { return RuntimeScope::Current(); }

@@ -24,8 +24,6 @@ class RuntimeScope {
   /// The innermost scope's runtime, or nullptr when no scope is open. Inline: game code asks for
   /// it (through Time, Input and the like) about a hundred times a frame.
   static Runtime* Current() { return _innermost ? &_innermost->_runtime : nullptr; }
-  /// The innermost open scope, or nullptr.
-  static RuntimeScope* Innermost() { return _innermost; }
   /// The clock of the innermost scope's runtime, or nullptr when no scope is open. Inline, for
   /// Time: the game reads the frame's clock close to a hundred times a frame.
   static Clock* CurrentClock() { return _innermost ? _innermost->_clock : nullptr; }

@@ -34,12 +34,9 @@ float SuccessGaugeBehaviour::CalculateProgress() const {
   const MonsterApearenceBehaviour* monster = character ? character->MonsterApearenceBehaviour.Get() : nullptr;
   const MyGameManager* manager = registry->MyGameManager.Get();
   if (!monster || !manager) return 0.0f;
-  // The sign of each family, worked out once instead of searching the good families per slot.
-  // (IsTypeGood is membership of currentGoodLimbs.)
+  // The sign of each family, worked out once a frame instead of once per slot.
   std::array<float, kAllLimbTypes.size()> multi;
-  multi.fill(-1.0f);
-  for (LimbType good : manager->currentGoodLimbs)
-    if (const auto index = static_cast<std::size_t>(good); index < multi.size()) multi[index] = 1.0f;
+  for (LimbType type : kAllLimbTypes) multi[static_cast<std::size_t>(type)] = GoodLimbMulti(*manager, type);
   auto multiOf = [&](LimbType type) {
     const auto index = static_cast<std::size_t>(type);
     return index < multi.size() ? multi[index] : GoodLimbMulti(*manager, type);
