@@ -98,8 +98,12 @@ TEST_F(SplineFollowerTest, UnderATurnedScaledParentLandsOnTheLocalsOfSettingPosi
     if (c.rotation) twin.transform().SetRotation(sample.rotation());
     EXPECT_EQ(runner.transform().localPosition(), twin.transform().localPosition()) << c.position << c.rotation;
     EXPECT_EQ(runner.transform().localRotation(), twin.transform().localRotation()) << c.position << c.rotation;
-    if (!c.position) EXPECT_EQ(runner.transform().localPosition(), startPosition);
-    if (!c.rotation) EXPECT_EQ(runner.transform().localRotation(), startRotation);
+    if (!c.position) {
+      EXPECT_EQ(runner.transform().localPosition(), startPosition);
+    }
+    if (!c.rotation) {
+      EXPECT_EQ(runner.transform().localRotation(), startRotation);
+    }
   }
 }
 

@@ -128,7 +128,9 @@ TEST_F(SplineMeasureTest, EvaluateGivesTheSameBitsWhateverWasLookedUpBefore) {
       EXPECT_EQ(got.position, want.position) << track.name << " at " << p;
       EXPECT_EQ(got.forward, want.forward) << track.name << " at " << p;
       EXPECT_EQ(got.up, want.up) << track.name << " at " << p;
-      if (track.straight) EXPECT_NEAR(got.position.z, kStraight * p, 1e-3f) << p;
+      if (track.straight) {
+        EXPECT_NEAR(got.position.z, kStraight * p, 1e-3f) << p;
+      }
     }
   }
   // A much shorter track after a lookup near the end of the long one.

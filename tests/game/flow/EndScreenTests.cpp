@@ -153,8 +153,9 @@ TEST_P(EndScreenClaim, BanksExactlyTheClaimAndPreparesTheNextLevelHalfASecondAft
   EXPECT_GE(wait, 0.5 - 1e-6);
   EXPECT_LE(wait, 0.5 + sim.frameStep() + 1e-6);
   // The claim reached the file as soon as it was banked, not at the next level end.
-  if (c.flying > 0)
+  if (c.flying > 0) {
     EXPECT_EQ(savedAtLastCoin, R"({"LevelIndex":1,"CoinsCount":)" + std::to_string(before + c.banked) + "}");
+  }
   EXPECT_EQ(SaveFileText(), R"({"LevelIndex":1,"CoinsCount":)" + std::to_string(before + c.banked) + "}");
 }
 
@@ -192,8 +193,11 @@ TEST_P(EndScreenOutcome, CoinsStartAtTheMonsterThatLost) {
     EXPECT_EQ(checked, 3);
     // They burst out above the start, then end at the counter's point in the world.
     sim.RunSeconds(0.2);
-    for (const auto& coin : coinFx->_coins)
-      if (coin->activeSelf()) EXPECT_GE(coin->transform().position().y, loser.y - 1e-3f);
+    for (const auto& coin : coinFx->_coins) {
+      if (coin->activeSelf()) {
+        EXPECT_GE(coin->transform().position().y, loser.y - 1e-3f);
+      }
+    }
     sim.RunSeconds(1.6);
     for (const auto& coin : coinFx->_coins)
       if (coin->activeSelf()) {

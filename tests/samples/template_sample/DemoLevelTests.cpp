@@ -86,7 +86,6 @@ TEST_F(DemoLevelTest, FourRightCubesRaiseTheProgressionByAQuarterEachAndTheCurre
   WaitForBoard();
   const auto right = RightCubes();
   ASSERT_EQ(right.size(), 4u);
-  auto& effects = dynamic_cast<PoolImpl<Engine::ParticleEffect>&>(*parts.pools->ExplosionFXPool);
   for (int i = 0; i < 4; ++i) {
     TapCube(right[i]);
     EXPECT_FLOAT_EQ(DemoGraph::Level().Progression(), 0.25f * static_cast<float>(i + 1)) << "tap " << i + 1;

@@ -235,8 +235,9 @@ TEST_F(GameCoordinatorTest, NullArgumentsChangeNothingAndASecondInitIsRefused) {
 }
 
 TEST_F(GameCoordinatorTest, AFailedInitStopsWhatItStartedAndCanBeRetried) {
-  coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
-  coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); });
+  connections.push_back(coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); }));
+  connections.push_back(
+      coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); }));
   auto device = TemplateTests::DeviceOf({});
   auto config = std::make_shared<EventKitConfig>(&host, device, std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(),
                                                  false, true, "prototype_template", "", "http://127.0.0.1:1/ev",
