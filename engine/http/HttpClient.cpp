@@ -1,7 +1,5 @@
 #include "engine/http/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,22 +7,12 @@
 #include <string>
 
 #include "engine/core/Runtime.h"
+#include "engine/http/CurlLibrary.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
 namespace {
-
-// libcurl's global state is made once for the process, before any handle, and never torn down:
-// other clients may still be alive during static destruction.
-void EnsureCurlGlobalInit() {
-  static const bool initialized = [] {
-    CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (code != CURLE_OK) throw std::runtime_error(std::string("curl_global_init: ") + curl_easy_strerror(code));
-    return true;
-  }();
-  (void)initialized;
-}
 
 bool HasHeader(const HttpHeaders& headers, std::string_view name) {
   return std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
@@ -66,8 +54,14 @@ struct HttpTransferCallbacks {
 };
 
 HttpClient::HttpClient() {
-  EnsureCurlGlobalInit();
-  _multi = curl_multi_init();
+  std::string error;
+  if (LoadCurl(error) == nullptr) {
+    // The game goes on without the network: every transfer ends at once with this error.
+    _unavailable = "HTTP is unavailable (" + error + ")";
+    Log::Error("HTTP client: " + _unavailable);
+    return;
+  }
+  _multi = Curl().multi_init();
   if (_multi == nullptr) throw std::runtime_error("curl_multi_init failed");
 }
 
@@ -84,24 +78,28 @@ HttpClient::~HttpClient() {
   // Copy: Abort detaches each request from _inFlight.
   std::vector<HttpRequest*> running = _inFlight;
   for (HttpRequest* request : running) request->Abort();
-  curl_multi_cleanup(static_cast<CURLM*>(_multi));
+  if (_multi != nullptr) Curl().multi_cleanup(static_cast<CURLM*>(_multi));
 }
 
 void HttpClient::Send(HttpRequest& request) {
   if (request._sent) throw std::logic_error("HttpRequest already sent: " + request._url);
   if (request._done || request._disposed) throw std::logic_error("HttpRequest aborted or disposed before Send: " + request._url);
   request._sent = true;
-  CURL* easy = curl_easy_init();
+  if (_multi == nullptr) {
+    request.Finish(true, _unavailable);
+    return;
+  }
+  CURL* easy = Curl().easy_init();
   if (easy == nullptr) {
     request.Finish(true, "Could not create a transfer");
     return;
   }
   request._easy = easy;
   Configure(request);
-  CURLMcode added = curl_multi_add_handle(static_cast<CURLM*>(_multi), easy);
+  CURLMcode added = Curl().multi_add_handle(static_cast<CURLM*>(_multi), easy);
   if (added != CURLM_OK) {
     request.ReleaseTransfer();
-    request.Finish(true, std::string("Could not start the transfer: ") + curl_multi_strerror(added));
+    request.Finish(true, std::string("Could not start the transfer: ") + Curl().multi_strerror(added));
     return;
   }
   request._client = this;
@@ -109,45 +107,46 @@ void HttpClient::Send(HttpRequest& request) {
 }
 
 void HttpClient::Configure(HttpRequest& request) {
+  const CurlLibrary& curl = Curl();
   CURL* easy = static_cast<CURL*>(request._easy);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
-  curl_easy_setopt(easy, CURLOPT_URL, request._url.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, &request);
+  curl.easy_setopt(easy, CURLOPT_URL, request._url.c_str());
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   // A redirect is the answer, never followed: curl would re-send a POST as a bodiless GET, replay
   // the caller's headers (application keys) to the new origin and let https fall to plain http.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   // Peers are always verified against the system's CA bundle (libcurl's built-in default path).
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request._curlError);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransferCallbacks::Write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransferCallbacks::Header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, request._curlError);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransferCallbacks::Write);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransferCallbacks::Header);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, &request);
   if (request._timeoutSeconds > 0) {
     double milliseconds = std::min(request._timeoutSeconds * 1000.0 + 0.5, 2.0e9);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(milliseconds));
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(milliseconds));
   }
 
   const std::string& method = request._method;
   bool sendsBody = method == "POST" || !request._body.empty();
   if (method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else if (sendsBody) {
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl.easy_setopt(easy, CURLOPT_POST, 1L);
     // The size goes first so that the copy takes exactly these bytes (NULs included).
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request._body.size()));
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request._body.data());
-    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request._body.size()));
+    curl.easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request._body.data());
+    if (method != "POST") curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method != "GET") {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 
   // The caller's headers, in the caller's order. "Name;" is curl's spelling of an empty value.
   curl_slist* list = nullptr;
   auto append = [&](const std::string& line) {
-    curl_slist* grown = curl_slist_append(list, line.c_str());
+    curl_slist* grown = curl.slist_append(list, line.c_str());
     if (grown != nullptr) list = grown;
   };
   for (const auto& [name, value] : request._headers) append(value.empty() ? name + ";" : name + ": " + value);
@@ -156,23 +155,23 @@ void HttpClient::Configure(HttpRequest& request) {
   if (sendsBody && !HasHeader(request._headers, "Content-Type")) append("Content-Type:");
   if (!HasHeader(request._headers, "Expect")) append("Expect:");
   request._headerList = list;
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+  curl.easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 }
 
 void HttpClient::Poll() {
   if (_inFlight.empty()) return;
   auto* multi = static_cast<CURLM*>(_multi);
   int running = 0;
-  CURLMcode performed = curl_multi_perform(multi, &running);
-  if (performed != CURLM_OK) Log::Warning(std::string("HTTP client: ") + curl_multi_strerror(performed));
+  CURLMcode performed = Curl().multi_perform(multi, &running);
+  if (performed != CURLM_OK) Log::Warning(std::string("HTTP client: ") + Curl().multi_strerror(performed));
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+  while (CURLMsg* message = Curl().multi_info_read(multi, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     // The result must be read before the handle leaves the multi: removal invalidates the message.
     CURL* easy = message->easy_handle;
     auto result = static_cast<int>(message->data.result);
     HttpRequest* request = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+    Curl().easy_getinfo(easy, CURLINFO_PRIVATE, &request);
     if (request == nullptr) continue;
     Complete(*request, result);
   }
@@ -184,20 +183,20 @@ bool HttpClient::WaitForAnswer(double seconds) {
   // A transfer that has ended no longer counts as running, though Poll has not finished it yet.
   auto ended = [&] {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) return true;  // let Poll report it
+    if (Curl().multi_perform(multi, &running) != CURLM_OK) return true;  // let Poll report it
     return running < static_cast<int>(_inFlight.size());
   };
   if (ended()) return true;
   const double milliseconds = std::clamp(std::ceil(seconds * 1000.0), 0.0, 1.0e6);
   if (milliseconds <= 0) return false;
-  curl_multi_poll(multi, nullptr, 0, static_cast<int>(milliseconds), nullptr);
+  Curl().multi_poll(multi, nullptr, 0, static_cast<int>(milliseconds), nullptr);
   return ended();
 }
 
 void HttpClient::Complete(HttpRequest& request, int curlResult) {
   auto* easy = static_cast<CURL*>(request._easy);
   long code = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   request._responseCode = code;
   auto result = static_cast<CURLcode>(curlResult);
   std::string error;
@@ -206,7 +205,7 @@ void HttpClient::Complete(HttpRequest& request, int curlResult) {
     if (request._responseTooLarge) {
       error = "Response larger than " + std::to_string(request._maximumResponseBytes) + " bytes";
     } else {
-      error = curl_easy_strerror(result);
+      error = Curl().easy_strerror(result);
       if (request._curlError[0] != '\0') error += std::string(": ") + request._curlError;
     }
   } else if (code >= 400) {
@@ -217,7 +216,7 @@ void HttpClient::Complete(HttpRequest& request, int curlResult) {
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-  if (request._easy != nullptr) curl_multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._easy));
+  if (request._easy != nullptr) Curl().multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._easy));
   _inFlight.erase(std::remove(_inFlight.begin(), _inFlight.end(), &request), _inFlight.end());
   request._client = nullptr;
   request.ReleaseTransfer();

@@ -10,6 +10,7 @@
 // body; neither a network nor an HTTP error), and the caller decides what it means.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/core/Connection.h"
@@ -21,7 +22,12 @@ class Runtime;
 
 class HttpClient {
  public:
-  /// A standalone client; the owner calls Poll().
+  /// Starts opening the HTTP library on a helper thread, for a program that will talk to the network
+  /// (the first client otherwise opens it itself, in the frame that needs it). Safe to call often.
+  static void Preload();
+
+  /// A standalone client; the owner calls Poll(). Without the HTTP library every transfer it is
+  /// given ends at once with a network error saying so (logged once, when the client is made).
   HttpClient();
   /// A client that polls in `runtime`'s network phase and holds real time while transfers run.
   explicit HttpClient(Runtime& runtime);
@@ -51,7 +57,8 @@ class HttpClient {
   void Complete(HttpRequest& request, int curlResult);
   void Configure(HttpRequest& request);
 
-  void* _multi = nullptr;
+  void* _multi = nullptr;    // null when the HTTP library could not be opened
+  std::string _unavailable;  // why, then
   Runtime* _runtime = nullptr;  // the runtime it serves, if any
   std::vector<HttpRequest*> _inFlight;
   ScopedConnection _poll, _hold;

@@ -1,11 +1,10 @@
 #include "engine/http/HttpRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 
+#include "engine/http/CurlLibrary.h"
 #include "engine/http/HttpClient.h"
 
 namespace Engine {
@@ -90,11 +89,11 @@ void HttpRequest::Finish(bool networkError, std::string errorText) {
 
 void HttpRequest::ReleaseTransfer() {
   if (_easy != nullptr) {
-    curl_easy_cleanup(static_cast<CURL*>(_easy));
+    Curl().easy_cleanup(static_cast<CURL*>(_easy));
     _easy = nullptr;
   }
   if (_headerList != nullptr) {
-    curl_slist_free_all(_headerList);
+    Curl().slist_free_all(_headerList);
     _headerList = nullptr;
   }
 }

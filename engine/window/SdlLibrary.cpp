@@ -1,9 +1,9 @@
 #include "engine/window/SdlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <stdexcept>
+
+#include "engine/core/DynamicLibrary.h"
 
 namespace Engine {
 namespace {
@@ -18,45 +18,34 @@ struct Loaded {
   std::string error;
 };
 
-template <typename F>
-bool Bind(void* library, const char* name, F& into, std::string& error) {
-  into = reinterpret_cast<F>(dlsym(library, name));
-  if (into == nullptr) error = std::string("no ") + name + " in the SDL libraries";
-  return into != nullptr;
-}
-
 Loaded Open() {
   Loaded loaded;
   // Never closed: SDL keeps process-wide state, and a later window starts its video again.
-  void* sdl = dlopen(kSdlName, RTLD_NOW | RTLD_LOCAL);
-  if (sdl == nullptr) {
-    loaded.error = std::string("cannot load ") + kSdlName + ": " + dlerror();
-    return loaded;
-  }
-  void* ttf = dlopen(kTtfName, RTLD_NOW | RTLD_LOCAL);
-  if (ttf == nullptr) {
-    loaded.error = std::string("cannot load ") + kTtfName + ": " + dlerror();
-    return loaded;
-  }
+  void* sdl = DynamicLibrary::Open(kSdlName, loaded.error);
+  if (sdl == nullptr) return loaded;
+  void* ttf = DynamicLibrary::Open(kTtfName, loaded.error);
+  if (ttf == nullptr) return loaded;
   SdlLibrary& t = loaded.table;
   std::string& e = loaded.error;
-  loaded.ok = Bind(sdl, "SDL_InitSubSystem", t.InitSubSystem, e) && Bind(sdl, "SDL_QuitSubSystem", t.QuitSubSystem, e) &&
-              Bind(sdl, "SDL_GetError", t.GetError, e) &&
-              Bind(sdl, "SDL_GetCurrentVideoDriver", t.GetCurrentVideoDriver, e) &&
-              Bind(sdl, "SDL_GL_SetAttribute", t.GL_SetAttribute, e) && Bind(sdl, "SDL_CreateWindow", t.CreateWindow, e) &&
-              Bind(sdl, "SDL_DestroyWindow", t.DestroyWindow, e) &&
-              Bind(sdl, "SDL_GL_CreateContext", t.GL_CreateContext, e) &&
-              Bind(sdl, "SDL_GL_DeleteContext", t.GL_DeleteContext, e) &&
-              Bind(sdl, "SDL_GL_SetSwapInterval", t.GL_SetSwapInterval, e) &&
-              Bind(sdl, "SDL_GL_GetDrawableSize", t.GL_GetDrawableSize, e) &&
-              Bind(sdl, "SDL_GetWindowSize", t.GetWindowSize, e) && Bind(sdl, "SDL_GL_SwapWindow", t.GL_SwapWindow, e) &&
-              Bind(sdl, "SDL_GetWindowDisplayIndex", t.GetWindowDisplayIndex, e) &&
-              Bind(sdl, "SDL_GetDisplayDPI", t.GetDisplayDPI, e) && Bind(sdl, "SDL_PollEvent", t.PollEvent, e) &&
-              Bind(sdl, "SDL_ConvertSurfaceFormat", t.ConvertSurfaceFormat, e) &&
-              Bind(sdl, "SDL_FreeSurface", t.FreeSurface, e) && Bind(ttf, "TTF_Init", t.TTF_Init, e) &&
-              Bind(ttf, "TTF_Quit", t.TTF_Quit, e) && Bind(ttf, "TTF_OpenFont", t.TTF_OpenFont, e) &&
-              Bind(ttf, "TTF_CloseFont", t.TTF_CloseFont, e) && Bind(ttf, "TTF_FontLineSkip", t.TTF_FontLineSkip, e) &&
-              Bind(ttf, "TTF_RenderUTF8_Blended", t.TTF_RenderUTF8_Blended, e);
+  auto fromSdl = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, e); };
+  auto fromTtf = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(ttf, kTtfName, symbol, into, e); };
+  loaded.ok = fromSdl("SDL_InitSubSystem", t.InitSubSystem) && fromSdl("SDL_QuitSubSystem", t.QuitSubSystem) &&
+              fromSdl("SDL_GetError", t.GetError) &&
+              fromSdl("SDL_GetCurrentVideoDriver", t.GetCurrentVideoDriver) &&
+              fromSdl("SDL_GL_SetAttribute", t.GL_SetAttribute) && fromSdl("SDL_CreateWindow", t.CreateWindow) &&
+              fromSdl("SDL_DestroyWindow", t.DestroyWindow) &&
+              fromSdl("SDL_GL_CreateContext", t.GL_CreateContext) &&
+              fromSdl("SDL_GL_DeleteContext", t.GL_DeleteContext) &&
+              fromSdl("SDL_GL_SetSwapInterval", t.GL_SetSwapInterval) &&
+              fromSdl("SDL_GL_GetDrawableSize", t.GL_GetDrawableSize) &&
+              fromSdl("SDL_GetWindowSize", t.GetWindowSize) && fromSdl("SDL_GL_SwapWindow", t.GL_SwapWindow) &&
+              fromSdl("SDL_GetWindowDisplayIndex", t.GetWindowDisplayIndex) &&
+              fromSdl("SDL_GetDisplayDPI", t.GetDisplayDPI) && fromSdl("SDL_PollEvent", t.PollEvent) &&
+              fromSdl("SDL_ConvertSurfaceFormat", t.ConvertSurfaceFormat) &&
+              fromSdl("SDL_FreeSurface", t.FreeSurface) && fromTtf("TTF_Init", t.TTF_Init) &&
+              fromTtf("TTF_Quit", t.TTF_Quit) && fromTtf("TTF_OpenFont", t.TTF_OpenFont) &&
+              fromTtf("TTF_CloseFont", t.TTF_CloseFont) && fromTtf("TTF_FontLineSkip", t.TTF_FontLineSkip) &&
+              fromTtf("TTF_RenderUTF8_Blended", t.TTF_RenderUTF8_Blended);
   return loaded;
 }
 

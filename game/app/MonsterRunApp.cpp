@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/app/GameLoop.h"
+#include "engine/http/HttpClient.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
@@ -101,6 +102,8 @@ void PrintAnalytics() {
 }  // namespace
 
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
+  // The kit talks to its backend from the first frames; the HTTP library opens meanwhile.
+  Engine::HttpClient::Preload();
   if (!LoadDeploymentSettings(options)) return 2;
   if (!CheckDataFolder(options)) return 1;
   GameAssets assets;
