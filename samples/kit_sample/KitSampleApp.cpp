@@ -6,6 +6,7 @@
 
 #include "engine/app/GameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "kit/event/EventSender.h"
@@ -40,6 +41,7 @@ bool Settled(const EventSender* sender) {
 }  // namespace
 
 int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
+  Engine::HttpClient::Preload();  // the kit talks from the first frames
   const std::optional<KitSampleSettings> settings = LoadSettings(options);
   if (!settings) return 2;
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());

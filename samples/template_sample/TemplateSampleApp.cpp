@@ -7,6 +7,7 @@
 
 #include "engine/app/GameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "kit/event/EventSender.h"
@@ -82,6 +83,7 @@ void PrintLevel(int number, const DemoLevelReport& r) {
 }  // namespace
 
 int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) {
+  Engine::HttpClient::Preload();  // the kit talks from the first frames
   if (!LoadDeploymentSettings(options)) return 2;
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   Engine::GameLoop loop(options);
