@@ -1,6 +1,12 @@
 # Helpers that keep every folder's CMakeLists.txt short and alike.
 
 set(ORV_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports overlapping copies inside std::string's `"text" + string` at -O2 and above where
+  # there are none (its bug 105329); every such report in an optimised build is that one.
+  list(APPEND ORV_WARNINGS -Wno-restrict)
+endif()
 
 function(orv_common_options target)
   target_compile_options(${target} PRIVATE ${ORV_WARNINGS})

@@ -150,12 +150,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::ScopedConnection lines = report.OnLine.Connect([&](const std::string& line) {
     logFile->Write({Engine::LogLevel::Normal, line});
     if (progress) {
-      std::string shown = "[";  // appended piece by piece: GCC 12 misreads "[" + std::string as overlapping copies
-      shown += std::to_string(report.ended());
-      shown += '/';
-      shown += std::to_string(*options.levels);
-      shown += "] ";
-      shown += line;
+      const std::string shown = "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
       std::printf("\r\033[K%.*s", 100, shown.c_str());
     } else {
       std::printf("%s\n", line.c_str());
