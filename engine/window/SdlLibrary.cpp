@@ -1,6 +1,5 @@
 #include "engine/window/SdlLibrary.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "engine/core/DynamicLibrary.h"
