@@ -148,6 +148,32 @@ std::optional<pid_t> TempWriterPid(const std::string& entry, const fs::path& tar
   return pid;
 }
 
+struct WriteFailures {
+  std::size_t count = 0;
+  std::string first;
+  std::function<void(const std::string&)> listener;
+};
+
+WriteFailures& Failures() {
+  static WriteFailures failures;
+  return failures;
+}
+
+// Counts a failed durable write, tells the listener about the first, and passes the error on.
+template <typename Write>
+void Counted(Write&& write) {
+  try {
+    write();
+  } catch (const FileError& error) {
+    WriteFailures& failures = Failures();
+    if (failures.count++ == 0) {
+      failures.first = error.what();
+      if (failures.listener) failures.listener(failures.first);
+    }
+    throw;
+  }
+}
+
 std::string TempName(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   static std::mt19937_64 random{std::random_device{}()};
@@ -249,7 +275,31 @@ void Files::CreateDirectories(const fs::path& path) {
   if (error) Fail("cannot create folder", path, error.value());
 }
 
-void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
+void Files::SurviveFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void Files::SetFirstWriteFailureListener(std::function<void(const std::string&)> listener) {
+  Failures().listener = std::move(listener);
+}
+
+std::size_t Files::WriteFailureCount() { return Failures().count; }
+
+std::string Files::FirstWriteFailure() { return Failures().first; }
+
+bool Files::ReportFailedWrites(const char* program) {
+  if (Failures().count == 0) return false;
+  std::fprintf(stderr, "%s: the data folder took no write (%s); what this run made is not kept\n", program,
+               Failures().first.c_str());
+  return true;
+}
+
+void Files::ResetWriteFailures() {
+  Failures().count = 0;
+  Failures().first.clear();
+}
+
+namespace {
+
+void WriteAtomic(const fs::path& path, std::string_view text) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   fs::path temp;
   int fd = -1;
@@ -288,12 +338,22 @@ void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
   if (::fsync(dir.Get()) != 0 && errno != EINVAL) Fail("cannot sync folder", folder, errno);
 }
 
-void Files::AppendText(const fs::path& path, std::string_view text) {
+void Append(const fs::path& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot open", path, errno);
   Descriptor file(fd);
   if (const int error = WriteAll(file.Get(), text)) Fail("cannot append to", path, error);
   if (const int error = file.Close()) Fail("cannot close", path, error);
+}
+
+}  // namespace
+
+void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
+  Counted([&] { WriteAtomic(path, text); });
+}
+
+void Files::AppendText(const fs::path& path, std::string_view text) {
+  Counted([&] { Append(path, text); });
 }
 
 std::ifstream Files::OpenRead(const fs::path& path, bool binary) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,6 +82,24 @@ class Files {
   /// checks that it is a folder and that a file can be created in it. Raises FileError naming the
   /// folder and the reason ("Not a directory", "File name too long", "Read-only file system"…).
   static void CheckWritableFolder(const std::filesystem::path& folder);
+
+  /// Past a file-size limit (RLIMIT_FSIZE, `ulimit -f`) the kernel kills a writing process with
+  /// SIGXFSZ. Every program calls this first thing: the signal is ignored, so such a write fails
+  /// with EFBIG like a full disk, and the program says so and goes on.
+  static void SurviveFileSizeLimit();
+  /// Called once, with the reason, when a durable write (WriteAllTextAtomic, AppendText) of this
+  /// process first fails; a program tells its user there, once. Replaces the previous listener;
+  /// an empty one removes it. Later failures only count.
+  static void SetFirstWriteFailureListener(std::function<void(const std::string& reason)> listener);
+  /// Durable writes of this process that failed so far, and the first one's reason.
+  static std::size_t WriteFailureCount();
+  static std::string FirstWriteFailure();
+  /// A program's last word on them: when a durable write failed during the run, prints one line,
+  /// "<program>: the data folder took no write (<first reason>); what this run made is not kept",
+  /// to stderr and returns true (the program then exits non-zero).
+  static bool ReportFailedWrites(const char* program);
+  /// Forgets the failures counted so far (tests).
+  static void ResetWriteFailures();
 
   /// Appends `text` to the end of `path`, creating it when missing (JSON-lines logs).
   static void AppendText(const std::filesystem::path& path, std::string_view text);

@@ -83,23 +83,47 @@ void ConsoleSink::Write(const LogLine& line) {
 
 FileSink::FileSink(std::string path, bool truncate) : _path(std::move(path)) {
   std::error_code ignored;
-  const std::filesystem::path parent = std::filesystem::path(_path).parent_path();
+  const std::filesystem::path target(_path);
+  const std::filesystem::path parent = target.parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  _file = std::fopen(_path.c_str(), truncate ? "w" : "a");
+  if (!truncate) {
+    _file = std::fopen(_path.c_str(), "a");
+    return;
+  }
+  // Opening the log itself with "w" would empty it before a single line is known to fit.
+  _fresh = (parent / ("." + target.filename().string() + ".new-" + std::to_string(::getpid()))).string();
+  _file = std::fopen(_fresh.c_str(), "w");
+  if (!_file) _fresh.clear();
 }
 
 FileSink::~FileSink() {
-  if (_file) std::fclose(_file);
+  if (!_file) return;
+  std::fclose(_file);
+  // A run that logged nothing still starts the log afresh.
+  if (!_fresh.empty() && std::rename(_fresh.c_str(), _path.c_str()) != 0) std::remove(_fresh.c_str());
+}
+
+void FileSink::Abandon() {
+  std::fclose(_file);
+  _file = nullptr;
+  if (!_fresh.empty()) std::remove(_fresh.c_str());
+  _fresh.clear();
 }
 
 void FileSink::Write(const LogLine& line) {
   if (!_file) return;
   const std::string text = ConsoleSink::Render(line.text, false);
-  // A full disk loses log lines, never the game.
+  // A full disk loses log lines, never the game, nor the log already there.
   if (std::fprintf(_file, "%s%s\n", LevelPrefix(line.level), text.c_str()) < 0 || std::fflush(_file) != 0) {
-    std::fclose(_file);
-    _file = nullptr;
+    Abandon();
+    return;
   }
+  if (_fresh.empty()) return;
+  if (std::rename(_fresh.c_str(), _path.c_str()) != 0) {
+    Abandon();
+    return;
+  }
+  _fresh.clear();
 }
 
 bool CaptureSink::Contains(std::string_view fragment) const {

@@ -47,7 +47,9 @@ class ConsoleSink : public LogSink {
 /// the program; `ok()` tells.
 class FileSink : public LogSink {
  public:
-  /// `truncate`: start the file afresh instead of appending.
+  /// `truncate`: start the file afresh instead of appending. The fresh log is written beside the
+  /// old one and takes its place with its first line written, so a disk that takes no write
+  /// leaves the previous log whole.
   explicit FileSink(std::string path, bool truncate = true);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
@@ -57,8 +59,12 @@ class FileSink : public LogSink {
   const std::string& path() const { return _path; }
 
  private:
+  void Abandon();
+
   std::string _path;
   std::FILE* _file = nullptr;
+  /// The fresh log beside _path, until its first line is written and it replaces the old one.
+  std::string _fresh;
 };
 
 /// Keeps the lines in memory, raw markup included; tests read them.

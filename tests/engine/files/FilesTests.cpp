@@ -9,6 +9,8 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "engine/log/Log.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace Engine {
 namespace {
@@ -312,6 +314,71 @@ TEST(TempFolderTest, RemovesEverythingOnScopeExit) {
     EXPECT_NE(other.Path(), path);
   }
   EXPECT_FALSE(fs::exists(path));
+}
+
+// The program is told once, with the reason, when its durable writes start failing; every
+// failure is counted and still raised to the caller.
+TEST(FilesWriteFailureTest, TheFirstFailedWriteIsToldOnceAndEveryOneIsCounted) {
+  TempFolder folder;
+  const int code = TestSupport::RunWithFileSizeLimit(0, [&] {
+    Files::ResetWriteFailures();
+    std::vector<std::string> told;
+    Files::SetFirstWriteFailureListener([&](const std::string& reason) { told.push_back(reason); });
+    int raised = 0;
+    for (int i = 0; i < 3; ++i) {
+      try {
+        Files::WriteAllTextAtomic(folder.Path() / "save.data", "x");
+      } catch (const FileError&) {
+        ++raised;
+      }
+    }
+    try {
+      Files::AppendText(folder.Path() / "calls.jsonl", "y");
+    } catch (const FileError&) {
+      ++raised;
+    }
+    if (raised != 4 || Files::WriteFailureCount() != 4) return 1;
+    if (told.size() != 1 || told[0].find("File too large") == std::string::npos) return 2;
+    if (told[0] != Files::FirstWriteFailure()) return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  // A write that succeeds counts nothing.
+  Files::ResetWriteFailures();
+  Files::WriteAllTextAtomic(folder.Path() / "save.data", "x");
+  EXPECT_EQ(Files::WriteFailureCount(), 0u);
+  EXPECT_FALSE(Files::ReportFailedWrites("test"));
+}
+
+// The fresh log of a run replaces the last run's once its first line is written; a disk that takes
+// no write leaves the last run's log whole (it used to be emptied at the start) and no stray file.
+TEST(FileSinkTest, AFreshLogReplacesTheOldOneOnlyOnceALineIsWritten) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "run.log";
+  {
+    FileSink first(path.string());
+    first.Write({LogLevel::Normal, "first run"});
+  }
+  EXPECT_EQ(Files::ReadAllText(path).value_or(""), "first run\n");
+  const int code = TestSupport::RunWithFileSizeLimit(0, [&] {
+    FileSink blocked(path.string());
+    blocked.Write({LogLevel::Warning, "second run"});
+    return blocked.ok() ? 1 : 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Files::ReadAllText(path).value_or(""), "first run\n");
+  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"run.log"});
+  {
+    FileSink third(path.string());
+    EXPECT_EQ(Files::ReadAllText(path).value_or(""), "first run\n");  // nothing written yet
+    third.Write({LogLevel::Error, "third run"});
+    EXPECT_EQ(Files::ReadAllText(path).value_or(""), "error: third run\n");
+    third.Write({LogLevel::Normal, "more"});
+  }
+  EXPECT_EQ(Files::ReadAllText(path).value_or(""), "error: third run\nmore\n");
+  { FileSink quiet(path.string()); }  // a run that logs nothing still starts afresh
+  EXPECT_EQ(Files::ReadAllText(path).value_or("<none>"), "");
+  EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"run.log"});
 }
 
 }  // namespace
