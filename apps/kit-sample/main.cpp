@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/files/Files.h"
 #include "engine/options/AppOptions.h"
 #include "samples/kit_sample/KitSampleApp.h"
 
 int main(int argc, char** argv) {
+  Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   ORV::Kit::EventKit::Demo::KitSampleOptions sample;
   auto parsed = Engine::ParseAppOptions(argc, argv, "kit-sample",
                                         "The kit's sample screens: events, interceptors, session pings, device facts.",

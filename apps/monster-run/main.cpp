@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/files/Files.h"
 #include "engine/options/AppOptions.h"
 #include "game/app/MonsterRunApp.h"
 
 int main(int argc, char** argv) {
+  Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   MonsterRunOptions game;
   auto parsed = Engine::ParseAppOptions(argc, argv, "monster-run",
                                         "Monster Run: steer a monster down a winding track (mouse = finger).",

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/files/Files.h"
 #include "engine/options/AppOptions.h"
 #include "samples/template_sample/TemplateSampleApp.h"
 
 int main(int argc, char** argv) {
+  Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   ORV::PrototypeTemplate::Demo::TemplateSampleOptions sample;
   auto parsed = Engine::ParseAppOptions(argc, argv, "template-sample",
                                         "The framework's sample level: tap the green cubes, not the red one.",

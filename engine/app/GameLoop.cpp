@@ -32,13 +32,13 @@ GameLoop::GameLoop(const AppOptions& options) : _options(options) {
   std::signal(SIGTERM, OnInterrupt);
   // Past a file-size limit the kernel kills the process by default; ignored, the write fails with
   // EFBIG and the save reports it, keeping the old file.
-  std::signal(SIGXFSZ, SIG_IGN);
+  Files::SurviveFileSizeLimit();
 }
 
 GameLoop::~GameLoop() {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGXFSZ, SIG_DFL);
+  // SIGXFSZ stays ignored: the program still writes its last lines and files after the loop.
   gInterruptTarget.store(nullptr);
   _driver.reset();
   _runtime.reset();

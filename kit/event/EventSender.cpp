@@ -245,7 +245,7 @@ void EventSender::SaveStore() {
     _eventStorage->SaveEvents(Undelivered());
   } catch (const std::exception& error) {
     // The events stay in memory and are written with the next save.
-    Engine::Log::Error(std::string("Offline event store could not be saved: ") + error.what());
+    Engine::Log::Warning(std::string("Offline event store could not be saved: ") + error.what());
   }
 }
 

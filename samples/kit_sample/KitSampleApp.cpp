@@ -6,6 +6,7 @@
 
 #include "engine/app/GameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/files/Files.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
@@ -86,6 +87,7 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
     std::fprintf(stderr, "kit-sample: the kit could not be wired\n");
     return result.exitCode != 0 ? result.exitCode : 1;
   }
+  if (Engine::Files::ReportFailedWrites("kit-sample") && result.exitCode == 0) return 1;
   return result.exitCode;
 }
 

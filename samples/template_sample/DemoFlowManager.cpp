@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/files/Files.h"
+#include "engine/log/Log.h"
 #include "kit/base/market/MarketDistributionBehaviour.h"
 #include "kit/event/EventSender.h"
 #include "samples/template_sample/DemoCameraManager.h"
@@ -92,14 +94,24 @@ void DemoFlowManager::EndWindowStartClose() { DemoGraph::DemoCameraManager().Zoo
 
 void DemoFlowManager::LevelWonClosed() {
   DemoGraph::Level().LevelUp();
-  DemoGraph::ProtoDataManager().SaveData();
+  SaveProgress();
   FinishLevel();
 }
 
 void DemoFlowManager::LevelLoseClosed() {
   DemoGraph::Level().ResetCurrentLevel();
-  DemoGraph::ProtoDataManager().SaveData();
+  SaveProgress();
   FinishLevel();
+}
+
+void DemoFlowManager::SaveProgress() {
+  try {
+    DemoGraph::ProtoDataManager().SaveData();
+  } catch (const Engine::FileError& error) {
+    // A disk that takes no write: the level still ends and the next one follows; the program
+    // says at its end that nothing was kept.
+    Engine::Log::Warning(std::string("The demo's progress could not be saved: ") + error.what());
+  }
 }
 
 void DemoFlowManager::FinishLevel() {

@@ -63,6 +63,7 @@ class DemoFlowManager : public Engine::Component {
   void GameCoordinatorStatusChanged(GameCoordinatorInitializationStatus status);
   void EndLevel(GameResultState result);
   void FinishLevel();
+  void SaveProgress();
 
   GameCoordinatorInitializationStatus _status = GameCoordinatorInitializationStatus::Idle;
   Engine::ScopedConnection _coordinatorStatus;

@@ -8,6 +8,7 @@
 #include "engine/app/GameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/http/HttpClient.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "kit/event/EventSender.h"
@@ -122,6 +123,7 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
     std::fprintf(stderr, "template-sample: the framework did not start\n");
     return result.exitCode != 0 ? result.exitCode : 1;
   }
+  if (Engine::Files::ReportFailedWrites("template-sample") && result.exitCode == 0) return 1;
   return result.exitCode;
 }
 

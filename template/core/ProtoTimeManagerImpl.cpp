@@ -70,7 +70,7 @@ void ProtoTimeManagerImpl::Save() {
     _eventKitDataManager->SaveData();
   } catch (const Engine::FileError& error) {
     // The totals stay in memory and go out with the next save; a full disk must not stop a level.
-    Engine::Log::Error(std::string("Play time could not be saved: ") + error.what());
+    Engine::Log::Warning(std::string("Play time could not be saved: ") + error.what());
   }
 }
 

@@ -42,7 +42,7 @@ void HapticManagerImpl::SetSwitch(bool on) {
     _hapticDataManager->SaveData();
   } catch (const Engine::FileError& error) {
     // The switch holds for this run; the next successful save keeps it.
-    Engine::Log::Error(std::string("Haptics switch could not be saved: ") + error.what());
+    Engine::Log::Warning(std::string("Haptics switch could not be saved: ") + error.what());
   }
 }
 

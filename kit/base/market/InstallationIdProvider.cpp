@@ -76,7 +76,14 @@ std::string InstallationIdProvider::ReadOrMake(const std::filesystem::path& file
     KeepAside(file, "not a 36-character lower-case UUID");
   }
   std::string id = NewRandomId();
-  Engine::Files::WriteAllTextAtomic(file, id);
+  try {
+    Engine::Files::WriteAllTextAtomic(file, id);
+  } catch (const Engine::FileError& error) {
+    // A disk that takes no write must not stop the game from starting: this run keeps the id in
+    // memory, and the next one that can write makes its own.
+    Engine::Log::Warning("Installation id could not be saved (" + std::string(error.what()) +
+                         "); this run uses it without keeping it");
+  }
   return id;
 }
 

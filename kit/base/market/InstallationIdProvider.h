@@ -12,7 +12,8 @@ class InstallationIdProvider {
   /// Reads the id from InstallationIdFilePath(), or makes and stores a new one. A damaged file (not
   /// a 36-character lower-case UUID, not a regular file, unreadable, over 4 KiB) is kept aside as
   /// "<file>.corrupt" (".corrupt.1", ".2"… after earlier damage) and replaced by a new id, with a
-  /// warning. A file that cannot be kept aside or written raises Engine::FileError.
+  /// warning. A file that cannot be kept aside raises Engine::FileError; a new id that cannot be
+  /// written is used for this run only, with a warning.
   InstallationIdProvider();
   /// The same with the id kept in `file` (tests, tools).
   explicit InstallationIdProvider(std::filesystem::path file);

@@ -71,4 +71,17 @@ TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason)
   EXPECT_NE(run.errors.find("kit-sample: the kit could not be wired"), std::string::npos) << run.errors;
 }
 
+// On a disk that takes no write the screens run to their end all the same; the program is not
+// killed by SIGXFSZ, says at its end that nothing was kept and exits with 1.
+TEST(KitSampleProcessTest, OnADiskThatTakesNoWriteTheRunEndsAndSaysNothingWasKept) {
+  Engine::TempFolder folder;
+  const auto run = SampleTests::RunProgramOnAFullDisk("timeout 60 " + std::string(KIT_SAMPLE_BINARY) +
+                                                      " --headless --data-dir " + (folder / "data").string());
+  const std::string shown = run.output.substr(0, 4000);
+  EXPECT_EQ(run.exitCode, 1) << shown;
+  EXPECT_NE(run.output.find("kit-sample: "), std::string::npos) << shown;
+  EXPECT_NE(run.output.find(" (headless)\n"), std::string::npos) << shown;
+  EXPECT_EQ(SampleTests::Occurrences(run.output, "kit-sample: the data folder took no write ("), 1) << shown;
+}
+
 }  // namespace

@@ -36,6 +36,27 @@ inline ProgramResult RunProgram(const std::string& command, const std::filesyste
   return result;
 }
 
+/// Runs `command` through the shell with no file allowed to grow (`ulimit -f 0`, which holds for
+/// root too) and both its outputs in `output`: a file for its standard error could not grow either.
+inline ProgramResult RunProgramOnAFullDisk(const std::string& command) {
+  ProgramResult result;
+  const std::string full = "ulimit -f 0; ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 512> buffer;
+  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
+  const int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+/// How often `fragment` occurs in `text`.
+inline int Occurrences(const std::string& text, const std::string& fragment) {
+  int n = 0;
+  for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+  return n;
+}
+
 /// `text` with every "http://127.0.0.1:8765" replaced by `base`.
 inline std::string PointedAt(std::string text, const std::string& base) {
   const std::string local = "http://127.0.0.1:8765";

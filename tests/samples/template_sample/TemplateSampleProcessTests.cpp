@@ -79,4 +79,18 @@ TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheRe
   EXPECT_NE(run.errors.find("template-sample: the framework did not start"), std::string::npos) << run.errors;
 }
 
+// A first start on a disk that takes no write: the levels are played all the same (they used to
+// wait for ever on a save that raised), the program ends in its normal time and is not killed by
+// SIGXFSZ, says at its end that nothing was kept and exits with 1.
+TEST(TemplateSampleProcessTest, OnADiskThatTakesNoWriteTheLevelsPlayAndTheRunSaysNothingWasKept) {
+  Engine::TempFolder folder;
+  const auto run = SampleTests::RunProgramOnAFullDisk("timeout 60 " + std::string(TEMPLATE_SAMPLE_BINARY) +
+                                                      " --headless --data-dir " + (folder / "data").string());
+  const std::string shown = run.output.substr(0, 4000);
+  EXPECT_EQ(run.exitCode, 1) << shown;
+  EXPECT_NE(run.output.find("template-sample: 4 levels played"), std::string::npos) << shown;
+  EXPECT_EQ(SampleTests::Occurrences(run.output, "template-sample: the data folder took no write ("), 1) << shown;
+  EXPECT_NE(run.output.find("File too large); what this run made is not kept"), std::string::npos) << shown;
+}
+
 }  // namespace

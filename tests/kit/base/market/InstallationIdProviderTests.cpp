@@ -115,17 +115,21 @@ TEST_F(InstallationIdTest, AnythingButAFileIsSetAsideAndReplacedWithAWarning) {
   EXPECT_TRUE(std::filesystem::is_directory(File().string() + ".corrupt/inner"));
 }
 
-// A full disk: making the id fails with the reason and leaves no file, so the next run tries again;
-// a damaged file is kept aside first and stays kept.
-TEST_F(InstallationIdTest, AnIdThatCannotBeWrittenFailsClearlyAndKeepsWhatWasThere) {
-  const std::string fresh = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
-  EXPECT_NE(fresh.find("cannot write"), std::string::npos) << fresh;
-  EXPECT_NE(fresh.find("File too large"), std::string::npos) << fresh;
+// A full disk: the id is used for this run without being kept (a warning gives the reason) and no
+// file is left, so the next run tries again; the game still starts. A damaged file is kept aside
+// first and stays kept.
+TEST_F(InstallationIdTest, AnIdThatCannotBeWrittenServesThisRunAndKeepsWhatWasThere) {
+  auto madeInMemory = [this] {
+    if (!InstallationIdProvider::IsWellFormedId(InstallationIdProvider().GetInstallationId()))
+      throw std::runtime_error("no id");
+    for (const char* part : {"Installation id could not be saved (cannot write", "File too large"})
+      if (!sim.log().Contains(part)) throw std::runtime_error(std::string("no warning with: ") + part);
+  };
+  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0, madeInMemory), "(no error)");
   EXPECT_TRUE(std::filesystem::is_empty(sim.dataFolder()));
 
   WriteFile(File(), "damaged");
-  const std::string damaged = TestSupport::ErrorUnderFileSizeLimit(0, [] { InstallationIdProvider(); });
-  EXPECT_NE(damaged.find("File too large"), std::string::npos) << damaged;
+  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0, madeInMemory), "(no error)");
   EXPECT_EQ(ReadFile(File().string() + ".corrupt"), "damaged");
   EXPECT_FALSE(std::filesystem::exists(File()));
 
