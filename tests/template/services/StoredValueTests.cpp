@@ -120,5 +120,73 @@ TEST(StoredValueTest, EachDamageKeepsItsOwnCopy) {
   EXPECT_EQ(ReadFile(path.string() + ".corrupt.1"), R"({"n":"second"})");
 }
 
+struct NumberFormCase {
+  const char* json;  // under "n"
+  std::optional<std::int32_t> value;
+  bool changed;
+  bool damage;  // reported, and the file kept aside before the next save
+  const char* found = nullptr;  // how the value is shown when not as written
+};
+
+// The lenient reader of the game's progress: every number, in whatever form, becomes the nearest
+// whole number in range; only what is no number is damage.
+TEST(StoredValueTest, TheLenientReaderTakesEveryNumberFormAndOnlyRefusesWhatIsNoNumber) {
+  const NumberFormCase cases[] = {
+      {"7", 7, false, false},
+      {"0", 0, false, false},
+      {"2147483647", 2147483647, false, false},
+      {"5.7", 6, true, false},
+      {"5.5", 6, true, false},
+      {"5.4", 5, true, false},
+      {"3.0", 3, true, false},
+      {"-0.4", 0, true, false},
+      {"1e20", 2147483647, true, false, "1e+20"},
+      {"2147483648", 2147483647, true, false},
+      {"99999999999999999999999", 2147483647, true, false, "1e+23"},
+      {"-99999999999999999999999", 0, true, false, "-1e+23"},
+      {"-2", 0, true, false},
+      {"-7.5", 0, true, false},
+      {"\"12\"", 12, true, false},
+      {"\"4.6\"", 5, true, false},
+      {"\"1e20\"", 2147483647, true, false},
+      {"\"-3\"", 0, true, false},
+      {"\"1e-400\"", 0, true, false},
+      {"\"seven\"", std::nullopt, true, true},
+      {"\"12 coins\"", std::nullopt, true, true},
+      {"\"\"", std::nullopt, true, true},
+      {"\"nan\"", std::nullopt, true, true},
+      {"\"inf\"", std::nullopt, true, true},
+      {"true", std::nullopt, true, true},
+      {"[1]", std::nullopt, true, true},
+      {"{\"a\":1}", std::nullopt, true, true},
+      {"null", std::nullopt, false, false},
+  };
+  for (const NumberFormCase& c : cases) {
+    SCOPED_TRACE(c.json);
+    Engine::Testing::Simulation sim;
+    const auto path = sim.dataFolder() / "s.data";
+    const std::string text = std::string(R"({"n":)") + c.json + "}";
+    WriteFile(path, text);
+    DataManagerImpl store("s");
+    const StoredNumber read = ReadStoredNumberAsInt32(&store, "n", 0);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.changed, c.changed);
+    EXPECT_EQ(read.found, c.found ? c.found : c.json == std::string("null") ? "" : c.json);
+    EXPECT_EQ(LinesAt(sim, LogLevel::Warning, "unusable value under \"n\" (expected a number").size(), c.damage ? 1u : 0u);
+    store.SetData("n", read.value.value_or(0));
+    store.SaveData();
+    EXPECT_EQ(ReadFile(path.string() + ".corrupt"), c.damage ? text : "<missing>");
+  }
+  EXPECT_EQ(ReadStoredNumberAsInt32(nullptr, "n").value, std::nullopt);
+  Engine::Testing::Simulation sim;
+  DataManagerImpl store("s");
+  const StoredNumber absent = ReadStoredNumberAsInt32(&store, "n");
+  EXPECT_EQ(absent.value, std::nullopt);
+  EXPECT_FALSE(absent.changed);
+  store.SetData("n", -5);
+  EXPECT_EQ(ReadStoredNumberAsInt32(&store, "n", -10, 10).value, -5);  // the range is the caller's
+  EXPECT_EQ(ReadStoredNumberAsInt32(&store, "n", 0, 10).value, 0);
+}
+
 }  // namespace
 }  // namespace ORV::PrototypeTemplate
