@@ -142,7 +142,17 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
         manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
+  // A disk that takes no writes: said once here, every failure in the log (when it can be written).
+  Engine::Files::SetFirstWriteFailureListener([](const std::string& reason) {
+    std::fprintf(stderr, "monster-run: progress cannot be saved (%s); the game plays on and keeps it in memory only\n",
+                 reason.c_str());
+  });
+  struct ListenerReset {
+    ~ListenerReset() { Engine::Files::SetFirstWriteFailureListener({}); }
+  } listenerReset;
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
+  // What the save file held that the game read otherwise, and a claim banked from the last run.
+  if (!parts.manager->progressNote.empty()) std::printf("monster-run: %s\n", parts.manager->progressNote.c_str());
   LevelReport report(*parts.manager, nullptr);
   if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
   // A long run on a terminal shows one progress line instead of four lines a level.
@@ -176,5 +186,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (options.screenshot && result.exitCode == 0) std::printf("screenshot: %s\n", options.screenshot->c_str());
   if (logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
+  // The log says why the framework did not start; a run whose progress is not on disk failed too.
+  if (result.exitCode == 0 && (!parts.manager->startupError.empty() || !parts.manager->progressKept())) return 1;
   return result.exitCode;
 }

@@ -21,7 +21,9 @@ inline constexpr const char* LogFileName = "monster-run.log";
 /// the source tree's) and runs the game as the options ask. The terminal gets the level lines, one
 /// analytics line and a summary (and errors); the whole log goes to LogFileName in the data folder,
 /// and with --verbose to stderr too. Returns the process exit code (2 for bad deployment settings or
-/// designer data, 1 for a data folder that cannot take files).
+/// designer data, 1 for a data folder that cannot take files, a framework that could not start or
+/// progress that could not be saved: a disk that takes no writes is said once on the terminal and
+/// the game plays on, keeping the progress in memory).
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game = {});
 
 /// The analytics line of the run's end, from the sender's counters, its address and the number of

@@ -4,6 +4,7 @@
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "template/services/StoredInt.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ void EndScreenBehaviour::Update() {
 void EndScreenBehaviour::Continue() {
   MyGameManager* manager = ReferenceManager::myGameManager();
   if (!manager) return;
-  const int claim = manager->CoinsThisLevel * manager->CoinsMultiplier;
+  const int claim = ORV::PrototypeTemplate::Saturate(std::int64_t{manager->CoinsThisLevel} * manager->CoinsMultiplier);
+  // From here the claim is what flies; the save file holds it until its last coin is banked.
+  manager->BeginClaim(claim);
   ::CoinCollectFx* fx = CoinCollectFx.Get();
   if (fx) fx->ParticleCoint = claim;
   OnClaim.Raise(claim);

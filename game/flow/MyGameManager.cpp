@@ -38,13 +38,15 @@ const char* GameStateName(MyGameManager::GameState state) {
 
 void MyGameManager::Awake() {
   _dataManager = std::make_unique<ORV::PrototypeTemplate::DataManagerImpl>(saveFileName);
-  // Coins banked since the last level end reach the file when the game closes.
+  LoadProgress();
+  // Progress put into the store since the last save (coins banked, a claim in flight) reaches the
+  // file when the game closes.
   _quit = Engine::Application::AddQuitListener([this] {
-    if (!_coinsUnsaved) return;
+    if (!_progressUnsaved) return;
     try {
       SaveProgress();
     } catch (const std::exception& e) {
-      Engine::Log::Error(std::string("MyGameManager: the banked coins could not be saved at quit: ") + e.what());
+      Engine::Log::Error(std::string("MyGameManager: the progress could not be saved at quit: ") + e.what());
     }
   });
   StartRoutine(AwakeRoutine());
@@ -52,7 +54,52 @@ void MyGameManager::Awake() {
 
 Engine::Routine MyGameManager::AwakeRoutine() {
   for (int i = 0; i < 4; ++i) co_await Engine::NextFrame{};
-  if (startFramework) _frameworkStatus = startFramework(*this);
+  try {
+    if (startFramework) _frameworkStatus = startFramework(*this);
+  } catch (const std::exception& e) {
+    // Without the framework no level is ever prepared: the game stops instead of running empty.
+    startupError = e.what();
+    Engine::Log::Error("MyGameManager: the framework did not start: " + startupError);
+    Engine::Application::Quit();
+  }
+}
+
+void MyGameManager::LoadProgress() {
+  using ORV::PrototypeTemplate::ReadStoredNumberAsInt32;
+  std::string notes;
+  bool damaged = false;
+  auto note = [&notes](const std::string& text) { notes += (notes.empty() ? "" : "; ") + text; };
+  // Any number is taken as the nearest whole number within range (never below 0); only what is no
+  // number is damage. The value used goes into the store, so the next save writes it plainly.
+  auto read = [&](const char* key) {
+    const ORV::PrototypeTemplate::StoredNumber stored = ReadStoredNumberAsInt32(_dataManager.get(), key, 0);
+    if (stored.changed) {
+      const int kept = stored.value.value_or(0);
+      note(std::string(key) + " " + stored.found + (stored.value ? " read as " : " is not a number, read as ") +
+           std::to_string(kept));
+      if (!stored.value) damaged = true;
+      _dataManager->SetData(key, kept);
+      _progressUnsaved = true;
+    }
+    return stored.value.value_or(0);
+  };
+  read(levelIndexKey);
+  const int coins = read(coinsCountKey);
+  const int pending = read(pendingClaimKey);
+  TotalCoins = coins;
+  if (_dataManager->FindData(pendingClaimKey)) _dataManager->RemoveData(pendingClaimKey);
+  if (pending > 0) {
+    // The last run ended on an end screen before its claim was banked: bank it now, once.
+    TotalCoins = ORV::PrototypeTemplate::Saturate(std::int64_t{coins} + pending);
+    _dataManager->SetData(coinsCountKey, TotalCoins);
+    note("the claim of " + std::to_string(pending) + " coins left on the last end screen is banked (" +
+         std::to_string(coins) + " -> " + std::to_string(TotalCoins) + " coins)");
+    _progressUnsaved = true;
+  }
+  if (damaged) note("the file is kept aside as damaged before the next save");
+  if (notes.empty()) return;
+  progressNote = "save file " + std::string(saveFileName) + ORV::PrototypeTemplate::DataManagerImpl::Extension + ": " + notes;
+  Engine::Log::Warning(progressNote);
 }
 
 void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus status) {
@@ -60,11 +107,17 @@ void MyGameManager::GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoo
 }
 
 std::optional<int> MyGameManager::StoredInt(const char* key) const {
-  // Neither the level index nor the coin total is ever negative; one that is, is damage.
-  return ORV::PrototypeTemplate::ReadStoredInt32(_dataManager.get(), key, 0);
+  // The start-up has put every number into its plain form; neither is ever negative.
+  return ORV::PrototypeTemplate::ReadStoredNumberAsInt32(_dataManager.get(), key, 0).value;
 }
 
 void MyGameManager::Reset() {
+  if (_pendingClaim > 0) {
+    // Prepared again before the claim was banked (a second Ready): the claim is not lost.
+    AddCoinToTotal(_pendingClaim);
+    SaveProgress();
+  }
+  _claimFixed = false;
   _GameState = GameState::PreGame;
   CoinsThisLevel = 0;
   CoinsMultiplier = 1;
@@ -152,26 +205,51 @@ void MyGameManager::EndGame() {
   int next = 1;
   if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);
   _dataManager->SetData(levelIndexKey, next);
+  // The level's claim goes into the same write as the index: one save holds both or neither.
+  _claimFixed = false;
+  SetPendingClaim(ORV::PrototypeTemplate::Saturate(std::int64_t{CoinsThisLevel} * CoinsMultiplier));
   SaveProgress();
   OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::SetPendingClaim(int claim) {
+  _pendingClaim = std::max(claim, 0);
+  if (_pendingClaim > 0) {
+    _dataManager->SetData(pendingClaimKey, _pendingClaim);
+  } else if (_dataManager->FindData(pendingClaimKey)) {
+    _dataManager->RemoveData(pendingClaimKey);
+  }
+  _progressUnsaved = true;
+}
+
+void MyGameManager::BeginClaim(int claim) {
+  if (_GameState != GameState::EndScreen || _claimFixed) return;
+  _claimFixed = true;
+  if (std::max(claim, 0) == _pendingClaim) return;
+  SetPendingClaim(claim);
+  SaveProgress();
 }
 
 void MyGameManager::AddCoinToTotal(int amount) {
   if (auto coins = StoredInt(coinsCountKey)) TotalCoins = *coins;
   TotalCoins = ORV::PrototypeTemplate::Saturate(std::int64_t{TotalCoins} + amount);
   _dataManager->SetData(coinsCountKey, TotalCoins);
-  _coinsUnsaved = true;
+  if (_pendingClaim > 0) SetPendingClaim(_pendingClaim - std::min(amount, _pendingClaim));
+  _progressUnsaved = true;
 }
 
 void MyGameManager::SaveProgress() {
   if (!_dataManager) return;
   try {
     _dataManager->SaveData();
-    _coinsUnsaved = false;
+    _progressUnsaved = false;
+    _lastSaveFailed = false;
   } catch (const Engine::FileError& error) {
     // The progress stays in memory and goes out with the next save; a full disk must not stop a
-    // level from ending or a claim from being banked.
-    Engine::Log::Error(std::string("Progress could not be saved: ") + error.what());
+    // level from ending or a claim from being banked. The program tells the player once; the log
+    // has every failure.
+    _lastSaveFailed = true;
+    Engine::Log::Warning(std::string("Progress could not be saved: ") + error.what());
   }
 }
 
@@ -182,5 +260,13 @@ bool MyGameManager::IsTypeGood(LimbType type) const {
 bool MyGameManager::AreOppositesTypes(LimbType a, LimbType b) const { return IsTypeGood(a) != IsTypeGood(b); }
 
 void MyGameManager::Update() {
+  // Walls broken after the fight raise the multiplier: the saved claim follows until it is claimed.
+  if (_GameState == GameState::EndScreen && !_claimFixed) {
+    const int claim = ORV::PrototypeTemplate::Saturate(std::int64_t{CoinsThisLevel} * CoinsMultiplier);
+    if (std::max(claim, 0) != _pendingClaim) {
+      SetPendingClaim(claim);
+      SaveProgress();
+    }
+  }
   if (Engine::Input::GetKeyDown(Engine::KeyCode::W)) Engine::Log::Info("Debug Win");
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,6 +22,10 @@ class MyGameManager : public Engine::Component {
 
   static constexpr const char* levelIndexKey = "LevelIndex";
   static constexpr const char* coinsCountKey = "CoinsCount";
+  /// The claim of the level that ended, not banked yet: written in the same save as the level
+  /// index, so a quit or a kill on the end screen neither loses the claim nor banks it twice (the
+  /// next start banks it). Absent when nothing is pending.
+  static constexpr const char* pendingClaimKey = "PendingClaim";
   static constexpr const char* saveFileName = "ZUT_MainDatas";
 
   std::vector<LimbType> currentGoodLimbs;
@@ -36,6 +41,13 @@ class MyGameManager : public Engine::Component {
   /// Whether the level that ended last was won (set by Success and Fail).
   bool LevelWon = false;
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
+
+  /// What the start-up found in the save file and changed, in one line (empty when it found nothing
+  /// to change): a number in another form or out of range, something that is no number, a claim
+  /// left on an end screen and banked now.
+  std::string progressNote;
+  /// Why the framework could not start (empty while it has not failed); the game then quits.
+  std::string startupError;
 
   /// Starts the framework after four frames of waiting (in the fifth frame after creation); it must
   /// end up calling GameCoordinatorStatusChanged. The game scene wires the framework's start-up here;
@@ -60,8 +72,16 @@ class MyGameManager : public Engine::Component {
   void Success();
   /// EndGame → EndScreen, lost.
   void Fail();
-  /// Adds to the banked total and puts it into the store (written by the next SaveProgress).
+  /// Adds to the banked total and puts it into the store (written by the next SaveProgress); a
+  /// pending claim shrinks by as much, so a save at any moment holds the level's whole claim.
   void AddCoinToTotal(int amount);
+  /// The end screen's claim button: `claim` is what flies to the bank from now on, whatever the
+  /// multiplier does.
+  void BeginClaim(int claim);
+  /// The claim of the level that ended that is not banked yet (0 when none).
+  int pendingClaim() const { return _pendingClaim; }
+  /// False when the last write of the save file failed: the progress is in memory only.
+  bool progressKept() const { return !_lastSaveFailed; }
   /// Writes the save store's file now (a claim's last coin, the application quitting, a level end);
   /// a failed write is logged and the progress stays in memory for the next save.
   void SaveProgress();
@@ -76,13 +96,19 @@ class MyGameManager : public Engine::Component {
   Engine::Routine AwakeRoutine();
   void EndGame();
   std::optional<int> StoredInt(const char* key) const;
+  void LoadProgress();
+  void SetPendingClaim(int claim);
 
   Engine::ScopedConnection _frameworkStatus;
   Engine::ScopedConnection _quit;
   /// Set by the first Reset: steering before it has no level to start.
   bool _levelPrepared = false;
-  /// Coins put into the store since the file was last written.
-  bool _coinsUnsaved = false;
+  /// Progress put into the store since the file was last written.
+  bool _progressUnsaved = false;
+  bool _lastSaveFailed = false;
+  /// The level's claim while the end screen is up: it follows the multiplier until BeginClaim.
+  int _pendingClaim = 0;
+  bool _claimFixed = false;
 };
 
 /// The family's name for messages.

@@ -36,6 +36,12 @@ RunResult RunGame(const std::string& arguments, bool withErrors = false, const s
   return result;
 }
 
+int Count(const std::string& text, const std::string& fragment) {
+  int n = 0;
+  for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+  return n;
+}
+
 TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   Engine::TempFolder data;
   const std::string folder = " --seed 5 --data-dir " + data.Path().string();
@@ -100,18 +106,24 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_NE(run.output.find("nope"), std::string::npos) << run.output;
 }
 
-// The level index at its limit stays there after a level instead of wrapping to -2147483648; one
-// of the wrong kind is named in a warning and the file is kept before the level's save replaces it.
-TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
+// The level index at its limit stays there after a level instead of wrapping to -2147483648; a
+// number in another form is read as the nearest whole number in range and said in one line; what
+// is no number is named in a warning and the file is kept before the level's save replaces it.
+TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrInAnotherFormLosesNothing) {
   struct Case {
     const char* stored;
     const char* saved;
     bool warned;
+    const char* said;  // the terminal's line about it, "" for none
   };
   // `saved` is how the file starts after the level (the banked coins follow it).
-  for (const Case& c : {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647,)", false},
-                        Case{R"({"LevelIndex":"seven"})", R"({"LevelIndex":1,)", true},
-                        Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1,)", true}}) {
+  for (const Case& c : {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647,)", false, ""},
+                        Case{R"({"LevelIndex":"seven"})", R"({"LevelIndex":1,)", true,
+                             R"(monster-run: save file ZUT_MainDatas.data: LevelIndex "seven" is not a number, read as 0; the file is kept aside as damaged)"},
+                        Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1,)", false,
+                             "monster-run: save file ZUT_MainDatas.data: LevelIndex -3 read as 0\n"},
+                        Case{R"({"LevelIndex":5.7,"CoinsCount":1e20})", R"({"LevelIndex":7,"CoinsCount":2147483647})", false,
+                             "monster-run: save file ZUT_MainDatas.data: LevelIndex 5.7 read as 6; CoinsCount "}}) {
     SCOPED_TRACE(c.stored);
     Engine::TempFolder data;
     const auto save = data.Path() / "ZUT_MainDatas.data";
@@ -124,30 +136,87 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrOfTheWrongKindLosesNothing) {
                         std::string::npos;
     EXPECT_EQ(warned, c.warned) << run.output;
     EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"), c.warned ? c.stored : "<none>");
+    EXPECT_EQ(run.output.find("level -"), std::string::npos) << run.output;
+    if (*c.said) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.output.find("monster-run: save file"), std::string::npos) << run.output;
+    }
   }
 }
 
-// A full disk (no file may grow): every save fails with its reason, the old files stay whole, and
-// the level still ends; the process is not killed by SIGXFSZ.
+// A clean quit while "Claim 30" waits keeps the claim with the level index, in the one save the
+// level's end makes; the next start banks it once and goes on with level 2.
+TEST(MonsterRunProcessTest, AQuitWhileTheClaimWaitsBanksItAtTheNextStart) {
+  Engine::TempFolder data;
+  const std::string folder = " --data-dir " + data.Path().string();
+  const auto save = data.Path() / "ZUT_MainDatas.data";
+  RunResult first = RunGame("--seconds 11.5 --seed 1" + folder);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("level 1 ended"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("0 claimed, 0 banked"), std::string::npos) << first.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":1,"PendingClaim":30})");
+
+  RunResult second = RunGame("--levels 1 --seed 1" + folder);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(second.output.rfind("monster-run: save file ZUT_MainDatas.data: the claim of 30 coins left on the last end "
+                                "screen is banked (0 -> 30 coins)\n",
+                                0),
+            0u)
+      << second.output;
+  EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 30"),
+            std::string::npos)
+      << second.output;
+  EXPECT_NE(second.output.find("level 2 claimed 48 | coins 16 x3, banked 30"), std::string::npos) << second.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":2,"CoinsCount":78})");
+}
+
+// A full disk (no file may grow): every save fails, the old files stay whole (the log included),
+// the level still ends and its claim is banked in memory; the terminal says so once, and the exit
+// code says that nothing of the run was kept. The process is not killed by SIGXFSZ.
 TEST(MonsterRunProcessTest, OnAFullDiskSavesFailClearlyAndKeepTheOldFiles) {
   Engine::TempFolder data;
   const std::string folder = " --seed 5 --data-dir " + data.Path().string();
   ASSERT_EQ(RunGame("--levels 1" + folder).exitCode, 0);
   const auto save = data.Path() / "ZUT_MainDatas.data";
   const auto id = data.Path() / "game_event_iid.dat";
+  const auto log = data.Path() / "monster-run.log";
   const std::string idBefore = Engine::Files::ReadAllText(id).value_or("");
   const std::string saveBefore = Engine::Files::ReadAllText(save).value_or("");
+  const std::string logBefore = Engine::Files::ReadAllText(log).value_or("");
   ASSERT_EQ(saveBefore.rfind(R"({"LevelIndex":1,)", 0), 0u) << saveBefore;
+  ASSERT_NE(logBefore.find("level 1 ended"), std::string::npos) << logBefore;
 
   RunResult full = RunGame("--levels 1" + folder, true, "ulimit -f 0; ");
-  EXPECT_EQ(full.exitCode, 0) << full.output;
-  EXPECT_NE(full.output.find("Progress could not be saved: cannot write"), std::string::npos) << full.output;
-  EXPECT_NE(full.output.find("File too large"), std::string::npos) << full.output;
-  EXPECT_NE(full.output.find("1 ended"), std::string::npos) << full.output;
+  EXPECT_EQ(full.exitCode, 1) << full.output;
+  EXPECT_EQ(full.output.rfind("monster-run: progress cannot be saved (cannot ", 0), 0u) << full.output;
+  EXPECT_NE(full.output.find("File too large); the game plays on and keeps it in memory only\n"), std::string::npos)
+      << full.output;
+  EXPECT_EQ(Count(full.output, "progress cannot be saved"), 1) << full.output;
+  EXPECT_EQ(full.output.find("error: "), std::string::npos) << full.output;
+  EXPECT_NE(full.output.find("1 ended (1 won, 0 lost), 1 claimed, 1 banked"), std::string::npos) << full.output;
+  EXPECT_EQ(full.output.find("full log: "), std::string::npos) << full.output;
   EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), saveBefore);
   EXPECT_EQ(Engine::Files::ReadAllText(id).value_or(""), idBefore);
-  for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+  EXPECT_EQ(Engine::Files::ReadAllText(log).value_or(""), logBefore);
+  for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+  }
+}
+
+// A first start on a disk that takes no write at all: the levels play and their claims are
+// banked in memory, the terminal says once why nothing is kept, and the run ends in its normal
+// time (it used to spin for ever once the installation id could not be written).
+TEST(MonsterRunProcessTest, AFirstStartOnADiskThatTakesNoWritePlaysAndSaysSoOnce) {
+  Engine::TempFolder data;
+  RunResult run = RunGame("--levels 2 --seed 5 --data-dir " + (data.Path() / "new").string(), true, "ulimit -f 0; ");
+  EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 3000);
+  EXPECT_EQ(Count(run.output, "progress cannot be saved"), 1) << run.output.substr(0, 3000);
+  EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output.substr(0, 3000);
+  EXPECT_NE(run.output.find("2 ended (2 won, 0 lost), 2 claimed, 2 banked"), std::string::npos) << run.output.substr(0, 3000);
+  EXPECT_NE(run.output.find("level 3 prepared: \"Choose a door\""), std::string::npos)
+      << run.output.substr(0, 3000);
 }
 
 // A data folder the game cannot use stops it at once with one line naming the folder and the

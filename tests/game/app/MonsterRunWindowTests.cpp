@@ -43,7 +43,9 @@ TEST(MonsterRunWindowTest, EscapeQuitsWithinASecondAndKeepsTheProgress) {
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_LT(std::stoi(run.output.substr(at + 3)), 1000) << run.output;
 
-  EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1})");
+  // Quit on the end screen: the level's claim is kept with its index for the next start to bank.
+  const std::string save = Engine::Files::ReadAllText(folder / "data" / "ZUT_MainDatas.data").value_or("");
+  EXPECT_EQ(save.rfind(R"({"LevelIndex":1,"PendingClaim":)", 0), 0u) << save;
   // The event the sender still held went to the offline store at quit.
   EXPECT_TRUE(Engine::Files::Exists(folder / "data" / "event-storage-path-4.dat"));
   EXPECT_NE(game.find("monster-run: 1 level prepared"), std::string::npos) << game;

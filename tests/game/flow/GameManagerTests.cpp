@@ -5,6 +5,7 @@
 #include "../support/GameFixture.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
+#include "game/scene/LevelReport.h"
 
 namespace GameTests {
 namespace {
@@ -108,6 +109,67 @@ TEST_F(GameManagerTest, CoinsAreBankedInMemoryUntilTheNextLevelEnd) {
   parts.manager->Success();
   EXPECT_EQ(SaveFileText(), R"({"CoinsCount":10,"LevelIndex":1})");
 }
+
+struct SavedFormCase {
+  const char* label;
+  const char* file;
+  const char* level;  // prepared from the index read, modulo the catalogue's three
+  int coins;
+  const char* note;   // a fragment of the one line that says what was read; "" for none
+  const char* saved;  // the file after the first level ends
+  bool keptAside;     // only what is no number is damage
+};
+void PrintTo(const SavedFormCase& c, std::ostream* os) { *os << c.label; }
+
+class SavedFormTest : public GameFixture, public ::testing::WithParamInterface<SavedFormCase> {};
+
+// The two keys are read as numbers in whatever form a file has them: rounded, clamped to their
+// range (never below 0), and said in one line; only what is no number is damage, kept aside.
+TEST_P(SavedFormTest, AnyNumberFormIsReadAsTheNearestWholeNumberInRange) {
+  const SavedFormCase& c = GetParam();
+  Engine::Files::WriteAllTextAtomic(sim.dataFolder() / "ZUT_MainDatas.data", c.file);
+  Build();
+  LevelReport report(*parts.manager, nullptr);
+  std::vector<std::string> lines;
+  Engine::ScopedConnection printed = report.OnLine.Connect([&](const std::string& line) { lines.push_back(line); });
+  sim.RunFrames(5);
+  EXPECT_EQ(parts.manager->CurrentLevel.LevelName, c.level);
+  EXPECT_EQ(parts.manager->TotalCoins, c.coins);
+  if (*c.note) {
+    EXPECT_NE(parts.manager->progressNote.find(c.note), std::string::npos) << parts.manager->progressNote;
+    EXPECT_EQ(parts.manager->progressNote.find('\n'), std::string::npos);
+    EXPECT_TRUE(sim.log().Contains(parts.manager->progressNote));
+  } else {
+    EXPECT_EQ(parts.manager->progressNote, "");
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().find("level -"), std::string::npos) << lines.front();
+  parts.manager->_GameState = State::EndGame;
+  parts.manager->Fail();
+  EXPECT_EQ(SaveFileText(), c.saved);
+  const auto aside = sim.dataFolder() / "ZUT_MainDatas.data.corrupt";
+  EXPECT_EQ(Engine::Files::ReadAllText(aside).value_or("<none>"), c.keptAside ? c.file : "<none>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SavedFormTest,
+    ::testing::Values(
+        SavedFormCase{"plain", R"({"LevelIndex":4,"CoinsCount":9})", "B", 9, "", R"({"LevelIndex":5,"CoinsCount":9})", false},
+        SavedFormCase{"real_and_huge", R"({"LevelIndex":5.7,"CoinsCount":1e20})", "A", 2147483647,
+                      "LevelIndex 5.7 read as 6; CoinsCount ", R"({"LevelIndex":7,"CoinsCount":2147483647})", false},
+        SavedFormCase{"numeric_texts", R"({"LevelIndex":"4","CoinsCount":"12.4"})", "B", 12,
+                      R"(LevelIndex "4" read as 4; CoinsCount "12.4" read as 12)", R"({"LevelIndex":5,"CoinsCount":12})", false},
+        SavedFormCase{"beyond_32_bits", R"({"LevelIndex":3000000000,"CoinsCount":99999999999999999999999})", "B", 2147483647,
+                      "LevelIndex 3000000000 read as 2147483647; CoinsCount 1e+23 read as 2147483647",
+                      R"({"LevelIndex":2147483647,"CoinsCount":2147483647})", false},
+        SavedFormCase{"negative", R"({"LevelIndex":-2,"CoinsCount":-40})", "A", 0,
+                      "LevelIndex -2 read as 0; CoinsCount -40 read as 0", R"({"LevelIndex":1,"CoinsCount":0})", false},
+        SavedFormCase{"no_number", R"({"LevelIndex":"seven","CoinsCount":true})", "A", 0,
+                      R"(LevelIndex "seven" is not a number, read as 0; CoinsCount true is not a number, read as 0; the file is kept aside)",
+                      R"({"LevelIndex":1,"CoinsCount":0})", true},
+        SavedFormCase{"null_is_no_data", R"({"LevelIndex":null,"CoinsCount":3})", "A", 3, "",
+                      R"({"LevelIndex":1,"CoinsCount":3})", false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct GoalCase {
   const char* label;
