@@ -131,7 +131,7 @@ struct EndScreenTimeline {
   std::map<int, int> claimAt;
 };
 
-constexpr std::uint64_t kKillSeed = 5;
+constexpr std::uint64_t kKillSeed = 1;
 
 EndScreenTimeline PlayFirstLevelThrough(const std::filesystem::path& folder) {
   Game game(folder, kKillSeed);
@@ -212,6 +212,9 @@ TEST_F(WholeGameTest, KillsAtRandomMomentsOfTheEndScreenNeitherLoseNorDoubleTheC
   const EndScreenTimeline through = PlayFirstLevelThrough(data.Path() / "through");
   ASSERT_GT(through.claim, 0);
   ASSERT_GT(through.nextPrepared, through.claimedAt);
+  // The seeded level's enemy breaks a multiplier wall after the fight: the claim the end screen
+  // opens with is not yet the one claimed.
+  ASSERT_LT(through.claimAt.at(through.ended), through.claim);
   std::mt19937 random(20270103);
   struct Span {
     int from, to;  // frames, inclusive
