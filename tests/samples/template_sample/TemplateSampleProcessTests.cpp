@@ -10,6 +10,7 @@
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
+#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("bad deployment settings"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("nope"), std::string::npos) << run.errors;
+}
+
+// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
+// its helper thread: hundreds of such exits, none ends by a signal.
+TEST(TemplateSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
+  Engine::TempFolder folder;
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(TEMPLATE_SAMPLE_BINARY, folder.Path(), 300), (std::map<int, int>{{2, 900}}));
 }
 
 TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
