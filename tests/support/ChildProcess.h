@@ -21,13 +21,11 @@ extern char** environ;
 
 namespace TestSupport {
 
-/// Starts this test binary running only `test` (a disabled test), with `variables` added to the
-/// environment and, when `output` is given, its standard output and error appended to that file.
-/// Open descriptors without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
-inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables,
-                       const std::string& output = {}) {
-  std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
-                                        "--gtest_filter=" + test};
+/// Starts `arguments` (the program's path first) with `variables` added to the environment and,
+/// when `output` is given, its standard output and error appended to that file. Open descriptors
+/// without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
+inline pid_t Spawn(std::vector<std::string> arguments, const std::map<std::string, std::string>& variables,
+                   const std::string& output) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -43,9 +41,15 @@ inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std:
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t child = -1;
-  const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed ? -1 : child;
+}
+
+/// Starts this test binary running only `test` (a disabled test), as Spawn does.
+inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables,
+                       const std::string& output = {}) {
+  return Spawn({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test}, variables, output);
 }
 
 /// The exit code of `child` once it ended, or -1 when it did not exit normally.
@@ -53,29 +57,6 @@ inline int WaitForExit(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
-}
-
-/// Starts `command` (the program's path first) with this environment and `variables` added, its
-/// standard output and error going to `output`. Returns the child's pid, or -1.
-inline pid_t SpawnProgram(const std::vector<std::string>& command, const std::string& output = "/dev/null",
-                          const std::map<std::string, std::string>& variables = {}) {
-  std::vector<std::string> arguments = command;
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-  for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t child = -1;
-  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : child;
 }
 
 /// How `child` ended as a shell says it: its exit code, or 128 + the signal that ended it; -1
@@ -100,7 +81,7 @@ inline std::map<int, int> RunRepeatedly(const std::vector<std::vector<std::strin
   for (int round = 0; round < times; ++round)
     for (const std::vector<std::string>& command : commands) {
       if (static_cast<int>(running.size()) >= parallel) reap();
-      const pid_t child = SpawnProgram(command);
+      const pid_t child = Spawn(command, {}, "/dev/null");
       if (child < 0) {
         ++endings[-1];
         continue;

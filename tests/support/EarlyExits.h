@@ -14,17 +14,25 @@
 
 namespace TestSupport {
 
-/// Runs `program --headless` with each bad settings file (written under `folder`) `times` times,
-/// sixteen at once; how many runs ended with each status (an exit code, or 128 + a signal).
-inline std::map<int, int> RunBadSettingsExits(const std::string& program, const std::filesystem::path& folder,
-                                              int times) {
+/// How many times each bad settings file is tried: a sanitizer build starts each run about ten
+/// times slower, so it tries fewer (the race showed in about 1 run of 100 in the release build).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kBadSettingsRounds = 100;
+#else
+constexpr int kBadSettingsRounds = 300;
+#endif
+
+/// Runs `program --headless` with each of the three bad settings files (written under `folder`)
+/// kBadSettingsRounds times, sixteen at once; how many runs ended with each status (an exit code,
+/// or 128 + a signal).
+inline std::map<int, int> RunBadSettingsExits(const std::string& program, const std::filesystem::path& folder) {
   std::ofstream(folder / "unknown-field.json") << R"({"nope": 1})";
   std::ofstream(folder / "not-json.json") << R"({"nope": )";
   std::vector<std::vector<std::string>> commands;
   for (const char* name : {"unknown-field.json", "not-json.json", "missing.json"})
     commands.push_back({program, "--headless", "--data-dir", (folder / "data").string(), "--config",
                         (folder / name).string()});
-  return RunRepeatedly(commands, times, 16);
+  return RunRepeatedly(commands, kBadSettingsRounds, 16);
 }
 
 }  // namespace TestSupport

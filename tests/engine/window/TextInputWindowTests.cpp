@@ -1,5 +1,7 @@
 // A real X window under a virtual X server, typed into by xdotool: every character of the text,
-// punctuation and a non-ASCII letter too, reaches the focused text field once.
+// punctuation and shifted symbols too, reaches the focused text field once. (xdotool types a
+// letter its keyboard map lacks, such as 'é', by remapping a key for a moment, which a slow client
+// may read after the map is back: the non-ASCII path is tested on SDL's text events directly.)
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ namespace Engine::Tests {
 namespace {
 
 constexpr const char* kTitle = "Text input test";
-constexpr const char* kTyped = "Ab-c.d_e 9\xC3\xA9";
+constexpr const char* kTyped = "Ab-c.d_e 9";
 
 // Run by the test below under xvfb-run: a window with one focused field; xdotool types into it.
 TEST(DISABLED_TextInputWindowChild, Run) {

@@ -105,7 +105,8 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
 // its helper thread: hundreds of such exits, none ends by a signal.
 TEST(MonsterRunProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
   Engine::TempFolder folder;
-  EXPECT_EQ(TestSupport::RunBadSettingsExits(MONSTER_RUN_BINARY, folder.Path(), 300), (std::map<int, int>{{2, 900}}));
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(MONSTER_RUN_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 // The level index at its limit stays there after a level instead of wrapping to -2147483648; one

@@ -64,7 +64,8 @@ TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
 // its helper thread: hundreds of such exits, none ends by a signal.
 TEST(KitSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
   Engine::TempFolder folder;
-  EXPECT_EQ(TestSupport::RunBadSettingsExits(KIT_SAMPLE_BINARY, folder.Path(), 300), (std::map<int, int>{{2, 900}}));
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(KIT_SAMPLE_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {

@@ -175,7 +175,18 @@ struct EndCase {
   bool win;
 };
 
-class DemoLevelEndTest : public DemoLevelTest, public ::testing::WithParamInterface<EndCase> {};
+class DemoLevelEndTest : public DemoLevelTest, public ::testing::WithParamInterface<EndCase> {
+ protected:
+  /// A win taps the four right cubes; a loss one right cube, then the wrong one.
+  void EndTheLevel(bool win) {
+    if (win) {
+      for (DemoCube* cube : RightCubes()) TapCube(cube);
+    } else {
+      TapCube(RightCubes().at(0));
+      TapCube(WrongCube());
+    }
+  }
+};
 
 TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasClosed) {
   const bool win = GetParam().win;
@@ -185,12 +196,7 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
   DemoGraph::ProtoDataManager().SaveData();
   const std::string before = SavedStore(sim);
   WaitForBoard();
-  if (win) {
-    for (DemoCube* cube : RightCubes()) TapCube(cube);
-  } else {
-    TapCube(RightCubes().at(0));
-    TapCube(WrongCube());
-  }
+  EndTheLevel(win);
   EXPECT_EQ(SavedStore(sim), before) << "nothing is saved before the window closes";
   if (win) CloseThroughButton(*parts.ui->_winWindow, *parts.ui->_winWindow->_nextButton);
   else CloseThroughButton(*parts.ui->_loseWindow, *parts.ui->_loseWindow->_retryButton);
@@ -227,12 +233,7 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
 TEST_P(DemoLevelEndTest, CubesLeftOnTheBoardTakeNoTapAfterTheLevelEnded) {
   const bool win = GetParam().win;
   WaitForBoard();
-  if (win) {
-    for (DemoCube* cube : RightCubes()) TapCube(cube);
-  } else {
-    TapCube(RightCubes().at(0));
-    TapCube(WrongCube());
-  }
+  EndTheLevel(win);
   ASSERT_EQ(lifeCycles.size(), 2u);
   const int coins = win ? 4 : 1;
   ASSERT_EQ(DemoGraph::Currency().Value(), coins);

@@ -99,7 +99,8 @@ TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
 // its helper thread: hundreds of such exits, none ends by a signal.
 TEST(TemplateSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
   Engine::TempFolder folder;
-  EXPECT_EQ(TestSupport::RunBadSettingsExits(TEMPLATE_SAMPLE_BINARY, folder.Path(), 300), (std::map<int, int>{{2, 900}}));
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(TEMPLATE_SAMPLE_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
