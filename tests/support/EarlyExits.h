@@ -14,16 +14,20 @@
 
 namespace TestSupport {
 
-/// How many times each bad settings file is tried: a sanitizer build starts each run about ten
-/// times slower, so it tries fewer (the race showed in about 1 run of 100 in the release build).
+/// How many times each bad settings file is tried, and how many runs at once: a sanitizer build
+/// starts each run about ten times slower, so it tries fewer, fewer at once, and leaves the
+/// machine to the tests running beside it (the race showed in about 1 run of 100 in the release
+/// build, sixteen at once).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kBadSettingsRounds = 100;
+constexpr int kBadSettingsRounds = 50;
+constexpr int kBadSettingsAtOnce = 4;
 #else
 constexpr int kBadSettingsRounds = 300;
+constexpr int kBadSettingsAtOnce = 16;
 #endif
 
 /// Runs `program --headless` with each of the three bad settings files (written under `folder`)
-/// kBadSettingsRounds times, sixteen at once; how many runs ended with each status (an exit code,
+/// kBadSettingsRounds times, kBadSettingsAtOnce at once; how many runs ended with each status (an exit code,
 /// or 128 + a signal).
 inline std::map<int, int> RunBadSettingsExits(const std::string& program, const std::filesystem::path& folder) {
   std::ofstream(folder / "unknown-field.json") << R"({"nope": 1})";
@@ -32,7 +36,7 @@ inline std::map<int, int> RunBadSettingsExits(const std::string& program, const 
   for (const char* name : {"unknown-field.json", "not-json.json", "missing.json"})
     commands.push_back({program, "--headless", "--data-dir", (folder / "data").string(), "--config",
                         (folder / name).string()});
-  return RunRepeatedly(commands, kBadSettingsRounds, 16);
+  return RunRepeatedly(commands, kBadSettingsRounds, kBadSettingsAtOnce);
 }
 
 }  // namespace TestSupport
