@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/files/Files.h"
+#include "engine/http/HttpClient.h"
 #include "engine/options/AppOptions.h"
 #include "samples/kit_sample/KitSampleApp.h"
 
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
                                           app.add_flag("--bot", sample.bot, "let the scripted tester work in the window too");
                                         });
   if (!parsed.options) return parsed.exitCode;
-  return ORV::Kit::EventKit::Demo::RunKitSample(*parsed.options, sample);
+  const int code = ORV::Kit::EventKit::Demo::RunKitSample(*parsed.options, sample);
+  // No exit handler may run while the HTTP library is still being mapped on its helper thread.
+  Engine::HttpClient::FinishPreload();
+  return code;
 }

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/files/Files.h"
+#include "engine/http/HttpClient.h"
 #include "engine/options/AppOptions.h"
 #include "game/app/MonsterRunApp.h"
 
@@ -15,5 +16,8 @@ int main(int argc, char** argv) {
                                           app.add_flag("--bot", game.bot, "let the bot play in the window too");
                                         });
   if (!parsed.options) return parsed.exitCode;
-  return RunMonsterRun(*parsed.options, game);
+  const int code = RunMonsterRun(*parsed.options, game);
+  // No exit handler may run while the HTTP library is still being mapped on its helper thread.
+  Engine::HttpClient::FinishPreload();
+  return code;
 }

@@ -13,24 +13,32 @@ namespace {
 // The run-time name Debian's package installs (the ABI the header belongs to).
 constexpr const char* kCurlName = "libcurl.so.4";
 
-struct Loaded {
+// The library mapped and its functions found: all a helper thread may do. Its global set-up (TLS
+// libraries and their exit handlers) is left to the thread that first needs a client, so an
+// early exit never runs those exit handlers while another thread is still inside that set-up.
+struct Opened {
   CurlLibrary table{};
+  decltype(&::curl_global_init) globalInit = nullptr;
   bool ok = false;
   std::string error;
 };
 
-Loaded Open() {
-  Loaded loaded;
-  std::string& e = loaded.error;
+struct Loaded {
+  bool ok = false;
+  std::string error;
+};
+
+Opened Open() {
+  Opened opened;
+  std::string& e = opened.error;
   void* curl = DynamicLibrary::Open(kCurlName, e);
-  if (curl == nullptr) return loaded;
-  CurlLibrary& t = loaded.table;
+  if (curl == nullptr) return opened;
+  CurlLibrary& t = opened.table;
   auto bind = [&](const char* symbol, auto& into) {
     return DynamicLibrary::Bind(curl, kCurlName, symbol, into, e);
   };
-  decltype(&::curl_global_init) globalInit = nullptr;
-  const bool bound =
-      bind("curl_global_init", globalInit) && bind("curl_easy_init", t.easy_init) &&
+  opened.ok =
+      bind("curl_global_init", opened.globalInit) && bind("curl_easy_init", t.easy_init) &&
       bind("curl_easy_cleanup", t.easy_cleanup) && bind("curl_easy_setopt", t.easy_setopt) &&
       bind("curl_easy_getinfo", t.easy_getinfo) && bind("curl_easy_strerror", t.easy_strerror) &&
       bind("curl_multi_init", t.multi_init) && bind("curl_multi_cleanup", t.multi_cleanup) &&
@@ -40,22 +48,47 @@ Loaded Open() {
       bind("curl_multi_info_read", t.multi_info_read) && bind("curl_multi_poll", t.multi_poll) &&
       bind("curl_multi_strerror", t.multi_strerror) && bind("curl_slist_append", t.slist_append) &&
       bind("curl_slist_free_all", t.slist_free_all);
-  if (!bound) return loaded;
+  return opened;
+}
+
+// Mapped once; a caller arriving while the helper thread maps it waits for that mapping.
+const Opened& TheMapping() {
+  static const Opened opened = Open();
+  return opened;
+}
+
+Loaded Initialise(const Opened& opened) {
+  Loaded loaded;
+  if (!opened.ok) {
+    loaded.error = opened.error;
+    return loaded;
+  }
   // Once for the process, before any handle, and never torn down: clients may still be alive
   // during static destruction.
-  const CURLcode code = globalInit(CURL_GLOBAL_DEFAULT);
+  const CURLcode code = opened.globalInit(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {
-    loaded.error = std::string("curl_global_init: ") + t.easy_strerror(code);
+    loaded.error = std::string("curl_global_init: ") + opened.table.easy_strerror(code);
     return loaded;
   }
   loaded.ok = true;
   return loaded;
 }
 
-// Opened once; a caller arriving while the helper thread opens it waits for that opening.
+// Initialised once, by the first thread that makes a client.
 const Loaded& TheLibrary() {
-  static const Loaded loaded = Open();
+  static const Loaded loaded = Initialise(TheMapping());
   return loaded;
+}
+
+// The helper started by Preload, kept until the process ends: its destructor waits for it too.
+struct Helper {
+  std::mutex mutex;
+  std::future<void> loading;
+};
+
+Helper& TheHelper() {
+  static Helper helper;
+  return helper;
 }
 
 }  // namespace
@@ -66,23 +99,26 @@ const CurlLibrary* LoadCurl(std::string& error) {
     error = loaded.error;
     return nullptr;
   }
-  return &loaded.table;
+  return &TheMapping().table;
 }
 
-const CurlLibrary& Curl() { return TheLibrary().table; }
+const CurlLibrary& Curl() { return TheMapping().table; }
 
 void HttpClient::Preload() {
-  static std::mutex mutex;
-  // Kept until the process ends: its destructor waits for the helper, so an early exit never
-  // unloads the program under a thread still opening libraries.
-  static std::future<void> helper;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (helper.valid()) return;
+  Helper& helper = TheHelper();
+  std::lock_guard<std::mutex> lock(helper.mutex);
+  if (helper.loading.valid()) return;
   try {
-    helper = std::async(std::launch::async, [] { TheLibrary(); });
+    helper.loading = std::async(std::launch::async, [] { TheMapping(); });
   } catch (const std::system_error&) {
-    // No thread to spare: the first client opens it itself.
+    // No thread to spare: the first client maps it itself.
   }
+}
+
+void HttpClient::FinishPreload() {
+  Helper& helper = TheHelper();
+  std::lock_guard<std::mutex> lock(helper.mutex);
+  if (helper.loading.valid()) helper.loading.wait();
 }
 
 }  // namespace Engine

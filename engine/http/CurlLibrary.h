@@ -2,8 +2,11 @@
 // libcurl is opened when HTTP is first needed, not when the program starts: a process that never
 // talks to the network never maps it, nor the thirty-odd libraries it brings (TLS, Kerberos, LDAP,
 // compression), which cost the start of every process about 8 ms of CPU and 10 ms of wall time.
-// A program that will talk calls PreloadHttp() first thing, so the loading runs on a helper thread
-// while the program builds its scene, and the first client finds it ready.
+// A program that will talk calls HttpClient::Preload() first thing, so the mapping runs on a helper
+// thread while the program builds its scene, and the first client finds it ready; it calls
+// HttpClient::FinishPreload() before it returns from main. The helper only maps the library: the
+// global set-up (TLS and its exit handlers) runs on the thread that makes the first client, since
+// an exit while another thread sits inside it crashes in those exit handlers.
 //
 // The HTTP code calls libcurl through this table; the header still gives the types and constants.
 
@@ -31,8 +34,9 @@ struct CurlLibrary {
   decltype(&::curl_slist_free_all) slist_free_all;
 };
 
-/// libcurl, opened and globally initialised once for the process (never closed: its global state
-/// lives until the process ends); nullptr with `error` saying why when it cannot be.
+/// libcurl, opened and globally initialised once for the process, on the calling thread (never
+/// closed: its global state lives until the process ends); nullptr with `error` saying why when it
+/// cannot be.
 const CurlLibrary* LoadCurl(std::string& error);
 /// The opened table; only valid once LoadCurl has succeeded.
 const CurlLibrary& Curl();

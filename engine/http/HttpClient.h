@@ -25,6 +25,10 @@ class HttpClient {
   /// Starts opening the HTTP library on a helper thread, for a program that will talk to the network
   /// (the first client otherwise opens it itself, in the frame that needs it). Safe to call often.
   static void Preload();
+  /// Waits until a preload's helper thread has finished (at once when none was started). A program
+  /// calls it before it returns from main, so that no exit handler runs while that thread is
+  /// still mapping libraries.
+  static void FinishPreload();
 
   /// A standalone client; the owner calls Poll(). Without the HTTP library every transfer it is
   /// given ends at once with a network error saying so (logged once, when the client is made).

@@ -70,6 +70,7 @@ void InputState::BeginFrame() {
   _keysDown = std::exchange(_keysPressEvents, {});
   _keysUp = std::exchange(_keysReleaseEvents, {});
   _keysHeld = _keysPressed;
+  _typedText = std::exchange(_pendingText, {});
 
   PrimaryFromTouches();
   _frameTouches.clear();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +38,7 @@ enum class KeyCode : int {
   A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Delete = 127,
   UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+  RightShift = 303,
   LeftShift = 304,
 };
 
@@ -59,6 +62,12 @@ class InputState {
   void TouchBegan(int fingerId, glm::vec2 position);
   void TouchMoved(int fingerId, glm::vec2 position);
   void TouchEnded(int fingerId, glm::vec2 position, bool canceled = false);
+  /// Text typed (UTF-8), as a window's text events or a script deliver it.
+  void TextTyped(std::string_view utf8) { _pendingText += utf8; }
+  /// True while the feeder delivers every typed character through TextTyped (a window with text
+  /// events): text fields then take their characters from the typed text alone, not from the keys.
+  void SetTextChannel(bool on) { _textChannel = on; }
+  bool textChannel() const { return _textChannel; }
 
   /// Takes this frame's snapshot (the runtime calls it in the input phase).
   void BeginFrame();
@@ -72,6 +81,8 @@ class InputState {
   bool KeyHeld(KeyCode key) const { return _keysHeld.count(key) > 0 || KeyDown(key); }
   bool KeyUp(KeyCode key) const { return _keysUp.count(key) > 0; }
   const std::vector<Touch>& touches() const { return _frameTouches; }
+  /// The text typed since the previous frame (UTF-8).
+  const std::string& typedText() const { return _typedText; }
 
  private:
   struct PointerFrame {
@@ -93,12 +104,15 @@ class InputState {
   glm::vec2 _position{0.0f};
   std::set<KeyCode> _keysPressed, _keysPressEvents, _keysReleaseEvents;
   std::vector<RawTouch> _rawTouches;
+  std::string _pendingText;
+  bool _textChannel = false;
   // The finger acting as the primary pointer, or -1.
   int _primaryFinger = -1;
   // This frame.
   PointerFrame _frame;
   std::set<KeyCode> _keysDown, _keysHeld, _keysUp;
   std::vector<Touch> _frameTouches;
+  std::string _typedText;
   ScopedConnection _snapshot;
 };
 

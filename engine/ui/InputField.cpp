@@ -88,11 +88,14 @@ void InputField::DeactivateInputField() {
 
 void InputField::ProcessKeys(const InputState& input) {
   if (!IsInteractable()) return;
-  bool shift = input.KeyHeld(KeyCode::LeftShift);
-  std::string typed;
-  for (int code = 32; code <= 126; ++code)
-    if (input.KeyDown(static_cast<KeyCode>(code)))
-      if (char c = KeyChar(code, shift)) typed += c;
+  std::string typed = input.typedText();
+  // Without text events (scripted keys), the keys pressed type what they would on a US layout.
+  if (!input.textChannel()) {
+    const bool shift = input.KeyHeld(KeyCode::LeftShift) || input.KeyHeld(KeyCode::RightShift);
+    for (int code = 32; code <= 126; ++code)
+      if (input.KeyDown(static_cast<KeyCode>(code)))
+        if (char c = KeyChar(code, shift)) typed += c;
+  }
   if (!typed.empty()) AppendText(typed);
   if (input.KeyDown(KeyCode::Backspace)) Backspace();
   if (input.KeyDown(KeyCode::Return) || input.KeyDown(KeyCode::Escape)) DeactivateInputField();

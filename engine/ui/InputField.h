@@ -1,8 +1,9 @@
 #pragma once
-// A single-line text entry. A click focuses it; while focused it types the keys pressed each frame
-// (letters, digits, punctuation of a US layout, Shift for capitals and symbols), Backspace deletes,
-// Return or Escape ends the edit. A window with a text-input channel can hand typed text to
-// AppendText instead. Like a button, it needs a Graphic on its object or below to be clicked.
+// A single-line text entry. A click focuses it; while focused it types the text typed each frame
+// (the input's typed text: a window's text events, any character in UTF-8), Backspace deletes,
+// Return or Escape ends the edit. Without a text channel (scripted keys) the keys pressed type
+// what they would on a US layout (letters, digits, punctuation, either Shift for capitals and
+// symbols). Like a button, it needs a Graphic on its object or below to be clicked.
 
 #include <functional>
 #include <string>

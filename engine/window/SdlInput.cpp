@@ -37,6 +37,7 @@ KeyCode KeyCodeFromSdl(SDL_Keycode key) {
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_LEFT: return KeyCode::LeftArrow;
     case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
     default: return KeyCode::None;
   }
 }
@@ -62,6 +63,9 @@ bool FeedSdlEvent(const SDL_Event& event, const SdlInputGeometry& geometry, Inpu
       return true;
     case SDL_FINGERUP:
       input.TouchEnded(FingerId(event.tfinger.fingerId), FingerToPixels(event.tfinger.x, event.tfinger.y, geometry));
+      return true;
+    case SDL_TEXTINPUT:
+      input.TextTyped(event.text.text);
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

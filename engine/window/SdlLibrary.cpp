@@ -40,6 +40,7 @@ Loaded Open() {
               fromSdl("SDL_GetWindowSize", t.GetWindowSize) && fromSdl("SDL_GL_SwapWindow", t.GL_SwapWindow) &&
               fromSdl("SDL_GetWindowDisplayIndex", t.GetWindowDisplayIndex) &&
               fromSdl("SDL_GetDisplayDPI", t.GetDisplayDPI) && fromSdl("SDL_PollEvent", t.PollEvent) &&
+              fromSdl("SDL_StartTextInput", t.StartTextInput) &&
               fromSdl("SDL_ConvertSurfaceFormat", t.ConvertSurfaceFormat) &&
               fromSdl("SDL_FreeSurface", t.FreeSurface) && fromTtf("TTF_Init", t.TTF_Init) &&
               fromTtf("TTF_Quit", t.TTF_Quit) && fromTtf("TTF_OpenFont", t.TTF_OpenFont) &&

@@ -29,6 +29,7 @@ struct SdlLibrary {
   decltype(&::SDL_GetWindowDisplayIndex) GetWindowDisplayIndex;
   decltype(&::SDL_GetDisplayDPI) GetDisplayDPI;
   decltype(&::SDL_PollEvent) PollEvent;
+  decltype(&::SDL_StartTextInput) StartTextInput;
   decltype(&::SDL_ConvertSurfaceFormat) ConvertSurfaceFormat;
   decltype(&::SDL_FreeSurface) FreeSurface;
   decltype(&::TTF_Init) TTF_Init;

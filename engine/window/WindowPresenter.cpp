@@ -23,7 +23,13 @@ float DisplayDpi(SDL_Window* window) {
 WindowPresenter::WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer, bool offscreen)
     : _runtime(runtime), _renderer(std::move(renderer)), _offscreen(offscreen) {
   UpdateScreen();
+  // Typed text comes as text events (every character of the keyboard's layout, composed and
+  // non-ASCII ones too); text fields take their characters from them, not from the keys.
+  Sdl().StartTextInput();
+  _runtime.Service<InputState>().SetTextChannel(true);
 }
+
+WindowPresenter::~WindowPresenter() { _runtime.Service<InputState>().SetTextChannel(false); }
 
 void WindowPresenter::UpdateScreen() {
   const glm::ivec2 px = _renderer->size();

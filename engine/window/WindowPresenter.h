@@ -15,6 +15,7 @@ class WindowPresenter : public Presenter {
   /// Takes the opened renderer; sets the runtime's screen to its drawable size. `offscreen`: nobody
   /// looks at it (a headless screenshot): frames take fixed steps and only the screenshot is drawn.
   WindowPresenter(Runtime& runtime, std::unique_ptr<GlRenderer> renderer, bool offscreen = false);
+  ~WindowPresenter() override;
 
   /// Feeds SDL's events to the input; false once the window is closed or Esc is pressed.
   bool PumpEvents() override;

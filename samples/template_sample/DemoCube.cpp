@@ -44,6 +44,7 @@ void DemoCube::Init(glm::vec3 position, bool isWrongCube) {
   _isWrongCube = isWrongCube;
   if (_rend) _rend->SetSharedMaterial(isWrongCube ? _redMat : _greenMat);
   _initDone = false;
+  _frozen = false;
   // The console runs the tap on its own, so the pointer rule (the console is interface) is skipped.
   _container->AddAction(ConsoleAction, ConsoleCategory, [self = Engine::Ref<DemoCube>(this)] {
     if (self) self->Tap();
@@ -74,7 +75,7 @@ void DemoCube::OnMouseDown() {
 }
 
 void DemoCube::Tap() {
-  if (!_initDone) return;
+  if (!_initDone || _frozen) return;
   Kill();
   _onCubeClic.Raise(*this);
 }

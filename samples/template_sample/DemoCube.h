@@ -57,8 +57,13 @@ class DemoCube : public Engine::Component {
   /// A press on the cube (the pointer's ray met it): a tap unless the pointer is over the interface
   /// or the cube has not finished appearing.
   void OnMouseDown();
-  /// Explosion, back to the pool, then OnCubeClic; ignored before the appearing animation ends.
+  /// Explosion, back to the pool, then OnCubeClic; ignored before the appearing animation ends
+  /// and once the cube is frozen.
   void Tap();
+  /// The level is over: every later tap, from the pointer, the console or the bot, does nothing
+  /// until the next Init.
+  void Freeze() { _frozen = true; }
+  bool Frozen() const { return _frozen; }
   /// Takes the cube's option off the debug console and returns the cube to the cube pool.
   void ReturnCubeToPool();
   /// The explosion, then ReturnCubeToPool.
@@ -76,6 +81,7 @@ class DemoCube : public Engine::Component {
   Event<DemoCube&> _onCubeClic;
   bool _isWrongCube = false;
   bool _initDone = false;
+  bool _frozen = false;
   std::shared_ptr<Engine::OptionContainer> _container;
 };
 

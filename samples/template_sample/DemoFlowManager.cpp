@@ -76,6 +76,7 @@ void DemoFlowManager::EndLevel(GameResultState result) {
   _current.taps = DemoGraph::DemoGameManager().Count();
   _current.progression = DemoGraph::Level().Progression();
   TemplateGraph::GameCoordinator().EndLevel(std::make_shared<GameReport>(_current.levelId, 0.0f, result));
+  _onLevelEnded.Raise(result);
 }
 
 void DemoFlowManager::LevelWon() {

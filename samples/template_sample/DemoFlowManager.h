@@ -54,6 +54,9 @@ class DemoFlowManager : public Engine::Component {
   /// The lose window has closed: progression back to 0, save, reset.
   void LevelLoseClosed();
 
+  /// Raised once per level when it ends (won or lost), as the coordinator is told; its window
+  /// may still be open when the run stops.
+  EventSource<GameResultState>& OnLevelEnded() { return _onLevelEnded; }
   /// Raised once per level after its window has closed.
   EventSource<const DemoLevelReport&>& OnLevelReported() { return _onLevelReported; }
   /// The coordinator's status as last seen.
@@ -68,6 +71,7 @@ class DemoFlowManager : public Engine::Component {
   GameCoordinatorInitializationStatus _status = GameCoordinatorInitializationStatus::Idle;
   Engine::ScopedConnection _coordinatorStatus;
   DemoLevelReport _current;
+  Event<GameResultState> _onLevelEnded;
   Event<const DemoLevelReport&> _onLevelReported;
 };
 

@@ -14,6 +14,7 @@ namespace ORV::PrototypeTemplate::Demo {
 void DemoGameManager::Reset() {
   count = 0;
   _gameStarted = false;
+  _levelEnded = false;
   InstantiateCubes();
 }
 
@@ -35,6 +36,8 @@ void DemoGameManager::InstantiateCubes() {
 }
 
 void DemoGameManager::OnCubeClic(DemoCube& cube) {
+  // A frozen cube takes no tap; this holds for any other way a tap might arrive after the end.
+  if (_levelEnded) return;
   if (!_gameStarted) DemoGraph::DemoFlowManager().StartLevel();
   _gameStarted = true;
   // Ending the subscription while it is being raised is safe: the signal allows it.
@@ -42,8 +45,19 @@ void DemoGameManager::OnCubeClic(DemoCube& cube) {
   std::erase_if(_demoCubes, [&cube](const Engine::Ref<DemoCube>& c) { return c.Get() == &cube || !c; });
   count += 1;
   DemoGraph::Level().SetProgression(static_cast<float>(count) * ProgressionPerCube);
-  if (cube.IsWrongCube()) DemoGraph::DemoFlowManager().LevelLost();
-  if (_demoCubes.size() == 1 && _demoCubes.front()->IsWrongCube()) DemoGraph::DemoFlowManager().LevelWon();
+  if (cube.IsWrongCube()) {
+    EndLevel();
+    DemoGraph::DemoFlowManager().LevelLost();
+  } else if (_demoCubes.size() == 1 && _demoCubes.front()->IsWrongCube()) {
+    EndLevel();
+    DemoGraph::DemoFlowManager().LevelWon();
+  }
+}
+
+void DemoGameManager::EndLevel() {
+  _levelEnded = true;
+  for (const Engine::Ref<DemoCube>& cube : _demoCubes)
+    if (cube) cube->Freeze();
 }
 
 std::vector<DemoCube*> DemoGameManager::Cubes() const {

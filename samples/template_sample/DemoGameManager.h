@@ -31,19 +31,25 @@ class DemoGameManager : public Engine::Component {
   /// and lays out five cubes from the pool.
   void InstantiateCubes();
   /// A cube was tapped: the first tap starts the level; the level's progression follows the taps;
-  /// a wrong cube loses, the last right cube wins.
+  /// a wrong cube loses, the last right cube wins. The level's end freezes the cubes left on the
+  /// board, so nothing taps them until the next board.
   void OnCubeClic(DemoCube& cube);
 
   /// The cubes on the board, in their row order.
   std::vector<DemoCube*> Cubes() const;
   bool GameStarted() const { return _gameStarted; }
+  /// The level was won or lost; the board waits for the next Reset.
+  bool LevelEnded() const { return _levelEnded; }
   std::int32_t Count() const { return count; }
 
  private:
   bool _gameStarted = false;
+  bool _levelEnded = false;
   std::vector<Engine::Ref<DemoCube>> _demoCubes;
   std::int32_t count = 0;
   std::map<const DemoCube*, Engine::ScopedConnection> _cubeClics;
+
+  void EndLevel();
 };
 
 }  // namespace ORV::PrototypeTemplate::Demo

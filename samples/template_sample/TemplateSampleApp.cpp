@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/app/GameLoop.h"
 #include "engine/core/Time.h"
+#include "engine/files/Files.h"
 #include "engine/http/HttpClient.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -22,6 +24,8 @@ namespace ORV::PrototypeTemplate::Demo {
 namespace {
 
 constexpr int kDefaultHeadlessLevels = 4;
+// In the data folder, rewritten by every run.
+constexpr const char* kLogFileName = "template-sample.log";
 // After the last level, how long the run waits for its events to be posted before it quits.
 constexpr double kSettleSeconds = 3.0;
 
@@ -86,9 +90,22 @@ void PrintLevel(int number, const DemoLevelReport& r) {
 int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) {
   Engine::HttpClient::Preload();  // the kit talks from the first frames
   if (!LoadDeploymentSettings(options)) return 2;
-  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
   Engine::GameLoop loop(options);
   Engine::Runtime& runtime = loop.runtime();
+  // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
+  if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
+  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
+                                                                               : Engine::LogLevel::Error));
+  std::shared_ptr<Engine::FileSink> logFile;
+  std::optional<Engine::ScopedLogSink> file;
+  try {
+    logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / kLogFileName).string());
+    file.emplace(logFile);
+    if (!logFile->ok()) std::fprintf(stderr, "template-sample: cannot write the log file %s\n", logFile->path().c_str());
+  } catch (const Engine::FileError& error) {
+    // The framework's start-up meets the same folder, says why and ends the run.
+    std::fprintf(stderr, "template-sample: no log file: %s\n", error.what());
+  }
   Engine::WindowOptions window;
   window.title = "Template sample";
   window.width = 540;
@@ -99,13 +116,18 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   DemoSceneOptions sceneOptions;
   sceneOptions.bot = options.headless || sample.bot;
   DemoSceneParts parts = BuildDemoScene(runtime.scene(), sceneOptions);
-  int played = 0, won = 0;
+  // A level counts as played when it ends, as the coordinator is told, even if the run stops
+  // before its window closes; its line is printed once the window has closed and the store is saved.
+  int played = 0, won = 0, reported = 0;
   std::optional<double> lastLevelEnd;
-  Engine::ScopedConnection reports = parts.flow->OnLevelReported().Subscribe([&](const DemoLevelReport& report) {
+  Engine::ScopedConnection ends = parts.flow->OnLevelEnded().Subscribe([&](GameResultState result) {
     ++played;
-    if (report.result == GameResultState::Win) ++won;
-    PrintLevel(played, report);
-    if (options.levels && played == *options.levels) lastLevelEnd = Engine::Time::time();
+    if (result == GameResultState::Win) ++won;
+  });
+  Engine::ScopedConnection reports = parts.flow->OnLevelReported().Subscribe([&](const DemoLevelReport& report) {
+    ++reported;
+    PrintLevel(reported, report);
+    if (options.levels && reported == *options.levels) lastLevelEnd = Engine::Time::time();
   });
   loop.SetStopCondition([&] {
     // The start-up runs within the first frame: not Ready after it means it raised.
@@ -116,8 +138,14 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   });
   Engine::LoopResult result = loop.Run();
   PrintEventCounters();
-  std::printf("template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s\n", played,
-              won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
+  char summary[256];
+  std::snprintf(summary, sizeof summary,
+                "template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s", played,
+                won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds,
+                result.wallSeconds);
+  std::printf("%s\n", summary);
+  Engine::Log::Write(Engine::LogLevel::Normal, summary);
+  if (logFile && logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
   if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
     // The start-up raised (the log says what): not a successful run.
     std::fprintf(stderr, "template-sample: the framework did not start\n");

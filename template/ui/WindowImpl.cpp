@@ -18,8 +18,9 @@ Engine::Connection WindowImpl::OnVisibilityStatusChanged(VisibilityListener list
 
 void WindowImpl::Open() {
   if (_visibilityStatus != WindowVisibilityStatus::Closed) return;
-  // Only the canvas: the group stays disabled from the last WindowClosed until WindowOpened.
   if (_canvas) _canvas->SetEnabled(true);
+  // The window shields what lies behind it from now on; its buttons take clicks once it has opened.
+  if (_canvasGroup) _canvasGroup->blocksRaycasts = true;
   SetStatus(WindowVisibilityStatus::Opening);
   OpenInternal();
 }
@@ -45,7 +46,13 @@ void WindowImpl::WindowOpened() {
 
 void WindowImpl::WindowClosed() {
   if (_canvas) _canvas->SetEnabled(false);
-  if (_canvasGroup) _canvasGroup->SetEnabled(false);
+  // The group stays enabled and inert: a disabled group has no effect at all, which would leave
+  // the buttons of a closed window clickable.
+  if (_canvasGroup) {
+    _canvasGroup->SetEnabled(true);
+    _canvasGroup->interactable = false;
+    _canvasGroup->blocksRaycasts = false;
+  }
   SetStatus(WindowVisibilityStatus::Closed);
 }
 

@@ -15,7 +15,9 @@ class WindowImpl : public Engine::Component, public IWindow {
  public:
   /// The window's drawing surface; enabled while the window is not closed.
   Engine::Ref<Engine::Canvas> _canvas;
-  /// The content's input group (interactable, blocks-pointer and enabled flags).
+  /// The content's input group. Its buttons take clicks only while the window is Opened: Close
+  /// and WindowClosed make it inert and let the pointer through, Open makes it catch the pointer
+  /// again, WindowOpened makes it interactable.
   Engine::Ref<Engine::CanvasGroup> _canvasGroup;
 
   Engine::Connection OnVisibilityStatusChanged(VisibilityListener listener) override;
@@ -31,7 +33,7 @@ class WindowImpl : public Engine::Component, public IWindow {
   virtual void CloseInternal() { WindowClosed(); }
   /// Opening is over: the group takes input again, status Opened.
   void WindowOpened();
-  /// Closing is over: canvas and group disabled, status Closed.
+  /// Closing is over: canvas disabled, group inert (and left enabled, so that it counts), status Closed.
   void WindowClosed();
 
  private:

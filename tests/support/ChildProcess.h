@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,13 +21,11 @@ extern char** environ;
 
 namespace TestSupport {
 
-/// Starts this test binary running only `test` (a disabled test), with `variables` added to the
-/// environment and, when `output` is given, its standard output and error appended to that file.
-/// Open descriptors without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
-inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables,
-                       const std::string& output = {}) {
-  std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
-                                        "--gtest_filter=" + test};
+/// Starts `arguments` (the program's path first) with `variables` added to the environment and,
+/// when `output` is given, its standard output and error appended to that file. Open descriptors
+/// without FD_CLOEXEC are inherited. Returns the child's pid, or -1.
+inline pid_t Spawn(std::vector<std::string> arguments, const std::map<std::string, std::string>& variables,
+                   const std::string& output) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
@@ -42,9 +41,15 @@ inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std:
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
   pid_t child = -1;
-  const int failed = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed ? -1 : child;
+}
+
+/// Starts this test binary running only `test` (a disabled test), as Spawn does.
+inline pid_t SpawnSelf(const std::string& test, const std::map<std::string, std::string>& variables,
+                       const std::string& output = {}) {
+  return Spawn({"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test}, variables, output);
 }
 
 /// The exit code of `child` once it ended, or -1 when it did not exit normally.
@@ -52,6 +57,39 @@ inline int WaitForExit(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+/// How `child` ended as a shell says it: its exit code, or 128 + the signal that ended it; -1
+/// when it cannot be waited for.
+inline int WaitForStatus(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+/// Runs every command of `commands` `times` times, up to `parallel` runs at once (a loaded machine
+/// is where start-up and exit races show), and counts the runs by how they ended (WaitForStatus).
+inline std::map<int, int> RunRepeatedly(const std::vector<std::vector<std::string>>& commands, int times,
+                                        int parallel) {
+  std::map<int, int> endings;
+  std::deque<pid_t> running;
+  auto reap = [&] {
+    ++endings[WaitForStatus(running.front())];
+    running.pop_front();
+  };
+  for (int round = 0; round < times; ++round)
+    for (const std::vector<std::string>& command : commands) {
+      if (static_cast<int>(running.size()) >= parallel) reap();
+      const pid_t child = Spawn(command, {}, "/dev/null");
+      if (child < 0) {
+        ++endings[-1];
+        continue;
+      }
+      running.push_back(child);
+    }
+  while (!running.empty()) reap();
+  return endings;
 }
 
 }  // namespace TestSupport

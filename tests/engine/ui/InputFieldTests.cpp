@@ -87,6 +87,28 @@ TEST_F(InputFieldTest, AClickFocusesAndKeysTypeIntoTheFocusedFieldOnly) {
   EXPECT_EQ(changes.front(), "i");
 }
 
+// Scripted text goes through the input's typed text like a window's text events: punctuation and
+// non-ASCII characters arrive whole, only in the focused field. Scripted keys still type, with
+// either Shift.
+TEST_F(InputFieldTest, TypedTextArrivesWholeAndEitherShiftTypesCapitalsFromKeys) {
+  sim.QueueInput([](InputState& in) { in.TextTyped("ignored"); });
+  sim.Tap(overType);
+  for (const char* piece : {"level", "_", "done", "-", "2.5 ", "\xC3\xA9t\xC3\xA9"})
+    sim.QueueInput([piece](InputState& in) { in.TextTyped(piece); });
+  Settle();
+  EXPECT_EQ(eventType->text(), "level_done-2.5 \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(value->text(), "");
+
+  sim.Tap(overValue);
+  sim.QueueInput([](InputState& in) { in.KeyPressed(KeyCode::RightShift); });
+  sim.PressKey(KeyCode::A);
+  sim.PressKey(static_cast<KeyCode>('-'));
+  sim.QueueInput([](InputState& in) { in.KeyReleased(KeyCode::RightShift); });
+  sim.PressKey(KeyCode::B);
+  Settle();
+  EXPECT_EQ(value->text(), "A_b");
+}
+
 TEST_F(InputFieldTest, BackspaceReturnAndClickingAwayEndTheEditAsExpected) {
   sim.Tap(overType);
   Type(sim, "abc");

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/testing/Simulation.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "engine/window/SdlInput.h"
+#include "tests/engine/ui/UiTestScene.h"
 
 namespace Engine::Tests {
 namespace {
@@ -98,7 +104,8 @@ TEST(SdlInputTest, KeysMapToKeyCodesAndRepeatsAreNotPresses) {
                         {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_BACKSPACE, KeyCode::Backspace},
                         {SDLK_TAB, KeyCode::Tab},      {SDLK_DELETE, KeyCode::Delete}, {SDLK_UP, KeyCode::UpArrow},
                         {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_LEFT, KeyCode::LeftArrow},
-                        {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_F5, KeyCode::None}};
+                        {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_RSHIFT, KeyCode::RightShift},
+                        {SDLK_F5, KeyCode::None}};
   for (const Case& c : table) EXPECT_EQ(KeyCodeFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 
   Testing::Simulation sim;
@@ -115,6 +122,52 @@ TEST(SdlInputTest, KeysMapToKeyCodesAndRepeatsAreNotPresses) {
   sim.Step();
   EXPECT_TRUE(input.KeyUp(KeyCode::Space));
   EXPECT_FALSE(FeedSdlEvent(Key(SDL_KEYDOWN, SDLK_F5), geometry, input));
+}
+
+SDL_Event TextInput(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+// A window that starts text input gets, for every character typed, the key's press and release
+// (letters, digits and a few controls have key codes, '-', '.', '_' or 'é' none) and a text event.
+// The focused field shows every character once, whatever the key map knows.
+TEST(SdlInputTest, TextEventsTypeEveryCharacterIntoTheFocusedFieldOnce) {
+  Testing::Simulation sim;
+  InputState& input = sim.input();
+  input.SetTextChannel(true);  // what the window presenter declares
+  Canvas& canvas = MakeCanvas(sim.scene());
+  Image& image = MakeImage(sim.scene(), "Field", canvas.transform(), {100, 1000, 800, 100});
+  auto& field = image.gameObject().AddComponent<InputField>();
+  sim.Step();
+  sim.Tap({500, 1050});
+  sim.RunFrames(3);
+  ASSERT_TRUE(field.isFocused());
+
+  const SdlInputGeometry geometry{{1080, 1920}, {1080, 1920}};
+  struct Typed {
+    SDL_Keycode key;
+    const char* text;
+  };
+  const Typed typed[] = {{SDLK_LSHIFT, nullptr}, {SDLK_a, "A"},  {SDLK_b, "b"},     {SDLK_MINUS, "-"}, {SDLK_c, "c"},
+                         {SDLK_PERIOD, "."},     {SDLK_d, "d"},  {SDLK_RSHIFT, nullptr}, {SDLK_MINUS, "_"},
+                         {SDLK_e, "e"},          {SDLK_SPACE, " "}, {SDLK_9, "9"},  {SDLK_e, "\xC3\xA9"},
+                         {SDLK_UNKNOWN, "\xE6\x97\xA5\xE6\x9C\xAC"}};
+  for (const Typed& t : typed) {
+    FeedSdlEvent(Key(SDL_KEYDOWN, t.key), geometry, input);
+    if (t.text) {
+      EXPECT_TRUE(FeedSdlEvent(TextInput(t.text), geometry, input));
+      FeedSdlEvent(Key(SDL_KEYUP, t.key), geometry, input);
+    }
+    sim.Step();
+  }
+  FeedSdlEvent(Key(SDL_KEYUP, SDLK_LSHIFT), geometry, input);
+  FeedSdlEvent(Key(SDL_KEYUP, SDLK_RSHIFT), geometry, input);
+  sim.Step();
+  EXPECT_EQ(field.text(), "Ab-c.d_e 9\xC3\xA9\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(input.typedText(), "") << "typed text lasts one frame";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "game/app/MonsterRunApp.h"
+#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -104,6 +105,14 @@ TEST(MonsterRunProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_NE(run.output.find("bad deployment settings"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("nope"), std::string::npos) << run.output;
+}
+
+// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
+// its helper thread: hundreds of such exits, none ends by a signal.
+TEST(MonsterRunProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
+  Engine::TempFolder folder;
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(MONSTER_RUN_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 // The level index at its limit stays there after a level instead of wrapping to -2147483648; a

@@ -11,6 +11,7 @@
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
+#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -57,6 +58,14 @@ TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_NE(run.errors.find("bad kit sample settings"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("\"AttributionDevKey\": missing"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("short"), std::string::npos) << "a key value was shown: " << run.errors;
+}
+
+// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
+// its helper thread: hundreds of such exits, none ends by a signal.
+TEST(KitSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
+  Engine::TempFolder folder;
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(KIT_SAMPLE_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {

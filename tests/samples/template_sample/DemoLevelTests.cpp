@@ -175,7 +175,18 @@ struct EndCase {
   bool win;
 };
 
-class DemoLevelEndTest : public DemoLevelTest, public ::testing::WithParamInterface<EndCase> {};
+class DemoLevelEndTest : public DemoLevelTest, public ::testing::WithParamInterface<EndCase> {
+ protected:
+  /// A win taps the four right cubes; a loss one right cube, then the wrong one.
+  void EndTheLevel(bool win) {
+    if (win) {
+      for (DemoCube* cube : RightCubes()) TapCube(cube);
+    } else {
+      TapCube(RightCubes().at(0));
+      TapCube(WrongCube());
+    }
+  }
+};
 
 TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasClosed) {
   const bool win = GetParam().win;
@@ -185,12 +196,7 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
   DemoGraph::ProtoDataManager().SaveData();
   const std::string before = SavedStore(sim);
   WaitForBoard();
-  if (win) {
-    for (DemoCube* cube : RightCubes()) TapCube(cube);
-  } else {
-    TapCube(RightCubes().at(0));
-    TapCube(WrongCube());
-  }
+  EndTheLevel(win);
   EXPECT_EQ(SavedStore(sim), before) << "nothing is saved before the window closes";
   if (win) CloseThroughButton(*parts.ui->_winWindow, *parts.ui->_winWindow->_nextButton);
   else CloseThroughButton(*parts.ui->_loseWindow, *parts.ui->_loseWindow->_retryButton);
@@ -218,6 +224,62 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
   const auto events = StoredEvents();
   EXPECT_EQ(events.back().first, "start_level");
   EXPECT_NE(events.back().second.find("\"levelId\":" + std::to_string(level)), std::string::npos) << events.back().second;
+}
+
+// Once a level has ended, the cubes left on the board take no tap, whatever the route (the screen,
+// the cube's own press, its "Cube Clic" in the console, a direct tap) and whether the end window
+// is opening, open or closing: one end per level, one end window, one new board, and the counters
+// and the saved store as the end left them.
+TEST_P(DemoLevelEndTest, CubesLeftOnTheBoardTakeNoTapAfterTheLevelEnded) {
+  const bool win = GetParam().win;
+  WaitForBoard();
+  EndTheLevel(win);
+  ASSERT_EQ(lifeCycles.size(), 2u);
+  const int coins = win ? 4 : 1;
+  ASSERT_EQ(DemoGraph::Currency().Value(), coins);
+  WindowImpl& ending = win ? static_cast<WindowImpl&>(*parts.ui->_winWindow) : *parts.ui->_loseWindow;
+  WindowImpl& other = win ? static_cast<WindowImpl&>(*parts.ui->_loseWindow) : *parts.ui->_winWindow;
+  std::vector<WindowVisibilityStatus> otherSeen;
+  Engine::ScopedConnection watch =
+      other.OnVisibilityStatusChanged([&](IWindow& w) { otherSeen.push_back(w.VisibilityStatus()); });
+  Engine::DebugConsole& console = sim.runtime().Service<Engine::DebugConsole>();
+  const std::vector<DemoCube*> left = parts.game->Cubes();
+  ASSERT_EQ(left.size(), win ? 1u : 3u);
+  auto tapEveryWay = [&](bool throughTheScreen) {
+    for (DemoCube* cube : left) {
+      if (throughTheScreen) TapCube(cube);
+      cube->OnMouseDown();
+      cube->Tap();
+      console.Invoke(cube->ContainerName(), DemoCube::ConsoleAction);
+    }
+  };
+  ASSERT_EQ(ending.VisibilityStatus(), WindowVisibilityStatus::Opening);
+  tapEveryWay(true);
+  ASSERT_TRUE(sim.RunUntil([&] { return ending.VisibilityStatus() == WindowVisibilityStatus::Opened; }, 300));
+  tapEveryWay(true);
+  ending.Close();  // what its button does
+  ASSERT_EQ(ending.VisibilityStatus(), WindowVisibilityStatus::Closing);
+  tapEveryWay(false);
+  EXPECT_EQ(parts.game->Cubes(), left) << "the cubes left stay on the board until it is laid out again";
+  EXPECT_EQ(DemoGraph::Currency().Value(), coins);
+  EXPECT_FLOAT_EQ(DemoGraph::Level().Progression(), win ? 1.0f : 0.5f);
+  ASSERT_TRUE(sim.RunUntil([&] { return ending.VisibilityStatus() == WindowVisibilityStatus::Closed; }, 300));
+  sim.RunFrames(5);
+
+  EXPECT_EQ(lifeCycles, (std::vector<LC>{LC::LevelStarted, LC::LevelEnd}));
+  EXPECT_EQ(StoredEventTypes(), (std::vector<std::string>{"application_start", "start_level", "end_level"}));
+  EXPECT_TRUE(otherSeen.empty()) << "the other end window opened";
+  ASSERT_EQ(levels.size(), 1u) << "the board was reset more than once";
+  EXPECT_EQ(levels[0].result, win ? GameResultState::Win : GameResultState::Lose);
+  EXPECT_EQ(levels[0].taps, win ? 4 : 2);
+  // A loss leaves the level counter at 0, which is never written.
+  EXPECT_EQ(SavedStore(sim), R"({"Currency_demo_currency_value":)" + std::to_string(coins) +
+                                 (win ? R"(,"Level_demo_level_level":1})" : "}"));
+  // The new board takes taps again.
+  EXPECT_EQ(parts.game->Cubes().size(), 5u);
+  WaitForBoard();
+  TapCube(RightCubes().at(0));
+  EXPECT_EQ(parts.game->Count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(WinOrLoss, DemoLevelEndTest,

@@ -10,6 +10,7 @@
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
+#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -55,6 +56,33 @@ TEST(TemplateSampleProcessTest, TheBotsLevelsReachTheCollectorAsStartAndEndEvent
   EXPECT_FALSE(Query(db, "SELECT COUNT(*) FROM pings").empty());
 }
 
+// The bot loses its second level at 3.8 s; its window would close at about 4.5 s. A level counts
+// when it ends, so a run stopped in between says it lost one. The framework's lines go to the log
+// file only, unless --verbose.
+TEST(TemplateSampleProcessTest, ALevelLostAsTheRunStopsCountsAsLostAndTheFrameworkLinesStayInTheLogFile) {
+  Engine::TempFolder folder;
+  CollectorTests::RunningCollector collector(folder / "collector.db");
+  const auto settings = SampleTests::SettingsAt("deployment.json", collector.Base(), folder / "deployment.json");
+  const auto data = folder / "data";
+  const std::string command = std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --seconds 4.2 --seed 3 --data-dir " +
+                              data.string() + " --config " + settings.string();
+  const auto quiet = SampleTests::RunProgram(command, folder / "errors.txt");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output << quiet.errors;
+  EXPECT_TRUE(quiet.Printed("template-sample: 2 levels played, 1 won, 1 lost")) << quiet.output;
+  EXPECT_TRUE(quiet.Printed("full log: " + (data / "template-sample.log").string())) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[ORV]"), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.errors, "");
+  const std::string log = Engine::Files::ReadAllText(data / "template-sample.log").value_or("");
+  EXPECT_NE(log.find("[ORV][GameCoordinator] end_level = app_key : prototype_template, levelId : 1, win : False"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("template-sample: 2 levels played, 1 won, 1 lost"), std::string::npos) << log;
+
+  const auto verbose = SampleTests::RunProgram(command + " --verbose", folder / "errors.txt");
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output << verbose.errors;
+  EXPECT_NE(verbose.errors.find("[ORV][GameCoordinator] end_level"), std::string::npos) << verbose.errors;
+}
+
 TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   Engine::TempFolder folder;
   const auto settings = folder / "bad.json";
@@ -65,6 +93,14 @@ TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("bad deployment settings"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("nope"), std::string::npos) << run.errors;
+}
+
+// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
+// its helper thread: hundreds of such exits, none ends by a signal.
+TEST(TemplateSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
+  Engine::TempFolder folder;
+  EXPECT_EQ(TestSupport::RunBadSettingsExits(TEMPLATE_SAMPLE_BINARY, folder.Path()),
+            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
 }
 
 TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {

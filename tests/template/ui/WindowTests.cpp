@@ -91,7 +91,9 @@ TEST_P(AnimatedWindowTest, OpensIn035SecondsAndClosesIn02ToItsClosedPlace) {
   EXPECT_EQ(w.VisibilityStatus(), S::Closed);
   EXPECT_FLOAT_EQ(built.position(), GetParam().hiddenAfterInit);
   EXPECT_FALSE(w._canvas->enabled());
-  EXPECT_FALSE(w._canvasGroup->enabled());
+  EXPECT_TRUE(w._canvasGroup->enabled()) << "a disabled group would have no effect";
+  EXPECT_FALSE(w._canvasGroup->interactable);
+  EXPECT_FALSE(w._canvasGroup->blocksRaycasts);
   if (built.buttonScale) {
     EXPECT_FLOAT_EQ(built.buttonScale(), 0.0f);
   }
@@ -99,7 +101,8 @@ TEST_P(AnimatedWindowTest, OpensIn035SecondsAndClosesIn02ToItsClosedPlace) {
   w.Open();
   EXPECT_EQ(w.VisibilityStatus(), S::Opening);
   EXPECT_TRUE(w._canvas->enabled());
-  EXPECT_FALSE(w._canvasGroup->enabled()) << "the group stays as the last close left it";
+  EXPECT_FALSE(w._canvasGroup->interactable) << "inert until it has opened";
+  EXPECT_TRUE(w._canvasGroup->blocksRaycasts);
   sim.RunSeconds(0.3);
   EXPECT_EQ(w.VisibilityStatus(), S::Opening);
   EXPECT_LT(std::abs(built.position()), GetParam().hiddenAfterInit) << "on its way";
@@ -247,6 +250,60 @@ TEST(WindowTest, TheNextButtonOfTheOpenedWinWindowClosesItWhenTapped) {
   EXPECT_EQ(w.VisibilityStatus(), S::Closing);
   sim.RunSeconds(0.3);
   EXPECT_EQ(w.VisibilityStatus(), S::Closed);
+}
+
+// An end window's button takes a click only while the window is open: a second press while it
+// closes, once it has closed, or while it opens again is not a click (no second "Next" or claim).
+TEST(WindowTest, TheButtonOfAClosingClosedOrOpeningWindowTakesNoClick) {
+  Engine::Testing::Simulation sim;
+  for (const bool win : {true, false}) {
+    SCOPED_TRACE(win ? "WinWindow" : "LoseWindow");
+    EndPanelWindow* w = nullptr;
+    ButtonUI* widget = nullptr;
+    if (win) {
+      WinWindow& window = AddWinWindow(sim.scene());
+      w = &window;
+      widget = window._nextButton.Get();
+    } else {
+      LoseWindow& window = AddLoseWindow(sim.scene());
+      w = &window;
+      widget = window._retryButton.Get();
+    }
+    w->Init();
+    Engine::Button& button = *widget->_button;
+    int clicks = 0;
+    Engine::ScopedConnection counted = button.AddListener([&clicks] { ++clicks; });
+    glm::vec2 centre{};
+    auto pressTwice = [&] {
+      sim.Tap(centre);
+      sim.Tap(centre);
+      sim.RunFrames(3);
+      return button.Click();
+    };
+
+    w->Open();
+    sim.RunSeconds(0.5);
+    ASSERT_EQ(w->VisibilityStatus(), S::Opened);
+    centre = widget->Rect()->screenRect().center();
+    sim.Tap(centre);
+    sim.RunFrames(3);
+    ASSERT_EQ(w->VisibilityStatus(), S::Closing) << "the first press is a click";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button.IsInteractable());
+    EXPECT_FALSE(pressTwice()) << "while closing";
+    sim.RunSeconds(0.3);
+    ASSERT_EQ(w->VisibilityStatus(), S::Closed);
+    EXPECT_FALSE(pressTwice()) << "once closed";
+    w->Open();
+    EXPECT_FALSE(pressTwice()) << "while opening";
+    EXPECT_EQ(clicks, 1);
+    sim.RunSeconds(0.5);
+    ASSERT_EQ(w->VisibilityStatus(), S::Opened);
+    EXPECT_TRUE(button.Click());
+    EXPECT_EQ(clicks, 2);
+    w->Close();
+    sim.RunSeconds(0.3);
+  }
 }
 
 TEST(TutoWindowTest, OpenReportsOpeningAndOpenedInOneCallWithTheCameraOnWholePixels) {
