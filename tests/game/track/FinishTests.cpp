@@ -313,3 +313,59 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FastRunner, ::testing::Values(13.0f, 14.0f, 15.
 
 }  // namespace
 }  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+// A track far longer than the window of active chunks (120 m ahead of the player): sixteen 10-unit
+// straights and their turns before the finish. The finish must stand from the level's start.
+class LongTrackFinishTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    std::string fixed;
+    for (int i = 0; i < 16; ++i) fixed += std::string(i ? ", " : "") + "\"Plain\"";
+    BuildAndPrepare(SmallAssets(R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
+        {"LevelName": "Long", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": [)" + fixed + "]}]}"));
+  }
+  // The enemy's place in the end chunk's frame.
+  glm::vec3 EnemyInEndChunk() {
+    return parts.assembler->EndChunk->transform().InverseTransformPoint(parts.enemy->transform().position());
+  }
+};
+
+TEST_F(LongTrackFinishTest, TheFinishIsLiveFromTheStartAndTheEnemyStandsOnTheRoadWhenTheFightStarts) {
+  SplineChunkAssembler& track = *parts.assembler;
+  ASSERT_GT(track.TrackDistanceOf(track.EndChunk->transform().position()), track.activeAhead + 20)
+      << "the finish lies beyond the first window";
+  // Chunks in between still wait; the finish, its walls and the enemy do not.
+  const auto& chunks = track.createdChunks();
+  EXPECT_FALSE(chunks[chunks.size() / 2 + 2]->gameObject().activeInHierarchy());
+  EXPECT_TRUE(track.EndChunk->gameObject().activeInHierarchy());
+  WinAreaBehaviour* area = track.EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
+  ASSERT_NE(area, nullptr);
+  for (const auto& wall : area->walls) EXPECT_TRUE(wall->gameObject().activeInHierarchy());
+  sim.RunSeconds(2.0);  // long enough for an unsupported body to fall far
+  EXPECT_GT(EnemyInEndChunk().y, -0.3f) << "the enemy stands on the finish floor while the player is far away";
+
+  ASSERT_TRUE(RunToFinish());
+  ASSERT_EQ(parts.manager->state(), MyGameManager::GameState::EndGame);
+  const glm::vec3 at = EnemyInEndChunk();
+  EXPECT_NEAR(at.y, 0.0f, 0.3f) << "on the road at the fight's start";
+  EXPECT_NEAR(at.x, 0.0f, 0.3f);
+  EXPECT_NEAR(at.z, 9.0f, 0.5f) << "where the end chunk puts it";
+}
+
+TEST_F(LongTrackFinishTest, TheFinishStaysLiveWhenTheWindowMovesOn) {
+  SplineChunkAssembler& track = *parts.assembler;
+  for (float distance : {0.0f, 60.0f, 0.0f, 200.0f, 0.0f}) {
+    track.ActivateAround(distance);
+    EXPECT_TRUE(track.EndChunk->gameObject().activeInHierarchy()) << distance;
+  }
+  // With no window every chunk is live, the finish as well.
+  track.activeAhead = 0;
+  track.ActivateAround(0.0f);
+  for (const auto& chunk : track.createdChunks()) EXPECT_TRUE(chunk->gameObject().activeInHierarchy());
+}
+
+}  // namespace
+}  // namespace GameTests
