@@ -171,6 +171,10 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   button.AddComponent<Engine::Image>().color = {0.2f, 0.7f, 0.3f, 1};
   button.AddComponent<Engine::Button>();
   Engine::Text& label = Label(scene, "Label", button.transform(), {0.5f, 0.5f}, {0, 0}, 64, "Continue");
+  // The sum of the claim under the title: the coins, the multiplier the wall run reached, the product.
+  Engine::Text& sum = Label(scene, "Sum", screen.transform(), {0.5f, 0.58f}, {0, 0}, 72, "");
+  sum.color = {1, 1, 1, 1};
+  end.SumText = &sum;
   end.WinScreen = &win;
   end.LoseScreen = &lose;
   end.ButtonContinue = &button;
@@ -186,6 +190,15 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   if (bot) screen.AddComponent<ClaimBot>();  // runs only while the screen shows
   screen.SetActive(false);
   return end;
+}
+
+void WallRunFocus::Update() {
+  const Engine::GameObject* enemy = Enemy.Get();
+  if (!enemy) return;
+  const SplineChunkAssembler* track = Track.Get();
+  const EndBehaviour* finish = track ? track->EndChunk.Get() : nullptr;
+  if (finish) transform().SetPositionAndRotation(enemy->transform().position(), finish->transform().rotation());
+  else transform().SetPosition(enemy->transform().position());
 }
 
 void ClaimBot::Update() {

@@ -20,3 +20,8 @@ void WinAreaBehaviour::ApplyMass() {
     wall->SetText();
   }
 }
+
+void WinAreaBehaviour::EndRun() {
+  for (const auto& wall : walls)
+    if (BreakableWallBehaviour* w = wall.Get()) w->HideLabelIfStanding();
+}

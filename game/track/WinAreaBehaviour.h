@@ -21,4 +21,6 @@ class WinAreaBehaviour : public Engine::Component {
   /// FetchWalls, then wall i of n gets mass MassByIndex(i ÷ (n − 1)), multiplier i + 1 and its text.
   /// A single wall takes the curve's value at 0.
   void ApplyMass();
+  /// The wall run is over: the labels of the walls the enemy did not reach go out.
+  void EndRun();
 };
