@@ -1,5 +1,7 @@
 #include "game/scene/FinishBuilder.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/breakable/Breakable.h"
@@ -57,16 +59,16 @@ void BuildCoin(Engine::GameObject& marker) {
   }
 }
 
-BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& marker, float halfWidth) {
+BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& marker, const ChunkData& data) {
   auto& box = marker.AddComponent<Engine::BoxCollider>();
-  box.SetCenter({0, 1.5f, 0});
-  box.SetSize({halfWidth * 2, 3.0f, 0.5f});
+  box.SetCenter({0, data.wallHeight * 0.5f, 0});
+  box.SetSize({data.roadHalfWidth * 2, data.wallHeight, 0.5f});
   auto& breakable = marker.AddComponent<Engine::Breakable>();
   breakable.fragments = {4, 3, 1};
   auto& wall = marker.AddComponent<BreakableWallBehaviour>();
   wall.BreakableBody = &breakable;
   Engine::GameObject& label = scene.CreateGameObject("MultiplierText", &marker.transform());
-  label.transform().SetLocalPosition({0, 1.6f, -0.3f});
+  label.transform().SetLocalPosition({0, std::min(1.6f, data.wallHeight * 0.5f), -0.3f});
   auto& text = label.AddComponent<Engine::WorldText>();
   text.fontSize = 30;
   text.color = {1, 0.95f, 0.3f, 1};
@@ -133,8 +135,6 @@ Engine::Prefab FlyingCoin() {
 
 }  // namespace
 
-Engine::AnimationCurve DefaultWallMassByIndex() { return Engine::AnimationCurve::Linear(0, 2, 1, 14); }
-
 void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
   bool walls = false;
   for (Engine::Transform* child : root.transform().children()) {
@@ -143,13 +143,14 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
     if (marker.CompareTag("coin")) BuildCoin(marker);
     else if (marker.CompareTag("blockwall")) BuildBlockWall(scene, marker);
     else if (marker.CompareTag("wall")) {
-      BuildWall(scene, marker, data.roadHalfWidth);
+      BuildWall(scene, marker, data);
       walls = true;
     }
   }
   if (!walls) return;
   auto& area = root.AddComponent<WinAreaBehaviour>();
-  area.MassByIndex = DefaultWallMassByIndex();
+  area.MassByIndex = Engine::AnimationCurve::Linear(0, data.wallMass.x, 1, data.wallMass.y);
+  area.Multipliers = data.WallMultipliers();
   area.ApplyMass();
 }
 

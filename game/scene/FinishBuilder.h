@@ -23,8 +23,6 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
 EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& parts, bool bot,
                                    const std::function<EndScreenBehaviour&(Engine::GameObject&)>& addEndScreen);
 
-/// Mass of the finish walls by place in the row (first 0 to last 1), in kg.
-Engine::AnimationCurve DefaultWallMassByIndex();
 
 /// What the win camera follows through the wall run: the flung enemy's position, turned along the
 /// finish (so the shot neither spins with a tumbling body nor loses the walls ahead).

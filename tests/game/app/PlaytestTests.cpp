@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "../support/GameFixture.h"
@@ -55,6 +56,35 @@ TEST_P(ShippedPlaytest, EveryPlayEndsOnTimeWithTheEnemyOnTheRoadAndTheClaimItSho
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedPlaytest, ::testing::Range(0, kShares),
                          [](const auto& info) { return "share" + std::to_string(info.param + 1); });
+
+// Over the catalogue, a better-matched monster is flung further along the walls, and a full match
+// breaks through to the top wall.
+TEST(ShippedWallRun, ABetterMatchedMonsterReachesFurtherAndAFullMatchTheTopWall) {
+  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  PlaytestOptions options;
+  options.viewCheck = false;
+  std::vector<double> gauges, multipliers;
+  std::set<int> topLevels;
+  int fullMatches = 0, fullMatchesAtTheTop = 0;
+  const int levels = static_cast<int>(assets.catalogue->Levels.size());
+  for (int level = 1; level <= levels; ++level)
+    for (std::uint64_t seed : {1u, 2u}) {
+      const PlaytestPlay play = PlayLevel(assets, level, seed, false, options);
+      if (!play.won) continue;
+      gauges.push_back(play.gauge);
+      multipliers.push_back(play.multiplier);
+      if (play.multiplier == play.topMultiplier) topLevels.insert(level);
+      if (play.gauge >= 0.96f) {
+        ++fullMatches;
+        fullMatchesAtTheTop += play.multiplier == play.topMultiplier;
+      }
+    }
+  ASSERT_GE(gauges.size(), 10u);
+  EXPECT_GT(RankCorrelation(gauges, multipliers), 0.4);
+  EXPECT_GE(topLevels.size(), 3u) << "the top wall is reached on a fair share of the levels";
+  ASSERT_GT(fullMatches, 0);
+  EXPECT_EQ(fullMatchesAtTheTop, fullMatches);
+}
 
 // A small catalogue whose finish puts the enemy off the road: it falls before the fight.
 GameAssets EnemyOffTheRoad() {
