@@ -247,7 +247,7 @@ void PrintRow(std::FILE* out, int level, const std::string& name, const std::vec
   for (auto [multiplier, count] : reached)
     histogram += (histogram.empty() ? "" : " ") + ("x" + std::to_string(multiplier)) + ":" + std::to_string(count);
   const int w = won(tapping), s = won(slow);
-  std::fprintf(out, "%5d  %-18.18s %5zu %4d %5d %6.2f  %-22s %6.1f %8.1f %8.1f   %3d/%-3d\n", level, name.c_str(),
+  std::fprintf(out, "%5d  %-18.18s %5zu %4d %5d %6.2f  %-22s %6.1f %8.1f %8.1f   %3d/%d\n", level, name.c_str(),
                tapping.size(), w, ended(tapping) - w, Mean(tapping, [](const PlaytestPlay& p) { return double{p.gauge}; }),
                histogram.c_str(), Mean(tapping, [](const PlaytestPlay& p) { return double(p.coins); }),
                Mean(tapping, [](const PlaytestPlay& p) { return p.fightSeconds; }),
