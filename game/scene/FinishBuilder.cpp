@@ -70,7 +70,7 @@ BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& mark
   Engine::GameObject& label = scene.CreateGameObject("MultiplierText", &marker.transform());
   label.transform().SetLocalPosition({0, std::min(1.6f, data.wallHeight * 0.5f), -0.3f});
   auto& text = label.AddComponent<Engine::WorldText>();
-  text.fontSize = 30;
+  text.fontSize = 20;
   text.color = {1, 0.95f, 0.3f, 1};
   wall.multiplierText = &text;
   return wall;

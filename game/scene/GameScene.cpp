@@ -286,7 +286,7 @@ CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player, Engine
   cameras.game = &virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60}, player);
   cameras.fight = &virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55}, player);
   // The wall run: beside and behind the flung enemy, the walls ahead of it in the shot.
-  cameras.win = &virtualCamera({"CameraWin", 30, {-5, 5, -8}, {0, 0.5f, 6}, 60}, wallRun);
+  cameras.win = &virtualCamera({"CameraWin", 30, {-6, 7, -13}, {0, 1, 4}, 60}, wallRun);
   cameras.lose = &virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50}, player);
   for (Engine::GameObject* off : {cameras.fight, cameras.win, cameras.lose}) off->SetActive(false);
   return cameras;

@@ -23,7 +23,7 @@ void BreakableWallBehaviour::OnCollisionEnter(const Engine::Collision& collision
   // The label stays where the wall stood (the shattered wall hides itself and its children).
   if (Engine::WorldText* text = multiplierText.Get()) {
     text->text = "x" + std::to_string(Multiplier) + "!";
-    text->fontSize *= 1.6f;
+    text->fontSize *= 1.25f;
     text->color = {1.0f, 0.55f, 0.15f, 1.0f};
     text->transform().SetParent(transform().parent(), true);
     text->gameObject().SetActive(true);  // even when struck after the run was called over
