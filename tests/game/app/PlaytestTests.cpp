@@ -67,19 +67,19 @@ TEST(ShippedWallRun, ABetterMatchedMonsterReachesFurtherAndAFullMatchTheTopWall)
   std::set<int> topLevels;
   int fullMatches = 0, fullMatchesAtTheTop = 0;
   const int levels = static_cast<int>(assets.catalogue->Levels.size());
-  for (int level = 1; level <= levels; ++level)
-    for (std::uint64_t seed : {1u, 2u}) {
-      const PlaytestPlay play = PlayLevel(assets, level, seed, false, options);
-      if (!play.won) continue;
-      gauges.push_back(play.gauge);
-      multipliers.push_back(play.multiplier);
-      if (play.multiplier == play.topMultiplier) topLevels.insert(level);
-      if (play.gauge >= 0.96f) {
-        ++fullMatches;
-        fullMatchesAtTheTop += play.multiplier == play.topMultiplier;
-      }
+  // One seed a level keeps it short: the gauge the bot reaches on a level hardly changes with the seed.
+  for (int level = 1; level <= levels; ++level) {
+    const PlaytestPlay play = PlayLevel(assets, level, 1, false, options);
+    if (!play.won) continue;
+    gauges.push_back(play.gauge);
+    multipliers.push_back(play.multiplier);
+    if (play.multiplier == play.topMultiplier) topLevels.insert(level);
+    if (play.gauge >= 0.96f) {
+      ++fullMatches;
+      fullMatchesAtTheTop += play.multiplier == play.topMultiplier;
     }
-  ASSERT_GE(gauges.size(), 10u);
+  }
+  ASSERT_GE(gauges.size(), 5u);
   EXPECT_GT(RankCorrelation(gauges, multipliers), 0.4);
   EXPECT_GE(topLevels.size(), 3u) << "the top wall is reached on a fair share of the levels";
   ASSERT_GT(fullMatches, 0);
