@@ -14,6 +14,15 @@ int main(int argc, char** argv) {
                                         "Monster Run: steer a monster down a winding track (mouse = finger).",
                                         [&game](CLI::App& app) {
                                           app.add_flag("--bot", game.bot, "let the bot play in the window too");
+                                          app.add_option("--playtest", game.playtest,
+                                                         "play every shipped level N times (seeds 1..N) headless, "
+                                                         "check every play and print a table per level")
+                                              ->check(CLI::Range(1, 1000));
+                                          app.add_option("--playtest-levels", game.playtestLevels,
+                                                         "the playtest plays only these levels: 4 or 3-7");
+                                          app.add_flag("--no-view-check", game.noViewCheck,
+                                                       "the playtest leaves out its check that both fighters stay "
+                                                       "inside the fight camera's view");
                                         });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);

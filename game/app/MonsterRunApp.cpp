@@ -11,6 +11,7 @@
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
+#include "game/app/Playtest.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "kit/event/EventSender.h"
@@ -102,6 +103,19 @@ void PrintAnalytics() {
 }  // namespace
 
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
+  if (game.playtest > 0) {
+    // Every play runs in a simulation of its own, with a data folder of its own and no network.
+    PlaytestOptions playtest;
+    playtest.seeds = game.playtest;
+    playtest.viewCheck = !game.noViewCheck;
+    std::string error;
+    if (!game.playtestLevels.empty() &&
+        !ParseLevelRange(game.playtestLevels, playtest.firstLevel, playtest.lastLevel, error)) {
+      std::fprintf(stderr, "monster-run: --playtest-levels: %s\n", error.c_str());
+      return 2;
+    }
+    return RunPlaytestProgram(playtest);
+  }
   // The kit talks to its backend from the first frames; the HTTP library opens meanwhile.
   Engine::HttpClient::Preload();
   if (!LoadDeploymentSettings(options)) return 2;

@@ -12,6 +12,13 @@
 struct MonsterRunOptions {
   /// --bot: the bot plays in the window too (a headless run always has it).
   bool bot = false;
+  /// --playtest N: plays every shipped level N times (seeds 1…N) headless and prints the table
+  /// (see Playtest.h) instead of running the game; 0 runs the game.
+  int playtest = 0;
+  /// --playtest-levels: "3-7" or "4" to play only those levels (from 1); empty for all.
+  std::string playtestLevels;
+  /// --no-view-check: the playtest leaves out the check that both fighters stay in the fight's view.
+  bool noViewCheck = false;
 };
 
 /// The run's whole log, in the persistent data folder.
@@ -24,6 +31,7 @@ inline constexpr const char* LogFileName = "monster-run.log";
 /// designer data, 1 for a data folder that cannot take files, a framework that could not start or
 /// progress that could not be saved: a disk that takes no writes is said once on the terminal and
 /// the game plays on, keeping the progress in memory).
+/// With game.playtest > 0 it runs the playtest instead (0 when every check held, 1 when one failed).
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game = {});
 
 /// The analytics line of the run's end, from the sender's counters, its address and the number of

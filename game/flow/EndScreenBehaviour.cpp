@@ -4,6 +4,8 @@
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/track/SplineChunkAssembler.h"
+#include "game/track/WinAreaBehaviour.h"
 #include "template/services/StoredInt.h"
 
 namespace {
@@ -17,6 +19,12 @@ void Show(const Engine::Ref<Engine::GameObject>& object, bool shown) {
 std::string EndScreenBehaviour::ButtonLabel(int coinsThisLevel, int multiplier) {
   if (coinsThisLevel == 0) return "Continue";
   return "Claim " + std::to_string(coinsThisLevel * multiplier);
+}
+
+std::string EndScreenBehaviour::SumLabel(int coinsThisLevel, int multiplier) {
+  if (coinsThisLevel == 0) return "";
+  return std::to_string(coinsThisLevel) + " \u00d7 " + std::to_string(multiplier) + " = " +
+         std::to_string(coinsThisLevel * multiplier);
 }
 
 void EndScreenBehaviour::Start() {
@@ -36,12 +44,17 @@ void EndScreenBehaviour::EndLevel(bool isWin, const Level&) {
 
 Engine::Routine EndScreenBehaviour::ShowButtonLater() {
   co_await Engine::WaitForSeconds{secondsBeforeButton};
+  // The wall run is over: the walls not reached stop showing multipliers that were not won.
+  if (SplineChunkAssembler* track = ReferenceManager::splineChunkAssembler())
+    if (EndBehaviour* finish = track->EndChunk.Get())
+      if (auto* area = finish->gameObject().GetComponent<WinAreaBehaviour>()) area->EndRun();
   Show(ButtonContinue, true);
 }
 
 void EndScreenBehaviour::Update() {
   const MyGameManager* manager = ReferenceManager::myGameManager();
   if (manager && ButtonContinueText) ButtonContinueText->text = ButtonLabel(manager->CoinsThisLevel, manager->CoinsMultiplier);
+  if (manager && SumText) SumText->text = SumLabel(manager->CoinsThisLevel, manager->CoinsMultiplier);
 }
 
 void EndScreenBehaviour::Continue() {

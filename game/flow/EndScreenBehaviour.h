@@ -22,6 +22,8 @@ class EndScreenBehaviour : public Engine::Component {
   /// The claim / continue button (a Button on it is wired to Continue) and its label.
   Engine::Ref<Engine::GameObject> ButtonContinue;
   Engine::Ref<Engine::Text> ButtonContinueText;
+  /// The sum of the claim: the coins, the multiplier reached and their product ("9 × 3 = 27").
+  Engine::Ref<Engine::Text> SumText;
   Engine::Ref<::CoinCollectFx> CoinCollectFx;
   bool _isWin = false;
   /// The fighters' bodies the coins start from: the enemy's after a win, the player's after a loss.
@@ -43,6 +45,8 @@ class EndScreenBehaviour : public Engine::Component {
 
   /// "Claim " + the claim, or "Continue" when no coin was picked up.
   static std::string ButtonLabel(int coinsThisLevel, int multiplier);
+  /// "9 × 3 = 27": the coins of the level times the multiplier reached; "" with no coin.
+  static std::string SumLabel(int coinsThisLevel, int multiplier);
 
   void Start() override;
   void Update() override;

@@ -6,6 +6,14 @@
 
 class FightBot : public Engine::Component {
  public:
+  /// A player who taps slowly (about one tap a second, unevenly) and reacts late: the pace a fight
+  /// should be lost at.
+  void UseSlowTapper() {
+    reaction = 1.0f;
+    tapInterval = 1.0f;
+    jitter = 0.25f;
+  }
+
   /// Seconds from the start of the fight to the first tap.
   float reaction = 0.5f;
   /// Mean seconds between taps (about four and a half taps a second).

@@ -1,5 +1,7 @@
 #include "game/scene/FinishBuilder.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/breakable/Breakable.h"
@@ -57,18 +59,18 @@ void BuildCoin(Engine::GameObject& marker) {
   }
 }
 
-BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& marker, float halfWidth) {
+BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& marker, const ChunkData& data) {
   auto& box = marker.AddComponent<Engine::BoxCollider>();
-  box.SetCenter({0, 1.5f, 0});
-  box.SetSize({halfWidth * 2, 3.0f, 0.5f});
+  box.SetCenter({0, data.wallHeight * 0.5f, 0});
+  box.SetSize({data.roadHalfWidth * 2, data.wallHeight, 0.5f});
   auto& breakable = marker.AddComponent<Engine::Breakable>();
   breakable.fragments = {4, 3, 1};
   auto& wall = marker.AddComponent<BreakableWallBehaviour>();
   wall.BreakableBody = &breakable;
   Engine::GameObject& label = scene.CreateGameObject("MultiplierText", &marker.transform());
-  label.transform().SetLocalPosition({0, 1.6f, -0.3f});
+  label.transform().SetLocalPosition({0, std::min(1.6f, data.wallHeight * 0.5f), -0.3f});
   auto& text = label.AddComponent<Engine::WorldText>();
-  text.fontSize = 30;
+  text.fontSize = 20;
   text.color = {1, 0.95f, 0.3f, 1};
   wall.multiplierText = &text;
   return wall;
@@ -133,8 +135,6 @@ Engine::Prefab FlyingCoin() {
 
 }  // namespace
 
-Engine::AnimationCurve DefaultWallMassByIndex() { return Engine::AnimationCurve::Linear(0, 2, 1, 14); }
-
 void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
   bool walls = false;
   for (Engine::Transform* child : root.transform().children()) {
@@ -143,13 +143,14 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
     if (marker.CompareTag("coin")) BuildCoin(marker);
     else if (marker.CompareTag("blockwall")) BuildBlockWall(scene, marker);
     else if (marker.CompareTag("wall")) {
-      BuildWall(scene, marker, data.roadHalfWidth);
+      BuildWall(scene, marker, data);
       walls = true;
     }
   }
   if (!walls) return;
   auto& area = root.AddComponent<WinAreaBehaviour>();
-  area.MassByIndex = DefaultWallMassByIndex();
+  area.MassByIndex = Engine::AnimationCurve::Linear(0, data.wallMass.x, 1, data.wallMass.y);
+  area.Multipliers = data.WallMultipliers();
   area.ApplyMass();
 }
 
@@ -171,6 +172,10 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   button.AddComponent<Engine::Image>().color = {0.2f, 0.7f, 0.3f, 1};
   button.AddComponent<Engine::Button>();
   Engine::Text& label = Label(scene, "Label", button.transform(), {0.5f, 0.5f}, {0, 0}, 64, "Continue");
+  // The sum of the claim under the title: the coins, the multiplier the wall run reached, the product.
+  Engine::Text& sum = Label(scene, "Sum", screen.transform(), {0.5f, 0.58f}, {0, 0}, 72, "");
+  sum.color = {1, 1, 1, 1};
+  end.SumText = &sum;
   end.WinScreen = &win;
   end.LoseScreen = &lose;
   end.ButtonContinue = &button;
@@ -186,6 +191,15 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   if (bot) screen.AddComponent<ClaimBot>();  // runs only while the screen shows
   screen.SetActive(false);
   return end;
+}
+
+void WallRunFocus::Update() {
+  const Engine::GameObject* enemy = Enemy.Get();
+  if (!enemy) return;
+  const SplineChunkAssembler* track = Track.Get();
+  const EndBehaviour* finish = track ? track->EndChunk.Get() : nullptr;
+  if (finish) transform().SetPositionAndRotation(enemy->transform().position(), finish->transform().rotation());
+  else transform().SetPosition(enemy->transform().position());
 }
 
 void ClaimBot::Update() {

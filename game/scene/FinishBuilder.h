@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/flow/CoinCollectFx.h"
 #include "game/flow/EndScreenBehaviour.h"
+#include "game/track/SplineChunkAssembler.h"
 #include "game/track/TrackAssets.h"
 
 struct GameSceneParts;
@@ -22,8 +23,15 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
 EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& parts, bool bot,
                                    const std::function<EndScreenBehaviour&(Engine::GameObject&)>& addEndScreen);
 
-/// Mass of the finish walls by place in the row (first 0 to last 1), in kg.
-Engine::AnimationCurve DefaultWallMassByIndex();
+
+/// What the win camera follows through the wall run: the flung enemy's position, turned along the
+/// finish (so the shot neither spins with a tumbling body nor loses the walls ahead).
+class WallRunFocus : public Engine::Component {
+ public:
+  Engine::Ref<Engine::GameObject> Enemy;
+  Engine::Ref<SplineChunkAssembler> Track;
+  void Update() override;
+};
 
 /// Presses the end screen's button through the pointer once it shows (headless runs).
 class ClaimBot : public Engine::Component {

@@ -249,8 +249,9 @@ struct CameraParts {
 };
 
 // The run camera is live; the fight, win and lose cameras wait switched off and take over by
-// priority when the game manager turns them on.
-CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player) {
+// priority when the game manager turns them on. The win camera follows the flung enemy along the
+// walls (`wallRun`), the others the player.
+CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player, Engine::Transform& wallRun) {
   Engine::GameObject& mainCamera = scene.CreateGameObject("MainCamera");
   mainCamera.SetTag("MainCamera");
   auto& camera = mainCamera.AddComponent<Engine::Camera>();
@@ -263,14 +264,14 @@ CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player) {
     glm::vec3 lookAhead;
     float fov;
   };
-  auto virtualCamera = [&](const Shot& shot) -> Engine::GameObject& {
+  auto virtualCamera = [&](const Shot& shot, Engine::Transform& target) -> Engine::GameObject& {
     Engine::GameObject& go = scene.CreateGameObject(shot.name);
     auto& vcam = go.AddComponent<Engine::VirtualCamera>();
     vcam.Priority = shot.priority;
-    vcam.SetFollow(&player);
+    vcam.SetFollow(&target);
     // The camera's look-at offset is a world offset; the point looked at rides with the player
     // instead, so "ahead" stays ahead after the track turns.
-    Engine::GameObject& look = scene.CreateGameObject(std::string(shot.name) + "LookAt", &player);
+    Engine::GameObject& look = scene.CreateGameObject(std::string(shot.name) + "LookAt", &target);
     look.transform().SetLocalPosition(shot.lookAhead);
     vcam.SetLookAt(&look.transform());
     vcam.followOffset = shot.offset;
@@ -282,10 +283,11 @@ CameraParts BuildCameras(Engine::Scene& scene, Engine::Transform& player) {
   };
   CameraParts cameras;
   cameras.main = &mainCamera;
-  cameras.game = &virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60});
-  cameras.fight = &virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55});
-  cameras.win = &virtualCamera({"CameraWin", 30, {-3, 9, -8}, {0, 0, 12}, 60});
-  cameras.lose = &virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50});
+  cameras.game = &virtualCamera({"CameraGame", 10, {0, 7, -9}, {0, 0.5f, 5}, 60}, player);
+  cameras.fight = &virtualCamera({"CameraFight", 20, {7, 4, 2}, {0, 1, 3}, 55}, player);
+  // The wall run: beside and behind the flung enemy, the walls ahead of it in the shot.
+  cameras.win = &virtualCamera({"CameraWin", 30, {-6, 7, -13}, {0, 1, 4}, 60}, wallRun);
+  cameras.lose = &virtualCamera({"CameraLose", 30, {2, 3, 6}, {0, 0.5f, 0}, 50}, player);
   for (Engine::GameObject* off : {cameras.fight, cameras.win, cameras.lose}) off->SetActive(false);
   return cameras;
 }
@@ -318,7 +320,11 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   AddBlobShadow(scene, parts.player->transform(), {0, 0.01f, 0}, {1.9f, 1.9f});
   BuildSurroundings(scene, parts.player->transform());
   parts.enemy = &BuildEnemy(scene, assets, parts);
-  const CameraParts cameras = BuildCameras(scene, parts.player->transform());
+  Engine::GameObject& wallRun = scene.CreateGameObject("WallRunFocus");
+  auto& focus = wallRun.AddComponent<WallRunFocus>();
+  focus.Enemy = &parts.enemy->gameObject();
+  focus.Track = parts.assembler;
+  const CameraParts cameras = BuildCameras(scene, parts.player->transform(), wallRun.transform());
   parts.hud = &BuildHud(scene, assets);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 

@@ -197,8 +197,8 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
     } else if (item.type == "wall") {
       AddBlobShadow(scene, at, ground, {data.roadHalfWidth * 2 + 0.4f, 1.0f});
       const float shade = 0.45f + 0.08f * static_cast<float>(std::min(item.value, 5));
-      Shape(scene, at, PrimitiveType::Box, "WallShape", {shade, shade, shade + 0.1f, 1}, {0, 1.5f, 0},
-            {data.roadHalfWidth * 2, 3.0f, 0.5f});
+      Shape(scene, at, PrimitiveType::Box, "WallShape", {shade, shade, shade + 0.1f, 1}, {0, data.wallHeight * 0.5f, 0},
+            {data.roadHalfWidth * 2, data.wallHeight, 0.5f});
     }
   }
 }

@@ -18,4 +18,19 @@ void BreakableWallBehaviour::OnCollisionEnter(const Engine::Collision& collision
   Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::HeavyImpact);
   if (MyGameManager* manager = ReferenceManager::myGameManager())
     manager->CoinsMultiplier = std::max(manager->CoinsMultiplier, Multiplier);
+  if (_reached) return;
+  _reached = true;
+  // The label stays where the wall stood (the shattered wall hides itself and its children).
+  if (Engine::WorldText* text = multiplierText.Get()) {
+    text->text = "x" + std::to_string(Multiplier) + "!";
+    text->fontSize *= 1.25f;
+    text->color = {1.0f, 0.55f, 0.15f, 1.0f};
+    text->transform().SetParent(transform().parent(), true);
+    text->gameObject().SetActive(true);  // even when struck after the run was called over
+  }
+}
+
+void BreakableWallBehaviour::HideLabelIfStanding() {
+  if (_reached) return;
+  if (Engine::WorldText* text = multiplierText.Get()) text->gameObject().SetActive(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A multiplier wall of the finish area: shows "x" and its number, and when the flung enemy strikes
-// it the level's coin multiplier rises to that number (never down).
+// it the level's coin multiplier rises to that number (never down) and the label calls it out
+// ("x3!", larger, where the wall stood, after the wall itself has shattered).
 
 #include "engine/breakable/Breakable.h"
 #include "engine/core/Component.h"
@@ -17,10 +18,18 @@ class BreakableWallBehaviour : public Engine::Component {
 
   /// multiplierText = "x" + Multiplier.
   void SetText();
+  /// Whether the flung enemy has struck this wall.
+  bool reached() const { return _reached; }
+  /// The run is over and this wall was not reached: its label goes out, so that only the
+  /// multipliers won stay on show.
+  void HideLabelIfStanding();
 
   void Awake() override { SetText(); }
   /// Only a body tagged "Enemy" counts.
   void OnCollisionEnter(const Engine::Collision& collision) override;
+
+ private:
+  bool _reached = false;
 };
 
 /// A component whose contact handlers do nothing.

@@ -40,7 +40,9 @@ void SplineChunkAssembler::SpawnLevel(const Level& level) {
     CountChunk();
   }
   if (!level.RandomPoolDifficulties.empty()) SpawnRandomChunks(level);
-  EndChunk = dynamic_cast<EndBehaviour*>(&InstantiateChunk(*ChunkEnd));
+  // The finish stands from the start, however far it lies: the enemy waits on its floor and the
+  // walls stand ready while the player is still far away.
+  EndChunk = dynamic_cast<EndBehaviour*>(&InstantiateChunk(*ChunkEnd, true));
   if (!EndChunk) throw std::runtime_error("SplineChunkAssembler: the end chunk has no EndBehaviour");
   Engine::Spline& track = *targetSpline;
   track.RefreshTransform();
@@ -79,7 +81,7 @@ void SplineChunkAssembler::ActivateAround(float distance) {
   const std::size_t from = std::min(first, _activeFirst), to = std::max(last, _activeLast);
   auto inWindow = [](std::size_t i, std::size_t a, std::size_t b) { return a <= i && i < b; };
   for (std::size_t i = from; i < to; ++i)
-    if (inWindow(i, _activeFirst, _activeLast) && !inWindow(i, first, last))
+    if (inWindow(i, _activeFirst, _activeLast) && !inWindow(i, first, last) && i != _alwaysLive)
       if (SplineChunkBehaviour* chunk = _createdChunks[i].Get()) chunk->gameObject().SetActive(false);
   for (std::size_t i = from; i < to; ++i)
     if (!inWindow(i, _activeFirst, _activeLast) && inWindow(i, first, last))
@@ -149,7 +151,7 @@ void SplineChunkAssembler::AddTurn() {
   _randomTurnDirection = -_randomTurnDirection;
 }
 
-SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate& chunkTemplate) {
+SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate& chunkTemplate, bool alwaysLive) {
   Engine::GameObject& made = Engine::Instantiate(chunkTemplate.prefab, glm::vec3(0), glm::quat(1, 0, 0, 0),
                                                  &transform());
   auto* chunk = made.GetComponent<SplineChunkBehaviour>();
@@ -165,9 +167,10 @@ SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate
   // A chunk that starts beyond the first window waits from the start: put to wait now, while its
   // objects are in the cache, rather than in a walk over the whole track once it is laid. Those
   // after it start farther still, so the chunks made active stay the first ones.
+  if (alwaysLive) _alwaysLive = _createdChunks.size() - 1;
   if (activeAhead > 0 && _activeLast + 1 == _createdChunks.size() && _pointDistance[entry] <= activeAhead)
     ++_activeLast;
-  else if (activeAhead > 0)
+  else if (activeAhead > 0 && !alwaysLive)
     made.SetActive(false);
   else
     _activeLast = _createdChunks.size();
@@ -184,4 +187,5 @@ void SplineChunkAssembler::UnloadLevel() {
   _chunkFrom.clear();
   _chunkTo.clear();
   _activeFirst = _activeLast = 0;
+  _alwaysLive = kNone;
 }

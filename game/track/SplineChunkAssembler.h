@@ -3,7 +3,8 @@
 // a turn after every few chunks, and the end chunk, all collected into one track spline. Only the
 // chunks near the player are active: those farther ahead along the track than activeAhead, or
 // farther behind than activeBehind, wait inactive (no frame work, no colliders) until the player
-// comes near, so that a frame costs the same on a long track as on a short one.
+// comes near, so that a frame costs the same on a long track as on a short one. The end chunk is the
+// exception: its floor, its walls and the enemy standing on it are live from the level's start.
 
 #include <cstddef>
 #include <memory>
@@ -45,7 +46,7 @@ class SplineChunkAssembler : public Engine::Component {
   /// Activates the chunks near the player (and deactivates the others) as the player moves on.
   void Update() override;
   /// Activates exactly the chunks whose stretch of track lies within the active distances of the
-  /// point `distance` metres along the track, in track order.
+  /// point `distance` metres along the track, in track order; the end chunk stays active throughout.
   void ActivateAround(float distance);
   /// The track distance (m) of `point`'s nearest spot, searched from the last one found.
   float TrackDistanceOf(const glm::vec3& point);
@@ -64,7 +65,8 @@ class SplineChunkAssembler : public Engine::Component {
   void SpawnRandomChunks(const Level& level);
   void AddTurn();
   void CountChunk();
-  SplineChunkBehaviour& InstantiateChunk(const ChunkTemplate& chunkTemplate);
+  /// `alwaysLive`: the chunk stays active wherever the window stands (the finish).
+  SplineChunkBehaviour& InstantiateChunk(const ChunkTemplate& chunkTemplate, bool alwaysLive = false);
   void MeasureTrack();
 
   std::vector<Engine::SplinePoint> _splinePoints;
@@ -79,4 +81,6 @@ class SplineChunkAssembler : public Engine::Component {
   std::vector<float> _chunkFrom, _chunkTo;
   std::size_t _activeFirst = 0, _activeLast = 0;  // the active chunks, [first, last)
   std::size_t _nearSegment = 0;                   // where TrackDistanceOf last found its point
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t _alwaysLive = kNone;                // the chunk the window never puts to wait
 };

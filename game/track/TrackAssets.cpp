@@ -172,7 +172,7 @@ ChunkData ParseChunk(const Document& chunk, ChunkData::Kind kind, const std::str
       break;
     case ChunkData::Kind::End:
       RejectUnknownFields(chunk, {"name", "tag", "difficulty", "points", "roadHalfWidth", "items", "EnemyPosition",
-                                  "PlayerEndPosition", "triggerCenter", "triggerSize"}, file, path);
+                                  "PlayerEndPosition", "triggerCenter", "triggerSize", "wallHeight", "wallMass"}, file, path);
       break;
     default:
       RejectUnknownFields(chunk, {"name", "tag", "difficulty", "points", "roadHalfWidth", "items"}, file, path);
@@ -202,6 +202,30 @@ ChunkData ParseChunk(const Document& chunk, ChunkData::Kind kind, const std::str
     data.triggerSize = GetOr<glm::vec3>(chunk, "triggerSize", data.triggerSize, file, path);
     const auto walls = std::count_if(data.items.begin(), data.items.end(), [](auto& m) { return m.type == "wall"; });
     if (walls < 2) Fail(Where(file, path + ".items"), "the finish area needs at least two walls, found " + std::to_string(walls));
+    data.wallHeight = GetOr<float>(chunk, "wallHeight", data.wallHeight, file, path);
+    if (!(data.wallHeight > 0.5f && data.wallHeight <= 20.0f)) Fail(Where(file, path + ".wallHeight"), "must be over 0.5 and at most 20 (m)");
+    if (chunk.contains("wallMass")) {
+      const Document& mass = Array(chunk, "wallMass", file, path);
+      const std::string where = Where(file, path + ".wallMass");
+      if (mass.size() != 2) Fail(where, "must be two masses: the first wall's and the last's");
+      data.wallMass = {Engine::Json::As<float>(mass[0], where), Engine::Json::As<float>(mass[1], where)};
+    }
+    if (!(data.wallMass.x > 0 && data.wallMass.y > 0 && data.wallMass.x <= 1000 && data.wallMass.y <= 1000))
+      Fail(Where(file, path + ".wallMass"), "must be two masses over 0 and at most 1000 (kg): the first wall's and the last's");
+    // A wall's multiplier is its value or its place; along the row each wall must pay more than the last.
+    int previous = 0, place = 0;
+    for (size_t i = 0; i < data.items.size(); ++i) {
+      const ChunkMarker& m = data.items[i];
+      if (m.type != "wall") continue;
+      ++place;
+      const std::string where = Where(file, path + ".items[" + std::to_string(i) + "].value");
+      if (m.value < 0) Fail(where, "a wall's multiplier must be 1 or more");
+      const int multiplier = m.value > 0 ? m.value : place;
+      if (multiplier <= previous)
+        Fail(where, "the walls' multipliers must rise along the row: x" + std::to_string(multiplier) + " after x" +
+                        std::to_string(previous));
+      previous = multiplier;
+    }
   }
   return data;
 }
@@ -390,4 +414,11 @@ Engine::Prefab MakeChunkPrefab(const ChunkData& data, ChunkDecorator decorate) {
     if (decorate) decorate(scene, root, data);
     return &root;
   }};
+}
+
+std::vector<int> ChunkData::WallMultipliers() const {
+  std::vector<int> multipliers;
+  for (const ChunkMarker& m : items)
+    if (m.type == "wall") multipliers.push_back(m.value > 0 ? m.value : static_cast<int>(multipliers.size()) + 1);
+  return multipliers;
 }

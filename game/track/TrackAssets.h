@@ -28,7 +28,7 @@ struct ChunkMarker {
   std::string type;  // "coin", "pickup", "door", "wall", "startposition", ...
   glm::vec3 position{0.0f};
   glm::vec3 eulerAngles{0.0f};
-  /// Free number of the marker (a wall's multiplier).
+  /// Free number of the marker: a finish wall's multiplier (0: its place in the row).
   int value = 0;
   /// A pickup's role: 0 PrimaryGood, 1 SecondaryGood, 2 PrimaryBad, 3 SecondaryBad.
   int targetLimb = 0;
@@ -52,6 +52,13 @@ struct ChunkData {
   glm::vec3 triggerSize{6.0f, 2.0f, 1.0f};
   /// Half-width of the road drawn under the chunk.
   float roadHalfWidth = 2.5f;
+  /// The finish's multiplier walls: their height (m), and the mass (kg) of the first and of the
+  /// last wall of the row (those between are weighed on the straight line from one to the other).
+  float wallHeight = 3.0f;
+  glm::vec2 wallMass{2.0f, 14.0f};
+  /// The multiplier of each wall of the finish, in row order: its `value`, or its place (1, 2, …)
+  /// when it has none; rising along the row.
+  std::vector<int> WallMultipliers() const;
 };
 
 /// Every chunk template of the game, by name, with the four special ones.

@@ -16,7 +16,12 @@ void WinAreaBehaviour::ApplyMass() {
     if (!wall) continue;
     const float place = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
     if (Engine::Breakable* body = wall->BreakableBody.Get()) body->mass = MassByIndex.Evaluate(place);
-    wall->Multiplier = static_cast<int>(i) + 1;
+    wall->Multiplier = i < Multipliers.size() ? Multipliers[i] : static_cast<int>(i) + 1;
     wall->SetText();
   }
+}
+
+void WinAreaBehaviour::EndRun() {
+  for (const auto& wall : walls)
+    if (BreakableWallBehaviour* w = wall.Get()) w->HideLabelIfStanding();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
+#include "game/track/WinAreaBehaviour.h"
 
 namespace GameTests {
 namespace {
@@ -49,23 +50,32 @@ struct LabelCase {
   const char* name;
   int coins, multiplier;
   const char* label;
+  const char* sum;
 };
 void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class EndScreenLabel : public EndScreenTest, public ::testing::WithParamInterface<LabelCase> {};
 
-TEST_P(EndScreenLabel, ReadsTheClaimOrContinue) {
+TEST_P(EndScreenLabel, ReadsTheClaimOrContinueUnderTheSumOfTheMultiplierReached) {
   const LabelCase& c = GetParam();
   EndWith(true, c.coins, c.multiplier);
   sim.Step();
   EXPECT_EQ(realScreen->ButtonContinueText->text, c.label);
+  EXPECT_EQ(realScreen->SumText->text, c.sum);
+  // A wall struck later in the run raises the sum with the claim.
+  if (c.coins > 0) {
+    parts.manager->CoinsMultiplier = c.multiplier + 1;
+    sim.Step();
+    EXPECT_EQ(realScreen->SumText->text, EndScreenBehaviour::SumLabel(c.coins, c.multiplier + 1));
+    EXPECT_EQ(realScreen->ButtonContinueText->text, "Claim " + std::to_string(c.coins * (c.multiplier + 1)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndScreenLabel,
-                         ::testing::Values(LabelCase{"NoCoinsWhateverTheMultiplier", 0, 3, "Continue"},
-                                           LabelCase{"TenTimesThree", 10, 3, "Claim 30"},
-                                           LabelCase{"SixtyTimesOne", 60, 1, "Claim 60"},
-                                           LabelCase{"OneCoin", 1, 1, "Claim 1"}),
+                         ::testing::Values(LabelCase{"NoCoinsWhateverTheMultiplier", 0, 3, "Continue", ""},
+                                           LabelCase{"NineTimesThree", 9, 3, "Claim 27", "9 \u00d7 3 = 27"},
+                                           LabelCase{"SixtyTimesOne", 60, 1, "Claim 60", "60 \u00d7 1 = 60"},
+                                           LabelCase{"OneCoin", 1, 1, "Claim 1", "1 \u00d7 1 = 1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class EndScreenOutcome : public EndScreenTest, public ::testing::WithParamInterface<bool> {};
@@ -85,6 +95,10 @@ TEST_P(EndScreenOutcome, TheButtonShowsAfterThreeSeconds) {
     // Nothing was claimed while waiting, and the button's label is the claim.
     EXPECT_EQ(parts.manager->state(), State::EndScreen);
     EXPECT_EQ(realScreen->ButtonContinueText->text, "Claim 4");
+    // The walls the enemy never reached no longer show multipliers that were not won.
+    const auto* area = parts.assembler->EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
+    ASSERT_NE(area, nullptr);
+    for (const auto& wall : area->walls) EXPECT_FALSE(wall->multiplierText->gameObject().activeInHierarchy());
   }
 }
 

@@ -86,8 +86,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
     EXPECT_EQ(texts.back(), texts[1]);
   }
   // The same levels and totals, frame for frame, every run.
-  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":3})", R"({"LevelIndex":2,"CoinsCount":51})",
-                                             R"({"LevelIndex":2,"CoinsCount":51})"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":15})", R"({"LevelIndex":2,"CoinsCount":75})",
+                                             R"({"LevelIndex":2,"CoinsCount":75})"}));
 
   // Started again, the game picks up at the third level with the banked coins and plays it out.
   Game again(data.Path(), 6);
@@ -97,7 +97,7 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
             GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
   ASSERT_TRUE(again.PlayUntilBanked(1)) << again.report->lastLine();
   EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
-  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":62})");
+  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":130})");
 }
 
 // Mixes values into a 64-bit FNV-1a hash; reals are rounded to a thousandth first, so the hash

@@ -134,20 +134,20 @@ TEST_F(AssemblerTest, OnlyChunksNearTheTrackPointAreActiveAndTheWindowMovesBothW
   assembler->activeBehind = 5;
   assembler->SpawnLevel(level);
   ASSERT_EQ(assembler->createdChunks().size(), 22u);
-  // At the start: the chunks that begin within 25 m.
-  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));
+  // At the start: the chunks that begin within 25 m, and the finish (chunk 21), live throughout.
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2, 21}));
   sim.Step();
-  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));  // no player: the window stays
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2, 21}));  // no player: the window stays
 
   // 101 m on (off the middle line and above it): chunks ending after 96 m and beginning by 126 m.
   EXPECT_NEAR(assembler->TrackDistanceOf({0.3f, 1.0f, 101.0f}), 101.0f, 1e-3f);
   assembler->ActivateAround(101.0f);
-  EXPECT_EQ(ActiveChunks(), (std::vector<int>{9, 10, 11, 12}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{9, 10, 11, 12, 21}));
 
   // Back at the start, searched from far along the track.
   EXPECT_NEAR(assembler->TrackDistanceOf({0.0f, 0.0f, 2.0f}), 2.0f, 1e-3f);
   assembler->ActivateAround(2.0f);
-  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(ActiveChunks(), (std::vector<int>{0, 1, 2, 21}));
 
   // Past the end: the last chunks only; with no window everything.
   assembler->ActivateAround(assembler->TrackDistanceOf({0.0f, 0.0f, 500.0f}));
@@ -166,11 +166,12 @@ TEST_F(AssemblerTest, TheFirstWindowHoldsExactlyTheChunksNearTheStart) {
     std::vector<int> atStart, at101;
   };
   const std::vector<Case> cases = {
-      {"ahead within a chunk", 25, 5, {0, 1, 2}, {9, 10, 11, 12}},
-      {"ahead on a chunk's start", 20, 5, {0, 1, 2}, {9, 10, 11, 12}},
-      {"ahead short of the second chunk", 9.5f, 5, {0}, {9, 10, 11}},
-      {"behind reaching past the start", 25, 40, {0, 1, 2}, {6, 7, 8, 9, 10, 11, 12}},
-      {"behind ahead of the start", 25, -15, {1, 2}, {11, 12}},
+      // The finish (chunk 21) is live wherever the window stands.
+      {"ahead within a chunk", 25, 5, {0, 1, 2, 21}, {9, 10, 11, 12, 21}},
+      {"ahead on a chunk's start", 20, 5, {0, 1, 2, 21}, {9, 10, 11, 12, 21}},
+      {"ahead short of the second chunk", 9.5f, 5, {0, 21}, {9, 10, 11, 21}},
+      {"behind reaching past the start", 25, 40, {0, 1, 2, 21}, {6, 7, 8, 9, 10, 11, 12, 21}},
+      {"behind ahead of the start", 25, -15, {1, 2, 21}, {11, 12, 21}},
       {"no window", 0, 5, {}, {}},
   };
   std::vector<int> all(22);

@@ -10,6 +10,7 @@
 #include "engine/breakable/BreakableManager.h"
 #include "engine/core/Time.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,13 +25,13 @@
 namespace GameTests {
 namespace {
 
-// An end chunk whose finish area holds five walls, the last with a label of its own that ApplyMass
-// must overwrite; a straight with two coins and a block wall.
+// An end chunk whose finish area holds five walls numbered by their places; a straight with two
+// coins and a block wall.
 const char* kFiveWallEnd = R"({"name": "E", "points": [[0,0,0],[0,0,30]], "PlayerEndPosition": {"position": [0,0,6]},
     "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
-    "items": [{"type": "wall", "position": [0,0,13], "value": 7}, {"type": "wall", "position": [0,0,16]},
+    "items": [{"type": "wall", "position": [0,0,13]}, {"type": "wall", "position": [0,0,16]},
               {"type": "wall", "position": [0,0,19]}, {"type": "wall", "position": [0,0,22]},
-              {"type": "wall", "position": [0,0,25], "value": 2}]})";
+              {"type": "wall", "position": [0,0,25]}]})";
 const char* kStraights = R"([{"name": "Plain", "points": [[0,0,0],[0,0,10]],
       "items": [{"type": "coin", "position": [0,0.5,3]}, {"type": "blockwall", "position": [0,0,7]}]},
     {"name": "Other", "tag": "Door", "points": [[0,0,0],[0,0,10]]}])";
@@ -74,7 +75,7 @@ class FinishTest : public GameFixture {
 TEST_F(FinishTest, TheFinishAreaNumbersItsWallsInOrderAndWeighsThemAlongTheCurve) {
   std::vector<BreakableWallBehaviour*> walls = Walls();
   ASSERT_EQ(walls.size(), 5u);
-  const Engine::AnimationCurve shipped = DefaultWallMassByIndex();
+  const Engine::AnimationCurve shipped = Engine::AnimationCurve::Linear(0, 2, 1, 14);  // the masses by default
   for (size_t i = 0; i < walls.size(); ++i) {
     EXPECT_EQ(walls[i]->Multiplier, static_cast<int>(i) + 1);
     EXPECT_EQ(walls[i]->multiplierText->text, "x" + std::to_string(i + 1));
@@ -95,6 +96,31 @@ TEST_F(FinishTest, TheFinishAreaNumbersItsWallsInOrderAndWeighsThemAlongTheCurve
     EXPECT_FLOAT_EQ(walls[i]->BreakableBody->mass, area.MassByIndex.Evaluate(0.25f * static_cast<float>(i))) << i;
   }
   EXPECT_FLOAT_EQ(walls[1]->BreakableBody->mass, 7.0f);
+}
+
+// The designer's values name the walls' multipliers (a wall without one is worth its place), their
+// height and masses come from the end chunk too.
+TEST(FinishDesignerValues, WallsPayTheirValuesOrTheirPlacesAndStandAsTallAndHeavyAsTold) {
+  Engine::Testing::Simulation sim;
+  GameSceneOptions options;
+  GameSceneParts parts = BuildGameScene(sim.scene(), SmallAssets(kLevels, R"({"name": "E", "points": [[0,0,0],[0,0,30]],
+      "PlayerEndPosition": {"position": [0,0,6]}, "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]},
+      "wallHeight": 5.5, "wallMass": [3, 9],
+      "items": [{"type": "wall", "position": [0,0,13]}, {"type": "coin", "position": [0,0.5,14]},
+                {"type": "wall", "position": [0,0,16], "value": 3}, {"type": "wall", "position": [0,0,19], "value": 5}]})",
+                                                                        kStraights), options);
+  sim.RunFrames(5);
+  WinAreaBehaviour* area = parts.assembler->EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->walls.size(), 3u);
+  const std::vector<std::pair<int, float>> expected = {{1, 3.0f}, {3, 6.0f}, {5, 9.0f}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    BreakableWallBehaviour& wall = *area->walls[i];
+    EXPECT_EQ(wall.Multiplier, expected[i].first) << i;
+    EXPECT_EQ(wall.multiplierText->text, "x" + std::to_string(expected[i].first)) << i;
+    EXPECT_FLOAT_EQ(wall.BreakableBody->mass, expected[i].second) << i;
+    EXPECT_FLOAT_EQ(wall.gameObject().GetComponent<Engine::BoxCollider>()->size().y, 5.5f) << i;
+  }
 }
 
 struct HitOrderCase {
@@ -130,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(Orders, WallHits,
                                            HitOrderCase{"PlayerBodyChangesNothing", "Player", {3, 5}, 1},
                                            HitOrderCase{"UntaggedChangesNothing", "Untagged", {4}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FinishTest, AStruckWallCallsOutItsMultiplierWhereItStoodAndTheWallsNotReachedGoDark) {
+  std::vector<BreakableWallBehaviour*> walls = Walls();
+  Engine::GameObject& enemy = Runner("Enemy");
+  Engine::GameObject& player = Runner("Player");
+  walls[0]->OnCollisionEnter(HitBy(player));  // only the enemy's flight counts
+  EXPECT_EQ(walls[0]->multiplierText->text, "x1");
+  walls[1]->OnCollisionEnter(HitBy(enemy));
+  Engine::WorldText& called = *walls[1]->multiplierText;
+  EXPECT_EQ(called.text, "x2!");
+  EXPECT_EQ(called.transform().parent(), walls[1]->transform().parent()) << "left where the wall stood";
+  walls[1]->BreakableBody->Break();
+  sim.Step();
+  EXPECT_FALSE(walls[1]->gameObject().activeSelf());
+  EXPECT_TRUE(called.gameObject().activeInHierarchy()) << "still called out once the wall has shattered";
+  walls[1]->OnCollisionEnter(HitBy(enemy));  // struck again: called out once
+  EXPECT_EQ(called.text, "x2!");
+
+  // The run is over: only the multiplier won stays on show.
+  WinAreaBehaviour& area = *parts.assembler->EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
+  area.EndRun();
+  for (size_t i = 0; i < walls.size(); ++i)
+    EXPECT_EQ(walls[i]->multiplierText->gameObject().activeInHierarchy(), i == 1) << i;
+  // A wall the enemy still reaches afterwards calls out its multiplier after all.
+  walls[3]->OnCollisionEnter(HitBy(enemy));
+  EXPECT_TRUE(walls[3]->multiplierText->gameObject().activeInHierarchy());
+  EXPECT_EQ(walls[3]->multiplierText->text, "x4!");
+  EXPECT_EQ(parts.manager->CoinsMultiplier, 4);
+}
 
 TEST_F(FinishTest, TheFlungEnemyBreaksWallsUpTheRowAndTheirFragmentsLandOnTheFloor) {
   Engine::Rigidbody& enemy = *parts.enemy->Rigidbody;
@@ -310,6 +365,62 @@ TEST_P(FastRunner, OnLongFramesStillReachesTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FastRunner, ::testing::Values(13.0f, 14.0f, 15.0f, 16.0f, 17.0f, 19.0f),
                          [](const auto& info) { return "Speed" + std::to_string(static_cast<int>(info.param)); });
+
+}  // namespace
+}  // namespace GameTests
+
+namespace GameTests {
+namespace {
+
+// A track far longer than the window of active chunks (120 m ahead of the player): sixteen 10-unit
+// straights and their turns before the finish. The finish must stand from the level's start.
+class LongTrackFinishTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    std::string fixed;
+    for (int i = 0; i < 16; ++i) fixed += std::string(i ? ", " : "") + "\"Plain\"";
+    BuildAndPrepare(SmallAssets(R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
+        {"LevelName": "Long", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": [)" + fixed + "]}]}"));
+  }
+  // The enemy's place in the end chunk's frame.
+  glm::vec3 EnemyInEndChunk() {
+    return parts.assembler->EndChunk->transform().InverseTransformPoint(parts.enemy->transform().position());
+  }
+};
+
+TEST_F(LongTrackFinishTest, TheFinishIsLiveFromTheStartAndTheEnemyStandsOnTheRoadWhenTheFightStarts) {
+  SplineChunkAssembler& track = *parts.assembler;
+  ASSERT_GT(track.TrackDistanceOf(track.EndChunk->transform().position()), track.activeAhead + 20)
+      << "the finish lies beyond the first window";
+  // Chunks in between still wait; the finish, its walls and the enemy do not.
+  const auto& chunks = track.createdChunks();
+  EXPECT_FALSE(chunks[chunks.size() / 2 + 2]->gameObject().activeInHierarchy());
+  EXPECT_TRUE(track.EndChunk->gameObject().activeInHierarchy());
+  WinAreaBehaviour* area = track.EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
+  ASSERT_NE(area, nullptr);
+  for (const auto& wall : area->walls) EXPECT_TRUE(wall->gameObject().activeInHierarchy());
+  sim.RunSeconds(2.0);  // long enough for an unsupported body to fall far
+  EXPECT_GT(EnemyInEndChunk().y, -0.3f) << "the enemy stands on the finish floor while the player is far away";
+
+  ASSERT_TRUE(RunToFinish());
+  ASSERT_EQ(parts.manager->state(), MyGameManager::GameState::EndGame);
+  const glm::vec3 at = EnemyInEndChunk();
+  EXPECT_NEAR(at.y, 0.0f, 0.3f) << "on the road at the fight's start";
+  EXPECT_NEAR(at.x, 0.0f, 0.3f);
+  EXPECT_NEAR(at.z, 9.0f, 0.5f) << "where the end chunk puts it";
+}
+
+TEST_F(LongTrackFinishTest, TheFinishStaysLiveWhenTheWindowMovesOn) {
+  SplineChunkAssembler& track = *parts.assembler;
+  for (float distance : {0.0f, 60.0f, 0.0f, 200.0f, 0.0f}) {
+    track.ActivateAround(distance);
+    EXPECT_TRUE(track.EndChunk->gameObject().activeInHierarchy()) << distance;
+  }
+  // With no window every chunk is live, the finish as well.
+  track.activeAhead = 0;
+  track.ActivateAround(0.0f);
+  for (const auto& chunk : track.createdChunks()) EXPECT_TRUE(chunk->gameObject().activeInHierarchy());
+}
 
 }  // namespace
 }  // namespace GameTests
