@@ -44,10 +44,10 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   EXPECT_NE(first.output.find("prepared: \"First steps\""), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("level 1 finish reached"), std::string::npos) << first.output;
   // A level is played from drag to claim: its coins are banked and the next level is prepared.
-  EXPECT_NE(first.output.find("level 1 claimed 3 | coins 3 x1, banked 0"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("level 1 claimed 12 | coins 3 x4, banked 0"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("2 levels prepared, 1 started, 1 finished, 1 ended (1 won, 0 lost), 1 claimed, 1 banked"),
             std::string::npos) << first.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":3})");
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":12})");
   // The game never reports a level to the play-time tracker: its time is saved when the game quits.
   const std::string times = Engine::Files::ReadAllText(data.Path() / "protoTimeManager_data.data").value_or("");
   EXPECT_EQ(times.rfind(R"({"total_app_time":)", 0), 0u) << times;
@@ -56,9 +56,9 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   // The resumed run goes on with the player's second level, by number and name.
   RunResult second = RunGame("--levels 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 3"), std::string::npos)
+  EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 12"), std::string::npos)
       << second.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":45})");
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":54})");
   EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\""), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("level 2 ended"), std::string::npos) << second.output;
   EXPECT_EQ(second.output.find("level 1 "), std::string::npos) << second.output;

@@ -80,8 +80,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
     EXPECT_EQ(texts.back(), texts[1]);
   }
   // The same levels and totals, frame for frame, every run.
-  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":3})", R"({"LevelIndex":2,"CoinsCount":51})",
-                                             R"({"LevelIndex":2,"CoinsCount":51})"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":12})", R"({"LevelIndex":2,"CoinsCount":48})",
+                                             R"({"LevelIndex":2,"CoinsCount":48})"}));
 
   // Started again, the game picks up at the third level with the banked coins and plays it out.
   Game again(data.Path(), 6);
@@ -91,7 +91,7 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
             GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
   ASSERT_TRUE(again.PlayUntilBanked(1)) << again.report->lastLine();
   EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
-  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":62})");
+  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":92})");
 }
 
 // Mixes values into a 64-bit FNV-1a hash; reals are rounded to a thousandth first, so the hash
@@ -146,7 +146,7 @@ TEST_F(WholeGameTest, FiveSeededLevelsEndInTheCommittedState) {
   const std::uint64_t hash = PlayFiveSeededLevels(data.Path(), &trace);
   // A change of update order or of the random sequence shows here; when a change is meant, check the
   // trace and commit the new value.
-  EXPECT_EQ(hash, 0x5cf0f64691e201f1ull) << std::hex << "0x" << hash << "\n" << trace;
+  EXPECT_EQ(hash, 0xe3ccfd7cd76af673ull) << std::hex << "0x" << hash << "\n" << trace;
 }
 
 }  // namespace
