@@ -25,6 +25,17 @@ std::optional<double> NonNegativeSeconds(const std::string& text) {
   return value;
 }
 
+// "WxH" with each side from 16 to 16384 points.
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto width = Decimal<int>(text.substr(0, x));
+  const auto height = Decimal<int>(text.substr(x + 1));
+  const auto fits = [](const std::optional<int>& side) { return side && *side >= 16 && *side <= 16384; };
+  if (!fits(width) || !fits(height)) return std::nullopt;
+  return WindowSize{*width, *height};
+}
+
 CLI::Validator Check(std::string description, std::function<bool(const std::string&)> ok) {
   return CLI::Validator(
       [ok = std::move(ok), description](std::string& text) -> std::string {
@@ -41,10 +52,10 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
                                std::ostream& err, unsigned offered) {
   CLI::App app(description, appName);
   AppOptions options;
-  std::string seconds, levels, seed, at, dataDir, config, screenshot;
+  std::string seconds, levels, seed, at, dataDir, config, screenshot, windowSize;
   const auto has = [offered](AppOptionSet option) { return (offered & option) != 0; };
   CLI::Option *secondsOpt = nullptr, *levelsOpt = nullptr, *dataDirOpt = nullptr, *configOpt = nullptr,
-              *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr;
+              *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr, *windowSizeOpt = nullptr;
 
   const auto seconds_ =
       Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
@@ -84,6 +95,11 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
     atOpt->needs(screenshotOpt);
   }
   if (has(kVerboseOption)) app.add_flag("--verbose", options.verbose, "Show the whole log on the terminal");
+  if (has(kWindowSizeOption))
+    windowSizeOpt = app.add_option("--window-size", windowSize, "Size of the window and of screenshots, in points (say 900x500)")
+                        ->type_name("WxH")
+                        ->check(Check("WIDTHxHEIGHT, each from 16 to 16384",
+                                      [](auto& t) { return ParseWindowSize(t).has_value(); }));
 
   if (addOptions) addOptions(app);
 
@@ -101,6 +117,7 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
   if (given(seedOpt)) options.seed = Decimal<std::uint64_t>(seed);
   if (given(screenshotOpt)) options.screenshot = screenshot;
   if (given(atOpt)) options.at = NonNegativeSeconds(at);
+  if (given(windowSizeOpt)) options.windowSize = ParseWindowSize(windowSize);
   return OptionsOutcome{options, 0};
 }
 

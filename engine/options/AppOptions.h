@@ -13,6 +13,12 @@ class App;
 
 namespace Engine {
 
+/// A window's size in screen points.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+
 /// What the shared options asked for; an absent value means the option was not given.
 struct AppOptions {
   bool headless = false;                  // --headless: no window, null renderer
@@ -24,6 +30,7 @@ struct AppOptions {
   std::optional<std::string> screenshot;  // --screenshot FILE.png, always together with --at
   std::optional<double> at;               // --at SECONDS: game time of the screenshot
   bool verbose = false;                   // --verbose: the whole log on the terminal too
+  std::optional<WindowSize> windowSize;   // --window-size WxH: the window's (and screenshot's) size
 };
 
 /// Which of the shared options an app offers (and its --help lists); combine with |.
@@ -36,7 +43,8 @@ enum AppOptionSet : unsigned {
   kSeedOption = 1u << 5,
   kScreenshotOption = 1u << 6,  // --screenshot and --at
   kVerboseOption = 1u << 7,
-  kAllAppOptions = (1u << 8) - 1,
+  kWindowSizeOption = 1u << 8,
+  kAllAppOptions = (1u << 9) - 1,
 };
 
 /// The result of parsing: either options to run with, or an exit code to leave with.

@@ -11,6 +11,15 @@
 namespace Engine {
 namespace {
 
+// The program's window with the size --window-size asked for, if any.
+WindowOptions SizedWindow(const AppOptions& options, WindowOptions window) {
+  if (options.windowSize) {
+    window.width = options.windowSize->width;
+    window.height = options.windowSize->height;
+  }
+  return window;
+}
+
 float DisplayDpi(SDL_Window* window) {
   float ddpi = 0, hdpi = 0, vdpi = 0;
   int display = Sdl().GetWindowDisplayIndex(window);
@@ -83,7 +92,8 @@ bool WindowPresenter::Screenshot(const std::string& path) {
   return true;
 }
 
-PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window) {
+PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& asked) {
+  const WindowOptions window = SizedWindow(options, asked);
   std::string error;
   if (!options.headless) {
     if (auto renderer = GlRenderer::Open(window, error))
@@ -104,8 +114,9 @@ PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const
   return {std::make_unique<Presenter>(), false};
 }
 
-bool PresentInWindowOrHeadless(GameLoop& loop, AppOptions& options, const WindowOptions& window) {
+bool PresentInWindowOrHeadless(GameLoop& loop, AppOptions& options, const WindowOptions& asked) {
   Runtime& runtime = loop.runtime();
+  const WindowOptions window = SizedWindow(options, asked);
   PresenterChoice choice = MakePresenter(runtime, options, window);
   options.headless = !choice.window;
   if (choice.window && runtime.clock().targetFrameRate() <= 0) runtime.clock().SetTargetFrameRate(60);

@@ -41,6 +41,7 @@ struct PresenterChoice {
 /// A window unless `options.headless`; when no window can be opened (no display, no GL) the
 /// headless presenter, with a log line saying why. A headless run asked for a --screenshot renders
 /// through SDL's offscreen driver instead (still `window == false`), so it needs no display.
+/// `options.windowSize` (--window-size), when given, replaces the size in `window`.
 PresenterChoice MakePresenter(Runtime& runtime, const AppOptions& options, const WindowOptions& window = {});
 
 /// The usual start of a program's loop: MakePresenter, then a 60 fps target for a window whose

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "game/fight/FloatingTextBehaviour.h"
 #include "game/fight/MonsterFightBehaviour.h"
+#include "game/fight/TapPrompt.h"
 #include "game/flow/Character.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
@@ -63,12 +64,17 @@ void FightManager::OnRefreshLevel() {
   PlayerHealth = 100.0f;
   IaHealth = 100.0f;
   RefreshVisuals();
+  if (::TapPrompt* prompt = TapPrompt.Get()) prompt->Hide();
 }
 
 void FightManager::StartFight() {
   iaAttackTimer = IaAttackCooldown;
+  if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->ForgetStance();
+  if (RandomMonsterGenerator* enemy = IaMonster.Get())
+    if (MonsterFightBehaviour* fighter = enemy->MonsterFightBehaviour.Get()) fighter->ForgetStance();
   PlayerHealth = 100.0f;
   IaHealth = 100.0f;
+  if (::TapPrompt* prompt = TapPrompt.Get()) prompt->Show();
 }
 
 void FightManager::OnAttackLand(bool isPlayer) {
@@ -83,7 +89,7 @@ void FightManager::Update() {
                                          Engine::Color(1, 0, 0, 1), 10.0f, 5.0f);
   const MyGameManager* manager = ReferenceManager::myGameManager();
   if (!manager || manager->state() != State::EndGame) return;
-  if (Engine::Input::GetMouseButtonDown(0)) PlayerAttack();
+  if (TappedThisFrame()) PlayerAttack();
   iaAttackTimer -= static_cast<float>(Engine::Time::deltaTime());
   if (iaAttackTimer <= 0) {
     iaAttackTimer += IaAttackCooldown;
@@ -91,7 +97,16 @@ void FightManager::Update() {
   }
 }
 
+bool FightManager::TappedThisFrame() {
+  if (Engine::Input::GetMouseButtonDown(0)) return true;
+  const int touches = Engine::Input::touchCount();
+  for (int i = 0; i < touches; ++i)
+    if (Engine::Input::GetTouch(i).phase == Engine::TouchPhase::Began) return true;
+  return false;
+}
+
 void FightManager::PlayerAttack() {
+  if (::TapPrompt* prompt = TapPrompt.Get()) prompt->Hide();
   Play(Engine::HapticPreset::LightImpact);
   if (MonsterFightBehaviour* fighter = PlayerFighter()) fighter->StartAttack();
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 
 class RandomMonsterGenerator;
+class TapPrompt;
 
 class FightManager : public Engine::Component {
  public:
@@ -22,6 +23,8 @@ class FightManager : public Engine::Component {
   float IaAttackDamage = 10.0f;
   Engine::Ref<Engine::Image> IaHealthBar;
   Engine::Ref<Engine::Image> PlayerHealthBar;
+  /// "Tap!" with a tapping hand: shown when the fight starts, gone at the first tap (optional).
+  Engine::Ref<::TapPrompt> TapPrompt;
   /// Gauge progress → damage of one landed player blow (truncated toward zero).
   Engine::AnimationCurve MaxPlayerAttackDamage;
   /// Gauge progress → strength of the impulse that flings the defeated enemy / player.
@@ -38,7 +41,7 @@ class FightManager : public Engine::Component {
   /// under its follower).
   virtual void OnRefreshLevel();
   /// On entering the end-game state: the enemy's timer at its cooldown, both healths 100 (the bars
-  /// keep what they showed).
+  /// keep what they showed), the tap prompt shown.
   virtual void StartFight();
   /// A fighter's arm landed a blow: the player's when `isPlayer`, else the enemy's.
   void OnAttackLand(bool isPlayer);
@@ -46,7 +49,12 @@ class FightManager : public Engine::Component {
   void DebugWin();
   void DebugLose();
 
+  /// In the end-game state, a tap starts a player attack: the primary pointer went down, or any
+  /// finger touched the screen this frame. A finger held down since the run is no tap, and does not
+  /// stand in the way of one: a second finger's tap counts as it would with the first one lifted.
   void Update() override;
+  /// A tap this frame, as Update reads it.
+  static bool TappedThisFrame();
 
   /// The defeat impulse for a loser facing `forward` with `up`: normalise(up × k.y − forward × k.x)
   /// × `strength`, k the normalised `killDirection`.

@@ -41,7 +41,7 @@ FightSettings ParseFightSettings(const std::string& text, const std::string& fil
   try {
     const auto doc = Engine::Json::Parse(text, file);
     RejectUnknownFields(doc, {"IaAttackCooldown", "IaAttackDamage", "MaxPlayerAttackDamage", "KillForceByProgress",
-                              "PlayerillForceByProgress", "KillDirection", "impactForce", "armAttack"},
+                              "PlayerillForceByProgress", "KillDirection", "impactForce", "standStiffness", "standDamping", "armAttack"},
                         file, "");
     settings.IaAttackCooldown = Engine::Json::FieldOr<float>(doc, "IaAttackCooldown", settings.IaAttackCooldown, file);
     // A cooldown of 0 would start an enemy attack every frame; NaN would never start one.
@@ -60,6 +60,10 @@ FightSettings ParseFightSettings(const std::string& text, const std::string& fil
     }
     settings.impactForce = Engine::Json::FieldOr<float>(doc, "impactForce", settings.impactForce, file);
     if (!std::isfinite(settings.impactForce)) Fail(file, "impactForce", "must be a finite number");
+    for (auto [key, value] : {std::pair{"standStiffness", &settings.standStiffness}, std::pair{"standDamping", &settings.standDamping}}) {
+      *value = Engine::Json::FieldOr<float>(doc, key, *value, file);
+      if (!std::isfinite(*value) || *value < 0) Fail(file, key, "must be a number >= 0");
+    }
     if (doc.contains("armAttack")) {
       settings.armAttack = Engine::AnimatorController::FromJson(doc["armAttack"], file + ": field \"armAttack\"");
       if (!settings.armAttack.FindClip(settings.armAttack.triggerToClip.count("Attack") ? settings.armAttack.triggerToClip.at("Attack")

@@ -24,6 +24,11 @@ struct FightSettings {
   glm::vec2 KillDirection{1.0f, 1.0f};
   /// Speed change (m/s) of one hit's push.
   float impactForce = 10.0f;
+  /// How a pushed fighter steps back to where it stood while the fight goes on: the pull (1/s²) per
+  /// metre away and the braking (1/s) of its sideways speed. 25 and 10 bring a 4 m/s push to a stop
+  /// about 0.3 m back and home again within half a second.
+  float standStiffness = 25.0f;
+  float standDamping = 10.0f;
   /// The arms' controller: a clip reached by the trigger "Attack" with the events "OnAttackLand"
   /// (the hit frame) and "OnAttackEnd" (the last frame).
   Engine::AnimatorController armAttack = DefaultArmAttack();

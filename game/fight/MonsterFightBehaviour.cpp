@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/flow/MyGameManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
@@ -41,9 +43,31 @@ void MonsterFightBehaviour::OnAttackLand() {
   if (FightManager* fight = ReferenceManager::fightManager()) fight->OnAttackLand(isPlayer);
 }
 
+void MonsterFightBehaviour::FixedUpdate() {
+  if (!_hasStance || (standStiffness <= 0 && standDamping <= 0)) return;
+  const MyGameManager* manager = ReferenceManager::myGameManager();
+  if (!manager || manager->state() != MyGameManager::GameState::EndGame) return;
+  Engine::Rigidbody* body = Rigidbody.Get();
+  if (!body || body->isKinematic()) return;
+  const float dt = Engine::Time::fixedDeltaTime();
+  glm::vec3 away = body->transform().position() - _stance;
+  away.y = 0;
+  glm::vec3 velocity = body->velocity();
+  const glm::vec3 sideways(velocity.x, 0, velocity.z);
+  // Implicit in the braking, so a large damping never reverses the speed within one step.
+  const glm::vec3 next = (sideways - away * (standStiffness * dt)) / (1.0f + standDamping * dt);
+  velocity.x = next.x;
+  velocity.z = next.z;
+  body->SetVelocity(velocity);
+}
+
 void MonsterFightBehaviour::OnTakeDamage(int damageTaken) {
   if (Engine::Rigidbody* body = Rigidbody.Get()) {
     const Engine::Transform& t = body->transform();
+    if (!_hasStance) {
+      _stance = t.position();
+      _hasStance = true;
+    }
     MakeFighterBodyDynamic(*body);
     const glm::vec3 at = t.position() + glm::vec3(0, 1, 0) * t.localScale().y;
     body->AddForceAtPosition(-t.forward() * impactForce, at, Engine::ForceMode::VelocityChange);

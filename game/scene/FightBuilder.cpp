@@ -8,7 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/camera/VirtualCamera.h"
 #include "game/fight/ArmAttackBehaviour.h"
+#include "game/fight/FightCamera.h"
+#include "game/fight/TapPrompt.h"
 #include "game/fight/FloatingTextBehaviour.h"
 #include "game/fight/MonsterFightBehaviour.h"
 #include "game/flow/Character.h"
@@ -24,6 +27,8 @@ MonsterFightBehaviour& BuildFighter(Engine::Scene& scene, Engine::GameObject& ro
   fighter.BodyManager = monster.body;
   fighter.Rigidbody = body;
   fighter.impactForce = settings.impactForce;
+  fighter.standStiffness = settings.standStiffness;
+  fighter.standDamping = settings.standDamping;
   for (const auto& arm : monster.monster->ArmsAppearenceBehaviours) {
     if (!arm) continue;
     Engine::GameObject& slot = arm->gameObject();
@@ -92,6 +97,17 @@ FightManager& BuildFight(Engine::Scene& scene, const FightSettings& settings, co
   enemy.MonsterFightBehaviour =
       &BuildFighter(scene, enemy.gameObject(), targets.enemyMonster, enemy.Rigidbody.Get(), settings, {1.0f, 0.4f, 0.3f, 1.0f});
 
+  if (Engine::GameObject* cameraObject = targets.camera) {
+    // The framing places the camera itself: it follows and looks at nothing of its own.
+    if (auto* vcam = cameraObject->GetComponent<Engine::VirtualCamera>()) {
+      vcam->SetFollow(nullptr);
+      vcam->SetLookAt(nullptr);
+    }
+    auto& framing = cameraObject->AddComponent<FightCamera>();
+    framing.Player = &playerRoot;
+    framing.Enemy = &enemy.gameObject();
+  }
+
   Engine::GameObject& fightObject = scene.CreateGameObject("Fight");
   if (addFight) return addFight(fightObject);
   auto& fight = fightObject.AddComponent<FightManager>();
@@ -106,6 +122,7 @@ FightManager& BuildFight(Engine::Scene& scene, const FightSettings& settings, co
     Engine::Transform& panel = targets.hud->UI_EndGame->transform();
     fight.PlayerHealthBar = &BuildHealthBar(scene, panel, "PlayerHealthBar", "You", 0.27f, {0.35f, 0.9f, 0.35f, 1});
     fight.IaHealthBar = &BuildHealthBar(scene, panel, "IaHealthBar", "Enemy", 0.73f, {0.95f, 0.3f, 0.25f, 1});
+    fight.TapPrompt = &BuildTapPrompt(scene, panel);
   }
   return fight;
 }

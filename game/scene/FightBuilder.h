@@ -1,7 +1,7 @@
 #pragma once
 // Composes the fight: a fighter on the player and on the enemy, an attack driver with its swing on
-// every arm of both, the two health bars on the end-game panel, the "FloatingText" resource and
-// the fight loop itself.
+// every arm of both, the two health bars and the "Tap!" prompt on the end-game panel, the framing
+// of the fight's camera, the "FloatingText" resource and the fight loop itself.
 
 #include <functional>
 
@@ -22,6 +22,8 @@ struct FightTargets {
   RandomMonsterGenerator* enemy = nullptr;
   MonsterParts enemyMonster;
   GameUIManager* hud = nullptr;
+  /// The fight's virtual camera (optional): it frames both fighters from then on.
+  Engine::GameObject* camera = nullptr;
 };
 
 /// Builds the fight on a new "Fight" object; `addFight` (tests) may put another FightManager there,

@@ -328,7 +328,7 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.hud = &BuildHud(scene, assets);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
-  FightManager& fight = BuildFight(scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud}, options.addFight);
+  FightManager& fight = BuildFight(scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud, cameras.fight}, options.addFight);
   EndScreenBehaviour& endScreen = BuildEndScreen(scene, parts, options.bot, options.addEndScreen);
   // The game manager last, so that its start-up finds everything in place.
   parts.manager = &BuildManager(scene, assets, options);

@@ -47,7 +47,7 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
        [](const AppOptions& o) {
          EXPECT_FALSE(o.headless);
          EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot ||
-                      o.at);
+                      o.at || o.windowSize);
        }},
       {"headless_seconds",
        {"--headless", "--seconds", "2.5"},
@@ -68,6 +68,13 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
       {"seed_max",
        {"--seed", "18446744073709551615"},
        [](const AppOptions& o) { EXPECT_EQ(o.seed, 18446744073709551615ull); }},
+      {"window_size",
+       {"--window-size", "900x500"},
+       [](const AppOptions& o) {
+         ASSERT_TRUE(o.windowSize);
+         EXPECT_EQ(o.windowSize->width, 900);
+         EXPECT_EQ(o.windowSize->height, 500);
+       }},
       {"screenshot_at",
        {"--screenshot", "shot.png", "--at", "1.25"},
        [](const AppOptions& o) {
@@ -106,6 +113,12 @@ TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
       {{"--at", "-2", "--screenshot", "a.png"}, "--at"},
       {{"--config", ""}, "--config"},
       {{"--data-dir", ""}, "--data-dir"},
+      {{"--window-size", "900"}, "--window-size"},
+      {{"--window-size", "900x"}, "--window-size"},
+      {{"--window-size", "x500"}, "--window-size"},
+      {{"--window-size", "-900x500"}, "--window-size"},
+      {{"--window-size", "8x500"}, "--window-size"},
+      {{"--window-size", "900x500x2"}, "--window-size"},
       {{"--bogus"}, "--bogus"},
       {{"stray"}, "stray"},
   };
@@ -136,7 +149,7 @@ TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
   EXPECT_EQ(p.outcome.exitCode, 0);
   for (const char* name :
        {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
-        "--at", "--help", "--bot", "A one-finger runner"}) {
+        "--at", "--window-size", "--help", "--bot", "A one-finger runner"}) {
     EXPECT_THAT(p.out, HasSubstr(name));
   }
 }

@@ -154,30 +154,30 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrInAnotherFormLosesNothing) {
   }
 }
 
-// A clean quit while "Claim 30" waits keeps the claim with the level index, in the one save the
+// A clean quit while "Claim 40" waits keeps the claim with the level index, in the one save the
 // level's end makes; the next start banks it once and goes on with level 2.
 TEST(MonsterRunProcessTest, AQuitWhileTheClaimWaitsBanksItAtTheNextStart) {
   Engine::TempFolder data;
   const std::string folder = " --data-dir " + data.Path().string();
   const auto save = data.Path() / "ZUT_MainDatas.data";
-  RunResult first = RunGame("--seconds 11.5 --seed 1" + folder);
+  RunResult first = RunGame("--seconds 13.5 --seed 1" + folder);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_NE(first.output.find("level 1 ended"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("0 claimed, 0 banked"), std::string::npos) << first.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":1,"PendingClaim":30})");
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":1,"PendingClaim":40})");
 
   RunResult second = RunGame("--levels 1 --seed 1" + folder);
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(second.output.rfind("monster-run: save file ZUT_MainDatas.data: the claim of 30 coins left on the last end "
-                                "screen is banked (0 -> 30 coins)\n",
+  EXPECT_EQ(second.output.rfind("monster-run: save file ZUT_MainDatas.data: the claim of 40 coins left on the last end "
+                                "screen is banked (0 -> 40 coins)\n",
                                 0),
             0u)
       << second.output;
-  EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 30"),
+  EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 40"),
             std::string::npos)
       << second.output;
-  EXPECT_NE(second.output.find("level 2 claimed 48 | coins 16 x3, banked 30"), std::string::npos) << second.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":2,"CoinsCount":78})");
+  EXPECT_NE(second.output.find("level 2 claimed 64 | coins 16 x4, banked 40"), std::string::npos) << second.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(save).value_or(""), R"({"LevelIndex":2,"CoinsCount":104})");
 }
 
 // A full disk (no file may grow): every save fails, the old files stay whole (the log included),

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "../support/GameFixture.h"
-#include "engine/camera/VirtualCamera.h"
+#include "game/fight/FightCamera.h"
 #include "game/app/Playtest.h"
 
 namespace GameTests {
@@ -33,9 +33,7 @@ class ShippedPlaytest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedPlaytest, EveryPlayEndsOnTimeWithTheEnemyOnTheRoadAndTheClaimItShows) {
   const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
-  PlaytestOptions options;
-  // The fight camera does not frame both fighters yet; `monster-run --playtest` checks it.
-  options.viewCheck = false;
+  const PlaytestOptions options;
   const int levels = static_cast<int>(assets.catalogue->Levels.size());
   ASSERT_GT(levels, GetParam());
   for (int level = GetParam() + 1; level <= levels; level += kShares)
@@ -127,23 +125,18 @@ TEST(PlaytestChecks, ALevelThatDoesNotEndInTimeIsASoftLock) {
       << play.failures[0];
 }
 
-// The fight camera drawn back above and behind the player: both fighters in its view.
-void FrameBothFighters(GameSceneParts& parts) {
-  auto& camera = *parts.registry->SetupCameraFight->GetComponent<Engine::VirtualCamera>();
-  camera.followOffset = {0, 12, -16};
-  camera.LookAt()->SetLocalPosition({0, 0.5f, 2});
+// The fight camera turned away from the fight, far to its side: neither fighter is in its view.
+void LookAwayFromTheFight(GameSceneParts& parts) {
+  Engine::GameObject& camera = *parts.registry->SetupCameraFight;
+  camera.GetComponent<FightCamera>()->SetEnabled(false);
+  camera.transform().SetPosition({200, 3, 0});
 }
 
 TEST(PlaytestChecks, BothFightersMustStayInTheFightCamerasView) {
-  PlaytestOptions options;
-  options.adjustScene = FrameBothFighters;
-  const PlaytestPlay framed = PlayLevel(SmallAssets(), 1, 1, false, options);
+  const PlaytestPlay framed = PlayLevel(SmallAssets(), 1, 1, false, {});
   EXPECT_TRUE(framed.failures.empty()) << Joined(framed.failures);
-  // Looking far to the side of the fight: neither is in view, and each is told once.
-  options.adjustScene = [](GameSceneParts& parts) {
-    FrameBothFighters(parts);
-    parts.registry->SetupCameraFight->GetComponent<Engine::VirtualCamera>()->LookAt()->SetLocalPosition({40, 0.5f, 2});
-  };
+  PlaytestOptions options;
+  options.adjustScene = LookAwayFromTheFight;
   const PlaytestPlay away = PlayLevel(SmallAssets(), 1, 1, false, options);
   ASSERT_EQ(away.failures.size(), 2u) << Joined(away.failures);
   EXPECT_EQ(away.failures[0].rfind("both fighters inside the fight camera's view: the player's monster is at (", 0), 0u)
@@ -153,7 +146,7 @@ TEST(PlaytestChecks, BothFightersMustStayInTheFightCamerasView) {
 
 TEST(PlaytestChecks, TheSmallLevelPlaysThroughTheOtherChecks) {
   PlaytestOptions options;
-  options.viewCheck = false;  // shown above, on a camera of the test's own
+  options.viewCheck = false;  // shown above
   for (int level : {1, 2}) {
     const PlaytestPlay play = PlayLevel(SmallAssets(), level, 3, false, options);
     EXPECT_TRUE(play.failures.empty()) << level << "\n" << Joined(play.failures);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,46 @@ TEST_P(FightData, RejectsBadValuesNamingTheField) {
   }
 }
 
+// ---- Keeping its ground: pushed by hits, a fighter steps back while the fight lasts. ----
+
+float GroundDistance(glm::vec3 a, const glm::vec3& b) {
+  a -= b;
+  a.y = 0;
+  return glm::length(a);
+}
+
+TEST_F(FightFixture, APushedFighterStepsBackToItsGroundUntilTheFightIsDecided) {
+  fight->MaxPlayerAttackDamage = Engine::AnimationCurve::Constant(-1, 2, 1);
+  const FightSettings shipped = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets").fight;
+  MonsterFightBehaviour& fighter = *parts.enemy->MonsterFightBehaviour;
+  fighter.impactForce = shipped.impactForce;
+  fighter.standStiffness = shipped.standStiffness;
+  fighter.standDamping = shipped.standDamping;
+  EnterFight();
+  const Engine::Transform& enemy = parts.enemy->transform();
+  const glm::vec3 start = enemy.position();
+  float farthest = 0;
+  for (int hit = 0; hit < 6; ++hit) {
+    fight->OnAttackLand(true);
+    for (int frame = 0; frame < 15; ++frame) {
+      sim.Step();
+      farthest = std::max(farthest, GroundDistance(enemy.position(), start));
+    }
+  }
+  EXPECT_GT(farthest, 0.1f) << "the hits push";
+  EXPECT_LT(farthest, 1.0f) << "four hits a second do not drive it off";
+  sim.RunSeconds(1.5);
+  // Home, but for the last few centimetres the floor's grip holds against the pull.
+  EXPECT_LT(GroundDistance(enemy.position(), start), 0.25f) << "back where it stood";
+
+  // The decided fight's fling is not held back.
+  fight->IaHealth = 1;
+  fight->OnAttackLand(true);
+  ASSERT_EQ(state(), MyGameManager::GameState::EndScreen);
+  sim.RunSeconds(1.0);
+  EXPECT_GT(GroundDistance(enemy.position(), start), 2.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fight, FightData,
     ::testing::Values(BadFightData{"UnknownField", R"({"IaAttackColdown": 1})", "IaAttackColdown"},
@@ -206,6 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFightData{"BadCurve", R"({"MaxPlayerAttackDamage": {"keys": [{"value": 1}]}})", "MaxPlayerAttackDamage"},
                       BadFightData{"NoAttackClip", R"({"armAttack": {"clips": [{"name": "Idle"}], "default": "Idle"}})",
                                    "needs a clip reached by the trigger \"Attack\""},
+                      BadFightData{"NegativeStiffness", R"({"standStiffness": -1})", "field \"standStiffness\": must be a number >= 0"},
+                      BadFightData{"DampingNotANumber", R"({"standDamping": "firm"})", "standDamping"},
                       BadFightData{"NotJson", "{", "fight.json"}),
     [](const auto& info) { return info.param.name; });
 

@@ -86,8 +86,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
     EXPECT_EQ(texts.back(), texts[1]);
   }
   // The same levels and totals, frame for frame, every run.
-  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":15})", R"({"LevelIndex":2,"CoinsCount":75})",
-                                             R"({"LevelIndex":2,"CoinsCount":75})"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":15})", R"({"LevelIndex":2,"CoinsCount":67})",
+                                             R"({"LevelIndex":2,"CoinsCount":67})"}));
 
   // Started again, the game picks up at the third level with the banked coins and plays it out.
   Game again(data.Path(), 6);
@@ -97,7 +97,7 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
             GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
   ASSERT_TRUE(again.PlayUntilBanked(1)) << again.report->lastLine();
   EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
-  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":130})");
+  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":122})");
 }
 
 // Mixes values into a 64-bit FNV-1a hash; reals are rounded to a thousandth first, so the hash
@@ -285,7 +285,7 @@ TEST_F(WholeGameTest, FiveSeededLevelsEndInTheCommittedState) {
   const std::uint64_t hash = PlayFiveSeededLevels(data.Path(), &trace);
   // A change of update order or of the random sequence shows here; when a change is meant, check the
   // trace and commit the new value.
-  EXPECT_EQ(hash, 0x2f692dac7e702de5ull) << std::hex << "0x" << hash << "\n" << trace;
+  EXPECT_EQ(hash, 0x41ffa5ec98543383ull) << std::hex << "0x" << hash << "\n" << trace;
 }
 
 }  // namespace
