@@ -112,6 +112,10 @@ void CollectorServer::Route() {
     try {
       std::lock_guard lock(_storeMutex);
       repeats = _store.AddEvents(*headers.value, *batch.value);
+    } catch (const StoreReplacedError& error) {
+      // Not on disk at the database's path: the client keeps it and sends it again.
+      _print(std::string("POST /ev 503 ") + error.what());
+      return Answer(response, 503, {{"error", "the database file was removed; send again"}});
     } catch (const std::exception& error) {
       _print(std::string("POST /ev 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the batch"}});
@@ -130,6 +134,10 @@ void CollectorServer::Route() {
     try {
       std::lock_guard lock(_storeMutex);
       _store.AddPing(*headers.value);
+    } catch (const StoreReplacedError& error) {
+      // Not on disk at the database's path: the client keeps it and sends it again.
+      _print(std::string("POST /ping 503 ") + error.what());
+      return Answer(response, 503, {{"error", "the database file was removed; send again"}});
     } catch (const std::exception& error) {
       _print(std::string("POST /ping 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the ping"}});
@@ -146,6 +154,9 @@ void CollectorServer::Route() {
       }
       _print("GET /stats 200");
       Answer(response, 200, stats);
+    } catch (const StoreReplacedError& error) {
+      _print(std::string("GET /stats 503 ") + error.what());
+      Answer(response, 503, {{"error", "the database file was removed; ask again"}});
     } catch (const std::exception& error) {
       _print(std::string("GET /stats 500 ") + error.what());
       Answer(response, 500, {{"error", "cannot read the statistics"}});

@@ -1,6 +1,7 @@
 #include "apps/event-collector/collector/CollectorStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -85,7 +86,10 @@ void Step(sqlite3* db, sqlite3_stmt* statement) {
 
 }  // namespace
 
-CollectorStore::CollectorStore(const std::string& path) {
+CollectorStore::CollectorStore(const std::string& path) : _path(path) { OpenAtPath(); }
+
+void CollectorStore::OpenAtPath() {
+  const std::string& path = _path;
   try {
     Open(path, false);
   } catch (const StoreError&) {
@@ -98,6 +102,41 @@ CollectorStore::CollectorStore(const std::string& path) {
     if (code != SQLITE_IOERR && code != SQLITE_FULL) throw;
     Open(path, true);
   }
+  // What is open now, to notice when the path comes to name another file (or none).
+  _file = IdentityOf(_path);
+  _log = IdentityOf(_path + "-wal");
+}
+
+CollectorStore::FileIdentity CollectorStore::IdentityOf(const std::string& file) const {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return {};
+  return {true, static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+void CollectorStore::CheckStillAtPath() {
+  if (!_file.known) return;  // a private database (":memory:") has no file to lose
+  const FileIdentity file = IdentityOf(_path);
+  const FileIdentity log = IdentityOf(_path + "-wal");
+  // The log holds the commits not yet copied into the database: losing it loses them too.
+  if (file == _file && (!_log.known || log == _log)) {
+    if (!_log.known) _log = log;
+    return;
+  }
+  // Statements of the caller may still be open: the old connection goes when they are done.
+  sqlite3_close_v2(_db);
+  _db = nullptr;
+  const std::string what = "the database file " + _path + (file.known ? " was replaced" : " was removed");
+  try {
+    OpenAtPath();
+  } catch (const StoreError& error) {
+    throw StoreReplacedError(what + "; no new one could be opened there: " + error.what());
+  }
+  throw StoreReplacedError(what + "; opened a new one there");
+}
+
+void CollectorStore::EnsureOpen() {
+  // A new database that could not be opened after a removal is tried again on each use.
+  if (!_db) OpenAtPath();
 }
 
 void CollectorStore::Open(const std::string& path, bool exclusive) {
@@ -127,7 +166,7 @@ void CollectorStore::Open(const std::string& path, bool exclusive) {
   Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key)");
 }
 
-CollectorStore::~CollectorStore() { sqlite3_close(_db); }
+CollectorStore::~CollectorStore() { sqlite3_close_v2(_db); }
 
 void CollectorStore::Exec(const char* sql) const {
   errno = 0;
@@ -136,6 +175,7 @@ void CollectorStore::Exec(const char* sql) const {
 }
 
 std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
+  EnsureOpen();
   Statement insert = Prepare(
       _db,
       "INSERT OR IGNORE INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis, online,"
@@ -175,10 +215,12 @@ std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::v
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  CheckStillAtPath();
   return repeats;
 }
 
 void CollectorStore::AddPing(const PingHeaders& headers) {
+  EnsureOpen();
   Statement insert = Prepare(_db,
                              "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
                              " app_version, sdk_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -189,9 +231,12 @@ void CollectorStore::AddPing(const PingHeaders& headers) {
   BindText(insert.get(), 5, headers.appVersion);
   BindText(insert.get(), 6, headers.sdkVersion);
   Step(_db, insert.get());
+  CheckStillAtPath();
 }
 
-nlohmann::ordered_json CollectorStore::Stats() const {
+nlohmann::ordered_json CollectorStore::Stats() {
+  EnsureOpen();
+  CheckStillAtPath();
   nlohmann::ordered_json stats;
   auto countBy = [this](const char* sql, nlohmann::ordered_json& into) {
     into = nlohmann::ordered_json::object();

@@ -299,6 +299,55 @@ TEST(CollectorDeadline, ABodyThatDripsInIsCutOff) {
   EXPECT_EQ(lines.back().rfind("POST /ev 408 body not received within 1 s", 0), 0u) << lines.back();
 }
 
+// A database file removed (with its log and index) or replaced under the running collector: no
+// post is answered 2xx unless its events are in the file at the database's path afterwards; the
+// first post after it gets 503 and the one sent again is kept there.
+TEST_F(CollectorTest, ARemovedOrReplacedDatabaseFileIsNeverAcknowledged) {
+  const std::string tap =
+      R"({"events":[{"event_type":"tap","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"}]})";
+  const auto taps = [&] { return Query(db, "SELECT COUNT(*) FROM events WHERE event_type = 'tap'"); };
+  const std::vector<std::vector<std::string>> one{{"1"}};
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    if (replaced) {
+      // Another collector database moved into place.
+      const std::filesystem::path other = folder.Path() / "other.db";
+      { ORV::Tools::EventCollector::CollectorStore store(other.string()); }
+      std::filesystem::rename(other, db);
+    }
+    auto answer = client.Post("/ev", BatchHeaders(), tap, "application/json");
+    ASSERT_TRUE(answer);
+    if (answer->status / 100 == 2) {
+      EXPECT_EQ(taps(), one) << "acknowledged, not on disk";
+    } else {
+      EXPECT_EQ(answer->status, 503);
+      EXPECT_NE(collector.Lines().back().find(replaced ? "was replaced" : "was removed"), std::string::npos)
+          << collector.Lines().back();
+      // Sent again, as the event kit does after a 5xx.
+      ASSERT_EQ(client.Post("/ev", BatchHeaders(), tap, "application/json")->status, 200);
+      EXPECT_EQ(taps(), one);
+    }
+    // The statistics are those of the file now at the path, whatever came before.
+    const auto stats = client.Get("/stats");
+    ASSERT_TRUE(stats);
+    ASSERT_EQ(stats->status, 200) << stats->body;
+    EXPECT_EQ(nlohmann::ordered_json::parse(stats->body)["total_events"], 1);
+    // The ping path checks the same.
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    auto ping = client.Post("/ping", PingHeaders(), "", "application/json");
+    ASSERT_TRUE(ping);
+    if (ping->status / 100 == 2) {
+      EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM pings"), one);
+    } else {
+      EXPECT_EQ(ping->status, 503);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    ASSERT_EQ(client.Get("/stats")->status, 503);  // the next use opens a new one
+  }
+}
+
 TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
   Engine::TempFolder folder;
   const std::filesystem::path db = folder.Path() / "old.db";
