@@ -108,6 +108,10 @@ void CollectorServer::Route() {
       _print("POST /ev 400 " + batch.problem);
       return Answer(response, 400, {{"error", batch.problem}});
     }
+    if (const std::string problem = CheckEventIdCount(*headers.value, batch.value->size()); !problem.empty()) {
+      _print("POST /ev 400 " + problem);
+      return Answer(response, 400, {{"error", problem}});
+    }
     std::int64_t repeats = 0;
     try {
       std::lock_guard lock(_storeMutex);

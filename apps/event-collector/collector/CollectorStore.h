@@ -1,6 +1,7 @@
 #pragma once
 // The collector's SQLite database: one row per event (its fields, the batch's identification; each
-// event once, by its content) and one per session ping. Every value is bound, never spliced into SQL text.
+// event once, by the id its sender gave it, or by its content when it has none) and one per
+// session ping. Every value is bound, never spliced into SQL text.
 //
 //   CollectorStore store("collector.db");
 //   store.AddEvents(headers, events);
@@ -42,8 +43,8 @@ class CollectorStore {
   CollectorStore& operator=(const CollectorStore&) = delete;
 
   /// Stores a batch in one transaction (all or nothing), each event once: an event whose
-  /// installation id, time stamp, type and value are stored already is a repeat (a batch sent
-  /// again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError,
+  /// installation id and id (headers.eventIds) are stored already, or, without ids, whose whole
+  /// content is, is a repeat (a batch sent again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError,
   /// StoreReplacedError when the file was removed or replaced (checked after the commit).
   std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events);
   /// Stores one ping. Raises StoreError or StoreReplacedError, as AddEvents.
