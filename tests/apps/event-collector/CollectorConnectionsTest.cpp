@@ -143,7 +143,9 @@ TEST(CollectorConnections, AnUnfinishedRequestIsCutOffAtTheDeadline) {
     RunningCollector collector(folder.Path() / "collector.db", 0, 1.0);
     RawClient client(collector.port_);
     ASSERT_TRUE(client.connected);
-    if (!c.sent.empty()) ASSERT_TRUE(client.Send(c.sent));
+    if (!c.sent.empty()) {
+      ASSERT_TRUE(client.Send(c.sent));
+    }
     const auto start = Clock::now();
     bool closed = false;
     const std::string received = client.ReadUntilClosed(std::chrono::seconds(8), closed);
