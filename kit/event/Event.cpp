@@ -82,8 +82,17 @@ std::string Event::Text(std::string_view fieldName) const {
 
 std::string Event::ToJson(const std::vector<Event>& events) { return WriteEventBody(events); }
 
+Event Event::WithId(std::string id) const {
+  Event event = *this;
+  event._id = std::move(id);
+  return event;
+}
+
 std::vector<Event> Event::FromJson(std::string_view json, std::string_view context) {
-  const Engine::Json::Document document = Engine::Json::Parse(json, context);
+  return FromDocument(Engine::Json::Parse(json, context), context);
+}
+
+std::vector<Event> Event::FromDocument(const Engine::Json::Document& document, std::string_view context) {
   const std::string where(context);
   if (!document.is_object() || document.size() != 1 || !document.contains("events"))
     throw std::runtime_error(where + ": expected an object with the single member \"events\"");

@@ -1,6 +1,7 @@
 #pragma once
 // An analytics event: a flat, ordered set of named fields, immutable once built, and the JSON body
-// of a batch of them.
+// of a batch of them. Apart from its fields an event may carry an id, given by the sender and kept
+// in the offline store; it is never part of the body (the backend reads only the fields).
 //
 //   Event event = Event::Builder("start_level", R"({"level":3})").Put("online", true).Build();
 //   Event::ToJson({event});  // {"events":[{"event_type":"start_level","value":"{\"level\":3}",...}]}
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/Document.h"
 #include "kit/event/EventValue.h"
 
 namespace ORV::Kit::EventKit {
@@ -59,6 +61,10 @@ class Event {
   const EventValue* Find(std::string_view fieldName) const;
   /// The text field of that name ("" when absent or not text); for logs and tests.
   std::string Text(std::string_view fieldName) const;
+  /// The event's id ("" when it has none): what tells two events of the same content apart.
+  const std::string& id() const { return _id; }
+  /// This event with the id `id`.
+  Event WithId(std::string id) const;
 
   /// The batch as the request body: {"events":[{...},...]}, compact, fields in order, texts
   /// escaped only where JSON requires, integers as digits, booleans and null as words.
@@ -66,12 +72,15 @@ class Event {
   /// Reads a body written by ToJson back into events with the same field order and value types.
   /// Raises std::runtime_error naming what is wrong when the text is not such a body.
   static std::vector<Event> FromJson(std::string_view json, std::string_view context);
+  /// The same from a parsed body.
+  static std::vector<Event> FromDocument(const Engine::Json::Document& document, std::string_view context);
 
   friend bool operator==(const Event&, const Event&) = default;
 
  private:
   explicit Event(EventFields fields) : _fields(std::move(fields)) {}
   EventFields _fields;
+  std::string _id;
 };
 
 }  // namespace ORV::Kit::EventKit

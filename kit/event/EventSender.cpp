@@ -5,6 +5,7 @@
 #include <climits>
 #include <exception>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -53,6 +54,28 @@ std::int64_t AcceptedAt(const Event& event) {
   return millis ? *millis : INT64_MIN;
 }
 
+// A new event's id: 64 random bits as 16 hex digits. Random rather than counted, so that a store
+// lost or set aside never makes a later event take the id of one already delivered.
+std::string NewEventId() {
+  static thread_local std::random_device source;
+  const std::uint64_t bits = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+  static const char* hex = "0123456789abcdef";
+  std::string id(16, '0');
+  for (int i = 0; i < 16; ++i) id[static_cast<std::size_t>(i)] = hex[(bits >> (60 - 4 * i)) & 0xf];
+  return id;
+}
+
+// The X-Event-Ids of a batch, or "" when an event has no id.
+std::string IdsOf(const std::vector<Event>& batch) {
+  std::string ids;
+  for (const Event& event : batch) {
+    if (event.id().empty()) return {};
+    if (!ids.empty()) ids += ',';
+    ids += event.id();
+  }
+  return ids;
+}
+
 }  // namespace
 
 EventSender::EventSender(Engine::Component* host, std::shared_ptr<BaseKit::Devices::DeviceManager> deviceManager,
@@ -91,6 +114,15 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
   DropOversizedStoredEvents();
   TrimStore();
   _pendingEvents.clear();
+  // Events of a store written before events had ids get theirs now, on disk before any is sent:
+  // a batch sent again after a restart must carry the same ids.
+  bool named = false;
+  for (Event& event : _persistedEvents) {
+    if (!event.id().empty()) continue;
+    event = event.WithId(NewEventId());
+    named = true;
+  }
+  if (named) SaveStore();
   // Events accepted while online share one durable write at the end of their frame.
   if (!_endOfFrameWrite.Connected()) {
     _endOfFrameWrite = Engine::Runtime::Current().AddSystem(Engine::FramePhase::Network, [this] {
@@ -160,7 +192,7 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     ++_counters.droppedInterceptorError;
     throw;
   }
-  Event event = builder.Build();
+  Event event = builder.Build().WithId(NewEventId());
   if (const std::size_t size = EncodedSize(event); size > MaximumEventBytes) {
     // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
     ++_counters.droppedTooLarge;
@@ -277,7 +309,7 @@ Engine::Routine EventSender::SendJob() {
   std::size_t bytes = Event::ToJson({}).size();
   auto take = [&](std::vector<Event>& from) {
     std::size_t taken = 0;
-    while (taken < from.size()) {
+    while (taken < from.size() && batch.size() < MaximumBatchEvents) {
       const std::size_t size = EncodedSize(from[taken]);
       if (!batch.empty() && bytes + size > MaximumBatchBytes) break;
       bytes += size;
@@ -292,6 +324,7 @@ Engine::Routine EventSender::SendJob() {
   if (batch.empty()) co_return;
 
   std::string json = Event::ToJson(batch);
+  std::string ids = IdsOf(batch);
   const int batchId = _nextBatchId++;
   // Kept stored part first: should the batch come back, events of equal time stamps that were
   // already stored then count as the older ones.
@@ -306,7 +339,8 @@ Engine::Routine EventSender::SendJob() {
       answer->Connect([this, batchId](const QueryResult& result) { OnBatchAnswered(batchId, result); }));
   Engine::Component* host = _host.Get();
   host->StartRoutine(Query::POST(
-      eventUrl, std::move(json), xAppKey, [answer](const QueryResult& result) { answer->Raise(result); }, _profile));
+      eventUrl, std::move(json), xAppKey, [answer](const QueryResult& result) { answer->Raise(result); }, _profile,
+      std::move(ids)));
 }
 
 void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {

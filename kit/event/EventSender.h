@@ -8,6 +8,9 @@
 // The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
 // offline event is written at once, online events of one frame in one write at the frame's end, so
 // a kill loses nothing accepted in an earlier frame. On application quit, unsent events are stored.
+// Each event gets a random id when it is accepted, kept with it in the store and sent with its
+// batch in the X-Event-Ids header (never in the body), so that a receiver keeps a batch sent again
+// once and two events of the same content twice. A batch holds at most 400 events.
 //
 //   EventSender sender(host, deviceManager);
 //   sender.Initialize(installationIds, prod, wwConfig, devKey, eventUrl, xAppKey, iOSAppId);
@@ -51,6 +54,9 @@ class EventSender : public IEventSender {
   /// Largest batch body: 1 MiB, well under what a backend or a slow mobile link takes in one try
   /// of 15 s. Events that do not fit go out in the next post.
   static constexpr std::size_t MaximumBatchBytes = 1024 * 1024;
+  /// Most events in one batch: a full store and 100 more. Their ids (17 bytes each) keep the
+  /// X-Event-Ids header under 7 KiB, within the usual 8 KiB limit of a header line.
+  static constexpr std::size_t MaximumBatchEvents = 400;
   /// Seconds of game time without a new online event before the batch is sent.
   static constexpr double SendJobDebounceTime = 1.5;
   static constexpr const char* VendorId = "android-vendor-id";

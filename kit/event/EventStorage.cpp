@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "engine/files/Files.h"
+#include "engine/json/Reader.h"
 #include "engine/log/Log.h"
 
 namespace ORV::Kit::EventKit {
@@ -32,6 +35,34 @@ std::filesystem::path KeepAside(const std::filesystem::path& file) {
   return aside;
 }
 
+// The store file's text: the body of the events, then their ids.
+std::string StoreText(const std::vector<Event>& events) {
+  std::string text = Event::ToJson(events);
+  text.pop_back();  // the body's closing brace
+  text += ",\"ids\":[";
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (i > 0) text += ',';
+    text += Engine::Json::Document(events[i].id()).dump();
+  }
+  text += "]}";
+  return text;
+}
+
+std::vector<Event> ReadStoreText(std::string_view text, const std::string& context) {
+  Engine::Json::Document document = Engine::Json::Parse(text, context);
+  if (!document.is_object() || !document.contains("ids")) return Event::FromDocument(document, context);
+  const Engine::Json::Document ids = document["ids"];
+  document.erase("ids");
+  std::vector<Event> events = Event::FromDocument(document, context);
+  if (!ids.is_array() || ids.size() != events.size())
+    throw std::runtime_error(context + ": \"ids\" is not a list of one id per event");
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!ids[i].is_string()) throw std::runtime_error(context + ": id " + std::to_string(i) + " is not text");
+    events[i] = events[i].WithId(ids[i].get<std::string>());
+  }
+  return events;
+}
+
 }  // namespace
 
 EventStorage::EventStorage() : EventStorage(EventStorageFilePath()) {}
@@ -53,7 +84,7 @@ std::vector<Event> EventStorage::ReadStoreFile() {
   try {
     const std::optional<std::string> text = Engine::Files::ReadAllText(_file);
     if (!text) return {};
-    return Event::FromJson(*text, _file.filename().string());
+    return ReadStoreText(*text, _file.filename().string());
   } catch (const std::exception& error) {
     reason = error.what();
   }
@@ -71,7 +102,7 @@ void EventStorage::RecoverUnfinishedWrites(std::vector<Event>& events) {
     try {
       const std::optional<std::string> text = Engine::Files::ReadAllText(orphan);
       if (!text) continue;
-      held = Event::FromJson(*text, orphan.filename().string());
+      held = ReadStoreText(*text, orphan.filename().string());
     } catch (const std::exception& damage) {
       try {
         const std::filesystem::path aside = KeepAside(orphan);
@@ -105,7 +136,7 @@ void EventStorage::RecoverUnfinishedWrites(std::vector<Event>& events) {
 }
 
 void EventStorage::SaveEvents(const std::vector<Event>& events) {
-  Engine::Files::WriteAllTextAtomic(_file, Event::ToJson(events));
+  Engine::Files::WriteAllTextAtomic(_file, StoreText(events));
 }
 
 }  // namespace ORV::Kit::EventKit

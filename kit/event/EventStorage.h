@@ -1,7 +1,9 @@
 #pragma once
 // The offline store: one file in the persistent data folder holding a list of events, rewritten
 // whole and crash-safely on every save. The encoding is the request body's ({"events":[...]}),
-// which keeps each event's field order and value types.
+// which keeps each event's field order and value types, followed by the events' ids in the same
+// order ({"events":[...],"ids":["..",...]}; an event without an id has ""). A file written before
+// events had ids (no "ids") is read with every id "".
 
 #include <filesystem>
 #include <vector>

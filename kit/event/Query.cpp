@@ -68,11 +68,14 @@ QueryResult Interpret(const WebRequestRetryWrapper& wrapper) {
 }  // namespace
 
 Engine::Routine Query::POST(std::string uri, std::string parameters, std::string xAppKey, Callback callback,
-                            const Engine::BuildProfile& profile) {
+                            const Engine::BuildProfile& profile, std::string eventIds) {
   ReportOnce report(std::move(callback));
   auto wrapper = std::make_shared<WebRequestRetryWrapper>(
-      [uri = std::move(uri), parameters = std::move(parameters), xAppKey = std::move(xAppKey), profile] {
-        return MakeRequest(uri, parameters, xAppKey, profile);
+      [uri = std::move(uri), parameters = std::move(parameters), xAppKey = std::move(xAppKey), profile,
+       eventIds = std::move(eventIds)] {
+        auto request = MakeRequest(uri, parameters, xAppKey, profile);
+        if (!eventIds.empty()) request->SetHeader(EventIdsHeader, eventIds);
+        return request;
       },
       nullptr, WebRequestRetryWrapper::UnimportantRequestTimeout, WebRequestRetryWrapper::StandardRequestTimeout);
   co_await wrapper->SendWebRequest();

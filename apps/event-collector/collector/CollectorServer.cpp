@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 
 #include "apps/event-collector/collector/CollectorStore.h"
 #include "apps/event-collector/collector/RequestChecks.h"
+#include "apps/event-collector/collector/RequestFront.h"
 
 namespace ORV::Tools::EventCollector {
 namespace {
@@ -45,13 +45,13 @@ CollectorServer::CollectorServer(CollectorStore& store, LinePrinter print, doubl
       // Every line may quote what a client sent (event types, headers, paths): printed escaped.
       _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
       _requestDeadlineSeconds(requestDeadlineSeconds),
-      _server(std::make_unique<httplib::Server>()) {
-  _server->new_task_queue = [] { return new httplib::ThreadPool(Workers); };
-  _server->set_read_timeout(IoTimeoutSeconds, 0);
-  _server->set_write_timeout(IoTimeoutSeconds, 0);
-  _server->set_keep_alive_timeout(IoTimeoutSeconds);
-  _server->set_keep_alive_max_count(16);
-  _server->set_tcp_nodelay(true);  // small answers go out at once, not after the peer's delayed ACK
+      _server(std::make_unique<RequestFront>(
+          RequestFront::Options{.workers = Workers,
+                                .requestDeadlineSeconds = requestDeadlineSeconds,
+                                .writeTimeoutSeconds = IoTimeoutSeconds,
+                                .maximumBodyBytes = MaximumBodyBytes},
+          _print)) {
+  _server->set_keep_alive_timeout(static_cast<time_t>(requestDeadlineSeconds));
   _server->set_payload_max_length(MaximumBodyBytes);
   // Without SO_REUSEPORT (the library's default): a second collector must not share the port and
   // split the posts between two databases.
@@ -86,7 +86,7 @@ int CollectorServer::Bind(int port) {
   return _port;
 }
 
-bool CollectorServer::Listen() { return _server->listen_after_bind(); }
+bool CollectorServer::Listen() { return _server->Listen(); }
 
 void CollectorServer::Stop() {
   if (_server) _server->stop();
@@ -95,33 +95,9 @@ void CollectorServer::Stop() {
 bool CollectorServer::IsRunning() const { return _server->is_running(); }
 
 void CollectorServer::Route() {
-  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response,
-                              const httplib::ContentReader& readBody) {
-    // The body is read here, against a deadline for all of it: the library's time limit holds for
-    // one read only, and a client sending a byte at a time would hold its worker for ever.
-    std::string body;
-    bool tooLarge = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_requestDeadlineSeconds);
-    const bool received = readBody([&](const char* data, std::size_t length) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (body.size() + length > MaximumBodyBytes) {
-        tooLarge = true;
-        return false;
-      }
-      body.append(data, length);
-      return true;
-    });
-    if (tooLarge || response.status == 413) {
-      _print("POST /ev 413 body over " + std::to_string(MaximumBodyBytes) + " bytes");
-      response.set_header("Connection", "close");
-      return Answer(response, 413, {{"error", "body too large"}});
-    }
-    if (!received) {
-      _print("POST /ev 408 body not received within " + std::to_string(static_cast<int>(_requestDeadlineSeconds)) +
-             " s");
-      response.set_header("Connection", "close");
-      return Answer(response, 408, {{"error", "body not received in time"}});
-    }
+  // The front hands a request over only once its whole body is here, within the deadline.
+  _server->Post("/ev", [this](const httplib::Request& request, httplib::Response& response) {
+    const std::string& body = request.body;
     const auto headers = CheckBatchHeaders(HeadersOf(request));
     if (!headers.value) {
       _print("POST /ev 400 " + headers.problem);
@@ -132,10 +108,18 @@ void CollectorServer::Route() {
       _print("POST /ev 400 " + batch.problem);
       return Answer(response, 400, {{"error", batch.problem}});
     }
+    if (const std::string problem = CheckEventIdCount(*headers.value, batch.value->size()); !problem.empty()) {
+      _print("POST /ev 400 " + problem);
+      return Answer(response, 400, {{"error", problem}});
+    }
     std::int64_t repeats = 0;
     try {
       std::lock_guard lock(_storeMutex);
       repeats = _store.AddEvents(*headers.value, *batch.value);
+    } catch (const StoreReplacedError& error) {
+      // Not on disk at the database's path: the client keeps it and sends it again.
+      _print(std::string("POST /ev 503 ") + error.what());
+      return Answer(response, 503, {{"error", "the database file was removed; send again"}});
     } catch (const std::exception& error) {
       _print(std::string("POST /ev 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the batch"}});
@@ -154,6 +138,10 @@ void CollectorServer::Route() {
     try {
       std::lock_guard lock(_storeMutex);
       _store.AddPing(*headers.value);
+    } catch (const StoreReplacedError& error) {
+      // Not on disk at the database's path: the client keeps it and sends it again.
+      _print(std::string("POST /ping 503 ") + error.what());
+      return Answer(response, 503, {{"error", "the database file was removed; send again"}});
     } catch (const std::exception& error) {
       _print(std::string("POST /ping 500 ") + error.what());
       return Answer(response, 500, {{"error", "cannot store the ping"}});
@@ -170,6 +158,9 @@ void CollectorServer::Route() {
       }
       _print("GET /stats 200");
       Answer(response, 200, stats);
+    } catch (const StoreReplacedError& error) {
+      _print(std::string("GET /stats 503 ") + error.what());
+      Answer(response, 503, {{"error", "the database file was removed; ask again"}});
     } catch (const std::exception& error) {
       _print(std::string("GET /stats 500 ") + error.what());
       Answer(response, 500, {{"error", "cannot read the statistics"}});

@@ -1,8 +1,8 @@
 #pragma once
 // The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping) and
-// GET /stats, on 127.0.0.1 only. Requests are served side by side by a few workers, each read and
-// write with a time limit, so a slow client holds only its own worker; the store is used by one
-// worker at a time. Bodies over MaximumBodyBytes get 413. One line is printed per request, with
+// GET /stats, on 127.0.0.1 only. Each request is gathered whole, against a deadline, before one of
+// a few workers routes it (RequestFront), so slow or silent clients hold no worker; answers are
+// written with a time limit; the store is used by one worker at a time. Bodies over MaximumBodyBytes get 413. One line is printed per request, with
 // what the client sent escaped (PrintableText); keys are never printed.
 
 #include <functional>
@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace ORV::Tools::EventCollector {
 
 class CollectorStore;
+class RequestFront;
 
 class CollectorServer {
  public:
@@ -25,10 +22,11 @@ class CollectorServer {
   static constexpr std::size_t MaximumBodyBytes = 2 * 1024 * 1024;
   /// Requests served side by side.
   static constexpr int Workers = 8;
-  /// Seconds a read or a write on a connection may wait.
+  /// Seconds a write of an answer may wait for the client.
   static constexpr int IoTimeoutSeconds = 5;
-  /// Seconds a batch's body may take to arrive in all (a client dripping bytes is cut off).
-  static constexpr double RequestDeadlineSeconds = 10.0;
+  /// Seconds a connection has to send a whole request, head and body, from its accept or its
+  /// previous answer: a client dripping bytes gets 408, a silent or idle one is closed.
+  static constexpr double RequestDeadlineSeconds = 5.0;
 
   /// Serves `store` (which must outlive the server); `print` receives one line per request.
   CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds = RequestDeadlineSeconds);
@@ -55,7 +53,7 @@ class CollectorServer {
   std::mutex _storeMutex;
   LinePrinter _print;
   double _requestDeadlineSeconds;
-  std::unique_ptr<httplib::Server> _server;
+  std::unique_ptr<RequestFront> _server;
   int _port = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "apps/event-collector/collector/CollectorStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -22,9 +23,11 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO counters (name, value) VALUES ('repeats_dropped', 0);";
 
-// An event's identity: its whole content (installation id, time stamp, type, value and every other
-// field). A batch sent again after a lost answer repeats its events byte for byte; two distinct events
-// that share a time stamp, type and value but differ in a field are both kept.
+// An event's identity. A sender that names its events (X-Event-Ids) gives each one an id of its
+// own: the installation id and that id make the identity, so two events of the same content are
+// both kept and a batch sent again is kept once. For a sender that names none, the identity is the
+// whole content (installation id, time stamp, type, value and every other field): a batch sent
+// again repeats its events byte for byte, at the price of merging two events of equal content.
 std::string ContentKey(const nlohmann::ordered_json& event) { return event.dump(); }
 
 std::int64_t NowMillis() {
@@ -85,7 +88,10 @@ void Step(sqlite3* db, sqlite3_stmt* statement) {
 
 }  // namespace
 
-CollectorStore::CollectorStore(const std::string& path) {
+CollectorStore::CollectorStore(const std::string& path) : _path(path) { OpenAtPath(); }
+
+void CollectorStore::OpenAtPath() {
+  const std::string& path = _path;
   try {
     Open(path, false);
   } catch (const StoreError&) {
@@ -98,6 +104,41 @@ CollectorStore::CollectorStore(const std::string& path) {
     if (code != SQLITE_IOERR && code != SQLITE_FULL) throw;
     Open(path, true);
   }
+  // What is open now, to notice when the path comes to name another file (or none).
+  _file = IdentityOf(_path);
+  _log = IdentityOf(_path + "-wal");
+}
+
+CollectorStore::FileIdentity CollectorStore::IdentityOf(const std::string& file) const {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return {};
+  return {true, static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
+}
+
+void CollectorStore::CheckStillAtPath() {
+  if (!_file.known) return;  // a private database (":memory:") has no file to lose
+  const FileIdentity file = IdentityOf(_path);
+  const FileIdentity log = IdentityOf(_path + "-wal");
+  // The log holds the commits not yet copied into the database: losing it loses them too.
+  if (file == _file && (!_log.known || log == _log)) {
+    if (!_log.known) _log = log;
+    return;
+  }
+  // Statements of the caller may still be open: the old connection goes when they are done.
+  sqlite3_close_v2(_db);
+  _db = nullptr;
+  const std::string what = "the database file " + _path + (file.known ? " was replaced" : " was removed");
+  try {
+    OpenAtPath();
+  } catch (const StoreError& error) {
+    throw StoreReplacedError(what + "; no new one could be opened there: " + error.what());
+  }
+  throw StoreReplacedError(what + "; opened a new one there");
+}
+
+void CollectorStore::EnsureOpen() {
+  // A new database that could not be opened after a removal is tried again on each use.
+  if (!_db) OpenAtPath();
 }
 
 void CollectorStore::Open(const std::string& path, bool exclusive) {
@@ -114,20 +155,24 @@ void CollectorStore::Open(const std::string& path, bool exclusive) {
   // at one sync of the log per commit instead of a rollback journal's three syncs and a folder sync.
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   Exec(kSchema);
-  // Databases made before events had a content key gain the column; their rows keep a null key.
-  bool hasKey = false;
+  // Databases made before events had a content key or a sender's id gain the columns; their rows
+  // keep null there (nulls never count as equal, so old rows are never taken for repeats).
+  bool hasKey = false, hasId = false;
   {
     Statement columns = Prepare(_db, "PRAGMA table_info(events)");
     while (sqlite3_step(columns.get()) == SQLITE_ROW) {
       const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
       if (name && std::string(name) == "content_key") hasKey = true;
+      if (name && std::string(name) == "event_id") hasId = true;
     }
   }
   if (!hasKey) Exec("ALTER TABLE events ADD COLUMN content_key TEXT");
-  Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key)");
+  if (!hasId) Exec("ALTER TABLE events ADD COLUMN event_id TEXT");
+  Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key);"
+       "CREATE UNIQUE INDEX IF NOT EXISTS events_event_id ON events (ifnull(installation_id, ''), event_id);");
 }
 
-CollectorStore::~CollectorStore() { sqlite3_close(_db); }
+CollectorStore::~CollectorStore() { sqlite3_close_v2(_db); }
 
 void CollectorStore::Exec(const char* sql) const {
   errno = 0;
@@ -136,17 +181,19 @@ void CollectorStore::Exec(const char* sql) const {
 }
 
 std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
+  EnsureOpen();
   Statement insert = Prepare(
       _db,
       "INSERT OR IGNORE INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis, online,"
       " vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version, user_agent, app_key_hint,"
-      " content_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+      " content_key, event_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
   Statement count = Prepare(_db, "UPDATE counters SET value = value + ?1 WHERE name = 'repeats_dropped'");
   const std::int64_t now = NowMillis();
   std::int64_t repeats = 0;
   Exec("BEGIN");
   try {
-    for (const auto& event : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const auto& event = events[i];
       sqlite3_reset(insert.get());
       sqlite3_clear_bindings(insert.get());
       sqlite3_bind_int64(insert.get(), 1, now);
@@ -164,7 +211,11 @@ std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::v
       BindText(insert.get(), 13, headers.appVersion);
       BindText(insert.get(), 14, headers.userAgent);
       BindText(insert.get(), 15, headers.appKeyHint);
-      BindText(insert.get(), 16, ContentKey(event));
+      // One key or the other: an event named by its sender is a repeat only of the same id.
+      if (headers.eventIds.empty())
+        BindText(insert.get(), 16, ContentKey(event));
+      else
+        BindText(insert.get(), 17, headers.eventIds[i]);
       Step(_db, insert.get());
       if (sqlite3_changes(_db) == 0) ++repeats;
     }
@@ -175,10 +226,12 @@ std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::v
     sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  CheckStillAtPath();
   return repeats;
 }
 
 void CollectorStore::AddPing(const PingHeaders& headers) {
+  EnsureOpen();
   Statement insert = Prepare(_db,
                              "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
                              " app_version, sdk_version) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -189,9 +242,12 @@ void CollectorStore::AddPing(const PingHeaders& headers) {
   BindText(insert.get(), 5, headers.appVersion);
   BindText(insert.get(), 6, headers.sdkVersion);
   Step(_db, insert.get());
+  CheckStillAtPath();
 }
 
-nlohmann::ordered_json CollectorStore::Stats() const {
+nlohmann::ordered_json CollectorStore::Stats() {
+  EnsureOpen();
+  CheckStillAtPath();
   nlohmann::ordered_json stats;
   auto countBy = [this](const char* sql, nlohmann::ordered_json& into) {
     into = nlohmann::ordered_json::object();

@@ -1,6 +1,7 @@
 #pragma once
 // The collector's SQLite database: one row per event (its fields, the batch's identification; each
-// event once, by its content) and one per session ping. Every value is bound, never spliced into SQL text.
+// event once, by the id its sender gave it, or by its content when it has none) and one per
+// session ping. Every value is bound, never spliced into SQL text.
 //
 //   CollectorStore store("collector.db");
 //   store.AddEvents(headers, events);
@@ -24,6 +25,14 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The database file at the store's path is no longer the one open (removed or replaced): what
+/// was just written is not on disk there. The store has opened a new database at the path (or
+/// tried to: what() says), so a request sent again is kept.
+class StoreReplacedError : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 class CollectorStore {
  public:
   /// Opens (creating when missing) the database at `path` (":memory:" for a private one) and its
@@ -34,19 +43,36 @@ class CollectorStore {
   CollectorStore& operator=(const CollectorStore&) = delete;
 
   /// Stores a batch in one transaction (all or nothing), each event once: an event whose
-  /// installation id, time stamp, type and value are stored already is a repeat (a batch sent
-  /// again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError.
+  /// installation id and id (headers.eventIds) are stored already, or, without ids, whose whole
+  /// content is, is a repeat (a batch sent again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError,
+  /// StoreReplacedError when the file was removed or replaced (checked after the commit).
   std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events);
-  /// Stores one ping. Raises StoreError.
+  /// Stores one ping. Raises StoreError or StoreReplacedError, as AddEvents.
   void AddPing(const PingHeaders& headers);
 
   /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M,
-  ///  "repeats_dropped":R}
-  nlohmann::ordered_json Stats() const;
+  ///  "repeats_dropped":R}, of the database file at the path (a new one when it was removed).
+  nlohmann::ordered_json Stats();
 
  private:
   void Open(const std::string& path, bool exclusive);
+  void OpenAtPath();
+  void EnsureOpen();
   void Exec(const char* sql) const;
+  /// Device and inode of the database file and of its write-ahead log, as they are now.
+  struct FileIdentity {
+    bool known = false;
+    unsigned long long device = 0, inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  };
+  FileIdentity IdentityOf(const std::string& file) const;
+  /// Raises StoreReplacedError (after opening a new database at the path) when the file there is
+  /// not the one open.
+  void CheckStillAtPath();
+
+  std::string _path;
+  bool _exclusive = false;
+  FileIdentity _file, _log;
   sqlite3* _db = nullptr;
 };
 

@@ -94,7 +94,26 @@ Checked<BatchHeaders> CheckBatchHeaders(const HeaderMap& headers) {
   facts.appKeyHint = "***" + key.substr(key.size() - 4);
   if (facts.userAgent != facts.appId + "-" + facts.deviceType + "-" + facts.appVersion)
     return {std::nullopt, "User-Agent does not read <X-APP-ID>-<X-Device-Type>-<X-App-Version>"};
+  if (const auto it = headers.find("X-Event-Ids"); it != headers.end()) {
+    const std::string& list = it->second;
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t end = std::min(list.find(',', at), list.size());
+      const std::string id = list.substr(at, end - at);
+      const bool wellFormed = !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return IsAlnum(c) || c == '-' || c == '_';
+      });
+      if (!wellFormed) return {std::nullopt, "X-Event-Ids is not a list of ids (letters, digits, - and _)"};
+      facts.eventIds.push_back(id);
+      at = end + 1;
+    }
+  }
   return {facts, {}};
+}
+
+std::string CheckEventIdCount(const BatchHeaders& headers, std::size_t events) {
+  if (headers.eventIds.empty() || headers.eventIds.size() == events) return {};
+  return "X-Event-Ids names " + std::to_string(headers.eventIds.size()) + " ids for " + std::to_string(events) +
+         " events";
 }
 
 Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers) {

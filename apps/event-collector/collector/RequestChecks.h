@@ -22,6 +22,8 @@ using HeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
 /// last 4 characters): the collector never stores or prints a key.
 struct BatchHeaders {
   std::string appId, deviceType, appVersion, userAgent, appKeyHint;
+  /// The events' ids from X-Event-Ids, in body order; empty when the sender named none.
+  std::vector<std::string> eventIds;
 };
 
 /// The identification of a session ping.
@@ -38,8 +40,11 @@ struct Checked {
 
 /// Content-Type application/json (parameters allowed), X-APP-ID, X-Device-Type ("android" or
 /// "ios"), X-App-Version, X-App-Key (64 letters and digits), User-Agent = "<app id>-<device
-/// type>-<version>"; the texts stored are printable UTF-8.
+/// type>-<version>"; the texts stored are printable UTF-8. X-Event-Ids, when sent: ids of 1 to 64
+/// letters, digits, '-' or '_', separated by commas.
 Checked<BatchHeaders> CheckBatchHeaders(const HeaderMap& headers);
+/// "" when `headers` names no ids or one per event; otherwise what is wrong.
+std::string CheckEventIdCount(const BatchHeaders& headers, std::size_t events);
 /// X-Installation-Id (36-character lower-case UUID), X-Server-App-Key, X-Device-Type, X-App-Version,
 /// X-Sdk-Version; the texts stored are printable UTF-8.
 Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers);

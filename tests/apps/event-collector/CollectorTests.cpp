@@ -123,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"AppIdNotUtf8", "/ev", kBatch, nullptr, {"X-APP-ID", "com.\xff\xfe.app"},
                    "X-APP-ID is not printable UTF-8 text"},
         BadRequest{"PingAppKeyWithControls", "/ping", "", nullptr, {"X-Server-App-Key", "games\x1b[2J"},
-                   "X-Server-App-Key is not printable UTF-8 text"}),
+                   "X-Server-App-Key is not printable UTF-8 text"},
+        BadRequest{"FewerIdsThanEvents", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1"},
+                   "X-Event-Ids names 1 ids for 2 events"},
+        BadRequest{"AnEmptyId", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1,"}, "X-Event-Ids is not a list of ids"},
+        BadRequest{"AnIdWithAQuote", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1,b'2"},
+                   "X-Event-Ids is not a list of ids"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
@@ -214,6 +219,42 @@ TEST_F(CollectorTest, StoresEachEventOnceAndCountsTheRepeats) {
   EXPECT_EQ(nlohmann::ordered_json::parse(again.Get("/stats")->body)["repeats_dropped"], 4);
 }
 
+// Events named by their sender: two of the same content are two events, a batch sent again is
+// kept once, whatever else it holds; the ids are those of the installation that sent them.
+TEST_F(CollectorTest, EventsWithIdsAreKeptOnceEachByInstallationAndId) {
+  const std::string tap =
+      R"({"event_type":"tap","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":7})";
+  const std::string otherInstallation =
+      R"({"event_type":"tap","value":"{}","installation_id":"00000000-9a4d-4f7e-b0c2-5d6e7f8a9b0c","local_ts_millis":7})";
+  struct Step {
+    const char* name;
+    std::string body;
+    const char* ids;
+    int rows;     // events in the database after it
+    int repeats;  // repeats dropped so far
+  };
+  const Step steps[] = {
+      {"two identical taps", R"({"events":[)" + tap + "," + tap + "]}", "a1,b2", 2, 0},
+      {"the same batch again", R"({"events":[)" + tap + "," + tap + "]}", "a1,b2", 2, 2},
+      {"a third tap behind one sent again", R"({"events":[)" + tap + "," + tap + "]}", "c3,b2", 3, 3},
+      {"the same id from another installation", R"({"events":[)" + otherInstallation + "]}", "a1", 4, 3},
+      {"without ids, by content", R"({"events":[)" + tap + "]}", nullptr, 5, 3},
+      {"without ids, again", R"({"events":[)" + tap + "]}", nullptr, 5, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    httplib::Headers headers = BatchHeaders();
+    if (step.ids) headers.emplace("X-Event-Ids", step.ids);
+    auto answer = client.Post("/ev", headers, step.body, "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200) << answer->body;
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
+    EXPECT_EQ(nlohmann::ordered_json::parse(client.Get("/stats")->body)["repeats_dropped"], step.repeats);
+  }
+  EXPECT_EQ(Query(db, "SELECT event_id FROM events ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"a1"}, {"b2"}, {"c3"}, {"a1"}, {""}}));
+}
+
 TEST_F(CollectorTest, KeepsWhatItStoredAcrossARestart) {
   ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   collector.Stop();
@@ -299,7 +340,56 @@ TEST(CollectorDeadline, ABodyThatDripsInIsCutOff) {
   EXPECT_EQ(lines.back().rfind("POST /ev 408 body not received within 1 s", 0), 0u) << lines.back();
 }
 
-TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
+// A database file removed (with its log and index) or replaced under the running collector: no
+// post is answered 2xx unless its events are in the file at the database's path afterwards; the
+// first post after it gets 503 and the one sent again is kept there.
+TEST_F(CollectorTest, ARemovedOrReplacedDatabaseFileIsNeverAcknowledged) {
+  const std::string tap =
+      R"({"events":[{"event_type":"tap","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"}]})";
+  const auto taps = [&] { return Query(db, "SELECT COUNT(*) FROM events WHERE event_type = 'tap'"); };
+  const std::vector<std::vector<std::string>> one{{"1"}};
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "removed");
+    ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    if (replaced) {
+      // Another collector database moved into place.
+      const std::filesystem::path other = folder.Path() / "other.db";
+      { ORV::Tools::EventCollector::CollectorStore store(other.string()); }
+      std::filesystem::rename(other, db);
+    }
+    auto answer = client.Post("/ev", BatchHeaders(), tap, "application/json");
+    ASSERT_TRUE(answer);
+    if (answer->status / 100 == 2) {
+      EXPECT_EQ(taps(), one) << "acknowledged, not on disk";
+    } else {
+      EXPECT_EQ(answer->status, 503);
+      EXPECT_NE(collector.Lines().back().find(replaced ? "was replaced" : "was removed"), std::string::npos)
+          << collector.Lines().back();
+      // Sent again, as the event kit does after a 5xx.
+      ASSERT_EQ(client.Post("/ev", BatchHeaders(), tap, "application/json")->status, 200);
+      EXPECT_EQ(taps(), one);
+    }
+    // The statistics are those of the file now at the path, whatever came before.
+    const auto stats = client.Get("/stats");
+    ASSERT_TRUE(stats);
+    ASSERT_EQ(stats->status, 200) << stats->body;
+    EXPECT_EQ(nlohmann::ordered_json::parse(stats->body)["total_events"], 1);
+    // The ping path checks the same.
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    auto ping = client.Post("/ping", PingHeaders(), "", "application/json");
+    ASSERT_TRUE(ping);
+    if (ping->status / 100 == 2) {
+      EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM pings"), one);
+    } else {
+      EXPECT_EQ(ping->status, 503);
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    ASSERT_EQ(client.Get("/stats")->status, 503);  // the next use opens a new one
+  }
+}
+
+TEST(CollectorStore, ADatabaseFromBeforeContentKeysAndIdsGainsThem) {
   Engine::TempFolder folder;
   const std::filesystem::path db = folder.Path() / "old.db";
   sqlite3* handle = nullptr;
@@ -318,6 +408,13 @@ TEST(CollectorStore, ADatabaseFromBeforeContentKeysGainsThem) {
   ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   ASSERT_EQ(client.Post("/ev", BatchHeaders(), kBatch, "application/json")->status, 200);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"3"}}));
+  // And the sender's ids.
+  httplib::Headers named = BatchHeaders();
+  named.emplace("X-Event-Ids", "x1,x2");
+  ASSERT_EQ(client.Post("/ev", named, kBatch, "application/json")->status, 200);
+  ASSERT_EQ(client.Post("/ev", named, kBatch, "application/json")->status, 200);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"5"}}));
+  EXPECT_EQ(Query(db, "SELECT event_type FROM events WHERE id = 1"), (std::vector<std::vector<std::string>>{{"old"}}));
 }
 
 TEST(CollectorStore, AnUnopenableDatabaseIsAClearError) {

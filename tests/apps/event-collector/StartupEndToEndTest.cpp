@@ -136,6 +136,23 @@ TEST_F(StartupEndToEnd, WithTheCollectorDownTheEventIsStoredAndTheNextRunDeliver
   EXPECT_TRUE(StoredEvents(data).empty());
 }
 
+// Two events of the same content, kept by a store written before events had ids, reach the
+// collector as two events.
+TEST_F(StartupEndToEnd, TwoIdenticalStoredEventsAreStoredTwice) {
+  const std::string tap =
+      R"({"event_type":"tap","value":"{}","installation_id":"3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c",)"
+      R"("local_ts_millis":7,"online":true,"vendor_id":"android-vendor-id","apps_flyer_id":"","os_version":""})";
+  std::filesystem::create_directories(data);
+  Engine::Files::WriteAllTextAtomic(data / "event-storage-path-4.dat", R"({"events":[)" + tap + "," + tap + "]}");
+  RunningCollector collector(db);
+  ASSERT_TRUE(Launch(data, collector.Base(), 3.0).ready);
+  const auto taps = Query(db, "SELECT event_id FROM events WHERE event_type = 'tap'");
+  ASSERT_EQ(taps.size(), 2u);
+  EXPECT_NE(taps[0][0], taps[1][0]);
+  EXPECT_FALSE(taps[0][0].empty());
+  EXPECT_TRUE(StoredEvents(data).empty());
+}
+
 TEST_F(StartupEndToEnd, AQuitWhileABatchIsOnTheWireWaitsForItsAnswer) {
   RunningCollector collector(db);
   Engine::Files::SetPersistentDataPath(data);

@@ -216,7 +216,7 @@ TEST_F(EventSenderTest, OfflineEventsKeepTheNewest300AndGoOutBehindTheNextOnline
   EXPECT_EQ(values.front(), "now");
   EXPECT_EQ(values[1], "2");
   EXPECT_EQ(values.back(), "301");
-  EXPECT_EQ(*Engine::Files::ReadAllText(EventStorage::EventStorageFilePath()), R"({"events":[]})");
+  EXPECT_EQ(*Engine::Files::ReadAllText(EventStorage::EventStorageFilePath()), R"({"events":[],"ids":[]})");
   EXPECT_EQ(sender().counters().delivered, 301);
   ExpectCountersBalance();
 }
@@ -324,6 +324,73 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
     EXPECT_EQ(sender().PersistedCount(), 0u);
     ExpectCountersBalance();
   }
+}
+
+std::vector<std::string> Split(const std::string& list) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= list.size() && !list.empty();) {
+    const std::size_t end = std::min(list.find(',', at), list.size());
+    parts.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
+// Each event has an id of its own, never in the body: two taps of the same content are two ids;
+// a batch that comes back carries the same ids when it is sent again, after a restart too.
+TEST_F(EventSenderTest, EachEventsIdGoesWithItsBatchEveryTimeAndSurvivesTheStore) {
+  Start();
+  server.SetStatus(429);  // not taken: the batch goes back to the store
+  sender().SendEvent("tap", "{}");
+  sender().SendEvent("tap", "{}");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_TRUE(RunUntilSettled());
+  const auto first = server.Posts().at(0);
+  const std::vector<std::string> ids = Split(first.eventIds);
+  ASSERT_EQ(ids.size(), 2u) << first.eventIds;
+  EXPECT_NE(ids[0], ids[1]);
+  for (const std::string& id : ids) EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{16}"))) << id;
+  for (const auto& event : EventsOf(first.body)) {
+    EXPECT_EQ(event.size(), 8u) << event.dump();  // the eight fields, no more
+  }
+  std::vector<std::string> storedIds;
+  for (const Event& event : StoredOnDisk()) storedIds.push_back(event.id());
+  EXPECT_EQ(storedIds, ids);
+
+  Start();  // a restart reads them back
+  server.SetStatus(200);
+  sender().SendEvent("next", "{}");
+  ASSERT_TRUE(RunUntilPosts(2));
+  ASSERT_TRUE(RunUntilSettled());
+  const auto again = server.Posts().back();
+  EXPECT_EQ(ValuesOf(again.body), (std::vector<std::string>{"{}", "{}", "{}"}));
+  const std::vector<std::string> sentAgain = Split(again.eventIds);
+  ASSERT_EQ(sentAgain.size(), 3u) << again.eventIds;
+  EXPECT_EQ(std::vector<std::string>(sentAgain.begin() + 1, sentAgain.end()), ids);  // behind the new event
+  EXPECT_EQ(std::set<std::string>(sentAgain.begin(), sentAgain.end()).size(), 3u);
+}
+
+// A store written before events had ids is read; its events get ids at once, on disk before
+// anything is sent, so a restart before the post names them the same.
+TEST_F(EventSenderTest, AStoreFromBeforeIdsIsReadAndItsEventsNamedOnDisk) {
+  const std::string tap =
+      R"({"event_type":"tap","value":"{}","installation_id":"i","local_ts_millis":7,"online":false,)"
+      R"("vendor_id":"android-vendor-id","apps_flyer_id":"","os_version":""})";
+  Engine::Files::WriteAllTextAtomic(EventStorage::EventStorageFilePath(), R"({"events":[)" + tap + "," + tap + "]}");
+  Start();
+  const std::vector<Event> named = StoredOnDisk();
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_FALSE(named[0].id().empty());
+  EXPECT_NE(named[0].id(), named[1].id());
+  Start();
+  EXPECT_EQ(StoredOnDisk(), named);
+  sender().SendEvent("next", "{}");
+  ASSERT_TRUE(RunUntilPosts(1));
+  ASSERT_TRUE(RunUntilSettled());
+  const std::vector<std::string> ids = Split(server.Posts().back().eventIds);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[1], named[0].id());
+  EXPECT_EQ(ids[2], named[1].id());
 }
 
 // The store keeps the newest 300 events, also when a failed batch comes back into it: the

@@ -39,7 +39,7 @@ TEST(EventStorage, LivesInThePersistentFolderAndRoundTrips) {
   storage.SaveEvents(SomeEvents());
   EXPECT_EQ(EventStorage().GetSavedEvents(), SomeEvents());
   storage.SaveEvents({});
-  EXPECT_EQ(*Engine::Files::ReadAllText(storage.path()), R"({"events":[]})");
+  EXPECT_EQ(*Engine::Files::ReadAllText(storage.path()), R"({"events":[],"ids":[]})");
   EXPECT_TRUE(storage.GetSavedEvents().empty());
 }
 

@@ -10,7 +10,7 @@ EventTestServer::EventTestServer() {
   _loopback.server.Post("/session", handler);
   auto landing = [this](const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(_mutex);
-    _posts.push_back(ReceivedPost{request.path, request.body});
+    _posts.push_back(ReceivedPost{request.path, request.body, request.get_header_value("X-Event-Ids")});
     response.set_content("landed", "text/plain");
   };
   _loopback.server.Get("/landing", landing);
@@ -41,7 +41,7 @@ void EventTestServer::ReleaseHanging() {
 
 void EventTestServer::Handle(const httplib::Request& request, httplib::Response& response) {
   std::unique_lock lock(_mutex);
-  _posts.push_back(ReceivedPost{request.path, request.body});
+  _posts.push_back(ReceivedPost{request.path, request.body, request.get_header_value("X-Event-Ids")});
   if (_hanging) {
     ++_hangingEntered;
     const int generation = _releaseGeneration;

@@ -16,6 +16,7 @@ namespace EventKitTests {
 struct ReceivedPost {
   std::string path;
   std::string body;
+  std::string eventIds;  // its X-Event-Ids header ("" when absent)
 };
 
 class EventTestServer {
