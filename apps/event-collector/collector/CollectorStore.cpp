@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "apps/event-collector/collector/KpiSqlite.h"
+
 namespace ORV::Tools::EventCollector {
 namespace {
 
@@ -125,6 +127,7 @@ void CollectorStore::Open(const std::string& path, bool exclusive) {
   }
   if (!hasKey) Exec("ALTER TABLE events ADD COLUMN content_key TEXT");
   Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key)");
+  PrepareKpiSchema(_db);
 }
 
 CollectorStore::~CollectorStore() { sqlite3_close(_db); }
@@ -219,6 +222,19 @@ nlohmann::ordered_json CollectorStore::Stats() const {
   if (sqlite3_step(query.get()) == SQLITE_ROW) repeats = sqlite3_column_int64(query.get(), 0);
   stats["repeats_dropped"] = repeats;
   return stats;
+}
+
+nlohmann::ordered_json CollectorStore::Kpis(const KpiRange& range) const {
+  SqliteKpiDatabase database(_db);
+  Exec("BEGIN");
+  try {
+    nlohmann::ordered_json kpis = ComputeKpis(database, SqliteDialect(), range);
+    Exec("COMMIT");
+    return kpis;
+  } catch (...) {
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 }  // namespace ORV::Tools::EventCollector

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/event-collector/collector/KpiQueries.h"
 #include "apps/event-collector/collector/RequestChecks.h"
 
 struct sqlite3;
@@ -43,6 +44,8 @@ class CollectorStore {
   /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M,
   ///  "repeats_dropped":R}
   nlohmann::ordered_json Stats() const;
+  /// The figures of ComputeKpis for `range`, read in one transaction. Raises StoreError.
+  nlohmann::ordered_json Kpis(const KpiRange& range) const;
 
  private:
   void Open(const std::string& path, bool exclusive);
