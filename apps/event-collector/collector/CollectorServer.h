@@ -1,6 +1,7 @@
 #pragma once
-// The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping) and
-// GET /stats, on 127.0.0.1 only. Requests are served side by side by a few workers, each read and
+// The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping),
+// GET /stats, GET /kpis (the figures of KpiQueries.h, `?from=&to=` in device epoch milliseconds)
+// and GET / (the dashboard), on 127.0.0.1 only. Requests are served side by side by a few workers, each read and
 // write with a time limit, so a slow client holds only its own worker; the store is used by one
 // worker at a time. Bodies over MaximumBodyBytes get 413. One line is printed per request, with
 // what the client sent escaped (PrintableText); keys are never printed.

@@ -105,15 +105,16 @@ const char* const kLevelTimeAtRankSql =
     "SELECT {LEVEL_TIME} FROM events WHERE event_type = 'end_level' AND {LEVEL} = $3 AND {LEVEL_TIME} IS NOT NULL"
     " AND local_ts_millis >= $1 AND local_ts_millis < $2 ORDER BY {LEVEL_TIME} LIMIT 1 OFFSET $4";
 
-// (level, installations whose latest start in the range was that level).
+// (level, installations whose latest start in the range was that level). The level of each
+// latest start is looked up by its installation and time (several starts at that time: the
+// highest level).
 const char* const kDropOffSql =
     "WITH latest AS (SELECT installation_id AS iid, MAX(local_ts_millis) AS t FROM events"
     " WHERE event_type = 'start_level' AND installation_id IS NOT NULL AND {LEVEL} IS NOT NULL"
     " AND local_ts_millis >= $1 AND local_ts_millis < $2 GROUP BY installation_id),"
-    " last_level AS (SELECT latest.iid, MAX({LEVEL}) AS level FROM latest JOIN events"
-    " ON events.event_type = 'start_level' AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t"
-    " WHERE {LEVEL} IS NOT NULL GROUP BY latest.iid)"
-    " SELECT level, COUNT(*) FROM last_level GROUP BY level";
+    " last_level AS (SELECT (SELECT MAX({LEVEL}) FROM events WHERE events.event_type = 'start_level'"
+    " AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t) AS level FROM latest)"
+    " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
 
 std::string PlaytimeSql() {
   return "WITH per_type AS (SELECT event_type, installation_id AS iid,"

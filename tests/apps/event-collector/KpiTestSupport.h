@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,45 @@ inline nlohmann::json GetKpis(httplib::Client& client, const std::string& query 
   EXPECT_EQ(answer->status, 200) << answer->body;
   EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json");
   return nlohmann::json::parse(answer->body, nullptr, false);
+}
+
+/// A crowd over `days` device days from kDayZero, the same for a `seed`: `installs` installations
+/// arriving over the first days, returning less and less, playing levels that grow harder (so
+/// players of less skill lose more and quit earlier), now and then buying something.
+inline std::vector<ORV::Kit::EventKit::Event> CrowdEvents(int installs, int days, unsigned seed) {
+  std::mt19937 random(seed);
+  auto uniform = [&random](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+  std::vector<ORV::Kit::EventKit::Event> events;
+  for (int install = 1; install <= installs; ++install) {
+    const double skill = uniform(0.35, 1.0);
+    int day = static_cast<int>(uniform(0, 1) * uniform(0, 1) * days * 0.9);
+    int level = 1;
+    double played = 0;
+    for (int visit = 0; day < days; ++visit) {
+      std::int64_t t = kDayZero - 10 * 60 * kMinute + day * kDay + static_cast<std::int64_t>(uniform(7, 23) * 60 * kMinute);
+      events.push_back(KitEvent("application_start", StartValue(played), install, t));
+      const int levels = static_cast<int>(uniform(1, 7));
+      for (int l = 0; l < levels; ++l) {
+        t += static_cast<std::int64_t>(uniform(3, 20) * 1000);
+        events.push_back(KitEvent("start_level", StartLevelValue(level, played), install, t));
+        const double seconds = std::round(uniform(25, 80 + level * 4));
+        t += static_cast<std::int64_t>(seconds * 1000);
+        played += seconds;
+        const bool win = uniform(0, 1) < skill - level * 0.05 + 0.25;
+        events.push_back(KitEvent("end_level", EndLevelValue(level, win, played, seconds), install, t));
+        if (win) ++level;
+        if (uniform(0, 1) < 0.02)
+          events.push_back(KitEvent("inapp_purchased", uniform(0, 1) < 0.7 ? R"({"currency":"USD","price":1.99})"
+                                                                            : R"({"currency":"EUR","price":4.99})",
+                                    install, t + 3000));
+        if (!win && uniform(0, 1) > skill) break;  // a lost level ends the sitting of a weaker player
+      }
+      const double stay = 0.35 + skill * 0.45 - visit * 0.03;
+      if (uniform(0, 1) > stay) break;
+      day += uniform(0, 1) < 0.65 ? 1 : static_cast<int>(uniform(2, 5));
+    }
+  }
+  return events;
 }
 
 /// Every member of `expected` is in `actual` with the same value (numbers within 1e-9, objects
