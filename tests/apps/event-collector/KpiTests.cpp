@@ -40,7 +40,8 @@ std::vector<Event> Cohorts() {
 
 // Install 1: signals at 0, 1, 2 min, then after a 6-minute gap at 8 and 9 min: sessions of 120 s
 // and 60 s. Install 2: a gap of 4 min 59 s stays one session of 299 s. Install 3: signals at 4 and
-// 6 min, on both sides of a 5-minute mark, make one session of 120 s.
+// 6 min, on both sides of a 5-minute mark, make one session of 120 s. Install 4: a gap of exactly
+// 5 minutes parts two sessions of 0 s.
 std::vector<Event> SplitSession() {
   return {AppStart(1, kDayZero),
           KitEvent("custom", "a", 1, kDayZero + kMinute),
@@ -50,7 +51,9 @@ std::vector<Event> SplitSession() {
           AppStart(2, kDayZero),
           KitEvent("custom", "e", 2, kDayZero + 299'000),
           AppStart(3, kDayZero + 4 * kMinute),
-          KitEvent("custom", "f", 3, kDayZero + 6 * kMinute)};
+          KitEvent("custom", "f", 3, kDayZero + 6 * kMinute),
+          AppStart(4, kDayZero + kDay),
+          KitEvent("custom", "g", 4, kDayZero + kDay + 5 * kMinute)};
 }
 
 // Install 1 wins level 1 (30 s), loses level 2 (45 s), wins it again (50 s); install 2 loses
@@ -105,9 +108,9 @@ const KpiCase kCases[] = {
               {"day":"2024-10-06","installs":0,"active":1},{"day":"2024-10-07","installs":0,"active":0},
               {"day":"2024-10-08","installs":0,"active":0},{"day":"2024-10-09","installs":0,"active":0},
               {"day":"2024-10-10","installs":0,"active":0},{"day":"2024-10-11","installs":0,"active":2}]})"},
-    {"SessionSplitByASixMinuteGap", SplitSession, R"({"installs":3,"events":9,"sessions":4,
-      "session_seconds":{"median":120,"p90":299},
-      "session_lengths":[{"label":"< 1 min","sessions":0},{"label":"1-3 min","sessions":3},
+    {"SessionSplitByASixMinuteGap", SplitSession, R"({"installs":4,"events":11,"sessions":6,
+      "session_seconds":{"median":60,"p90":299},
+      "session_lengths":[{"label":"< 1 min","sessions":2},{"label":"1-3 min","sessions":3},
                          {"label":"3-5 min","sessions":1},{"label":"5-10 min","sessions":0},
                          {"label":"10-20 min","sessions":0},{"label":"20-30 min","sessions":0},
                          {"label":"30+ min","sessions":0}]})"},
@@ -231,7 +234,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   sqlite3_close(handle);
   RunningCollector collector{db};
   httplib::Client client{"127.0.0.1", collector.port_};
-  ExpectContains(GetKpis(client), Json::parse(R"({"installs":3,"sessions":4,"session_seconds":{"median":120,"p90":299}})"));
+  ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {
