@@ -1,6 +1,6 @@
 // The local event collector: the event and session backend of development runs and of the
-// end-to-end tests. Serves POST /ev, POST /ping and GET /stats on 127.0.0.1 and keeps what it
-// receives in SQLite.
+// end-to-end tests. Serves POST /ev, POST /ping, GET /stats, GET /kpis and the dashboard (GET /) on
+// 127.0.0.1 and keeps what it receives in SQLite.
 
 #include <CLI/CLI.hpp>
 

@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 
 #include "apps/event-collector/collector/CollectorStore.h"
+#include "apps/event-collector/collector/Dashboard.h"
+#include "apps/event-collector/collector/KpiQueries.h"
 #include "apps/event-collector/collector/RequestChecks.h"
 #include "apps/event-collector/collector/RequestFront.h"
 
@@ -36,6 +40,22 @@ std::string TypesOf(const std::vector<nlohmann::ordered_json>& events) {
     types += event["event_type"].get<std::string>();
   }
   return types;
+}
+
+// The range of a /kpis request: optional integer parameters `from` and `to` (epoch milliseconds of
+// the device), from < to. Returns the problem, or "" when the range is good.
+std::string RangeOf(const httplib::Request& request, KpiRange& range) {
+  for (const char* name : {"from", "to"}) {
+    if (!request.has_param(name)) continue;
+    const std::string text = request.get_param_value(name);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+      return std::string("parameter ") + name + " must be an integer (epoch milliseconds)";
+    (std::string(name) == "from" ? range.from : range.to) = value;
+  }
+  if (range.from && range.to && *range.from >= *range.to) return "parameter from must be before to";
+  return "";
 }
 
 }  // namespace
@@ -165,6 +185,35 @@ void CollectorServer::Route() {
       _print(std::string("GET /stats 500 ") + error.what());
       Answer(response, 500, {{"error", "cannot read the statistics"}});
     }
+  });
+  _server->Get("/kpis", [this](const httplib::Request& request, httplib::Response& response) {
+    KpiRange range;
+    if (const std::string problem = RangeOf(request, range); !problem.empty()) {
+      _print("GET /kpis 400 " + problem);
+      return Answer(response, 400, {{"error", problem}});
+    }
+    try {
+      nlohmann::ordered_json kpis;
+      {
+        std::lock_guard lock(_storeMutex);
+        kpis = _store.Kpis(range);
+      }
+      _print("GET /kpis 200");
+      response.set_header("Cache-Control", "no-store");
+      response.set_content(kpis.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                           "application/json");
+    } catch (const StoreReplacedError& error) {
+      _print(std::string("GET /kpis 503 ") + error.what());
+      Answer(response, 503, {{"error", "the database file was removed; ask again"}});
+    } catch (const std::exception& error) {
+      _print(std::string("GET /kpis 500 ") + error.what());
+      Answer(response, 500, {{"error", "cannot compute the figures"}});
+    }
+  });
+  _server->Get("/", [this](const httplib::Request&, httplib::Response& response) {
+    _print("GET / 200");
+    response.set_header("Cache-Control", "no-store");
+    response.set_content(DashboardPage(), "text/html; charset=utf-8");
   });
   _server->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
     if (response.status == 404) {

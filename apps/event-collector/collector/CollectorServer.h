@@ -1,8 +1,10 @@
 #pragma once
-// The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping) and
-// GET /stats, on 127.0.0.1 only. Each request is gathered whole, against a deadline, before one of
-// a few workers routes it (RequestFront), so slow or silent clients hold no worker; answers are
-// written with a time limit; the store is used by one worker at a time. Bodies over MaximumBodyBytes get 413. One line is printed per request, with
+// The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping),
+// GET /stats, GET /kpis (the figures of KpiQueries.h, `?from=&to=` in device epoch milliseconds)
+// and GET / (the dashboard), on 127.0.0.1 only. Each request is gathered whole, against a deadline,
+// before one of a few workers routes it (RequestFront), so slow or silent clients hold no worker;
+// answers are written with a time limit; the store is used by one worker at a time. Bodies over
+// MaximumBodyBytes get 413. One line is printed per request, with
 // what the client sent escaped (PrintableText); keys are never printed.
 
 #include <functional>

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "apps/event-collector/collector/KpiSqlite.h"
+
 namespace ORV::Tools::EventCollector {
 namespace {
 
@@ -170,6 +172,7 @@ void CollectorStore::Open(const std::string& path, bool exclusive) {
   if (!hasId) Exec("ALTER TABLE events ADD COLUMN event_id TEXT");
   Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key);"
        "CREATE UNIQUE INDEX IF NOT EXISTS events_event_id ON events (ifnull(installation_id, ''), event_id);");
+  PrepareKpiSchema(_db);
 }
 
 CollectorStore::~CollectorStore() { sqlite3_close_v2(_db); }
@@ -275,6 +278,21 @@ nlohmann::ordered_json CollectorStore::Stats() {
   if (sqlite3_step(query.get()) == SQLITE_ROW) repeats = sqlite3_column_int64(query.get(), 0);
   stats["repeats_dropped"] = repeats;
   return stats;
+}
+
+nlohmann::ordered_json CollectorStore::Kpis(const KpiRange& range) {
+  EnsureOpen();
+  CheckStillAtPath();
+  SqliteKpiDatabase database(_db);
+  Exec("BEGIN");
+  try {
+    nlohmann::ordered_json kpis = ComputeKpis(database, SqliteDialect(), range);
+    Exec("COMMIT");
+    return kpis;
+  } catch (...) {
+    sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 }  // namespace ORV::Tools::EventCollector

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/event-collector/collector/KpiQueries.h"
 #include "apps/event-collector/collector/RequestChecks.h"
 
 struct sqlite3;
@@ -53,6 +54,9 @@ class CollectorStore {
   /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M,
   ///  "repeats_dropped":R}, of the database file at the path (a new one when it was removed).
   nlohmann::ordered_json Stats();
+  /// The figures of ComputeKpis for `range`, read in one transaction, of the database file at the
+  /// path. Raises StoreError (StoreReplacedError when the file was removed).
+  nlohmann::ordered_json Kpis(const KpiRange& range);
 
  private:
   void Open(const std::string& path, bool exclusive);

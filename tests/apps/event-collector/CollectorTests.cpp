@@ -386,6 +386,13 @@ TEST_F(CollectorTest, ARemovedOrReplacedDatabaseFileIsNeverAcknowledged) {
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
     ASSERT_EQ(client.Get("/stats")->status, 503);  // the next use opens a new one
+    // The figures too are those of the file at the path.
+    ASSERT_EQ(client.Post("/ev", BatchHeaders(), tap, "application/json")->status, 200);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    ASSERT_EQ(client.Get("/kpis")->status, 503);
+    const auto kpis = client.Get("/kpis");
+    ASSERT_EQ(kpis->status, 200) << kpis->body;
+    EXPECT_EQ(nlohmann::ordered_json::parse(kpis->body)["events"], 0);
   }
 }
 

@@ -1,0 +1,333 @@
+#include "apps/event-collector/collector/KpiQueries.h"
+
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <utility>
+
+namespace ORV::Tools::EventCollector {
+namespace {
+
+// The statements below name the dialect's expressions {LEVEL}, {WIN}, {LEVEL_TIME}, {PLAYED},
+// {CURRENCY}, {PRICE}, and the range [$1, $2) of device time.
+std::string Expand(std::string sql, const KpiDialect& dialect) {
+  const std::pair<const char*, const std::string*> names[] = {
+      {"{LEVEL}", &dialect.levelId},     {"{WIN}", &dialect.win},           {"{LEVEL_TIME}", &dialect.levelTime},
+      {"{PLAYED}", &dialect.playedTime}, {"{CURRENCY}", &dialect.currency}, {"{PRICE}", &dialect.price}};
+  for (const auto& [name, text] : names) {
+    const std::string token = name;
+    for (std::size_t at = sql.find(token); at != std::string::npos; at = sql.find(token, at + text->size()))
+      sql.replace(at, token.size(), *text);
+  }
+  return sql;
+}
+
+// The nearest-rank median and 90th percentile of column `s` of `source` (a CTE or a subquery):
+// one row (n, median, p90), or none when `source` is empty.
+std::string Percentiles(const std::string& source) {
+  return "SELECT n, MAX(CASE WHEN r = (n + 1) / 2 THEN s END) AS median,"
+         " MAX(CASE WHEN r = (9 * n + 9) / 10 THEN s END) AS p90"
+         " FROM (SELECT s, ROW_NUMBER() OVER (ORDER BY s) AS r, COUNT(*) OVER () AS n FROM " +
+         source + ") ranked GROUP BY n";
+}
+
+// The installations' clock offsets, then spans: runs of one installation's signals, each shorter
+// than a session gap, in device time (t0, t1). Without a range they come from the activity summary
+// (one per 5-minute bucket); with one, from the rows in the range, grouped the same way.
+std::string SpansSql(bool ranged) {
+  std::string sql =
+      "WITH skew AS MATERIALIZED (SELECT installation_id AS iid, MIN(skew_ms) AS d FROM activity WHERE source = 0"
+      " GROUP BY installation_id),";
+  if (!ranged) {
+    sql +=
+        " spans AS MATERIALIZED (SELECT act.installation_id AS iid,"
+        " act.first_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t0,"
+        " act.last_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t1"
+        " FROM activity act LEFT JOIN skew k ON k.iid = act.installation_id),";
+  } else {
+    sql +=
+        " spans AS MATERIALIZED ("
+        "SELECT installation_id AS iid, MIN(local_ts_millis) AS t0, MAX(local_ts_millis) AS t1 FROM events"
+        " WHERE installation_id IS NOT NULL AND local_ts_millis >= 0 AND local_ts_millis >= $1 AND local_ts_millis < $2"
+        " GROUP BY installation_id, local_ts_millis / 300000"
+        " UNION ALL "
+        "SELECT p.installation_id, MIN(p.received_at_millis) - COALESCE(k.d, 0), MAX(p.received_at_millis) - COALESCE(k.d, 0)"
+        " FROM pings p LEFT JOIN skew k ON k.iid = p.installation_id"
+        " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
+        " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
+  }
+  return sql;
+}
+
+// One statement for everything built on sessions and device days, as tagged rows
+// (kind, k, v1, v2, v3):
+//   sessions  n, median s, p90 s     installs  n            lastday  day
+//   day       day, active, new       cohort    day, size, seen on D+1, seen on D+7
+//   length    bucket, sessions
+std::string ActivitySql(bool ranged) {
+  return SpansSql(ranged) +
+         " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
+         " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
+         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
+         " AS sid FROM marked),"
+         " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
+         " seen AS MATERIALIZED (SELECT iid, t0 / 86400000 AS day FROM spans UNION SELECT iid, t1 / 86400000 FROM spans),"
+         " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
+         " SELECT 'sessions' AS kind, n AS k, median AS v1, p90 AS v2, 0 AS v3 FROM (" +
+         Percentiles("lengths") +
+         ") p"
+         " UNION ALL SELECT 'installs', COUNT(*), 0, 0, 0 FROM firsts"
+         " UNION ALL SELECT 'lastday', MAX(day), 0, 0, 0 FROM seen"
+         " UNION ALL SELECT 'day', s.day, COUNT(*), SUM(CASE WHEN f.day = s.day THEN 1 ELSE 0 END), 0"
+         " FROM seen s JOIN firsts f ON f.iid = s.iid GROUP BY s.day"
+         " UNION ALL SELECT 'cohort', f.day, COUNT(*), SUM(CASE WHEN s1.iid IS NULL THEN 0 ELSE 1 END),"
+         " SUM(CASE WHEN s7.iid IS NULL THEN 0 ELSE 1 END)"
+         " FROM firsts f LEFT JOIN seen s1 ON s1.iid = f.iid AND s1.day = f.day + 1"
+         " LEFT JOIN seen s7 ON s7.iid = f.iid AND s7.day = f.day + 7 GROUP BY f.day"
+         " UNION ALL SELECT 'length', b, COUNT(*), 0, 0 FROM (SELECT CASE WHEN s < 60 THEN 0 WHEN s < 180 THEN 1"
+         " WHEN s < 300 THEN 2 WHEN s < 600 THEN 3 WHEN s < 1200 THEN 4 WHEN s < 1800 THEN 5 ELSE 6 END AS b"
+         " FROM lengths) l GROUP BY b";
+}
+
+const char* const kSessionLengthLabels[] = {"< 1 min",    "1-3 min",    "3-5 min", "5-10 min",
+                                            "10-20 min", "20-30 min", "30+ min"};
+
+// Level counts per event type: (event_type, level, events, wins, losses, timed). Grouped by type
+// first so that an index on (event_type, level, ...) serves it in order.
+const char* const kLevelsSql =
+    "SELECT event_type, {LEVEL} AS level, COUNT(*), SUM(CASE WHEN {WIN} = 'true' THEN 1 ELSE 0 END),"
+    " SUM(CASE WHEN {WIN} = 'false' THEN 1 ELSE 0 END), COUNT({LEVEL_TIME})"
+    " FROM events WHERE event_type IN ('start_level', 'end_level') AND {LEVEL} IS NOT NULL"
+    " AND local_ts_millis >= $1 AND local_ts_millis < $2 GROUP BY event_type, {LEVEL}";
+
+// The level time at rank $4 (0-based) of level $3's end_level events in the range.
+const char* const kLevelTimeAtRankSql =
+    "SELECT {LEVEL_TIME} FROM events WHERE event_type = 'end_level' AND {LEVEL} = $3 AND {LEVEL_TIME} IS NOT NULL"
+    " AND local_ts_millis >= $1 AND local_ts_millis < $2 ORDER BY {LEVEL_TIME} LIMIT 1 OFFSET $4";
+
+// (level, installations whose latest start in the range was that level). The level of each
+// latest start is looked up by its installation and time (several starts at that time: the
+// highest level).
+const char* const kDropOffSql =
+    "WITH latest AS (SELECT installation_id AS iid, MAX(local_ts_millis) AS t FROM events"
+    " WHERE event_type = 'start_level' AND installation_id IS NOT NULL AND {LEVEL} IS NOT NULL"
+    " AND local_ts_millis >= $1 AND local_ts_millis < $2 GROUP BY installation_id),"
+    " last_level AS (SELECT (SELECT MAX({LEVEL}) FROM events WHERE events.event_type = 'start_level'"
+    " AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t) AS level FROM latest)"
+    " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
+
+std::string PlaytimeSql() {
+  return "WITH per_type AS (SELECT event_type, installation_id AS iid,"
+         " MAX(CASE WHEN local_ts_millis >= $1 THEN {PLAYED} END) AS hi,"
+         " MAX(CASE WHEN local_ts_millis < $1 THEN {PLAYED} END) AS lo,"
+         " SUM(CASE WHEN local_ts_millis >= $1 AND event_type = 'end_level' THEN {LEVEL_TIME} END) AS lt,"
+         " SUM(CASE WHEN local_ts_millis >= $1 THEN 1 ELSE 0 END) AS n"
+         " FROM events WHERE event_type IN ('application_start', 'start_level', 'end_level')"
+         " AND installation_id IS NOT NULL AND local_ts_millis >= 0 AND local_ts_millis < $2"
+         " GROUP BY event_type, installation_id),"
+         " per_install AS (SELECT iid, COALESCE(MAX(hi), 0) - COALESCE(MAX(lo), 0) AS grown, COALESCE(SUM(lt), 0) AS lt"
+         " FROM per_type GROUP BY iid HAVING SUM(n) > 0),"
+         " played AS (SELECT CASE WHEN grown > lt THEN grown ELSE lt END AS s FROM per_install) " +
+         Percentiles("played");
+}
+
+const char* const kPurchasesSql =
+    "SELECT COALESCE({CURRENCY}, ''), COUNT(*), COALESCE(SUM({PRICE}), 0) FROM events"
+    " WHERE event_type = 'inapp_purchased' AND local_ts_millis >= $1 AND local_ts_millis < $2"
+    " GROUP BY COALESCE({CURRENCY}, '') ORDER BY 1";
+
+std::int64_t Integer(const nlohmann::json& cell) {
+  if (cell.is_number_integer()) return cell.get<std::int64_t>();
+  if (cell.is_number()) return static_cast<std::int64_t>(cell.get<double>());
+  return 0;
+}
+
+nlohmann::ordered_json Number(const nlohmann::json& cell) {
+  if (cell.is_number()) return cell.get<double>();
+  return nullptr;
+}
+
+nlohmann::ordered_json Share(std::int64_t part, std::int64_t whole) {
+  if (whole <= 0) return nullptr;
+  return static_cast<double>(part) / static_cast<double>(whole);
+}
+
+nlohmann::ordered_json PercentilesOf(const std::vector<std::vector<nlohmann::json>>& rows) {
+  nlohmann::ordered_json out = {{"median", nullptr}, {"p90", nullptr}};
+  if (!rows.empty()) {
+    out["median"] = Number(rows[0][1]);
+    out["p90"] = Number(rows[0][2]);
+  }
+  return out;
+}
+
+struct LevelFigures {
+  std::int64_t starts = 0, wins = 0, losses = 0, timed = 0, dropOff = 0;
+};
+
+// The widest stretch of days the per-day list fills with empty days (a device whose clock says
+// 2100 would otherwise make it a century long).
+constexpr std::int64_t kMostFilledDays = 400;
+
+}  // namespace
+
+const KpiDialect& SqliteDialect() {
+  static const KpiDialect dialect = [] {
+    auto member = [](const char* name, const char* types) {
+      return std::string("(CASE WHEN json_valid(value) AND json_type(value, '$.") + name + "') IN (" + types +
+             ") THEN json_extract(value, '$." + name + "') END)";
+    };
+    KpiDialect d;
+    d.levelId = member("levelId", "'integer'");
+    d.win = "(CASE WHEN json_valid(value) THEN json_type(value, '$.win') END)";
+    d.levelTime = member("level_time", "'integer', 'real'");
+    d.playedTime = member("total_played_time", "'integer', 'real'");
+    d.currency = member("currency", "'text'");
+    d.price = member("price", "'integer', 'real'");
+    return d;
+  }();
+  return dialect;
+}
+
+std::string DayText(std::int64_t day) {
+  // Civil date from a day count (proleptic Gregorian calendar).
+  const std::int64_t z = day + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
+                static_cast<long long>(d));
+  return text;
+}
+
+nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, const KpiRange& range) {
+  const std::vector<std::int64_t> bounds = {range.From(), range.To()};
+  auto rows = [&](const std::string& sql) { return db.Rows(Expand(sql, dialect), bounds); };
+
+  nlohmann::ordered_json kpis;
+  // Events: every stored event, or those whose device time is in the range.
+  const auto events = range.Bounded()
+                          ? rows("SELECT COUNT(*) FROM events WHERE local_ts_millis >= $1 AND local_ts_millis < $2")
+                          : db.Rows("SELECT COUNT(*) FROM events", {});
+
+  std::int64_t installs = 0, sessions = 0, lastDay = 0;
+  nlohmann::ordered_json sessionSeconds = {{"median", nullptr}, {"p90", nullptr}};
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> days;  // day → (active, new)
+  struct Cohort {
+    std::int64_t size = 0, back1 = 0, back7 = 0;
+  };
+  std::map<std::int64_t, Cohort> cohorts;
+  std::int64_t lengths[std::size(kSessionLengthLabels)] = {};
+  bool anySeen = false;
+  for (const auto& row : rows(ActivitySql(range.Bounded()))) {
+    const std::string kind = row[0].get<std::string>();
+    if (kind == "sessions") {
+      sessions = Integer(row[1]);
+      sessionSeconds = {{"median", Number(row[2])}, {"p90", Number(row[3])}};
+    } else if (kind == "installs") {
+      installs = Integer(row[1]);
+    } else if (kind == "lastday") {
+      anySeen = !row[1].is_null();
+      lastDay = Integer(row[1]);
+    } else if (kind == "day") {
+      days[Integer(row[1])] = {Integer(row[2]), Integer(row[3])};
+    } else if (kind == "cohort") {
+      cohorts[Integer(row[1])] = {Integer(row[2]), Integer(row[3]), Integer(row[4])};
+    } else if (kind == "length") {
+      const std::int64_t bucket = Integer(row[1]);
+      if (bucket >= 0 && bucket < static_cast<std::int64_t>(std::size(lengths))) lengths[bucket] = Integer(row[2]);
+    }
+  }
+
+  kpis["installs"] = installs;
+  kpis["events"] = events.empty() ? 0 : Integer(events[0][0]);
+  kpis["sessions"] = sessions;
+  kpis["session_seconds"] = sessionSeconds;
+  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql()));
+
+  // Retention, pooled over the cohorts whose day D+1 (D+7) has come.
+  std::int64_t size1 = 0, back1 = 0, size7 = 0, back7 = 0;
+  nlohmann::ordered_json cohortList = nlohmann::ordered_json::array();
+  for (const auto& [day, cohort] : cohorts) {
+    const bool old1 = anySeen && day + 1 <= lastDay, old7 = anySeen && day + 7 <= lastDay;
+    if (old1) size1 += cohort.size, back1 += cohort.back1;
+    if (old7) size7 += cohort.size, back7 += cohort.back7;
+    cohortList.push_back({{"day", DayText(day)},
+                          {"installs", cohort.size},
+                          {"d1", old1 ? Share(cohort.back1, cohort.size) : nullptr},
+                          {"d7", old7 ? Share(cohort.back7, cohort.size) : nullptr}});
+  }
+  kpis["retention"] = {{"d1", Share(back1, size1)}, {"d7", Share(back7, size7)}, {"cohorts", cohortList}};
+
+  // Levels: counts, drop-off, then each level's median time by its rank.
+  std::map<std::int64_t, LevelFigures> levels;
+  for (const auto& row : rows(kLevelsSql)) {
+    LevelFigures& level = levels[Integer(row[1])];
+    if (row[0] == "start_level") {
+      level.starts = Integer(row[2]);
+    } else {
+      level.wins = Integer(row[3]);
+      level.losses = Integer(row[4]);
+      level.timed = Integer(row[5]);
+    }
+  }
+  for (const auto& row : rows(kDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
+  nlohmann::ordered_json levelList = nlohmann::ordered_json::array();
+  for (const auto& [id, level] : levels) {
+    nlohmann::ordered_json median = nullptr;
+    if (level.timed > 0) {
+      const auto at = db.Rows(Expand(kLevelTimeAtRankSql, dialect), {range.From(), range.To(), id, (level.timed + 1) / 2 - 1});
+      if (!at.empty()) median = Number(at[0][0]);
+    }
+    levelList.push_back({{"level", id},
+                         {"starts", level.starts},
+                         {"wins", level.wins},
+                         {"losses", level.losses},
+                         {"win_rate", Share(level.wins, level.wins + level.losses)},
+                         {"median_level_seconds", median},
+                         {"drop_off", level.dropOff}});
+  }
+  kpis["levels"] = levelList;
+
+  std::int64_t purchaseCount = 0;
+  nlohmann::ordered_json byCurrency = nlohmann::ordered_json::array();
+  for (const auto& row : rows(kPurchasesSql)) {
+    purchaseCount += Integer(row[1]);
+    byCurrency.push_back({{"currency", row[0].is_string() ? row[0].get<std::string>() : std::string()},
+                          {"count", Integer(row[1])},
+                          {"revenue", row[2].is_number() ? row[2].get<double>() : 0.0}});
+  }
+  kpis["purchases"] = {{"count", purchaseCount}, {"by_currency", byCurrency}};
+
+  // Per device day, with the days between filled in (when the stretch is not absurdly long).
+  nlohmann::ordered_json dayList = nlohmann::ordered_json::array();
+  auto addDay = [&dayList](std::int64_t day, std::pair<std::int64_t, std::int64_t> figures) {
+    dayList.push_back({{"day", DayText(day)}, {"installs", figures.second}, {"active", figures.first}});
+  };
+  if (!days.empty() && days.rbegin()->first - days.begin()->first < kMostFilledDays) {
+    for (std::int64_t day = days.begin()->first; day <= days.rbegin()->first; ++day) {
+      const auto found = days.find(day);
+      addDay(day, found == days.end() ? std::pair<std::int64_t, std::int64_t>{0, 0} : found->second);
+    }
+  } else {
+    for (const auto& [day, figures] : days) addDay(day, figures);
+  }
+  kpis["days"] = dayList;
+
+  nlohmann::ordered_json lengthList = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < std::size(lengths); ++i)
+    lengthList.push_back({{"label", kSessionLengthLabels[i]}, {"sessions", lengths[i]}});
+  kpis["session_lengths"] = lengthList;
+  kpis["session_gap_seconds"] = SessionGapMillis / 1000;
+  kpis["range"] = {{"from", range.from ? nlohmann::ordered_json(*range.from) : nullptr},
+                   {"to", range.to ? nlohmann::ordered_json(*range.to) : nullptr}};
+  return kpis;
+}
+
+}  // namespace ORV::Tools::EventCollector

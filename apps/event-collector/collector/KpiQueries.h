@@ -1,0 +1,88 @@
+#pragma once
+// The figures a prototype is judged by, computed by SQL over the stored events and pings. The
+// queries are plain SQL (common table expressions, window functions, `$1`-style parameters) that
+// SQLite and PostgreSQL both run; what differs between databases (reading a member of an event's
+// JSON value) is a KpiDialect, and the statements run through a KpiDatabase that each store
+// provides.
+//
+//   KpiDatabase& db = ...;                      // the store's connection
+//   nlohmann::ordered_json kpis = ComputeKpis(db, SqliteDialect(), {});
+//   kpis["installs"];                           // 3
+//
+// The rules behind the figures:
+// - Device time: an event's `local_ts_millis`. A ping carries no device time; its time is the
+//   collector's reception time moved by the installation's clock offset, the smallest (reception -
+//   device time) of its events (0 without events), so that pings and events of a device whose clock
+//   is off still line up. Events without a device time, or before 1970, count only in `events`.
+// - Session: a run of an installation's events and pings whose gaps are all under 5 minutes
+//   (SessionGapMillis); a gap of 5 minutes or more starts a new session. A session lasts from its
+//   first to its last signal (a lone ping lasts 0 s).
+// - Device day: the UTC day of the device time. Retention: of the installations first seen on day
+//   D, the share seen again on day D+1 (d1) or D+7 (d7), pooled over the cohorts for which that day
+//   has come (some signal reached day D+1, D+7 or later); null when no cohort is old enough.
+// - Play time of an installation: the largest `total_played_time` its application_start,
+//   start_level and end_level events report, minus the largest reported before the range (0 with
+//   no range), or the sum of its end_level `level_time` in the range where that is larger.
+// - Levels: per `levelId`, start_level events (starts), end_level events with `win` true / false
+//   (wins / losses), win_rate = wins / (wins + losses), the median `level_time` of its end_level
+//   events, and drop_off: the installations whose latest start_level was this level.
+// - Percentiles (median, p90) are nearest-rank: the value at rank ceil(p·n) of the n sorted values
+//   (PostgreSQL's percentile_disc).
+// - Purchases: "inapp_purchased" events; their value's `currency` and `price` members when the
+//   value is a JSON object (otherwise currency "" and price 0).
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ORV::Tools::EventCollector {
+
+/// Gaps of this length or more between two signals of an installation start a new session.
+constexpr std::int64_t SessionGapMillis = 5 * 60 * 1000;
+constexpr std::int64_t DayMillis = 24 * 60 * 60 * 1000;
+
+/// A time range of device time in epoch milliseconds: [from, to). Either end may be open.
+struct KpiRange {
+  std::optional<std::int64_t> from, to;
+  bool Bounded() const { return from.has_value() || to.has_value(); }
+  std::int64_t From() const { return from.value_or(std::numeric_limits<std::int64_t>::min()); }
+  std::int64_t To() const { return to.value_or(std::numeric_limits<std::int64_t>::max()); }
+};
+
+/// SQL expressions, over the events table's `value` column, for the members the figures read. Each
+/// yields NULL when the value is not JSON or the member is missing or of another type.
+struct KpiDialect {
+  std::string levelId;       // integer
+  std::string win;           // 'true' / 'false'
+  std::string levelTime;     // number, seconds
+  std::string playedTime;    // number, seconds
+  std::string currency;      // text
+  std::string price;         // number
+};
+
+/// SQLite's json1 spelling of the expressions (the indexes of PrepareKpiSchema use the same text,
+/// so queries read the values from the indexes instead of parsing the JSON again).
+const KpiDialect& SqliteDialect();
+
+/// The statements' runner: one result row per vector, columns as JSON values (null, integer,
+/// real, text). `$1`, `$2`, … are bound to params[0], params[1], …. Raises on a database error.
+class KpiDatabase {
+ public:
+  virtual ~KpiDatabase() = default;
+  virtual std::vector<std::vector<nlohmann::json>> Rows(const std::string& sql,
+                                                        const std::vector<std::int64_t>& params) = 0;
+};
+
+/// {"installs","events","sessions","session_seconds":{"median","p90"},"playtime_seconds":{...},
+///  "retention":{"d1","d7","cohorts":[...]},"levels":[...],"purchases":{"count","by_currency":[...]},
+///  "days":[{"day","installs","active"}],"session_lengths":[...],"range":{...}}
+nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, const KpiRange& range);
+
+/// "2027-01-03" for a device day number (days since 1970-01-01).
+std::string DayText(std::int64_t day);
+
+}  // namespace ORV::Tools::EventCollector

@@ -1,0 +1,112 @@
+#include "apps/event-collector/collector/KpiSqlite.h"
+
+#include <memory>
+#include <string>
+
+#include "apps/event-collector/collector/CollectorStore.h"
+
+namespace ORV::Tools::EventCollector {
+namespace {
+
+void Exec(sqlite3* db, const std::string& sql) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+}
+
+bool TableExists(sqlite3* db, const char* name) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                         nullptr) != SQLITE_OK)
+    throw StoreError(std::string("collector database: ") + sqlite3_errmsg(db));
+  sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+  const bool exists = sqlite3_step(statement) == SQLITE_ROW;
+  sqlite3_finalize(statement);
+  return exists;
+}
+
+// An event joins the bucket of its device time; a ping that of its reception time. A bucket is
+// 5 minutes long, so all the signals in it belong to one session.
+constexpr const char* kActivitySchema =
+    "CREATE TABLE IF NOT EXISTS activity (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
+    " bucket INTEGER NOT NULL, first_ms INTEGER NOT NULL, last_ms INTEGER NOT NULL, signals INTEGER NOT NULL,"
+    " skew_ms INTEGER, PRIMARY KEY (installation_id, source, bucket)) WITHOUT ROWID;"
+    "CREATE TRIGGER IF NOT EXISTS events_activity AFTER INSERT ON events"
+    " WHEN NEW.installation_id IS NOT NULL AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.local_ts_millis >= 0"
+    " BEGIN INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
+    " VALUES (NEW.installation_id, 0, NEW.local_ts_millis / 300000, NEW.local_ts_millis, NEW.local_ts_millis, 1,"
+    " NEW.received_at_millis - NEW.local_ts_millis)"
+    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = MIN(first_ms, excluded.first_ms),"
+    " last_ms = MAX(last_ms, excluded.last_ms), signals = signals + 1, skew_ms = MIN(skew_ms, excluded.skew_ms); END;"
+    "CREATE TRIGGER IF NOT EXISTS pings_activity AFTER INSERT ON pings"
+    " BEGIN INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
+    " VALUES (NEW.installation_id, 1, NEW.received_at_millis / 300000, NEW.received_at_millis, NEW.received_at_millis,"
+    " 1, NULL)"
+    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = MIN(first_ms, excluded.first_ms),"
+    " last_ms = MAX(last_ms, excluded.last_ms), signals = signals + 1; END;";
+
+constexpr const char* kActivityFill =
+    "INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
+    " SELECT installation_id, 0, local_ts_millis / 300000, MIN(local_ts_millis), MAX(local_ts_millis), COUNT(*),"
+    " MIN(received_at_millis - local_ts_millis) FROM events"
+    " WHERE installation_id IS NOT NULL AND typeof(local_ts_millis) = 'integer' AND local_ts_millis >= 0"
+    " GROUP BY installation_id, local_ts_millis / 300000;"
+    "INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
+    " SELECT installation_id, 1, received_at_millis / 300000, MIN(received_at_millis), MAX(received_at_millis),"
+    " COUNT(*), NULL FROM pings GROUP BY installation_id, received_at_millis / 300000;";
+
+}  // namespace
+
+void PrepareKpiSchema(sqlite3* db) {
+  const KpiDialect& d = SqliteDialect();
+  const bool fill = !TableExists(db, "activity");
+  Exec(db, "BEGIN");
+  try {
+    Exec(db, kActivitySchema);
+    if (fill) Exec(db, kActivityFill);
+    // Level counts and level times read in level order; play time and the latest starts read per
+    // installation. Both cover what their statements read, so no event's JSON is parsed again.
+    Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +
+                 ", " + d.win + ", local_ts_millis)");
+    Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_installs ON events (event_type, installation_id, local_ts_millis, " +
+                 d.levelId + ", " + d.playedTime + ", " + d.levelTime + ")");
+    Exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::vector<std::vector<nlohmann::json>> SqliteKpiDatabase::Rows(const std::string& sql,
+                                                                 const std::vector<std::int64_t>& params) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    throw StoreError(std::string("collector database: ") + sqlite3_errmsg(_db));
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const int index = sqlite3_bind_parameter_index(raw, ("$" + std::to_string(i + 1)).c_str());
+    if (index > 0) sqlite3_bind_int64(raw, index, params[i]);
+  }
+  std::vector<std::vector<nlohmann::json>> rows;
+  int step;
+  while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    std::vector<nlohmann::json> row;
+    const int columns = sqlite3_column_count(raw);
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      switch (sqlite3_column_type(raw, c)) {
+        case SQLITE_INTEGER: row.emplace_back(sqlite3_column_int64(raw, c)); break;
+        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(raw, c)); break;
+        case SQLITE_NULL: row.emplace_back(nullptr); break;
+        default: {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+          row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, c))));
+        }
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  if (step != SQLITE_DONE) throw StoreError(std::string("collector database: ") + sqlite3_errmsg(_db));
+  return rows;
+}
+
+}  // namespace ORV::Tools::EventCollector
