@@ -84,6 +84,7 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
     atOpt->needs(screenshotOpt);
   }
   if (has(kVerboseOption)) app.add_flag("--verbose", options.verbose, "Show the whole log on the terminal");
+  if (has(kMuteOption)) app.add_flag("--mute", options.mute, "Play no sound this run (M toggles sound in the window)");
 
   if (addOptions) addOptions(app);
 

@@ -24,6 +24,7 @@ struct AppOptions {
   std::optional<std::string> screenshot;  // --screenshot FILE.png, always together with --at
   std::optional<double> at;               // --at SECONDS: game time of the screenshot
   bool verbose = false;                   // --verbose: the whole log on the terminal too
+  bool mute = false;                      // --mute: no sound this run (the saved sound setting is kept)
 };
 
 /// Which of the shared options an app offers (and its --help lists); combine with |.
@@ -36,7 +37,8 @@ enum AppOptionSet : unsigned {
   kSeedOption = 1u << 5,
   kScreenshotOption = 1u << 6,  // --screenshot and --at
   kVerboseOption = 1u << 7,
-  kAllAppOptions = (1u << 8) - 1,
+  kMuteOption = 1u << 8,
+  kAllAppOptions = (1u << 9) - 1,
 };
 
 /// The result of parsing: either options to run with, or an exit code to leave with.
