@@ -28,7 +28,8 @@ void Audio::Add(const std::string& name, SoundClip clip) {
 std::shared_ptr<const SoundClip> Audio::Find(const std::string& name) {
   const auto it = _clips.find(name);
   if (it != _clips.end()) return it->second;
-  if (_unknownWarned.insert(name).second) Log::Warning("Audio: no sound named \"" + name + "\" was loaded");
+  if (_unknownWarned.insert(name).second)
+    Log::Warning("Audio: no sound named \"" + name + "\" was loaded");
   return nullptr;
 }
 

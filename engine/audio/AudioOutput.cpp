@@ -31,14 +31,20 @@ struct Loaded {
 
 Loaded Open() {
   Loaded loaded;
-  void* sdl = DynamicLibrary::Open(kSdlName, loaded.error);  // never closed: SDL keeps process-wide state
+  void* sdl =
+      DynamicLibrary::Open(kSdlName, loaded.error);  // never closed: SDL keeps process-wide state
   if (sdl == nullptr) return loaded;
   SdlAudio& t = loaded.table;
-  auto bind = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, loaded.error); };
-  loaded.ok = bind("SDL_InitSubSystem", t.InitSubSystem) && bind("SDL_QuitSubSystem", t.QuitSubSystem) &&
-              bind("SDL_GetError", t.GetError) && bind("SDL_GetCurrentAudioDriver", t.GetCurrentAudioDriver) &&
-              bind("SDL_OpenAudioDevice", t.OpenAudioDevice) && bind("SDL_PauseAudioDevice", t.PauseAudioDevice) &&
-              bind("SDL_LockAudioDevice", t.LockAudioDevice) && bind("SDL_UnlockAudioDevice", t.UnlockAudioDevice) &&
+  auto bind = [&](const char* symbol, auto& into) {
+    return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, loaded.error);
+  };
+  loaded.ok = bind("SDL_InitSubSystem", t.InitSubSystem) &&
+              bind("SDL_QuitSubSystem", t.QuitSubSystem) && bind("SDL_GetError", t.GetError) &&
+              bind("SDL_GetCurrentAudioDriver", t.GetCurrentAudioDriver) &&
+              bind("SDL_OpenAudioDevice", t.OpenAudioDevice) &&
+              bind("SDL_PauseAudioDevice", t.PauseAudioDevice) &&
+              bind("SDL_LockAudioDevice", t.LockAudioDevice) &&
+              bind("SDL_UnlockAudioDevice", t.UnlockAudioDevice) &&
               bind("SDL_CloseAudioDevice", t.CloseAudioDevice);
   return loaded;
 }
@@ -50,7 +56,8 @@ const Loaded& Library() {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioOutputFormat& format, MixerLimits limits, std::string& error) {
+std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioOutputFormat& format, MixerLimits limits,
+                                               std::string& error) {
   const Loaded& sdl = Library();
   if (!sdl.ok) {
     error = sdl.error;
@@ -83,7 +90,8 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioOutputFormat& format, 
   return output;
 }
 
-AudioOutput::AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits, std::string driver)
+AudioOutput::AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits,
+                         std::string driver)
     : _device(device), _mixer(format.rate, format.channels, limits), _driver(std::move(driver)) {}
 
 AudioOutput::~AudioOutput() {

@@ -23,7 +23,8 @@ class AudioOutput {
   /// Opens SDL's audio and its default device (the driver SDL_AUDIODRIVER names, if any), 16-bit
   /// samples in `format` (SDL converts for a device that wants another). Null, with the reason in
   /// `error`, when SDL or a device cannot be had.
-  static std::unique_ptr<AudioOutput> Open(const AudioOutputFormat& format, MixerLimits limits, std::string& error);
+  static std::unique_ptr<AudioOutput> Open(const AudioOutputFormat& format, MixerLimits limits,
+                                           std::string& error);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -34,7 +35,8 @@ class AudioOutput {
   const std::string& driver() const { return _driver; }
 
  private:
-  AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits, std::string driver);
+  AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits,
+              std::string driver);
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t _device;

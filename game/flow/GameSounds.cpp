@@ -29,22 +29,31 @@ struct SoundEntry {
 
 // Loud enough to confirm by ear, the frequent ones softer; the music stays under everything.
 constexpr SoundEntry kSounds[] = {
-    {GameSound::GoodPickup, "pickup_good", 0.7f}, {GameSound::BadPickup, "pickup_bad", 0.7f},
-    {GameSound::GoodDoor, "door_good", 0.8f},     {GameSound::BadDoor, "door_bad", 0.8f},
-    {GameSound::Coin, "coin", 0.5f},              {GameSound::LimbGrown, "limb_grown", 0.8f},
-    {GameSound::FightStart, "fight_start", 0.9f}, {GameSound::Hit, "hit", 0.8f},
-    {GameSound::Win, "win", 0.9f},                {GameSound::Lose, "lose", 0.9f},
-    {GameSound::WallBreak, "wall_break", 0.8f},   {GameSound::CoinBanked, "coin_bank", 0.4f},
-    {GameSound::Claim, "claim", 0.8f},            {GameSound::Music, "music", 0.25f},
+    {GameSound::GoodPickup, "pickup_good", 0.7f},
+    {GameSound::BadPickup, "pickup_bad", 0.7f},
+    {GameSound::GoodDoor, "door_good", 0.8f},
+    {GameSound::BadDoor, "door_bad", 0.8f},
+    {GameSound::Coin, "coin", 0.5f},
+    {GameSound::LimbGrown, "limb_grown", 0.8f},
+    {GameSound::FightStart, "fight_start", 0.9f},
+    {GameSound::Hit, "hit", 0.8f},
+    {GameSound::Win, "win", 0.9f},
+    {GameSound::Lose, "lose", 0.9f},
+    {GameSound::WallBreak, "wall_break", 0.8f},
+    {GameSound::CoinBanked, "coin_bank", 0.4f},
+    {GameSound::Claim, "claim", 0.8f},
+    {GameSound::Music, "music", 0.25f},
 };
 
-static_assert(std::size(kSounds) == static_cast<std::size_t>(GameSound::Music) + 1, "one entry per sound, in order");
+static_assert(std::size(kSounds) == static_cast<std::size_t>(GameSound::Music) + 1,
+              "one entry per sound, in order");
 
 const SoundEntry& Entry(GameSound sound) { return kSounds[static_cast<int>(sound)]; }
 
 std::size_t GrownLimbs() {
   const Character* player = ReferenceManager::player();
-  const MonsterApearenceBehaviour* monster = player ? player->MonsterApearenceBehaviour.Get() : nullptr;
+  const MonsterApearenceBehaviour* monster =
+      player ? player->MonsterApearenceBehaviour.Get() : nullptr;
   return monster ? monster->fullyGrowedLegs.size() + monster->fullyGrowedArms.size() : 0;
 }
 
@@ -61,11 +70,13 @@ void PlayGameSound(GameSound sound, float pitch) {
 
 void LoadGameSounds(const std::filesystem::path& folder) {
   Engine::Audio& audio = Engine::Audio::Current();
-  for (const SoundEntry& entry : kSounds) audio.Load(entry.name, folder / (std::string(entry.name) + ".wav"));
+  for (const SoundEntry& entry : kSounds)
+    audio.Load(entry.name, folder / (std::string(entry.name) + ".wav"));
 }
 
 std::filesystem::path GameSounds::DefaultFolder() {
-  if (const char* env = std::getenv("MONSTER_RUN_ASSETS"); env && *env) return std::filesystem::path(env) / "sounds";
+  if (const char* env = std::getenv("MONSTER_RUN_ASSETS"); env && *env)
+    return std::filesystem::path(env) / "sounds";
   return std::filesystem::path(MONSTER_RUN_ASSETS_DIR) / "sounds";
 }
 
@@ -81,7 +92,8 @@ float GameSounds::HitPitch(std::uint64_t n) {
 }
 
 GameSounds::GameSounds(MyGameManager& manager, EndScreenBehaviour* screen) : _manager(manager) {
-  _states = manager.OnStateChanged.Subscribe([this](State state) { OnState(static_cast<int>(state)); });
+  _states =
+      manager.OnStateChanged.Subscribe([this](State state) { OnState(static_cast<int>(state)); });
   if (screen) _claims = screen->OnClaim.Connect([](int) { PlayGameSound(GameSound::Claim); });
   // After the tweens and animations, so coins that arrive this frame are counted this frame.
   _frames = Engine::Runtime::Current().AddSystem(Engine::FramePhase::Animation, [this] { Poll(); });
@@ -101,7 +113,8 @@ void GameSounds::OnState(int value) {
       _walls.clear();
       _limbs = GrownLimbs();
       break;
-    case State::Game: break;
+    case State::Game:
+      break;
     case State::EndGame:
       PlayGameSound(GameSound::FightStart);
       if (const FightManager* fight = ReferenceManager::fightManager()) {
@@ -110,17 +123,21 @@ void GameSounds::OnState(int value) {
       }
       WatchWalls();
       break;
-    case State::EndScreen: PlayGameSound(_manager.LevelWon ? GameSound::Win : GameSound::Lose); break;
+    case State::EndScreen:
+      PlayGameSound(_manager.LevelWon ? GameSound::Win : GameSound::Lose);
+      break;
   }
 }
 
 void GameSounds::WatchWalls() {
   _walls.clear();
-  for (BreakableWallBehaviour* wall : Engine::Runtime::Current().scene().FindObjectsOfType<BreakableWallBehaviour>(true)) {
+  for (BreakableWallBehaviour* wall :
+       Engine::Runtime::Current().scene().FindObjectsOfType<BreakableWallBehaviour>(true)) {
     Engine::Breakable* body = wall->BreakableBody.Get();
     if (!body) continue;
     const float pitch = WallPitch(wall->Multiplier);
-    _walls.emplace_back(body->AddBrokenListener([pitch](Engine::Breakable&) { PlayGameSound(GameSound::WallBreak, pitch); }));
+    _walls.emplace_back(body->AddBrokenListener(
+        [pitch](Engine::Breakable&) { PlayGameSound(GameSound::WallBreak, pitch); }));
   }
 }
 

@@ -10,15 +10,20 @@ namespace {
 
 const char* Name(DemoSound sound) {
   switch (sound) {
-    case DemoSound::Tap: return "sample_tap";
-    case DemoSound::WrongCube: return "sample_wrong";
-    case DemoSound::Win: return "sample_win";
-    case DemoSound::Lose: return "sample_lose";
+    case DemoSound::Tap:
+      return "sample_tap";
+    case DemoSound::WrongCube:
+      return "sample_wrong";
+    case DemoSound::Win:
+      return "sample_win";
+    case DemoSound::Lose:
+      return "sample_lose";
   }
   return "sample_tap";
 }
 
-constexpr DemoSound kAll[] = {DemoSound::Tap, DemoSound::WrongCube, DemoSound::Win, DemoSound::Lose};
+constexpr DemoSound kAll[] = {DemoSound::Tap, DemoSound::WrongCube, DemoSound::Win,
+                              DemoSound::Lose};
 
 }  // namespace
 
@@ -29,9 +34,12 @@ void PlayDemoSound(DemoSound sound) {
 
 void LoadDemoSounds(const std::filesystem::path& folder) {
   Engine::Audio& audio = Engine::Audio::Current();
-  for (DemoSound sound : kAll) audio.Load(Name(sound), folder / (std::string(Name(sound)) + ".wav"));
+  for (DemoSound sound : kAll)
+    audio.Load(Name(sound), folder / (std::string(Name(sound)) + ".wav"));
 }
 
-std::filesystem::path DemoSoundsFolder() { return std::filesystem::path(TEMPLATE_SAMPLE_ASSETS_DIR) / "sounds"; }
+std::filesystem::path DemoSoundsFolder() {
+  return std::filesystem::path(TEMPLATE_SAMPLE_ASSETS_DIR) / "sounds";
+}
 
 }  // namespace ORV::PrototypeTemplate::Demo

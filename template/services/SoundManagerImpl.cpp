@@ -27,8 +27,10 @@ void SoundManagerImpl::EnableSound() {
 void SoundManagerImpl::DisableSound() { SetSwitch(false); }
 
 void SoundManagerImpl::ToggleSound() {
-  if (IsAudible()) DisableSound();
-  else EnableSound();
+  if (IsAudible())
+    DisableSound();
+  else
+    EnableSound();
 }
 
 void SoundManagerImpl::SetSwitch(bool on) {

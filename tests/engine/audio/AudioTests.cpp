@@ -80,7 +80,8 @@ TEST(AudioTest, ASoundIsLoadedOnceAndABadFileNamesItself) {
 TEST(AudioTest, TheListOfPlaysKeepsOnlyTheMostRecent) {
   Audio audio;
   audio.Add("tick", Tone(0.1f, 10));
-  for (std::size_t i = 0; i < Audio::kPlayedKept + 10; ++i) audio.Play("tick", 1.0f, 1.0f + static_cast<float>(i) / 10000);
+  for (std::size_t i = 0; i < Audio::kPlayedKept + 10; ++i)
+    audio.Play("tick", 1.0f, 1.0f + static_cast<float>(i) / 10000);
   EXPECT_EQ(audio.played().size(), Audio::kPlayedKept);
   EXPECT_EQ(audio.playedCount(), Audio::kPlayedKept + 10);
   EXPECT_FLOAT_EQ(audio.played().front().pitch, 1.001f);
@@ -111,7 +112,9 @@ class DiskOutputTest : public ::testing::Test {
     return peak;
   }
   // Lets the driver write for a while (it runs at the pace of a real card).
-  static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+  static void Wait(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
 
   TempFolder folder{"audio-disk"};
   std::filesystem::path raw = folder / "out.raw";
@@ -131,8 +134,10 @@ TEST_F(DiskOutputTest, APlayedSoundReachesTheCardAndMutedItIsSilence) {
     }
     const std::vector<std::int16_t> samples = Written();
     ASSERT_GT(samples.size(), 44100u / 4) << "less than an eighth of a second written";
-    if (muted) EXPECT_EQ(Peak(samples), 0);
-    else EXPECT_GT(Peak(samples), 32767 / 4);  // 0.5 × 0.5 and up
+    if (muted)
+      EXPECT_EQ(Peak(samples), 0);
+    else
+      EXPECT_GT(Peak(samples), 32767 / 4);  // 0.5 × 0.5 and up
   }
 }
 

@@ -49,7 +49,8 @@ Bytes Riff(const Bytes& chunks) {
   b.insert(b.end(), chunks.begin(), chunks.end());
   return b;
 }
-Bytes Wav(unsigned tag, unsigned channels, unsigned bits, const Bytes& data, std::uint32_t rate = 22050) {
+Bytes Wav(unsigned tag, unsigned channels, unsigned bits, const Bytes& data,
+          std::uint32_t rate = 22050) {
   Bytes chunks;
   Chunk(chunks, "fmt ", Format(tag, channels, rate, bits));
   Chunk(chunks, "data", data);
@@ -73,8 +74,11 @@ TEST(SoundClipTest, DecodesEachSampleEncodingToTheSameLevels) {
   const struct {
     const char* name;
     Bytes file;
-  } cases[] = {{"16-bit", Wav(1, 1, 16, s16)}, {"8-bit", Wav(1, 1, 8, s8)}, {"24-bit", Wav(1, 1, 24, s24)},
-               {"32-bit", Wav(1, 1, 32, s32)}, {"float", Wav(3, 1, 32, f32)}};
+  } cases[] = {{"16-bit", Wav(1, 1, 16, s16)},
+               {"8-bit", Wav(1, 1, 8, s8)},
+               {"24-bit", Wav(1, 1, 24, s24)},
+               {"32-bit", Wav(1, 1, 32, s32)},
+               {"float", Wav(3, 1, 32, f32)}};
   for (const auto& c : cases) {
     const SoundClip clip = DecodeWav(c.file, c.name);
     EXPECT_EQ(clip.sampleRate, 22050) << c.name;
@@ -103,7 +107,8 @@ TEST(SoundClipTest, StereoIsAveragedAndUnknownChunksAndOddPaddingAreSkipped) {
 TEST(SoundClipTest, ADataChunkCutShortKeepsTheWholeFramesThereAre) {
   Bytes chunks;
   Chunk(chunks, "fmt ", Format(1, 1, 22050, 16));
-  Chunk(chunks, "data", Bytes{0, 64, 0, 192, 7}, 1000);  // claims 1000 bytes, holds two frames and a half
+  Chunk(chunks, "data", Bytes{0, 64, 0, 192, 7},
+        1000);  // claims 1000 bytes, holds two frames and a half
   const SoundClip clip = DecodeWav(Riff(chunks), "cut.wav");
   ASSERT_EQ(clip.samples.size(), 2u);
   EXPECT_FLOAT_EQ(clip.samples[1], -0.5f);
@@ -119,7 +124,8 @@ TEST(SoundClipTest, DamagedFilesAreRefusedWithTheirNameAndFault) {
     Bytes file;
     const char* message;
   } cases[] = {
-      {Bytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "x.wav: not a WAV file (no RIFF/WAVE header)"},
+      {Bytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0},
+       "x.wav: not a WAV file (no RIFF/WAVE header)"},
       {Bytes{}, "x.wav: not a WAV file (no RIFF/WAVE header)"},
       {Riff(noData), "x.wav: no data chunk"},
       {Riff(noFormat), "x.wav: no format chunk"},
@@ -137,7 +143,8 @@ TEST(SoundClipTest, DamagedFilesAreRefusedWithTheirNameAndFault) {
 TEST(SoundClipTest, LoadingAMissingFileNamesIt) {
   TempFolder folder("audio-clip");
   const auto missing = folder / "missing.wav";
-  EXPECT_EQ(TestSupport::MessageOf<AudioError>([&] { LoadWav(missing); }), missing.string() + ": no such file");
+  EXPECT_EQ(TestSupport::MessageOf<AudioError>([&] { LoadWav(missing); }),
+            missing.string() + ": no such file");
   Bytes data;
   Put16(data, 16384);
   const Bytes file = Wav(1, 1, 16, data);

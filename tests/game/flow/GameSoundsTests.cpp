@@ -33,10 +33,13 @@ struct SoundGame {
     report = std::make_unique<LevelReport>(*parts.manager, nullptr);
     if (loadSounds) LoadGameSounds(GameSounds::DefaultFolder());
     sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
-    states = parts.manager->OnStateChanged.Subscribe([this](State s) { stateTimes[s] = sim.runtime().clock().unscaledTime(); });
+    states = parts.manager->OnStateChanged.Subscribe(
+        [this](State s) { stateTimes[s] = sim.runtime().clock().unscaledTime(); });
   }
   bool PlayOneLevel() {
-    return sim.RunUntil([&] { return report->banked() >= 1 && parts.manager->state() == State::PreGame; }, 60 * 120);
+    return sim.RunUntil(
+        [&] { return report->banked() >= 1 && parts.manager->state() == State::PreGame; },
+        60 * 120);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -66,7 +69,9 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   ASSERT_TRUE(game.PlayOneLevel()) << game.report->lastLine();
   const std::vector<std::string> names = game.Names();
   const auto& played = Engine::Audio::Current().played();
-  auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
+  auto count = [&](const std::string& name) {
+    return std::count(names.begin(), names.end(), name);
+  };
 
   // The run: something picked up and passed through, coins, a limb grown.
   EXPECT_GT(count("pickup_good") + count("pickup_bad"), 0);
@@ -76,7 +81,8 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   // The fight: it starts once, when the finish is reached, after everything of the run.
   ASSERT_EQ(count("fight_start"), 1);
   const auto fight = First(names, "fight_start");
-  EXPECT_NEAR(played[static_cast<std::size_t>(fight)].unscaledTime, game.stateTimes.at(State::EndGame), 1e-9);
+  EXPECT_NEAR(played[static_cast<std::size_t>(fight)].unscaledTime,
+              game.stateTimes.at(State::EndGame), 1e-9);
   for (const char* run : {"pickup_good", "pickup_bad", "door_good", "door_bad", "limb_grown"})
     EXPECT_LT(Last(names, run), fight) << run;
   // Blows, each at a slightly different pitch, then the outcome at the moment the level ends.
@@ -96,7 +102,8 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   const std::string outcome = game.report->won() == 1 ? "win" : "lose";
   ASSERT_EQ(count(outcome), 1);
   EXPECT_EQ(count(outcome == "win" ? "lose" : "win"), 0);
-  EXPECT_NEAR(played[static_cast<std::size_t>(First(names, outcome))].unscaledTime, game.stateTimes.at(State::EndScreen), 1e-9);
+  EXPECT_NEAR(played[static_cast<std::size_t>(First(names, outcome))].unscaledTime,
+              game.stateTimes.at(State::EndScreen), 1e-9);
   // The finish: walls broken at pitches rising with their multipliers; the claim, then each coin
   // arriving at the counter.
   std::vector<float> wallPitches;
@@ -105,7 +112,8 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   if (game.report->won() == 1) {
     EXPECT_FALSE(wallPitches.empty());
   }
-  for (std::size_t i = 1; i < wallPitches.size(); ++i) EXPECT_GT(wallPitches[i], wallPitches[i - 1]) << i;
+  for (std::size_t i = 1; i < wallPitches.size(); ++i)
+    EXPECT_GT(wallPitches[i], wallPitches[i - 1]) << i;
   ASSERT_EQ(count("claim"), 1);
   EXPECT_GT(First(names, "claim"), First(names, outcome));
   EXPECT_GT(count("coin_bank"), 1);
@@ -125,7 +133,8 @@ TEST(GameSoundsTest, WithoutLoadedSoundsALevelPlaysNothingAndLogsNothingAboutSou
 
 TEST(GameSoundsTest, WallPitchRisesWithTheMultiplierAndHitPitchStaysNearOne) {
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(1), 1.0f);
-  for (int m = 2; m <= 13; ++m) EXPECT_GT(GameSounds::WallPitch(m), GameSounds::WallPitch(m - 1)) << m;
+  for (int m = 2; m <= 13; ++m)
+    EXPECT_GT(GameSounds::WallPitch(m), GameSounds::WallPitch(m - 1)) << m;
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(0), 1.0f);
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(100), GameSounds::WallPitch(13));
   for (std::uint64_t n = 0; n < 200; ++n) {
@@ -140,17 +149,21 @@ TEST(GameSoundsTest, TheCommittedSoundsAreWhatTheGeneratorMakes) {
   if (!Engine::Tests::OnPath("python3")) GTEST_SKIP() << "needs python3";
   Engine::TempFolder folder("make-sounds");
   const std::filesystem::path source(ORV_SOURCE_DIR);
-  const auto run = Engine::Tests::RunProgram("python3 " + (source / "scripts" / "make-sounds").string() + " " + folder.Path().string());
+  const auto run = Engine::Tests::RunProgram(
+      "python3 " + (source / "scripts" / "make-sounds").string() + " " + folder.Path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
     ++files;
-    const auto committed = Engine::Files::ReadAllBytes(source / "assets" / "sounds" / entry.path().filename());
+    const auto committed =
+        Engine::Files::ReadAllBytes(source / "assets" / "sounds" / entry.path().filename());
     ASSERT_TRUE(committed) << entry.path().filename() << " is made but not committed";
-    EXPECT_TRUE(*committed == *Engine::Files::ReadAllBytes(entry.path())) << entry.path().filename() << " differs";
+    EXPECT_TRUE(*committed == *Engine::Files::ReadAllBytes(entry.path()))
+        << entry.path().filename() << " differs";
   }
-  EXPECT_EQ(files, static_cast<int>(std::distance(std::filesystem::directory_iterator(source / "assets" / "sounds"),
-                                                  std::filesystem::directory_iterator())));
+  EXPECT_EQ(files, static_cast<int>(std::distance(
+                       std::filesystem::directory_iterator(source / "assets" / "sounds"),
+                       std::filesystem::directory_iterator())));
 }
 
 }  // namespace
