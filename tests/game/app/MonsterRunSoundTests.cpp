@@ -92,6 +92,14 @@ std::map<std::string, double> StageTimes(const std::string& output) {
   return times;
 }
 
+// "…; 894 frames, 15.00 s of game time in 15.02 s" → the game and wall seconds of the run.
+std::smatch Summary(const std::string& output) {
+  static const std::regex line(R"(([0-9]+\.[0-9]+) s of game time in ([0-9]+\.[0-9]+) s)");
+  std::smatch match;
+  std::regex_search(output, match, line);
+  return match;
+}
+
 TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
   const std::string launcher = WindowLauncher();
   if (launcher.rfind("none:", 0) == 0)
@@ -101,24 +109,29 @@ TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
   const SoundRun sound = RunWithDiskAudio(folder, "--bot --seed 1 --levels 1", launcher);
   ASSERT_EQ(sound.run.exitCode, 0) << sound.run.output;
   ASSERT_TRUE(sound.written) << "the disk driver wrote nothing:\n" << sound.run.output;
-  const std::map<std::string, double> at = StageTimes(sound.run.output);
+  const std::map<std::string, double> stages = StageTimes(sound.run.output);
   for (const char* stage : {"started", "finish reached", "ended", "claimed"})
-    ASSERT_TRUE(at.count(stage)) << stage << " missing:\n" << sound.run.output;
-  // The file runs as long as the game did (the card plays in real time, as the window runs).
-  EXPECT_GT(sound.seconds(), at.at("claimed")) << sound.run.output;
+    ASSERT_TRUE(stages.count(stage)) << stage << " missing:\n" << sound.run.output;
+  // The card plays in real time from the first frame; a busy machine's window may run its game
+  // clock a little slower than that, so game times are stretched by the run's own ratio.
+  const std::smatch summary = Summary(sound.run.output);
+  ASSERT_FALSE(summary.empty()) << sound.run.output;
+  const double gameSeconds = std::stod(summary[1].str()), wallSeconds = std::stod(summary[2].str());
+  EXPECT_NEAR(sound.seconds(), wallSeconds, 1.0) << "the file does not cover the run";
+  const auto at = [&](const char* stage) { return stages.at(stage) * wallSeconds / gameSeconds; };
   // The music alone stays quiet: under a tenth of full scale in the first half second, before the
   // monster meets anything.
   const int music = sound.Peak(0.05, 0.5);
   EXPECT_GT(music, 0) << "no music";
   EXPECT_LT(music, 32767 / 10);
   // The fight's start, the outcome and the claim each sound well above the music, at their moment
-  // (give or take the card's buffer and a busy machine's frames).
+  // (give or take the card's buffer).
   for (const char* stage : {"finish reached", "ended", "claimed"}) {
-    const double t = at.at(stage);
+    const double t = at(stage);
     EXPECT_GT(sound.Peak(t - 0.3, t + 0.8), 3 * music) << stage << " at " << t << " s is not heard";
   }
   // The run before the finish has its pickups, doors and coins too.
-  EXPECT_GT(sound.Peak(at.at("started"), at.at("finish reached") - 0.3), 3 * music);
+  EXPECT_GT(sound.Peak(at("started"), at("finish reached") - 0.3), 3 * music);
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "sound_data.data").value_or(""),
             R"({"sound_on":true})");
 
