@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
@@ -37,6 +38,11 @@ void Audio::Play(const std::string& name, float volume, float pitch) {
   std::shared_ptr<const SoundClip> clip = Find(name);
   if (!clip) return;
   PlayedSound played{name, volume, pitch, Now(), _output != nullptr && !_muted};
+  char line[160];
+  std::snprintf(line, sizeof line, "Audio: %s at %.3f s (volume %.2f, pitch %.2f)%s", name.c_str(),
+                played.unscaledTime, static_cast<double>(volume), static_cast<double>(pitch),
+                played.heard ? "" : ", unheard");
+  Log::Verbose(line);
   ++_playedCount;
   _played.push_back(std::move(played));
   if (_played.size() > kPlayedKept) _played.pop_front();

@@ -56,8 +56,9 @@ class Audio {
   void Add(const std::string& name, SoundClip clip);
   bool Has(const std::string& name) const { return _clips.count(name) != 0; }
 
-  /// Plays the sound `name`: volume 0 to 1, pitch as a speed factor (see Mixer::Play). A name never
-  /// loaded is logged once as a warning and otherwise ignored.
+  /// Plays the sound `name`: volume 0 to 1, pitch as a speed factor (see Mixer::Play), and writes
+  /// a verbose log line with the unscaled time ("Audio: coin at 12.345 s …"). A name never loaded
+  /// is logged once as a warning and otherwise ignored.
   void Play(const std::string& name, float volume = 1.0f, float pitch = 1.0f);
   /// Loops the sound `name` as music (kept while no output is open, started when one opens).
   void PlayMusic(const std::string& name, float volume = 1.0f);

@@ -164,7 +164,11 @@ TEST(AudioOutputTest, NoSoundCardMeansSilenceAndOneLogLine) {
   EXPECT_FALSE(audio.OpenOutput());  // asked again: the answer stands, nothing more is logged
   audio.Play("tone");
   EXPECT_FALSE(audio.played().back().heard);
-  EXPECT_EQ(LogLinesWith(sim, "Audio:"), 1u);
+  // One line a player sees; the play itself is only a verbose line.
+  std::size_t shown = 0;
+  for (const LogLine& line : sim.log().lines)
+    shown += line.level != LogLevel::Verbose && line.text.find("Audio:") != std::string::npos;
+  EXPECT_EQ(shown, 1u);
   EXPECT_EQ(LogLinesWith(sim, "no sound device"), 1u);
   unsetenv("SDL_AUDIODRIVER");
 }

@@ -82,22 +82,15 @@ std::string WindowLauncher() {
   return "none:" + tried;
 }
 
-// "   9.02 s  level 1 finish reached..." → the game time of each stage of the first level.
-std::map<std::string, double> StageTimes(const std::string& output) {
-  std::map<std::string, double> times;
-  const std::regex line(R"(([0-9]+\.[0-9]+) s  level 1 (started|finish reached|ended|claimed))");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
-       it != std::sregex_iterator(); ++it)
-    times.emplace((*it)[2].str(), std::stod((*it)[1].str()));
+// The moments the game played its sounds, from the --verbose log ("Audio: claim at 13.412 s …",
+// on the clock of real time since the first frame, which is when the card started too).
+std::multimap<std::string, double> PlayTimes(const std::string& log) {
+  std::multimap<std::string, double> times;
+  const std::regex line(R"(Audio: ([a-z_]+) at ([0-9]+\.[0-9]+) s)");
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+       ++it)
+    times.emplace((*it)[1].str(), std::stod((*it)[2].str()));
   return times;
-}
-
-// "…; 894 frames, 15.00 s of game time in 15.02 s" → the game and wall seconds of the run.
-std::smatch Summary(const std::string& output) {
-  static const std::regex line(R"(([0-9]+\.[0-9]+) s of game time in ([0-9]+\.[0-9]+) s)");
-  std::smatch match;
-  std::regex_search(output, match, line);
-  return match;
 }
 
 TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
@@ -106,43 +99,47 @@ TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
     GTEST_SKIP() << "no way to get an OpenGL window on this machine:" << launcher;
 
   Engine::TempFolder folder("monster-sound");
-  const SoundRun sound = RunWithDiskAudio(folder, "--bot --seed 1 --levels 1", launcher);
+  const SoundRun sound = RunWithDiskAudio(folder, "--bot --seed 1 --levels 1 --verbose", launcher);
   ASSERT_EQ(sound.run.exitCode, 0) << sound.run.output;
   ASSERT_TRUE(sound.written) << "the disk driver wrote nothing:\n" << sound.run.output;
-  const std::map<std::string, double> stages = StageTimes(sound.run.output);
-  for (const char* stage : {"started", "finish reached", "ended", "claimed"})
-    ASSERT_TRUE(stages.count(stage)) << stage << " missing:\n" << sound.run.output;
-  // The card plays in real time from the first frame; a busy machine's window may run its game
-  // clock a little slower than that, so game times are stretched by the run's own ratio.
-  const std::smatch summary = Summary(sound.run.output);
-  ASSERT_FALSE(summary.empty()) << sound.run.output;
-  const double gameSeconds = std::stod(summary[1].str()), wallSeconds = std::stod(summary[2].str());
-  EXPECT_NEAR(sound.seconds(), wallSeconds, 1.0) << "the file does not cover the run";
-  const auto at = [&](const char* stage) { return stages.at(stage) * wallSeconds / gameSeconds; };
+  ASSERT_TRUE(sound.run.Printed("level 1 claimed")) << sound.run.output;
+  const std::multimap<std::string, double> plays =
+      PlayTimes(Engine::Files::ReadAllText(folder / "data" / "monster-run.log").value_or(""));
   // The music alone stays quiet: under a tenth of full scale in the first half second, before the
   // monster meets anything.
   const int music = sound.Peak(0.05, 0.5);
   EXPECT_GT(music, 0) << "no music";
   EXPECT_LT(music, 32767 / 10);
-  // The fight's start, the outcome and the claim each sound well above the music, at their moment
-  // (give or take the card's buffer).
-  for (const char* stage : {"finish reached", "ended", "claimed"}) {
-    const double t = at(stage);
-    EXPECT_GT(sound.Peak(t - 0.3, t + 0.8), 3 * music) << stage << " at " << t << " s is not heard";
+  // A pickup on the run, the fight's start, its blows, the outcome, the claim: each sounds
+  // well above the music at the moment it was played (give or take the card's buffer).
+  const std::string outcome = sound.run.Printed("level 1 ended: won") ? "win" : "lose";
+  const std::string pickup = plays.count("pickup_good") ? "pickup_good" : "pickup_bad";
+  for (const std::string& name :
+       {pickup, std::string("fight_start"), std::string("hit"), outcome, std::string("claim")}) {
+    const auto played = plays.find(name);
+    ASSERT_NE(played, plays.end()) << name << " was never played:\n" << sound.run.output;
+    const double t = played->second;
+    EXPECT_GT(sound.Peak(t - 0.1, t + 0.4), 3 * music)
+        << name << " played at " << t << " s is not heard";
   }
-  // The run before the finish has its pickups, doors and coins too.
-  EXPECT_GT(sound.Peak(at("started"), at("finish reached") - 0.3), 3 * music);
+  // The file covers the run: the card played from the first frame to the last.
+  EXPECT_GT(sound.seconds(), plays.find("claim")->second);
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "sound_data.data").value_or(""),
             R"({"sound_on":true})");
 
   // The same level muted: the card is open and hears only silence; the saved switch stays on.
   Engine::TempFolder mutedFolder("monster-sound-muted");
   const SoundRun muted =
-      RunWithDiskAudio(mutedFolder, "--bot --seed 1 --seconds 6 --mute", launcher);
+      RunWithDiskAudio(mutedFolder, "--bot --seed 1 --seconds 6 --mute --verbose", launcher);
   ASSERT_EQ(muted.run.exitCode, 0) << muted.run.output;
   ASSERT_TRUE(muted.written) << muted.run.output;
   EXPECT_GT(muted.seconds(), 3.0);
   EXPECT_EQ(muted.Peak(0, muted.seconds()), 0);
+  // The game did ask for its sounds; the card heard none of them.
+  const std::string mutedLog =
+      Engine::Files::ReadAllText(mutedFolder / "data" / "monster-run.log").value_or("");
+  EXPECT_FALSE(PlayTimes(mutedLog).empty()) << mutedLog;
+  EXPECT_NE(mutedLog.find("Audio: coin at"), std::string::npos) << mutedLog;
   EXPECT_EQ(Engine::Files::ReadAllText(mutedFolder / "data" / "sound_data.data").value_or(""),
             R"({"sound_on":true})");
 }
