@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/core/DynamicLibrary.h"
 
 namespace Engine {
@@ -54,10 +57,29 @@ const Loaded& Library() {
   return loaded;
 }
 
+// A machine with no sound hardware and no sound server, when SDL was not told a driver: asking SDL
+// would only have its ALSA backend print a screenful of errors before failing.
+bool NothingToPlayOn() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return false;
+  std::error_code ignored;
+  if (std::filesystem::exists("/dev/snd", ignored)) return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime == nullptr ||
+         !std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ignored);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioOutputFormat& format, MixerLimits limits,
                                                std::string& error) {
+  if (NothingToPlayOn()) {
+    error = "no sound hardware: no /dev/snd and no sound server";
+    return nullptr;
+  }
   const Loaded& sdl = Library();
   if (!sdl.ok) {
     error = sdl.error;

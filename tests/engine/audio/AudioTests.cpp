@@ -173,5 +173,25 @@ TEST(AudioOutputTest, NoSoundCardMeansSilenceAndOneLogLine) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// With no driver named, a machine without sound hardware or a sound server is told so at once,
+// without asking SDL (whose ALSA backend would print a screenful of errors first).
+TEST(AudioOutputTest, NoHardwareAndNoServerIsSaidWithoutAskingSdl) {
+  if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound hardware";
+  TempFolder runtime("audio-runtime");
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("PULSE_SERVER");
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  Testing::Simulation sim;
+  EXPECT_FALSE(Audio::Current().OpenOutput());
+  EXPECT_EQ(LogLinesWith(sim, "no sound hardware: no /dev/snd and no sound server"), 1u);
+  // A sound server's socket is reason enough to ask SDL.
+  Files::CreateDirectories(runtime / "pulse");
+  Files::WriteAllTextAtomic(runtime / "pulse" / "native", "");
+  Audio other;
+  EXPECT_FALSE(other.OpenOutput());  // SDL finds no server behind the empty socket, nor a card
+  EXPECT_EQ(LogLinesWith(sim, "no sound hardware"), 1u);
+  EXPECT_EQ(LogLinesWith(sim, "no sound device ("), 2u);
+}
+
 }  // namespace
 }  // namespace Engine
