@@ -38,15 +38,24 @@ void Audio::Play(const std::string& name, float volume, float pitch) {
   std::shared_ptr<const SoundClip> clip = Find(name);
   if (!clip) return;
   PlayedSound played{name, volume, pitch, Now(), _output != nullptr && !_muted};
-  char line[160];
-  std::snprintf(line, sizeof line, "Audio: %s at %.3f s (volume %.2f, pitch %.2f)%s", name.c_str(),
-                played.unscaledTime, static_cast<double>(volume), static_cast<double>(pitch),
-                played.heard ? "" : ", unheard");
-  Log::Verbose(line);
+  if (_output)
+    _output->Locked([&](Mixer& mixer) {
+      played.outputSeconds = static_cast<double>(mixer.renderedFrames()) / mixer.rate();
+      mixer.Play(clip, volume, pitch);
+    });
+  char line[192];
+  std::snprintf(line, sizeof line, "Audio: %s at %.3f s (volume %.2f, pitch %.2f)", name.c_str(),
+                played.unscaledTime, static_cast<double>(volume), static_cast<double>(pitch));
+  std::string text = line;
+  if (played.outputSeconds >= 0) {
+    std::snprintf(line, sizeof line, ", output at %.3f s", played.outputSeconds);
+    text += line;
+  }
+  if (!played.heard) text += ", unheard";
+  Log::Verbose(text);
   ++_playedCount;
   _played.push_back(std::move(played));
   if (_played.size() > kPlayedKept) _played.pop_front();
-  if (_output) _output->Locked([&](Mixer& mixer) { mixer.Play(std::move(clip), volume, pitch); });
 }
 
 void Audio::PlayMusic(const std::string& name, float volume) {

@@ -32,6 +32,9 @@ struct PlayedSound {
   float pitch = 1.0f;
   double unscaledTime = 0.0;  // the runtime's unscaled clock
   bool heard = false;         // an output was open and not muted
+  /// With an output open: seconds of output rendered before it, where the sound begins in what the
+  /// card plays; else negative.
+  double outputSeconds = -1.0;
 };
 
 /// The audio of one runtime (Runtime::Service<Audio>()), or a standalone one in tests.

@@ -22,8 +22,8 @@ class AudioOutput {
  public:
   /// Opens SDL's audio and its default device (the driver SDL_AUDIODRIVER names, if any), 16-bit
   /// samples in `format` (SDL converts for a device that wants another). Null, with the reason in
-  /// `error`, when SDL or a device cannot be had, or at once when no driver is named and the machine
-  /// has neither sound hardware (/dev/snd) nor a sound server.
+  /// `error`, when SDL or a device cannot be had, or at once when no driver is named and the
+  /// machine has neither sound hardware (/dev/snd) nor a sound server.
   static std::unique_ptr<AudioOutput> Open(const AudioOutputFormat& format, MixerLimits limits,
                                            std::string& error);
   ~AudioOutput();

@@ -100,6 +100,7 @@ bool Mixer::Mix(Slot& slot, float* mix, int frames, bool loop) {
 }
 
 void Mixer::Render(float* out, int frames) {
+  _rendered += static_cast<std::uint64_t>(std::max(frames, 0));
   float mix[kBlock];
   for (int done = 0; done < frames;) {
     const int n = std::min(kBlock, frames - done);

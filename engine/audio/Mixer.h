@@ -54,6 +54,8 @@ class Mixer {
   /// The same as 16-bit signed samples.
   void Render(std::int16_t* out, int frames);
 
+  /// Frames rendered since the mixer was made: where the next sound started will begin.
+  std::uint64_t renderedFrames() const { return _rendered; }
   int rate() const { return _rate; }
   int channels() const { return _channels; }
   /// Sounds playing now (the music not counted).
@@ -88,6 +90,7 @@ class Mixer {
   std::vector<Slot> _slots;
   Slot _music;
   VoiceId _next = 1;
+  std::uint64_t _rendered = 0;
   float _master = 1.0f;
   bool _muted = false;
 };

@@ -48,6 +48,7 @@ TEST(AudioTest, WithoutAnOutputPlaysAreRememberedUnheard) {
   EXPECT_FLOAT_EQ(played.volume, 0.8f);
   EXPECT_FLOAT_EQ(played.pitch, 1.2f);
   EXPECT_FALSE(played.heard);
+  EXPECT_LT(played.outputSeconds, 0.0);
   EXPECT_NEAR(played.unscaledTime, sim.runtime().clock().unscaledTime(), 1e-9);
 }
 
@@ -122,22 +123,33 @@ class DiskOutputTest : public ::testing::Test {
 
 TEST_F(DiskOutputTest, APlayedSoundReachesTheCardAndMutedItIsSilence) {
   for (const bool muted : {false, true}) {
+    double playedAt = -1;
     {
       Audio audio;
       audio.Add("tone", Tone(0.5f, 22050 / 4));
       audio.SetMuted(muted);
       ASSERT_TRUE(audio.OpenOutput()) << "SDL's disk driver did not open";
       EXPECT_EQ(audio.driver(), "disk");
+      Wait(0.1);
       audio.Play("tone");
       EXPECT_EQ(audio.played().back().heard, !muted);
+      playedAt = audio.played().back().outputSeconds;
       Wait(0.4);
     }
     const std::vector<std::int16_t> samples = Written();
     ASSERT_GT(samples.size(), 44100u / 4) << "less than an eighth of a second written";
-    if (muted)
+    ASSERT_GT(playedAt, 0.0) << "the card had rendered nothing after a tenth of a second";
+    if (muted) {
       EXPECT_EQ(Peak(samples), 0);
-    else
-      EXPECT_GT(Peak(samples), 32767 / 4);  // 0.5 × 0.5 and up
+      continue;
+    }
+    // Silence up to where the mixer started the sound (SDL may write one silent buffer ahead of
+    // the first it asks for, so the tone may begin up to a buffer later), the tone from there.
+    const auto at = static_cast<std::ptrdiff_t>(playedAt * 44100) * 2;
+    ASSERT_LT(at + 2 * 4096, static_cast<std::ptrdiff_t>(samples.size()));
+    EXPECT_EQ(Peak({samples.begin(), samples.begin() + at}), 0);
+    EXPECT_GT(Peak({samples.begin() + at, samples.begin() + at + 2 * 4096}),
+              32767 / 4);  // 0.5 × 0.5 and up
   }
 }
 

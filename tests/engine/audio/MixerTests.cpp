@@ -43,6 +43,9 @@ TEST(MixerTest, VoicesAddUpAndEachChannelGetsTheMix) {
   const std::vector<float> out = Render(mixer, 4);
   for (float v : out) EXPECT_FLOAT_EQ(v, 0.25f + 0.0625f);
   EXPECT_EQ(mixer.playingCount(), 2);
+  std::vector<std::int16_t> more(2 * 600);
+  mixer.Render(more.data(), 600);
+  EXPECT_EQ(mixer.renderedFrames(), 604u);  // each frame once, whichever sample type
 }
 
 TEST(MixerTest, APlayAtTheVoiceLimitTakesTheVoiceThatHasPlayedLongest) {

@@ -82,11 +82,12 @@ std::string WindowLauncher() {
   return "none:" + tried;
 }
 
-// The moments the game played its sounds, from the --verbose log ("Audio: claim at 13.412 s …",
-// on the clock of real time since the first frame, which is when the card started too).
+// Where the game's sounds begin in what the card played, from the --verbose log ("Audio: claim at
+// 13.412 s (…), output at 13.390 s": the seconds of output the mixer had rendered when it was
+// played).
 std::multimap<std::string, double> PlayTimes(const std::string& log) {
   std::multimap<std::string, double> times;
-  const std::regex line(R"(Audio: ([a-z_]+) at ([0-9]+\.[0-9]+) s)");
+  const std::regex line(R"(Audio: ([a-z_]+) at [0-9.]+ s[^\n]*, output at ([0-9]+\.[0-9]+) s)");
   for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
        ++it)
     times.emplace((*it)[1].str(), std::stod((*it)[2].str()));
@@ -111,18 +112,19 @@ TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
   EXPECT_GT(music, 0) << "no music";
   EXPECT_LT(music, 32767 / 10);
   // A pickup on the run, the fight's start, its blows, the outcome, the claim: each sounds
-  // well above the music at the moment it was played (give or take the card's buffer).
+  // well above the music where it was played into the output.
   const std::string outcome = sound.run.Printed("level 1 ended: won") ? "win" : "lose";
   const std::string pickup = plays.count("pickup_good") ? "pickup_good" : "pickup_bad";
   for (const std::string& name :
        {pickup, std::string("fight_start"), std::string("hit"), outcome, std::string("claim")}) {
     const auto played = plays.find(name);
     ASSERT_NE(played, plays.end()) << name << " was never played:\n" << sound.run.output;
+    // Within a buffer or two of where the mixer started it (SDL may write a silent buffer first).
     const double t = played->second;
-    EXPECT_GT(sound.Peak(t - 0.1, t + 0.4), 3 * music)
-        << name << " played at " << t << " s is not heard";
+    EXPECT_GT(sound.Peak(t - 0.01, t + 0.35), 3 * music)
+        << name << " played " << t << " s into the output is not heard";
   }
-  // The file covers the run: the card played from the first frame to the last.
+  // The file covers the run.
   EXPECT_GT(sound.seconds(), plays.find("claim")->second);
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "sound_data.data").value_or(""),
             R"({"sound_on":true})");
