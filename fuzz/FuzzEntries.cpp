@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/audio/SoundClip.h"
 #include "engine/files/Files.h"
 #include "engine/json/Reader.h"
 #include "engine/render/MaterialLibrary.h"
@@ -151,6 +152,10 @@ int MaterialLibrary(const std::uint8_t* data, std::size_t size) {
   });
 }
 
+int SoundClip(const std::uint8_t* data, std::size_t size) {
+  return Refusing<Engine::AudioError>([&] { Engine::DecodeWav({data, size}, "sound.wav"); });
+}
+
 const std::vector<NamedEntry>& Entries() {
   static const std::vector<NamedEntry> entries = {
       {"json_reader", JsonReader},       {"save_store", SaveStore},
@@ -158,6 +163,7 @@ const std::vector<NamedEntry>& Entries() {
       {"game_settings", GameSettings},   {"monster_settings", MonsterSettings},
       {"chunk_library", ChunkLibrary},   {"level_catalogue", LevelCatalogue},
       {"animator_controller", AnimatorController}, {"material_library", MaterialLibrary},
+      {"sound_clip", SoundClip},
   };
   return entries;
 }

@@ -34,6 +34,8 @@ int ChunkLibrary(const std::uint8_t* data, std::size_t size);
 int LevelCatalogue(const std::uint8_t* data, std::size_t size);
 int AnimatorController(const std::uint8_t* data, std::size_t size);
 int MaterialLibrary(const std::uint8_t* data, std::size_t size);
+/// A sound file: the WAV decoder.
+int SoundClip(const std::uint8_t* data, std::size_t size);
 
 /// Every entry, by name.
 const std::vector<NamedEntry>& Entries();

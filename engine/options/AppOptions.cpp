@@ -100,6 +100,7 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
                         ->type_name("WxH")
                         ->check(Check("WIDTHxHEIGHT, each from 16 to 16384",
                                       [](auto& t) { return ParseWindowSize(t).has_value(); }));
+  if (has(kMuteOption)) app.add_flag("--mute", options.mute, "Play no sound this run (M toggles sound in the window)");
 
   if (addOptions) addOptions(app);
 

@@ -31,6 +31,7 @@ struct AppOptions {
   std::optional<double> at;               // --at SECONDS: game time of the screenshot
   bool verbose = false;                   // --verbose: the whole log on the terminal too
   std::optional<WindowSize> windowSize;   // --window-size WxH: the window's (and screenshot's) size
+  bool mute = false;                      // --mute: no sound this run (the saved sound setting is kept)
 };
 
 /// Which of the shared options an app offers (and its --help lists); combine with |.
@@ -44,7 +45,8 @@ enum AppOptionSet : unsigned {
   kScreenshotOption = 1u << 6,  // --screenshot and --at
   kVerboseOption = 1u << 7,
   kWindowSizeOption = 1u << 8,
-  kAllAppOptions = (1u << 9) - 1,
+  kMuteOption = 1u << 9,
+  kAllAppOptions = (1u << 10) - 1,
 };
 
 /// The result of parsing: either options to run with, or an exit code to leave with.

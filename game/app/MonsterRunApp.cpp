@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "engine/app/GameLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/http/HttpClient.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "game/app/Playtest.h"
+#include "game/flow/GameSounds.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "kit/event/EventSender.h"
@@ -19,6 +21,7 @@
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
 #include "template/core/TemplateStartup.h"
+#include "template/services/SoundManagerImpl.h"
 
 namespace {
 
@@ -100,6 +103,35 @@ void PrintAnalytics() {
   Engine::Log::Write(Engine::LogLevel::Normal, line);
 }
 
+// The window's sound: the game's sounds hooked to its events, the player's saved switch (--mute
+// silences one run, M toggles), the music, and the sound card opened last. A headless run has none
+// of it and never opens SDL's audio.
+struct WindowSound {
+  std::unique_ptr<ORV::PrototypeTemplate::SoundManagerImpl> settings;
+  Engine::ScopedConnection toggleKey;
+  std::unique_ptr<GameSounds> sounds;
+};
+
+WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
+  WindowSound sound;
+  try {
+    LoadGameSounds(GameSounds::DefaultFolder());
+  } catch (const Engine::AudioError& error) {
+    // The game plays on, silent: a damaged sound file is no reason to stop it.
+    std::fprintf(stderr, "monster-run: sounds not loaded, playing silently: %s\n", error.what());
+    Engine::Log::Error(std::string("Sounds not loaded: ") + error.what());
+    return sound;
+  }
+  sound.settings = std::make_unique<ORV::PrototypeTemplate::SoundManagerImpl>(mute);
+  sound.toggleKey = sound.settings->WatchToggleKey();
+  sound.sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
+  sound.sounds->StartMusic();
+  // Headroom: a wall breaking as the win plays and a blow lands still does not clip.
+  Engine::Audio::Current().SetMasterVolume(0.7f);
+  Engine::Audio::Current().OpenOutput();
+  return sound;
+}
+
 }  // namespace
 
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
@@ -168,6 +200,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   // What the save file held that the game read otherwise, and a claim banked from the last run.
   if (!parts.manager->progressNote.empty()) std::printf("monster-run: %s\n", parts.manager->progressNote.c_str());
   LevelReport report(*parts.manager, nullptr);
+  WindowSound sound = options.headless ? WindowSound{} : StartWindowSound(parts, options.mute);
   if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
   // A long run on a terminal shows one progress line instead of four lines a level.
   const bool progress = options.headless && options.levels && *options.levels > 1 && isatty(STDOUT_FILENO) == 1;

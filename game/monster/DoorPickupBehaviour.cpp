@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
+#include "game/flow/GameSounds.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
@@ -43,6 +44,7 @@ void DoorPickupBehaviour::OnTriggerEnter(Engine::Collider& other) {
   MonsterApearenceBehaviour* monster = MonsterOf(other);
   if (!monster) return;  // only a monster takes material
   Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::MediumImpact);
+  PlayGameSound(IsGoodHalf(other.transform().position()) ? GameSound::GoodDoor : GameSound::BadDoor);
   const MyGameManager& manager = *ReferenceManager::myGameManager();
   LimbType family;
   if (IsGoodHalf(other.transform().position())) {

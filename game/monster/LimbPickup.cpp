@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
+#include "game/flow/GameSounds.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
@@ -53,6 +54,7 @@ void LimbPickup::OnTriggerEnter(Engine::Collider& other) {
   MonsterApearenceBehaviour* monster = MonsterOf(other);
   if (!monster) return;
   Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::LightImpact);
+  PlayGameSound(isGood() ? GameSound::GoodPickup : GameSound::BadPickup);
   monster->BaseCollectPickup(LimbType, Strength, isGood());
   Engine::Destroy(&gameObject());
 }

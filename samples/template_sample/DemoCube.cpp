@@ -11,6 +11,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "samples/template_sample/DemoGraph.h"
+#include "samples/template_sample/DemoSounds.h"
 #include "samples/template_sample/DemoPoolManager.h"
 #include "template/input/TemplateUtils.h"
 #include "template/services/ICurrency.h"
@@ -83,6 +84,7 @@ void DemoCube::Tap() {
 void DemoCube::PlayExplosion() {
   if (_isWrongCube) {
     DemoGraph::HapticManager().ContinuousHaptic(0.5f, 0.5f, 0.5f);
+    PlayDemoSound(DemoSound::WrongCube);
     return;
   }
   IPool<Engine::ParticleEffect>& effects = *DemoGraph::DemoPoolManager().ExplosionFXPool;
@@ -92,6 +94,7 @@ void DemoCube::PlayExplosion() {
   effects.ReturnDelayed(effect, effect->duration);
   DemoGraph::Currency().GainCurrency(1);
   DemoGraph::HapticManager().Haptic(Engine::HapticPreset::MediumImpact);
+  PlayDemoSound(DemoSound::Tap);
 }
 
 void DemoCube::ReturnCubeToPool() {

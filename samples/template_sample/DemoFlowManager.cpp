@@ -9,6 +9,7 @@
 #include "samples/template_sample/DemoCameraManager.h"
 #include "samples/template_sample/DemoGameManager.h"
 #include "samples/template_sample/DemoGraph.h"
+#include "samples/template_sample/DemoSounds.h"
 #include "samples/template_sample/DemoPoolManager.h"
 #include "samples/template_sample/DemoUIManager.h"
 #include "template/core/DeploymentSettings.h"
@@ -81,12 +82,14 @@ void DemoFlowManager::EndLevel(GameResultState result) {
 
 void DemoFlowManager::LevelWon() {
   EndLevel(GameResultState::Win);
+  PlayDemoSound(DemoSound::Win);
   DemoGraph::DemoUIManager().OpenWinWindow();
   DemoGraph::DemoCameraManager().ZoomIn();
 }
 
 void DemoFlowManager::LevelLost() {
   EndLevel(GameResultState::Lose);
+  PlayDemoSound(DemoSound::Lose);
   DemoGraph::DemoUIManager().OpenLoseWindow();
   DemoGraph::DemoCameraManager().ZoomIn();
 }

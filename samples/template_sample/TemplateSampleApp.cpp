@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app/GameLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/files/Files.h"
 #include "engine/http/HttpClient.h"
@@ -16,9 +17,11 @@
 #include "kit/event/EventSender.h"
 #include "samples/template_sample/DemoFlowManager.h"
 #include "samples/template_sample/DemoScene.h"
+#include "samples/template_sample/DemoSounds.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
+#include "template/services/SoundManagerImpl.h"
 
 namespace ORV::PrototypeTemplate::Demo {
 namespace {
@@ -112,6 +115,20 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   window.height = 960;
   Engine::PresentInWindowOrHeadless(loop, options, window);
   if (options.headless && !options.seconds && !options.levels) options.levels = kDefaultHeadlessLevels;
+  // Sound in a window only (a headless run never opens SDL's audio): the saved switch, --mute for
+  // this run, M to toggle.
+  std::unique_ptr<SoundManagerImpl> sound;
+  Engine::ScopedConnection soundKey;
+  if (!options.headless) {
+    try {
+      LoadDemoSounds(DemoSoundsFolder());
+      sound = std::make_unique<SoundManagerImpl>(options.mute);
+      soundKey = sound->WatchToggleKey();
+      Engine::Audio::Current().OpenOutput();
+    } catch (const Engine::AudioError& error) {
+      std::fprintf(stderr, "template-sample: sounds not loaded, playing silently: %s\n", error.what());
+    }
+  }
 
   DemoSceneOptions sceneOptions;
   sceneOptions.bot = options.headless || sample.bot;

@@ -45,7 +45,7 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
       {"nothing",
        {},
        [](const AppOptions& o) {
-         EXPECT_FALSE(o.headless);
+         EXPECT_FALSE(o.headless || o.mute);
          EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot ||
                       o.at || o.windowSize);
        }},
@@ -58,6 +58,7 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
       {"equals_form", {"--seconds=0"}, [](const AppOptions& o) { EXPECT_EQ(o.seconds, 0.0); }},
       {"levels", {"--levels", "3"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 3); }},
       {"verbose", {"--verbose"}, [](const AppOptions& o) { EXPECT_TRUE(o.verbose); }},
+      {"mute", {"--mute"}, [](const AppOptions& o) { EXPECT_TRUE(o.mute); }},
       {"levels_leading_zero_is_decimal",
        {"--levels", "010"},
        [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
@@ -176,7 +177,7 @@ TEST(AppOptionsTest, AnAppOffersOnlyTheOptionsItUses) {
   EXPECT_EQ(help.outcome.exitCode, 0);
   for (const char* listed : {"--headless", "--seconds", "--screenshot", "--at", "--verbose"})
     EXPECT_THAT(help.out, HasSubstr(listed));
-  for (const char* unlisted : {"--levels", "--data-dir", "--config", "--seed"})
+  for (const char* unlisted : {"--levels", "--data-dir", "--config", "--seed", "--mute"})
     EXPECT_THAT(help.out, testing::Not(HasSubstr(unlisted)));
 
   Parsed refused = ParseArgs({"--levels", "2"}, {}, offered);
