@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/CameraBrain.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -155,12 +156,31 @@ void MyGameManager::Reset() {
 
   GameUIManager* ui = ReferenceManager::gameUIManager();
   if (ui) ui->SetGoalText("Goal : " + std::string(LimbTypeName(good)));
+  // Counted from 1 over every level played, not the catalogue entry's place.
+  if (ui) ui->SetLevel(ORV::PrototypeTemplate::Saturate(std::int64_t{StoredInt(levelIndexKey).value_or(0)} + 1),
+                       CurrentLevel.LevelName);
   if (FightManager* fight = ReferenceManager::fightManager()) fight->OnRefreshLevel();
   if (ui) ui->OnReloadLevel();
   if (Character* player = ReferenceManager::player()) player->ResetPlayer();
+  CutToRunCamera();
   _GameState = GameState::PreGame;
   _levelPrepared = true;
   OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::CutToRunCamera() {
+  // The last level's finish is gone: a blend (or the run camera's damping) from there would show
+  // empty ground for most of a second. The run camera starts afresh behind the player, shown at once.
+  Engine::GameObject* run = ReferenceManager::SetupCameraGame();
+  Engine::GameObject* main = ReferenceManager::mainCamera();
+  Engine::CameraBrain* brain = main ? main->GetComponent<Engine::CameraBrain>() : nullptr;
+  if (!run || !brain || !run->activeSelf()) return;
+  run->SetActive(false);
+  run->SetActive(true);
+  const float blend = brain->defaultBlend;
+  brain->defaultBlend = 0.0f;
+  brain->ManualUpdate(0.0f);
+  brain->defaultBlend = blend;
 }
 
 void MyGameManager::StartPlaying() {

@@ -95,6 +95,7 @@ class MyGameManager : public Engine::Component {
  private:
   Engine::Routine AwakeRoutine();
   void EndGame();
+  void CutToRunCamera();
   std::optional<int> StoredInt(const char* key) const;
   void LoadProgress();
   void SetPendingClaim(int claim);

@@ -51,6 +51,7 @@ void BuildCoin(Engine::GameObject& marker) {
   trigger.SetRadius(0.5f);
   trigger.SetIsTrigger(true);
   auto& coin = marker.AddComponent<CoinBehaviour>();
+  coin.Shadow = Child(marker, "Shadow");
   if (Engine::GameObject* shape = Child(marker, "CoinShape")) {
     coin.CoinMesh = shape->GetComponent<Engine::MeshRenderer>();
     coin.Animator = &marker.AddComponent<Engine::Animator>(CoinClips());
