@@ -54,10 +54,10 @@ Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& p
 SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel) {
   Engine::GameObject& bg = scene.CreateGameObject("GaugeBG", &panel);
   auto& bgRect = bg.AddComponent<Engine::RectTransform>();
-  // Under the goal, with its name on its left.
+  // Under the goal.
   bgRect.anchorMin = bgRect.anchorMax = {0.5f, 1.0f};
   bgRect.pivot = {0.0f, 0.5f};
-  bgRect.anchoredPosition = {-250, -390};
+  bgRect.anchoredPosition = {-310, -398};
   bgRect.sizeDelta = {620, 40};
   bg.AddComponent<Engine::Image>().color = {0.1f, 0.1f, 0.12f, 0.6f};
   Engine::GameObject& fill = scene.CreateGameObject("Gauge", &bg.transform());
@@ -75,7 +75,8 @@ SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel
   gauge.GaugeBG = &bgRect;
   gauge.Gauge = &fillImage;
   gauge.Top = &topRect;
-  Label(scene, "GaugeLabel", panel, {0.5f, 1.0f}, {-275, -390}, 32, Engine::TextAlignment::MiddleRight, {250, 50}).text =
+  // Named above its left end: the marker runs past either end of the bar when the match does.
+  Label(scene, "GaugeLabel", panel, {0.5f, 1.0f}, {-310, -362}, 28, Engine::TextAlignment::MiddleLeft, {300, 34}).text =
       "Goal match";
   return gauge;
 }
@@ -126,8 +127,8 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
 
   Engine::GameObject& pre = Panel(scene, "UI_Pre_Game", root);
   // The waiting screen: the level in the middle, the drag shown low, under the monster's feet.
-  hud.levelBanner = &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 70}, 96, Align::MiddleCenter, {1000, 120});
-  hud.levelBannerName = &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -30}, 56, Align::MiddleCenter, {1000, 80});
+  hud.levelBanner = &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 20}, 96, Align::MiddleCenter, {1000, 120});
+  hud.levelBannerName = &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -75}, 56, Align::MiddleCenter, {1000, 80});
   Label(scene, "Hint", pre.transform(), {0.5f, 0.0f}, {0, 110}, 64, Align::MiddleCenter, {700, 90}).text = "Drag to run";
   hud.tutorialHand = Icon(scene, "TutorialHand", pre.transform(), {0.5f, 0.0f}, {0, 260}, 150, "hand")
                          .gameObject().GetComponent<Engine::RectTransform>();
@@ -149,9 +150,9 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
   hud.TotalCoins = &Label(scene, "TotalCoins", root, topRight, {-150, -70}, 48, Align::MiddleRight, {300, 70});
   Label(scene, "TotalCoinsLabel", root, topRight, {-150, -122}, 28, Align::MiddleRight, {300, 40}).text = "coins banked";
   // The level, then the goal: the good family's icon and its name together, centred; then the gauge.
-  hud.levelTitle = &Label(scene, "LevelTitle", game.transform(), top, {0, -185}, 44, Align::MiddleCenter, {1000, 60});
+  hud.levelTitle = &Label(scene, "LevelTitle", game.transform(), top, {0, -180}, 44, Align::MiddleCenter, {1000, 60});
   hud.limbGoal = &Label(scene, "Goal", game.transform(), top, {0, -265}, 52, Align::MiddleLeft, {600, 80});
-  Label(scene, "GoalIconLabel", game.transform(), top, {0, -328}, 28, Align::MiddleCenter, {700, 40}).text =
+  Label(scene, "GoalIconLabel", game.transform(), top, {0, -322}, 28, Align::MiddleCenter, {700, 40}).text =
       "grow limbs of this colour";
   for (LimbType family : kAllLimbTypes) {
     Engine::Image& image = Icon(scene, std::string("Goal_") + std::string(LimbTypeName(family)), game.transform(), top,
