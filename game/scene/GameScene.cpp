@@ -130,7 +130,7 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
   hud.levelBanner = &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 20}, 96, Align::MiddleCenter, {1000, 120});
   hud.levelBannerName = &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -75}, 56, Align::MiddleCenter, {1000, 80});
   Label(scene, "Hint", pre.transform(), {0.5f, 0.0f}, {0, 110}, 64, Align::MiddleCenter, {700, 90}).text = "Drag to run";
-  hud.tutorialHand = Icon(scene, "TutorialHand", pre.transform(), {0.5f, 0.0f}, {0, 260}, 150, "hand")
+  hud.tutorialHand = Icon(scene, "TutorialHand", pre.transform(), {0.5f, 0.0f}, {0, 215}, 120, "hand")
                          .gameObject().GetComponent<Engine::RectTransform>();
 
   Engine::GameObject& game = Panel(scene, "UI_Game", root);
