@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/flow/CoinBehaviour.h"
+#include "game/monster/LimbPickup.h"
 #include "game/track/SplineChunkAssembler.h"
 
 namespace GameTests {
@@ -254,9 +255,9 @@ TEST(HudTextTest, LevelTitleAndTextWidth) {
 
 class LevelChangeTest : public GameFixture {};
 
-// A collected coin's shadow goes with it: what is left on the road where the player ran is no
-// shadow of something that is gone.
-TEST_F(LevelChangeTest, ACollectedCoinTakesItsShadow) {
+// A collected coin's or pickup's shadow goes with it: what is left on the road where the player ran
+// is no shadow of something that is gone.
+TEST_F(LevelChangeTest, ACollectedCoinOrPickupTakesItsShadow) {
   realEndScreen = true;
   Build(GameAssets::Load(GameAssets::DefaultFolder()));
   sim.RunFrames(6);
@@ -265,7 +266,20 @@ TEST_F(LevelChangeTest, ACollectedCoinTakesItsShadow) {
   for (CoinBehaviour* coin : coins) ASSERT_TRUE(coin->Shadow) << "every coin knows its shadow";
   int collected = 0;
   std::vector<Engine::Ref<CoinBehaviour>> refs(coins.begin(), coins.end());
+  // A pickup's shadow, likewise: the pickup and the shadow under it go together.
+  std::vector<std::pair<Engine::Ref<LimbPickup>, Engine::Ref<Engine::GameObject>>> pickups;
+  for (LimbPickup* pickup : sim.scene().FindObjectsOfType<LimbPickup>())
+    for (Engine::Transform* child : pickup->transform().children())
+      if (child->gameObject().name() == "Shadow") pickups.emplace_back(pickup, &child->gameObject());
+  ASSERT_FALSE(pickups.empty());
   ASSERT_TRUE(RunToFinish(60 * 60));
+  int pickedUp = 0;
+  for (const auto& [pickup, shadow] : pickups) {
+    if (pickup) continue;
+    ++pickedUp;
+    EXPECT_FALSE(shadow && shadow->activeInHierarchy()) << "a collected pickup's shadow stays on the road";
+  }
+  EXPECT_GT(pickedUp, 0) << "the run collects pickups";
   for (const auto& ref : refs) {
     if (!ref) continue;
     // A coin the player went through has played its clip: its shape has shrunk away.
