@@ -77,6 +77,8 @@ class Scene {
     Scene& _scene;
   };
   bool IsBuilding() const { return _buildDepth > 0; }
+  /// The creation number the next component will get (see Component::sequence).
+  std::uint64_t nextSequence() const { return _nextSequence; }
 
   // Frame steps, called by the runtime.
   void RunFixedUpdate();

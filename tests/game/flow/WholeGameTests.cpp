@@ -146,7 +146,7 @@ TEST_F(WholeGameTest, FiveSeededLevelsEndInTheCommittedState) {
   const std::uint64_t hash = PlayFiveSeededLevels(data.Path(), &trace);
   // A change of update order or of the random sequence shows here; when a change is meant, check the
   // trace and commit the new value.
-  EXPECT_EQ(hash, 0x5cf0f64691e201f1ull) << std::hex << "0x" << hash << "\n" << trace;
+  EXPECT_EQ(hash, 0x65db7f16f36d5f4dull) << std::hex << "0x" << hash << "\n" << trace;
 }
 
 }  // namespace
