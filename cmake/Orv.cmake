@@ -58,9 +58,11 @@ function(orv_test name)
     set(environment ENVIRONMENT "${ARG_SANITIZED_ENVIRONMENT}")
   endif()
   # Cases are named by their suites' name generators; printed parameter values (byte dumps of
-  # structs) would make names hundreds of characters long.
+  # structs) would make names hundreds of characters long. Disabled tests are the parts a test runs
+  # in a child process of its own binary (tests/support/ChildProcess.h): never cases of their own.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
+    TEST_FILTER "-*DISABLED_*"
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${environment}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
