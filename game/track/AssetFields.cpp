@@ -17,9 +17,8 @@ void RejectUnknownFields(const Engine::Json::Document& obj, std::initializer_lis
   }
 }
 
-void AddWithinInt(std::int64_t& sum, std::int64_t value, const std::string& file, const std::string& field) {
+void AddWithinInt(std::int64_t& sum, std::int64_t value, const Engine::Json::Value& obj, std::string_view key) {
   sum += value;
   if (sum > std::numeric_limits<std::int32_t>::max() || sum < std::numeric_limits<std::int32_t>::min())
-    throw TrackAssetError(file + ": field \"" + field + "\": the total " + std::to_string(sum) +
-                          " does not fit in a 32-bit integer");
+    obj.FailAt(key, "the total " + std::to_string(sum) + " does not fit in a 32-bit integer");
 }
