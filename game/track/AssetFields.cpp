@@ -1,21 +1,7 @@
 #include "game/track/AssetFields.h"
 
-#include <algorithm>
 #include <limits>
-
-#include "game/track/TrackAssets.h"
-
-void RejectUnknownFields(const Engine::Json::Document& obj, std::initializer_list<std::string_view> known,
-                         const std::string& file, const std::string& path) {
-  if (!obj.is_object()) return;
-  for (const auto& [key, value] : obj.items()) {
-    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
-    std::string list;
-    for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-    const std::string field = path.empty() ? key : path + "." + key;
-    throw TrackAssetError(file + ": field \"" + field + "\": unknown field (known here: " + list + ")");
-  }
-}
+#include <string>
 
 void AddWithinInt(std::int64_t& sum, std::int64_t value, const Engine::Json::Value& obj, std::string_view key) {
   sum += value;
