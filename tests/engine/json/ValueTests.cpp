@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/json/Value.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine::Json {
 namespace {
@@ -79,12 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "assets/fight.json: player.speed: expected one of A, B or C, got a whole number"},
         Refusal{"a check of the loader's own", [](const Value& v) { v.Required("player").FailAt("legs", "needs two"); },
                 "assets/fight.json: player.legs: needs two"}),
-    [](const auto& info) {
-      std::string name = info.param.label;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const auto& info) { return TestSupport::CaseName(info.param.label); });
 
 TEST(ValueTest, ReadsRequiredAndOptionalFieldsWithTheirPaths) {
   const DataFile data(kFight, "fight.json");
