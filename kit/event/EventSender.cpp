@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/files/Files.h"
 #include "engine/http/Reachability.h"
 #include "engine/log/Log.h"
@@ -193,7 +194,8 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     throw;
   }
   Event event = builder.Build().WithId(NewEventId());
-  if (const std::size_t size = EncodedSize(event); size > MaximumEventBytes) {
+  const std::size_t size = EncodedSize(event);
+  if (size > MaximumEventBytes) {
     // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
     ++_counters.droppedTooLarge;
     Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") + "\": " +
@@ -201,6 +203,8 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     return;
   }
   if (online) {
+    if (_pendingEvents.empty()) _firstPendingAt = Engine::Time::time();
+    _pendingBytes += size;
     _pendingEvents.push_back(std::move(event));
     _storeDirty = true;
     ScheduleSendJob();
@@ -281,6 +285,10 @@ void EventSender::SaveStore() {
   }
 }
 
+bool EventSender::PendingBatchFull() const {
+  return _pendingEvents.size() >= MaximumBatchEvents || Event::ToJson({}).size() + _pendingBytes >= MaximumBatchBytes;
+}
+
 void EventSender::ScheduleSendJob() {
   _sendJob.Stop();
   Engine::Component* host = _host.Get();
@@ -289,18 +297,44 @@ void EventSender::ScheduleSendJob() {
     Engine::Log::Warning("Event sender has no active host to send from; events go to the offline store");
     std::vector<Event> pending = std::move(_pendingEvents);
     _pendingEvents.clear();
+    _pendingBytes = 0;
     _counters.returnedToStore += static_cast<std::int64_t>(pending.size());
     for (Event& event : pending) Persist(std::move(event));
     return;
   }
-  _sendJob = host->StartRoutine(SendJob());
+  if (PendingBatchFull()) {
+    PostBatch();
+    if (_pendingEvents.empty()) return;  // the rest of a body cut at its byte cap waits as usual
+  }
+  // The quiet period, cut short so that the oldest pending event never waits longer than the cap.
+  double delay = SendJobDebounceTime;
+  if (!_pendingEvents.empty())
+    delay = std::clamp(_firstPendingAt + MaximumSendDelay - Engine::Time::time(), 0.0, SendJobDebounceTime);
+  _sendJob = host->StartRoutine(SendJob(delay));
 }
 
-Engine::Routine EventSender::SendJob() {
-  co_await Engine::WaitForSeconds{SendJobDebounceTime};
+void EventSender::Flush() {
+  if (!_initialized) return;
+  _sendJob.Stop();
+  _sendJob = {};
+  if (_pendingEvents.empty() && _persistedEvents.empty()) return;
+  Engine::Component* host = _host.Get();
+  if (!host || !host->gameObject().activeInHierarchy()) {
+    ScheduleSendJob();  // stores the pending events, as it does for every event without a host
+    return;
+  }
+  PostBatch();
+}
+
+Engine::Routine EventSender::SendJob(double delay) {
+  co_await Engine::WaitForSeconds{delay};
   _sendJob.Release();  // no longer scheduled: what follows runs to its end now
+  PostBatch();
+}
+
+void EventSender::PostBatch() {
   // Offline now: the pending events (on disk already) wait for the next batch built while online.
-  if (!Engine::Reachability::IsReachable()) co_return;
+  if (!Engine::Reachability::IsReachable()) return;
 
   // Pending events first, then stored ones oldest first, as long as the body stays under its cap;
   // the rest wait for the next post. The events move to the batch in flight but stay in the store
@@ -320,8 +354,10 @@ Engine::Routine EventSender::SendJob() {
     return taken;
   };
   take(_pendingEvents);
+  _pendingBytes = 0;
+  for (const Event& event : _pendingEvents) _pendingBytes += EncodedSize(event);
   const std::size_t storedCount = take(_persistedEvents);
-  if (batch.empty()) co_return;
+  if (batch.empty()) return;
 
   std::string json = Event::ToJson(batch);
   std::string ids = IdsOf(batch);
@@ -389,6 +425,7 @@ void EventSender::PersistUnsentEvents() {
   _inFlightBatches.clear();
   for (Event& event : _pendingEvents) unsent.push_back(std::move(event));
   _pendingEvents.clear();
+  _pendingBytes = 0;
   if (unsent.empty()) return;
   _counters.returnedToStore += static_cast<std::int64_t>(unsent.size());
   // Like a failed batch, they go ahead of the events stored offline meanwhile.

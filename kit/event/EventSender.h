@@ -1,7 +1,9 @@
 #pragma once
 // The kit's analytics entry point. Each event gets the common fields and the interceptors' fields;
-// online it joins the pending batch and a send job runs 1.5 s (game time) after the last event;
-// offline it goes to the offline store (at most 300, oldest dropped). The send job posts the
+// online it joins the pending batch and a send job runs 1.5 s (game time) after the last event, but
+// never later than 5 s after the first event waiting, so a steady stream of events still leaves
+// during play; a pending batch that reaches its size limit (events or bytes) is posted at once, and
+// Flush() posts what waits without any wait. Offline an event goes to the offline store (at most 300, oldest dropped). The send job posts the
 // pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
 // events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
@@ -59,6 +61,9 @@ class EventSender : public IEventSender {
   static constexpr std::size_t MaximumBatchEvents = 400;
   /// Seconds of game time without a new online event before the batch is sent.
   static constexpr double SendJobDebounceTime = 1.5;
+  /// Longest wait, in seconds of game time, of a pending event before its batch is sent, however
+  /// close together the later events come.
+  static constexpr double MaximumSendDelay = 5.0;
   static constexpr const char* VendorId = "android-vendor-id";
   static constexpr const char* NotInitializedMessage =
       "Game Event Sender is not yet initialized, please call `initialize()` before any other call";
@@ -88,6 +93,11 @@ class EventSender : public IEventSender {
   /// Registers an interceptor for later events; the same object twice counts once.
   void AddInterceptor(std::shared_ptr<EventInterceptor> interceptor);
 
+  /// Posts the pending events (and stored ones behind them) now, without waiting for the quiet
+  /// period; nothing happens offline, before Initialize or when nothing waits. The answer comes
+  /// in later frames, as for a send job's post.
+  void Flush();
+
   /// Stores every event not yet delivered (in flight, then pending) in the offline store and stops
   /// the send job. Runs on application quit; a later answer for a stored batch is ignored.
   void PersistUnsentEvents();
@@ -114,7 +124,11 @@ class EventSender : public IEventSender {
   void SaveStore();
   void TrimStore();
   void ScheduleSendJob();
-  Engine::Routine SendJob();
+  Engine::Routine SendJob(double delay);
+  /// Builds the next batch from the pending, then stored, events and posts it.
+  void PostBatch();
+  /// True when the pending events fill a batch (its count or body cap).
+  bool PendingBatchFull() const;
   void OnBatchAnswered(int batchId, const QueryResult& result);
   /// Drops (with one warning) the loaded events over MaximumEventBytes.
   void DropOversizedStoredEvents();
@@ -137,6 +151,8 @@ class EventSender : public IEventSender {
   std::unique_ptr<EventStorage> _eventStorage;
   std::vector<Event> _persistedEvents;
   std::vector<Event> _pendingEvents;
+  std::size_t _pendingBytes = 0;           // their share of a batch body
+  double _firstPendingAt = 0;              // game time the oldest pending event was accepted
   std::map<int, std::vector<Event>> _inFlightBatches;
   int _nextBatchId = 1;
   Engine::ScopedRoutine _sendJob;  // runs on the host, stops with this sender

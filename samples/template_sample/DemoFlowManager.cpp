@@ -5,7 +5,6 @@
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "kit/base/market/MarketDistributionBehaviour.h"
-#include "kit/event/EventSender.h"
 #include "samples/template_sample/DemoCameraManager.h"
 #include "samples/template_sample/DemoGameManager.h"
 #include "samples/template_sample/DemoGraph.h"
@@ -13,7 +12,6 @@
 #include "samples/template_sample/DemoUIManager.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/EventKitConfig.h"
-#include "template/core/GameCoordinatorImpl.h"
 #include "template/core/GameReport.h"
 #include "template/core/IGameCoordinator.h"
 #include "template/core/InFlightPostsDrain.h"
@@ -24,17 +22,6 @@
 #include "template/services/ILevel.h"
 
 namespace ORV::PrototypeTemplate::Demo {
-namespace {
-
-std::size_t EventsInFlight() {
-  if (!TemplateGraph::TryGet()) return 0;
-  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
-  auto* sender = coordinator ? coordinator->EventSender() : nullptr;
-  return sender ? sender->InFlightCount() : 0;
-}
-
-}  // namespace
-
 void DemoFlowManager::Start() {
   TemplateGraph::Init();
   DemoGraph::Init();
@@ -44,7 +31,7 @@ void DemoFlowManager::Start() {
   _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
       [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
   // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
-  InFlightPostsDrain::Install(&EventsInFlight);
+  InFlightPostsDrain::InstallForTemplateGraph();
   const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
   coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
                                                       &TemplateGraph::MarketDistributionBehaviour(),

@@ -13,6 +13,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/device/AdvertisingIdSource.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
@@ -190,6 +191,75 @@ TEST_F(EventSenderTest, EventsWithinTheQuietPeriodGoInOneBatch) {
   EXPECT_EQ(ValuesOf(server.Bodies().at(1)), std::vector<std::string>{"third"});
   ASSERT_TRUE(RunUntilSettled());
   EXPECT_EQ(sender().counters().delivered, 3);
+}
+
+// A steady stream never leaves a quiet period: each event still goes out at most 5 s (game time)
+// after the first one waiting, during play.
+TEST_F(EventSenderTest, AStreamOfEventsOneSecondApartIsDeliveredWithinFiveSecondsOfTheFirst) {
+  Start();
+  std::vector<double> sentAt;            // game time of each event
+  std::vector<double> postedAt;          // game time each post was seen, in order
+  for (int i = 0; i < 16; ++i) {
+    sentAt.push_back(Engine::Time::time());
+    sender().SendEvent("tick", std::to_string(i));
+    const double until = Engine::Time::time() + 1.0;
+    while (Engine::Time::time() + 1e-9 < until) {
+      sim().Step();
+      while (static_cast<int>(postedAt.size()) < server.Count("/events")) postedAt.push_back(Engine::Time::time());
+    }
+  }
+  // 16 s of play: at least three batches left while the events kept coming.
+  ASSERT_GE(postedAt.size(), 3u);
+  const auto bodies = server.Bodies();
+  std::size_t delivered = 0;
+  for (std::size_t post = 0; post < postedAt.size(); ++post) {
+    for (const std::string& value : ValuesOf(bodies.at(post))) {
+      const double waited = postedAt[post] - sentAt.at(static_cast<std::size_t>(std::stoi(value)));
+      // 5 s, and the few frames the loopback answer takes to be seen.
+      EXPECT_LE(waited, EventSender::MaximumSendDelay + 0.25) << "event " << value;
+      ++delivered;
+    }
+  }
+  EXPECT_GE(delivered, 12u);
+  // The first batch holds the events of the first 5 s, not one each: the stream is still batched.
+  EXPECT_GE(ValuesOf(bodies.at(0)).size(), 4u);
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(sender().counters().delivered, 16);
+}
+
+// A full batch does not wait for a quiet period; Flush does not wait either.
+TEST_F(EventSenderTest, AFullBatchAndAFlushArePostedWithoutWaiting) {
+  Start();
+  for (std::size_t i = 0; i < EventSender::MaximumBatchEvents; ++i) sender().SendEvent("burst", std::to_string(i));
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  EXPECT_EQ(sender().InFlightCount(), EventSender::MaximumBatchEvents);
+  ASSERT_TRUE(RunUntilPosts(1, 30));
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)).size(), EventSender::MaximumBatchEvents);
+
+  // Bytes fill a batch too: 20 events of 60 KiB pass the 1 MiB body cap.
+  const std::string big = "\"" + std::string(60 * 1024, 'x') + "\"";
+  int sent = 0;
+  while (sender().PendingCount() == static_cast<std::size_t>(sent) && sent < 40) {
+    sender().SendEvent("big", big);
+    ++sent;
+  }
+  EXPECT_LT(sent, 20);
+  EXPECT_GT(sender().InFlightCount(), 0u);
+  ASSERT_TRUE(RunUntilSettled());
+
+  const int before = server.Count("/events");
+  sender().SendEvent("single", "flushed");
+  EXPECT_TRUE(sender().SendJobScheduled());
+  sender().Flush();
+  EXPECT_FALSE(sender().SendJobScheduled());
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  ASSERT_TRUE(RunUntilPosts(before + 1, 30));  // half a second: well within the 1.5 s quiet period
+  EXPECT_EQ(ValuesOf(server.Bodies().back()), std::vector<std::string>{"flushed"});
+  // Nothing waits: a flush posts nothing.
+  ASSERT_TRUE(RunUntilSettled());
+  sender().Flush();
+  sim().RunSeconds(0.5);
+  EXPECT_EQ(server.Count("/events"), before + 1);
 }
 
 TEST_F(EventSenderTest, OfflineEventsKeepTheNewest300AndGoOutBehindTheNextOnlineOne) {
