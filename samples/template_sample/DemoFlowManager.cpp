@@ -1,5 +1,6 @@
 #include "samples/template_sample/DemoFlowManager.h"
 
+#include <exception>
 #include <memory>
 
 #include "engine/files/Files.h"
@@ -22,20 +23,26 @@
 #include "template/services/ILevel.h"
 
 namespace ORV::PrototypeTemplate::Demo {
+
 void DemoFlowManager::Start() {
-  TemplateGraph::Init();
-  DemoGraph::Init();
-  DemoGraph::DemoUIManager().Init();
-  DemoGraph::DemoPoolManager().Init();
-  IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
-  _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
-      [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
-  // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
-  InFlightPostsDrain::InstallForTemplateGraph();
-  const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
-  coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
-                                                      &TemplateGraph::MarketDistributionBehaviour(),
-                                                      TemplateStartup::PrototypeKey, storeId));
+  // A start-up that raises ends the run (the program stops its loop on it) with one line saying why.
+  try {
+    TemplateGraph::Init();
+    DemoGraph::Init();
+    DemoGraph::DemoUIManager().Init();
+    DemoGraph::DemoPoolManager().Init();
+    IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
+    _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
+        [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
+    // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
+    InFlightPostsDrain::InstallForTemplateGraph();
+    const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
+    coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
+                                                        &TemplateGraph::MarketDistributionBehaviour(),
+                                                        TemplateStartup::PrototypeKey, storeId));
+  } catch (const std::exception& error) {
+    _startupError = TemplateStartup::FailureLine(error);
+  }
 }
 
 void DemoFlowManager::GameCoordinatorStatusChanged(GameCoordinatorInitializationStatus status) {

@@ -125,7 +125,8 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   });
   loop.SetStopCondition([&] {
     // The start-up runs within the first frame: not Ready after it means it raised.
-    if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) return true;
+    if (!parts.flow->startupError().empty() || parts.flow->status() != GameCoordinatorInitializationStatus::Ready)
+      return true;
     // Once the last level has been saved the run ends: the quit posts its events and waits for
     // their answers (a bounded wait; what is not confirmed is stored for the next run).
     return lastLevelEnd;
@@ -141,8 +142,9 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (logFile && logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
   if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
-    // The start-up raised (the log says what): not a successful run.
-    std::fprintf(stderr, "template-sample: the framework did not start\n");
+    // The start-up raised: not a successful run, and the last line says why.
+    const std::string& why = parts.flow->startupError();
+    std::fprintf(stderr, "template-sample: the framework did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
     return result.exitCode != 0 ? result.exitCode : 1;
   }
   if (Engine::Files::ReportFailedWrites("template-sample") && result.exitCode == 0) return 1;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "kit/base/market/MarketDistributionBehaviour.h"
 #include "template/core/DeploymentSettings.h"
@@ -36,6 +37,17 @@ Engine::Connection TemplateStartup::StartFramework(Engine::Component& host, Stat
                                                       &TemplateGraph::MarketDistributionBehaviour(), PrototypeKey,
                                                       DeploymentSettings::InstalledIosStoreId()));
   return subscription.Release();
+}
+
+std::string TemplateStartup::FailureLine(const std::exception& error) {
+  const std::string reason = error.what();
+  if (dynamic_cast<const Engine::FileError*>(&error))
+    return reason + "; give the program a data folder it can write (--data-dir DIR)";
+  if (dynamic_cast<const DeploymentSettingsError*>(&error))
+    return reason + "; correct the deployment settings file (--config FILE)";
+  // A message that says what to do already (missing settings) is passed on as it is.
+  if (reason.find("DeploymentSettings::") != std::string::npos) return reason;
+  return reason + "; the log file in the data folder has the whole run (--verbose shows it here)";
 }
 
 void TemplateStartupBehaviour::Start() { StartRoutine(StartAfterFrames()); }

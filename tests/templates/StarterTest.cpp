@@ -96,6 +96,16 @@ TEST(StarterTest, BuiltAgainstTheInstalledPackageItsLevelEventsReachTheCollector
             (Rows{{"start_level", "1", ""}, {"end_level", "1", "1"}, {"start_level", "2", ""}, {"end_level", "2", "0"}}));
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data/tap-race.data").value_or(""),
             R"({"Currency_Coins_value":10,"Level_Level_level":1})");
+
+  // A start-up that raises stops the run at once: exit 1 and one line saying what to do.
+  Engine::Files::WriteAllTextAtomic(folder / "file", "");
+  const auto failed = RunProgram("timeout 20 " + Quoted(game / "build/tap-race") + " --headless --levels 1 --data-dir " +
+                                     Quoted(folder / "file/data") + " --config " + Quoted(settings),
+                                 folder / "failed-errors.txt");
+  EXPECT_EQ(failed.exitCode, 1) << failed.output << failed.errors;
+  EXPECT_EQ(failed.errors, "tap-race: the framework did not start: cannot create folder \"" +
+                               (folder / "file/data").string() +
+                               "\": Not a directory; give the program a data folder it can write (--data-dir DIR)\n");
 }
 
 // Added with add_subdirectory, the repository builds only the libraries the consumer links, asks

@@ -79,7 +79,7 @@ class TapGame : public Engine::Component {
       _framework = TemplateStartup::StartFramework(*this, [](GameCoordinatorInitializationStatus) {});
       _save = std::make_unique<DataManagerImpl>("new-game");
     } catch (const std::exception& e) {
-      error = e.what();
+      error = TemplateStartup::FailureLine(e);  // the reason and what to do
       co_return;
     }
     _level.Init(_save.get());
