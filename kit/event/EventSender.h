@@ -9,7 +9,8 @@
 // events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
 // The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
 // offline event is written at once, online events of one frame in one write at the frame's end, so
-// a kill loses nothing accepted in an earlier frame. On application quit, unsent events are stored.
+// a kill loses nothing accepted in an earlier frame. On application quit the pending events are
+// posted at once (a bounded wait for the answer, no frame run), then what is unsent is stored.
 // Each event gets a random id when it is accepted, kept with it in the store and sent with its
 // batch in the X-Event-Ids header (never in the body), so that a receiver keeps a batch sent again
 // once and two events of the same content twice. A batch holds at most 400 events.
@@ -64,6 +65,8 @@ class EventSender : public IEventSender {
   /// Longest wait, in seconds of game time, of a pending event before its batch is sent, however
   /// close together the later events come.
   static constexpr double MaximumSendDelay = 5.0;
+  /// Longest wait, in seconds of wall time, for the answer to the post made at quit.
+  static constexpr double QuitPostSeconds = 2.0;
   static constexpr const char* VendorId = "android-vendor-id";
   static constexpr const char* NotInitializedMessage =
       "Game Event Sender is not yet initialized, please call `initialize()` before any other call";
@@ -98,6 +101,13 @@ class EventSender : public IEventSender {
   /// in later frames, as for a send job's post.
   void Flush();
 
+  /// At a normal quit: posts the pending events (stored ones behind them, up to a batch) in one
+  /// exchange and waits for its answer, at most `maximumSeconds` of wall time, without running a
+  /// frame; the answer counts as a send job's would (a failure keeps the events in the store).
+  /// Nothing happens offline or when no event is pending. The quit listener calls it before
+  /// PersistUnsentEvents.
+  void PostPendingAtQuit(double maximumSeconds);
+
   /// Stores every event not yet delivered (in flight, then pending) in the offline store and stops
   /// the send job. Runs on application quit; a later answer for a stored batch is ignored.
   void PersistUnsentEvents();
@@ -125,6 +135,9 @@ class EventSender : public IEventSender {
   void TrimStore();
   void ScheduleSendJob();
   Engine::Routine SendJob(double delay);
+  /// Moves the next batch (pending, then stored events) in flight: its id (0 when nothing waits),
+  /// its body and its X-Event-Ids.
+  int TakeBatch(std::string& json, std::string& ids);
   /// Builds the next batch from the pending, then stored, events and posts it.
   void PostBatch();
   /// True when the pending events fill a batch (its count or body cap).

@@ -39,8 +39,8 @@ class IGameCoordinator {
   /// The paused level continues; nothing is sent.
   virtual void ResumeLevel() = 0;
   /// Posts the events waiting to be sent now, without waiting for the sender's quiet period (the
-  /// answer comes in later frames); offline or before Init nothing happens. At a normal quit the
-  /// framework flushes by itself.
+  /// answer comes in later frames); offline or before Init nothing happens. A normal quit posts
+  /// what is pending by itself.
   virtual void Flush() = 0;
   /// Events posted and not yet answered (0 before Init).
   virtual std::size_t EventsInFlight() const = 0;

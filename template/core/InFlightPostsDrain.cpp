@@ -11,18 +11,15 @@
 
 namespace ORV::PrototypeTemplate {
 
-void InFlightPostsDrain::Install(Flusher flush, InFlightCounter inFlight, double maximumSeconds) {
+void InFlightPostsDrain::Install(InFlightCounter inFlight, double maximumSeconds) {
   Engine::Runtime& runtime = Engine::Runtime::Current();
   // Lives as long as the runtime, the only thing it refers to.
-  Engine::Application::AddQuitListener([&runtime, flush = std::move(flush), inFlight = std::move(inFlight),
-                                        maximumSeconds] {
+  Engine::Application::AddQuitListener([&runtime, inFlight = std::move(inFlight), maximumSeconds] {
+    if (inFlight() == 0) return;
     if (runtime.inFrame()) {
-      if (inFlight() > 0)
-        Engine::Log::Warning("Quit asked during a frame: events in flight are stored without waiting for answers");
+      Engine::Log::Warning("Quit asked during a frame: events in flight are stored without waiting for answers");
       return;
     }
-    flush();
-    if (inFlight() == 0) return;
     if (!Drain(runtime, inFlight, maximumSeconds))
       Engine::Log::Info("Quit: " + std::to_string(inFlight()) +
                         " events still unconfirmed after the wait; they are stored for the next run");
@@ -30,12 +27,8 @@ void InFlightPostsDrain::Install(Flusher flush, InFlightCounter inFlight, double
 }
 
 void InFlightPostsDrain::InstallForTemplateGraph(double maximumSeconds) {
-  Install(
-      [] {
-        if (TemplateGraph::TryGet()) TemplateGraph::GameCoordinator().Flush();
-      },
-      [] { return TemplateGraph::TryGet() ? TemplateGraph::GameCoordinator().EventsInFlight() : std::size_t{0}; },
-      maximumSeconds);
+  Install([] { return TemplateGraph::TryGet() ? TemplateGraph::GameCoordinator().EventsInFlight() : std::size_t{0}; },
+          maximumSeconds);
 }
 
 bool InFlightPostsDrain::Drain(Engine::Runtime& runtime, const InFlightCounter& inFlight, double maximumSeconds) {

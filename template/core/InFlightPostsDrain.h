@@ -1,9 +1,9 @@
 #pragma once
-// At quit, gives the events a last chance to leave: the pending ones are posted at once (the quiet
-// period is not waited for), then the runtime's frame driver keeps running frames (game time held
-// to wall time) while any post is in flight, for at most 2 s of real time. Whatever is still not
-// confirmed afterwards (or could not be posted: offline, a failed post) is stored by the event
-// sender's own quit listener, which must come after this one (install this first).
+// At quit, gives the posts already on the wire a last chance: the runtime's frame driver keeps
+// running frames (game time held to wall time) while any post is in flight, for at most 2 s of
+// real time. The event sender's own quit listener, which must come after this one (install this
+// first), then posts the events still pending (without frames) and stores whatever is not
+// confirmed.
 
 #include <cstddef>
 #include <functional>
@@ -20,12 +20,9 @@ class InFlightPostsDrain {
   /// Counts the events whose post is in flight (0 when there is no sender).
   using InFlightCounter = std::function<std::size_t()>;
 
-  /// Posts the waiting events now (nothing when there is no sender).
-  using Flusher = std::function<void()>;
-
   /// Adds the quit listener to the current runtime. A quit asked from inside a frame (a component
-  /// calling Application::Quit) cannot run frames: it skips the flush and the wait with a warning.
-  static void Install(Flusher flush, InFlightCounter inFlight, double maximumSeconds = MaximumSeconds);
+  /// calling Application::Quit) cannot run frames: it skips the wait with a warning.
+  static void Install(InFlightCounter inFlight, double maximumSeconds = MaximumSeconds);
   /// The same for the coordinator of the registered TemplateGraph (looked up at quit).
   static void InstallForTemplateGraph(double maximumSeconds = MaximumSeconds);
   /// Runs frames of `runtime` through its frame driver while `inFlight()` > 0, at most

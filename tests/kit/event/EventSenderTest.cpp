@@ -298,21 +298,53 @@ TEST_F(EventSenderTest, TheStoreSurvivesARestartAndPendingEventsAreKeptAtQuit) {
   sender().SendEvent("offline", "o2");
   Engine::Reachability::SetOverride(true);
   sender().SendEvent("online", "pending");  // quits before its send job runs
+  server.SetStatus(503);                    // the post the quit makes fails
   Engine::Application::Quit();
   EXPECT_EQ(sender().PendingCount(), 0u);
   launch.reset();
-  EXPECT_EQ(server.Count("/events"), 0);
+  EXPECT_EQ(server.Count("/events"), 1);
+  server.SetStatus(200);
 
   Start();
   EXPECT_EQ(sender().PersistedCount(), 3u);
   sender().SendEvent("online", "second launch");
-  ASSERT_TRUE(RunUntilPosts(1));
-  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"second launch", "pending", "o1", "o2"}));
+  ASSERT_TRUE(RunUntilPosts(2));
+  // The failed batch came back stored part first, as any failed batch does.
+  EXPECT_EQ(ValuesOf(server.Bodies().at(1)), (std::vector<std::string>{"second launch", "o1", "o2", "pending"}));
   // The stored events kept their own fields from the first launch.
-  const auto events = EventsOf(server.Bodies().at(0));
-  EXPECT_EQ(events[2]["online"], false);
-  EXPECT_EQ(events[1]["online"], true);
-  EXPECT_TRUE(events[2]["local_ts_millis"].is_number_integer());
+  const auto events = EventsOf(server.Bodies().at(1));
+  EXPECT_EQ(events[1]["online"], false);
+  EXPECT_EQ(events[3]["online"], true);
+  EXPECT_TRUE(events[1]["local_ts_millis"].is_number_integer());
+}
+
+// A quit right after the last events posts them in the quit itself, without a frame (the game does
+// not play on), and waits a bounded time for a backend that does not answer.
+TEST_F(EventSenderTest, AQuitPostsThePendingEventsWithoutRunningAFrame) {
+  Start();
+  ASSERT_TRUE(RunUntilSettled());  // the advertising id event, if any, is out of the way
+  const int before = server.Count("/events");
+  sender().SendEvent("level", "last");
+  const auto frames = Engine::Time::frameCount();
+  Engine::Application::Quit();
+  EXPECT_EQ(Engine::Time::frameCount(), frames);
+  ASSERT_EQ(server.Count("/events"), before + 1);
+  EXPECT_EQ(ValuesOf(server.Bodies().back()), std::vector<std::string>{"last"});
+  EXPECT_EQ(sender().counters().delivered, before + 1);
+  EXPECT_TRUE(StoredOnDisk().empty());
+
+  Start();
+  server.SetHanging(true);
+  sender().SendEvent("level", "unanswered");
+  const auto started = std::chrono::steady_clock::now();
+  Engine::Application::Quit();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  server.SetHanging(false);
+  server.ReleaseHanging();
+  EXPECT_LT(waited, EventSender::QuitPostSeconds + 1.0);
+  const auto stored = StoredOnDisk();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Text("value"), "unanswered");
 }
 
 TEST_F(EventSenderTest, ADamagedStoreIsKeptAsideAndTheSenderStartsEmpty) {
