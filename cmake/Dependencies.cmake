@@ -23,6 +23,7 @@ if(ORV_BUILD_BENCH)
 endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # the event collector serves with it, in every build
 find_package(SQLite3 REQUIRED)  # the event collector stores into it
+find_package(PostgreSQL REQUIRED)  # ... or into a PostgreSQL server (libpq)
 if(ORV_BUILD_BENCH)
   find_package(RapidJSON CONFIG REQUIRED)  # header-only; gives RAPIDJSON_INCLUDE_DIRS (benchmark peer)
 endif()
