@@ -296,7 +296,10 @@ PGconn* PostgresStore::Connect() const {
   // answer is given up after a few seconds, and so is a connection whose packets go unanswered.
   const char* keywords[] = {"connect_timeout", "tcp_user_timeout", "application_name", "dbname", nullptr};
   const char* values[] = {"5", "15000", "event-collector", _address.c_str(), nullptr};
-  return PQconnectdbParams(keywords, values, 1);
+  PGconn* connection = PQconnectdbParams(keywords, values, 1);
+  // The server's notices ("relation already exists, skipping") are no news to a collector.
+  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  return connection;
 }
 
 PGconn* PostgresStore::Acquire(bool& fresh) {
