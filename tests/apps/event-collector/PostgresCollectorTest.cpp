@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -242,6 +244,42 @@ TEST(PostgresAddress, AServerOutOfReachIsAClearErrorWithoutThePassword) {
         << what;
     EXPECT_EQ(what.find("s3cret"), std::string::npos) << what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The program's whole output (stdout and stderr) and exit status.
+std::pair<std::string, int> RunCollector(const std::string& arguments) {
+  std::string output;
+  FILE* pipe = ::popen((std::string(COLLECTOR_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return {"", -1};
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = ::pclose(pipe);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST_F(PostgresCollector, TheProgramShowsItsDatabaseWithoutThePassword) {
+  const std::string withPassword =
+      "postgresql://postgres:s3cret@127.0.0.1:" + std::to_string(gServer->Port()) + "/" + database;
+  // Runs two seconds, then stops at its SIGTERM.
+  const auto [output, status] = RunCollector("--port 0 --db " + withPassword + " & pid=$!; sleep 2; kill $pid; wait $pid");
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("(database postgresql://postgres:***@127.0.0.1:" + std::to_string(gServer->Port()) + "/" +
+                        database + ")"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+}
+
+TEST(CollectorProgram, RefusesToListenBeyondLoopbackWithoutKeysAndToken) {
+  Engine::TempFolder folder;
+  const auto [output, status] = RunCollector("--listen 0.0.0.0:0 --db " + (folder.Path() / "c.db").string());
+  EXPECT_EQ(status, 2) << output;
+  EXPECT_NE(output.find("refusing to start"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "c.db"));  // nothing opened, nothing listened
 }
 
 }  // namespace
