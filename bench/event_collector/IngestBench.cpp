@@ -2,7 +2,7 @@
 // events, at the same durability (every batch its own synced commit):
 //   - PostgreSQL: 50 clients × 2,000 events, posted in batches of 100 (with the kit's X-Event-Ids)
 //     to two collectors sharing one server, against the same batches loaded by COPY, one
-//     transaction each, from 50 connections;
+//     transaction each, from as many connections as the two collectors' pools (16);
 //   - SQLite: the same through one collector, against the same batches inserted by one
 //     connection with a prepared statement, one transaction each.
 // Both loads go into a fresh database with the collector's schema (indexes, triggers), made by
@@ -100,13 +100,17 @@ double OnClients(Work&& client) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+std::atomic<int> gResent{0};  // posts sent again after a lost answer, over the whole run
+
 struct Serving {
   std::unique_ptr<EventStore> store;
   std::unique_ptr<CollectorServer> server;
   std::thread thread;
   int port = -1;
   explicit Serving(std::unique_ptr<EventStore> opened) : store(std::move(opened)) {
-    server = std::make_unique<CollectorServer>(*store, [](const std::string&) {});
+    server = std::make_unique<CollectorServer>(*store, [](const std::string& line) {
+      if (line.find(" 200 ") == std::string::npos) std::fprintf(stderr, "collector: %s\n", line.c_str());
+    });
     port = server->Bind(0);
     thread = std::thread([this] { server->Listen(); });
     while (!server->IsRunning()) std::this_thread::yield();
@@ -123,7 +127,11 @@ double PostAll(const std::vector<int>& ports) {
   std::atomic<bool> failed{false};
   const double seconds = OnClients([&](int c) {
     std::vector<std::unique_ptr<httplib::Client>> clients;
-    for (const int port : ports) clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+    for (const int port : ports) {
+      clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+      clients.back()->set_read_timeout(60);
+      clients.back()->set_keep_alive(true);  // as the kit's sender reuses its connection
+    }
     const httplib::Headers base{{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"},
                                 {"X-App-Version", "1.0.0"}, {"X-App-Key", kKey},
                                 {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
@@ -131,8 +139,19 @@ double PostAll(const std::vector<int>& ports) {
     for (const auto& batch : Batches()[static_cast<std::size_t>(c)]) {
       httplib::Headers headers = base;
       headers.emplace("X-Event-Ids", batch.ids);
-      const auto answer = clients[turn++ % clients.size()]->Post("/ev", headers, batch.body, "application/json");
-      if (!answer || answer->status != 200) failed = true;
+      // As the kit's sender: a batch whose answer did not arrive is sent again (and kept once).
+      auto& client = *clients[turn++ % clients.size()];
+      auto answer = client.Post("/ev", headers, batch.body, "application/json");
+      for (int again = 0; !answer && again < 5; ++again) {
+        ++gResent;
+        answer = client.Post("/ev", headers, batch.body, "application/json");
+      }
+      if (!answer || answer->status != 200) {
+        if (!failed.exchange(true))
+          std::fprintf(stderr, "ingest bench: POST /ev answered %s\n",
+                       answer ? (std::to_string(answer->status) + " " + answer->body).c_str()
+                              : httplib::to_string(answer.error()).c_str());
+      }
     }
   });
   return failed ? -1 : seconds;
@@ -167,35 +186,48 @@ constexpr const char* kColumns =
     "received_at_millis, event_type, value, installation_id, local_ts_millis, online, vendor_id, apps_flyer_id,"
     " os_version, fields, app_id, device_type, app_version, user_agent, app_key_hint, content_key, event_id";
 
+// As many connections as the two collectors' pools hold: connection k loads the batches of
+// clients k, k + 16, ….
 double CopyAll(const std::string& address) {
+  constexpr int kConnections = 2 * CollectorServer::Workers;
   std::atomic<bool> failed{false};
-  std::vector<PGconn*> connections(kClients);
+  std::vector<PGconn*> connections(kConnections);
   for (auto& connection : connections) {
     connection = PQconnectdb(address.c_str());
-    if (PQstatus(connection) != CONNECTION_OK) failed = true;
-  }
-  std::vector<std::vector<std::string>> texts(kClients);
-  for (int c = 0; c < kClients; ++c)
-    for (const auto& batch : Batches()[static_cast<std::size_t>(c)]) texts[static_cast<std::size_t>(c)].push_back(CopyText(batch.rows));
-  const std::string copy = std::string("COPY events (") + kColumns + ") FROM STDIN";
-  const double seconds = OnClients([&](int c) {
-    PGconn* connection = connections[static_cast<std::size_t>(c)];
-    for (const auto& text : texts[static_cast<std::size_t>(c)]) {
-      PQclear(PQexec(connection, copy.c_str()));
-      if (PQputCopyData(connection, text.data(), static_cast<int>(text.size())) != 1 ||
-          PQputCopyEnd(connection, nullptr) != 1) {
-        failed = true;
-        return;
-      }
-      PGresult* result = PQgetResult(connection);
-      if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "COPY: %s", PQresultErrorMessage(result));
-        failed = true;
-      }
-      PQclear(result);
-      while ((result = PQgetResult(connection)) != nullptr) PQclear(result);
+    if (PQstatus(connection) != CONNECTION_OK) {
+      std::fprintf(stderr, "ingest bench: %s", PQerrorMessage(connection));
+      failed = true;
     }
-  });
+  }
+  std::vector<std::vector<std::string>> texts(kConnections);
+  for (int c = 0; c < kClients; ++c)
+    for (const auto& batch : Batches()[static_cast<std::size_t>(c)])
+      texts[static_cast<std::size_t>(c % kConnections)].push_back(CopyText(batch.rows));
+  const std::string copy = std::string("COPY events (") + kColumns + ") FROM STDIN";
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int k = 0; k < kConnections; ++k) {
+    threads.emplace_back([&, k] {
+      PGconn* connection = connections[static_cast<std::size_t>(k)];
+      for (const auto& text : texts[static_cast<std::size_t>(k)]) {
+        PQclear(PQexec(connection, copy.c_str()));
+        if (PQputCopyData(connection, text.data(), static_cast<int>(text.size())) != 1 ||
+            PQputCopyEnd(connection, nullptr) != 1) {
+          failed = true;
+          return;
+        }
+        PGresult* result = PQgetResult(connection);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+          std::fprintf(stderr, "COPY: %s", PQresultErrorMessage(result));
+          failed = true;
+        }
+        PQclear(result);
+        while ((result = PQgetResult(connection)) != nullptr) PQclear(result);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   for (PGconn* connection : connections) PQfinish(connection);
   return failed ? -1 : seconds;
 }
@@ -243,6 +275,7 @@ void Record(benchmark::State& state, double ingest, double bulk) {
     return;
   }
   state.counters["ours"] = kEvents / ingest;
+  state.counters["resent"] = gResent.exchange(0);
   state.counters["peer"] = kEvents / bulk;
 }
 
