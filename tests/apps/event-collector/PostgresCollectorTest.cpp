@@ -177,7 +177,7 @@ TEST_F(PostgresCollector, WhileTheServerIsDownPostsAre503AndAfterItsRestartNothi
     httplib::Client client(collector->Base());
     client.set_read_timeout(20);
     for (const auto& batch : GameBatches(7, kBatches, 10)) {
-      for (;;) {
+      for (int tries = 0; tries < 2000; ++tries) {  // 40 s at most
         const auto answer = client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json");
         if (answer && answer->status == 200) break;
         (answer && answer->status == 503 ? unavailable : other)++;
@@ -188,14 +188,19 @@ TEST_F(PostgresCollector, WhileTheServerIsDownPostsAre503AndAfterItsRestartNothi
     }
     done = true;
   });
-  while (ok < kBatches / 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Each wait is bounded: a collector that answered something else would leave the game retrying.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ok < kBatches / 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   gServer->Stop();
   const int beforeStop = ok;
-  while (unavailable < 3) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (unavailable < 3 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   // Nothing was acknowledged while the server was down.
   EXPECT_LE(ok.load(), beforeStop + 1);
-  ASSERT_TRUE(gServer->Start());
+  const bool restarted = gServer->Start();
   game.join();
+  ASSERT_TRUE(restarted);
   EXPECT_TRUE(done);
   EXPECT_GE(unavailable.load(), 3);
   EXPECT_EQ(other.load(), 0);
