@@ -275,7 +275,8 @@ void Record(benchmark::State& state, double ingest, double bulk) {
     return;
   }
   state.counters["ours"] = kEvents / ingest;
-  state.counters["resent"] = gResent.exchange(0);
+  if (const int resent = gResent.exchange(0); resent > 0)
+    std::fprintf(stderr, "ingest bench: %d posts sent again after an answer was lost\n", resent);
   state.counters["peer"] = kEvents / bulk;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -104,11 +105,38 @@ bool CollectorServer::PortInUse(int port) {
 
 int CollectorServer::Bind(int port) { return Bind("127.0.0.1", port); }
 
+namespace {
+
+// The HTTP library listens with a backlog of 5: fifty devices connecting at once overflow it, and
+// the kernel drops their handshakes (a post then waits for a retransmission or fails unanswered).
+// Listening again on the bound socket raises the backlog to the system's limit.
+void WidenBacklog(int port) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ignored)) {
+    int fd = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    const int bound = address.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port)
+                      : address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                                      : -1;
+    if (bound == port) ::listen(fd, SOMAXCONN);
+  }
+}
+
+}  // namespace
+
 int CollectorServer::Bind(const std::string& host, int port) {
   if (port == 0)
     _port = _server->bind_to_any_port(host);
   else
     _port = _server->bind_to_port(host, port) ? port : -1;
+  if (_port > 0) WidenBacklog(_port);
   return _port;
 }
 
