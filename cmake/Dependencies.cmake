@@ -8,6 +8,7 @@ if(ORV_BUILD_TESTS OR ORV_BUILD_BENCH OR ORV_BUILD_APPS)
 endif()
 if(ORV_BUILD_APPS)
   find_package(SQLite3 REQUIRED)  # the event collector stores into it
+  find_package(PostgreSQL REQUIRED)  # ... or into a PostgreSQL server (libpq)
 endif()
 if(ORV_BUILD_TESTS)
   find_package(GTest REQUIRED)
