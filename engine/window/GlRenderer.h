@@ -67,6 +67,8 @@ class GlRenderer : public Renderer {
   /// The draw calls the last frame made for meshes, and the meshes they drew (tests read them).
   int lastMeshCalls() const { return _meshCalls; }
   int lastMeshInstances() const { return _meshInstances; }
+  /// Meshes on the GPU now.
+  size_t uploadedMeshes() const { return _meshes.size(); }
 
   SDL_Window* window() const { return _window; }
   /// The SDL video driver in use ("x11", "offscreen", ...).
