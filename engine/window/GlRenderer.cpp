@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -181,6 +183,11 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
     return false;
   }
   sdl.GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Software GL takes scratch memory for each draw at the top of the heap and frees it after; with
+  // the allocator's usual threshold every free hands those pages back and the next draw faults
+  // them in again (a sixth of a frame's main-thread time under Mesa). Keep them.
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   if (sdl.TTF_Init() != 0) {
     error = std::string("no text: ") + sdl.GetError();
     return false;
