@@ -1,19 +1,35 @@
 // The game scene's frame in a window (under Xvfb with software GL when there is no display), with
-// the bot playing the first level, against the 60 Hz frame budget (the peer is that budget). Each
-// round draws two seconds of play; the median round gives the ratio.
+// the bot playing, against the 60 Hz frame budget (the peer is that budget). What is timed is the
+// main thread's own time (CPU time of the thread), the part of a frame that can hold up the next
+// one; software GL's rasteriser threads work beside it.
+//
+// - "game window frame": each round draws two seconds of play of one long game (run, finish, fight
+//   and end screen go by over the rounds); the median round gives the ratio.
+// - "worst game window frame": each round is a new window and game played by the bot through three
+//   level changes (builds, fights, end screens and saves included); its worst frame after the first
+//   presented one (which prepares the shaders and meshes) against the budget. The round's spread
+//   of frame times is printed too.
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/Compare.h"
 #include "bench/support/Xvfb.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
 #include "engine/window/WindowPresenter.h"
+#include "game/flow/MyGameManager.h"
 #include "game/scene/GameScene.h"
 
 namespace {
@@ -21,15 +37,27 @@ namespace {
 constexpr double kFrameStep = 1.0 / 60.0;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kRoundFrames = 120;
+constexpr int kLevelChanges = 3;
 
-// One window and one level for the whole program: the rounds go on through the run, the finish,
-// the fight and the end screen.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A window and a new game in it, saving into a folder of its own; counts the level changes (each
+// PreGame after the first).
 struct GameWindow {
+  Engine::TempFolder data{"orv-bench-window"};
   Engine::Runtime runtime;
   std::unique_ptr<Engine::FrameDriver> driver;
+  GameSceneParts parts;
+  Engine::ScopedConnection states;
+  int preGames = 0;
   std::string error;
 
   GameWindow() {
+    Engine::Files::SetPersistentDataPath(data.Path());
     runtime.isPlaying = true;
     Engine::WindowOptions window;
     window.title = "Monster Run (benchmark)";
@@ -44,23 +72,84 @@ struct GameWindow {
     Engine::Random::InitState(1);
     GameSceneOptions options;
     options.bot = true;
-    BuildGameScene(runtime.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
-    for (int i = 0; i < 10; ++i) driver->Step();  // warm up: shaders, meshes and text textures
+    parts = BuildGameScene(runtime.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    states = parts.manager->OnStateChanged.Subscribe([this](MyGameManager::GameState state) {
+      if (state == MyGameManager::GameState::PreGame) ++preGames;
+    });
+  }
+  int levelChanges() const { return std::max(preGames - 1, 0); }
+  // One frame; the main thread's seconds in it.
+  double Step() {
+    const double start = ThreadSeconds();
+    driver->Step();
+    return ThreadSeconds() - start;
   }
 };
 
 void GameWindowRound(benchmark::State& state) {
-  static GameWindow game;
-  if (!game.driver) {
-    state.SkipWithError(("no GL window: " + game.error).c_str());
+  static GameWindow* game = [] {
+    auto* made = new GameWindow();  // one game for every round
+    if (made->driver)
+      for (int i = 0; i < 10; ++i) made->Step();  // the first frames: prewarm, first text textures
+    return made;
+  }();
+  if (!game->driver) {
+    state.SkipWithError(("no GL window: " + game->error).c_str());
     return;
   }
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRoundFrames; ++i) game.driver->Step();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = 0;
+    for (int i = 0; i < kRoundFrames; ++i) seconds += game->Step();
     state.counters["ours"] = seconds / kRoundFrames;
     state.counters["peer"] = kFrameStep;
+  }
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
+}
+
+void WorstFrameRound(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = std::make_unique<GameWindow>();
+    state.ResumeTiming();
+    if (!game->driver) {
+      state.SkipWithError(("no GL window: " + game->error).c_str());
+      return;
+    }
+    game->Step();  // the first presented frame
+    std::vector<double> cpu, wall;
+    size_t worstAt = 0;
+    int worstLevelChanges = 0;
+    while (game->levelChanges() < kLevelChanges && cpu.size() < 40000) {
+      const auto start = std::chrono::steady_clock::now();
+      cpu.push_back(game->Step());
+      wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      if (cpu.back() >= cpu[worstAt]) {
+        worstAt = cpu.size() - 1;
+        worstLevelChanges = game->levelChanges();
+      }
+    }
+    if (game->levelChanges() < kLevelChanges) {
+      state.SkipWithError("the bot did not get through three level changes");
+      return;
+    }
+    const double worst = cpu[worstAt];
+    const auto over = std::count_if(cpu.begin(), cpu.end(), [](double s) { return s > kFrameStep; });
+    std::fprintf(stderr,
+                 "worst game window frame: %zu frames (%.0f s of game); main thread p50 %.2f ms, p99 %.2f ms, max %.2f ms "
+                 "(frame %zu, after %d level changes), %td over 16.7 ms; wall p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                 cpu.size(), static_cast<double>(cpu.size()) * kFrameStep, Percentile(cpu, 0.5) * 1e3,
+                 Percentile(cpu, 0.99) * 1e3, worst * 1e3, worstAt + 1, worstLevelChanges, over,
+                 Percentile(wall, 0.5) * 1e3, Percentile(wall, 0.99) * 1e3, Percentile(wall, 1.0) * 1e3);
+    state.counters["ours"] = worst;
+    state.counters["peer"] = kFrameStep;
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -68,5 +157,8 @@ void GameWindowRound(benchmark::State& state) {
 [[maybe_unused]] const bool kCompared =
     Bench::CompareWithin("game window frame vs 60 Hz budget", GameWindowRound,
                          {.rounds = 9, .iterations = 1, .unit = benchmark::kMillisecond}, "s per frame", "budget s");
+[[maybe_unused]] const bool kWorstCompared =
+    Bench::CompareWithin("worst game window frame vs 60 Hz budget", WorstFrameRound,
+                         {.rounds = 3, .iterations = 1, .unit = benchmark::kSecond}, "worst s", "budget s");
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The game scene and its track: a frame's cost and a track's build-and-unload cost should not grow
-// with the track's length, and a headless game should run far ahead of the wall clock while the
-// local event collector answers its posts.
+// The game scene and its track: a frame's cost should not grow with the track's length (the far
+// coins and pickups wait until the player comes near), and a headless game should run far ahead of
+// the wall clock while the local event collector answers its posts. What a level change costs is
+// judged by the worst window frame (GameWindowFrameBench.cpp), not here.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
+#include "game/flow/MyGameManager.h"
 #include "game/scene/GameScene.h"
 
 namespace {
@@ -40,9 +42,11 @@ struct GameOnTrack {
   GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
   GameSceneParts parts;
 
-  explicit GameOnTrack(int chunks) {
+  explicit GameOnTrack(int chunks, bool bot = false) {
     Engine::Random::InitState(3);
-    parts = BuildGameScene(sim.scene(), assets);
+    GameSceneOptions options;
+    options.bot = bot;
+    parts = BuildGameScene(sim.scene(), assets, options);
     for (int i = 0; i < 10; ++i) sim.Step();  // the framework starts and the first level is prepared
     if (chunks > 0) {
       parts.assembler->SpawnLevel(TrackOf(chunks));
@@ -62,19 +66,24 @@ void GameFrame(benchmark::State& state, int chunks) {
     Bench::Compare("game frame 400 vs 8 chunks", {"400 chunks", [](benchmark::State& s) { GameFrame(s, 400); }},
                    {"8 chunks", [](benchmark::State& s) { GameFrame(s, 8); }}, {.cpuTime = true});
 
-// Building a track and the frame after it, which unloads the previous track.
-void SpawnLevel(benchmark::State& state, int chunks) {
-  GameOnTrack game(0);
-  const Level level = TrackOf(chunks);
-  for (auto _ : state) {
-    game.parts.assembler->SpawnLevel(level);
-    game.sim.Step();  // the previous track is destroyed at the end of the frame
-  }
+// Frames of the run itself: the bot steering down the track from the start, coins and pickups
+// ahead. Each round is a new game on a new track and times the same stretch of it.
+constexpr int kRunningFrames = 240;
+
+void RunningFrame(benchmark::State& state, int chunks) {
+  GameOnTrack game(chunks, true);
+  game.parts.manager->StartPlaying();
+  for (int i = 0; i < 30; ++i) game.sim.Step();  // under way
+  for (auto _ : state)
+    for (int i = 0; i < kRunningFrames; ++i) game.sim.Step();
+  if (game.parts.manager->state() != MyGameManager::GameState::Game) state.SkipWithError("the run ended early");
 }
 
-[[maybe_unused]] const bool kSpawnCompared = Bench::Compare(
-    "SpawnLevel per chunk 1000 vs 10", {"1000 chunks", [](benchmark::State& s) { SpawnLevel(s, 1000); }, 1000},
-    {"10 chunks", [](benchmark::State& s) { SpawnLevel(s, 10); }, 10}, {.roundSeconds = 0.2, .unit = benchmark::kMillisecond});
+[[maybe_unused]] const bool kRunningCompared = Bench::Compare(
+    "running game frame 400 vs 10 chunks",
+    {"400 chunks", [](benchmark::State& s) { RunningFrame(s, 400); }, kRunningFrames},
+    {"10 chunks", [](benchmark::State& s) { RunningFrame(s, 10); }, kRunningFrames},
+    {.rounds = 15, .iterations = 1, .cpuTime = true});
 
 // ---- a whole headless run against the local collector ----------------------------------------
 

@@ -23,11 +23,11 @@ void TagTriangles(FrameDrawList& frame, int layer) {
   frame.worldTriangleLayers.resize(frame.worldTriangles.size() / 3, layer);
 }
 
-void GatherMeshes(const Scene& scene, FrameDrawList& frame) {
+void GatherMeshes(const Scene& scene, double seconds, FrameDrawList& frame) {
   for (MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
     const Material& material = renderer->drawnMaterial();
     if (!renderer->enabled() || !renderer->mesh() || material.color.a <= 0) continue;
-    frame.meshes.push_back({renderer->mesh(), renderer->transform().localToWorldMatrix(), material.color, material.lit,
+    frame.meshes.push_back({renderer->mesh(), renderer->DrawnMatrix(seconds), material.color, material.lit,
                             renderer->gameObject().layer()});
   }
 }
@@ -127,7 +127,7 @@ FrameDrawList BuildFrameDrawList(Runtime& runtime) {
     frame.views.push_back(CameraView::Default(aspect));
   }
   frame.lighting = SceneLighting::Of(scene);
-  GatherMeshes(scene, frame);
+  GatherMeshes(scene, runtime.clock().time(), frame);
   GatherTrails(scene, frame);
   GatherParticles(scene, frame);
   GatherWorldTexts(scene, frame);

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -40,10 +42,25 @@ class MeshRenderer : public Component {
   /// Gives the renderer a new unnamed shared material of `color`, keeping whether it is lit.
   void SetColor(const Color& color);
 
+  /// A turn about the object's own `axis` (unit, in its local frame) at `degreesPerSecond` of game
+  /// time, added when the frame is drawn: the drawn rotation is the local rotation times the turn,
+  /// the transform itself stays as it is. A spinning prop costs nothing per frame this way, however
+  /// many there are and however far. 0 degrees per second for none.
+  void SetSpin(const glm::vec3& axis, float degreesPerSecond) {
+    _spinAxis = axis;
+    _spinRate = degreesPerSecond;
+  }
+  float spinRate() const { return _spinRate; }
+  const glm::vec3& spinAxis() const { return _spinAxis; }
+  /// The matrix the mesh is drawn with at game time `seconds`: the transform's, with the spin's turn.
+  glm::mat4 DrawnMatrix(double seconds) const;
+
  private:
   std::shared_ptr<const Mesh> _mesh = Mesh::Primitive(PrimitiveType::Box);
   std::shared_ptr<const Material> _shared = Material::Default();
   std::unique_ptr<Material> _own;
+  glm::vec3 _spinAxis{0.0f, 0.0f, 1.0f};
+  float _spinRate = 0.0f;
 };
 
 /// Makes an object named `name` with a MeshRenderer of a built-in shape drawing a new shared

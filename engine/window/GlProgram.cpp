@@ -54,12 +54,6 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
   return true;
 }
 
-GLint GlProgram::Uniform(const char* name) {
-  auto it = _uniforms.find(name);
-  if (it != _uniforms.end()) return it->second;
-  GLint location = glGetUniformLocation(_id, name);
-  _uniforms.emplace(name, location);
-  return location;
-}
+GLint GlProgram::Locate(const char* name) const { return glGetUniformLocation(_id, name); }
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 #pragma once
-// A linked GLSL program and its uniform locations looked up by name.
+// A linked GLSL program. Its users look their uniforms' locations up once, after it links, and keep
+// them: nothing is looked up by name while a frame draws.
 
-#include <map>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -18,12 +18,12 @@ class GlProgram {
   /// Compiles and links; false with `error` set (the compiler's log) on failure.
   bool Build(const char* vertexSource, const char* fragmentSource, std::string& error);
   void Use() const { glUseProgram(_id); }
-  /// The location of a uniform (-1 when the program does not use it).
-  GLint Uniform(const char* name);
+  /// The location of a uniform (-1 when the program does not use it); a driver query, so ask once.
+  GLint Locate(const char* name) const;
+  GLuint id() const { return _id; }
 
  private:
   GLuint _id = 0;
-  std::map<std::string, GLint> _uniforms;
 };
 
 }  // namespace Engine

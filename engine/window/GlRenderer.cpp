@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
+
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/window/GlProgram.h"
 #include "engine/window/SdlLibrary.h"
 #include "engine/window/SpriteTextures.h"
@@ -18,18 +23,26 @@
 namespace Engine {
 namespace {
 
+// Per instance: the model matrix (locations 2-5), the normal matrix (6-8), the colour (9) and
+// whether it is lit (10).
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormalMatrix;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
+flat out float vLit;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vNormal = iNormalMatrix * aNormal;
+  vec4 world = iModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+  vColor = iColor;
+  vLit = iLit;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -37,8 +50,8 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform bool uLit;
+flat in vec4 vColor;
+flat in float vLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -48,15 +61,18 @@ uniform vec2 uFogRange;  // start, end; no fog when end <= start
 out vec4 fragColor;
 void main() {
   vec3 shade = vec3(1.0);
-  if (uLit) shade = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
-  vec3 color = uColor.rgb * shade;
+  if (vLit > 0.5) shade = uAmbient + uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
+  vec3 color = vColor.rgb * shade;
   if (uFogRange.y > uFogRange.x) {
     float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPosition));
     color = mix(color, uFogColor, fog);
   }
-  fragColor = vec4(color, uColor.a);
+  fragColor = vec4(color, vColor.a);
 }
 )";
+
+// Floats per mesh instance: model matrix, normal matrix, colour, lit.
+constexpr int kInstanceFloats = 16 + 9 + 4 + 1;
 
 const char* kColorVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -167,6 +183,11 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
     return false;
   }
   sdl.GL_SetSwapInterval(options.vsync ? 1 : 0);
+  // Software GL takes scratch memory for each draw at the top of the heap and frees it after; with
+  // the allocator's usual threshold every free hands those pages back and the next draw faults
+  // them in again (a sixth of a frame's main-thread time under Mesa). Keep them.
+  mallopt(M_TOP_PAD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   if (sdl.TTF_Init() != 0) {
     error = std::string("no text: ") + sdl.GetError();
     return false;
@@ -176,6 +197,13 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
   _colorProgram = std::make_unique<GlProgram>();
   if (!_litProgram->Build(kLitVertex, kLitFragment, error) || !_colorProgram->Build(kColorVertex, kColorFragment, error))
     return false;
+  _lit = {_litProgram->Locate("uViewProjection"), _litProgram->Locate("uLightDirection"),
+          _litProgram->Locate("uLightColor"),     _litProgram->Locate("uAmbient"),
+          _litProgram->Locate("uCameraPosition"), _litProgram->Locate("uFogColor"),
+          _litProgram->Locate("uFogRange")};
+  _color = {_colorProgram->Locate("uViewProjection"), _colorProgram->Locate("uTextured"),
+            _colorProgram->Locate("uTexture")};
+  glGenBuffers(1, &_instanceVbo);
   _texts = std::make_unique<TextTextures>(options.fontPath);
   _sprites = std::make_unique<SpriteTextures>();
 
@@ -207,6 +235,7 @@ GlRenderer::~GlRenderer() {
     }
     if (_streamVao) glDeleteVertexArrays(1, &_streamVao);
     if (_streamVbo) glDeleteBuffers(1, &_streamVbo);
+    if (_instanceVbo) glDeleteBuffers(1, &_instanceVbo);
     _litProgram.reset();
     _colorProgram.reset();
     sdl.GL_DeleteContext(_context);
@@ -283,11 +312,18 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  // The per-instance attributes step once per instance; DrawMeshes points them at each group.
+  for (GLuint location = 2; location <= 10; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
   glBindVertexArray(0);
+  gpu.order = _uploads++;
   return _meshes.emplace(mesh.get(), gpu).first->second;
 }
 
 void GlRenderer::Draw(Runtime& runtime) {
+  Prewarm(runtime);
   _texts->NextFrame();
   std::erase_if(_meshes, [](auto& entry) {
     if (!entry.second.source.expired()) return false;
@@ -296,7 +332,62 @@ void GlRenderer::Draw(Runtime& runtime) {
     glDeleteBuffers(1, &entry.second.ebo);
     return true;
   });
-  const FrameDrawList frame = BuildFrameDrawList(runtime);
+  DrawFrame(BuildFrameDrawList(runtime));
+}
+
+void GlRenderer::Prewarm(Runtime& runtime) {
+  if (_prewarmed) return;
+  _prewarmed = true;
+  for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                             PrimitiveType::Plane})
+    Upload(Mesh::Primitive(type));
+  const Scene& scene = runtime.scene();
+  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>(true))
+    if (renderer->mesh() && !renderer->mesh()->indices.empty()) Upload(renderer->mesh());
+  std::string spriteFile;  // one that loaded, for the stand-in frame's textured quad
+  if (const SpriteLibrary* library = SpriteLibrary::current()) {
+    for (const Image* image : scene.FindObjectsOfType<Image>(true))
+      if (const Sprite* found = image->sprite.empty() ? nullptr : library->Find(image->sprite))
+        if (_sprites->Get(found->file.string())) spriteFile = found->file.string();
+  }
+
+  // A stand-in frame through every pass and state the frames draw in: a backdrop under fog, opaque
+  // and blended meshes, world triangles, lines and a label, a second view clearing depth only, and
+  // the UI's plain, textured and text quads. The driver builds its shader variants for them now.
+  const glm::ivec2 px = size();
+  FrameDrawList frame;
+  CameraView view = CameraView::Default(px.y > 0 ? static_cast<float>(px.x) / static_cast<float>(px.y) : 1.0f);
+  frame.views = {view, view};
+  frame.views[1].clear = CameraClear::DepthOnly;
+  frame.lighting.fogStart = 10;
+  frame.lighting.fogEnd = 100;
+  frame.lighting.ground = Color(0.3f, 0.5f, 0.3f, 1);
+  const glm::mat4 ahead = glm::translate(glm::mat4(1.0f), view.position + view.forward * 5.0f);
+  frame.meshes = {{Mesh::Primitive(PrimitiveType::Box), ahead, Colors::White, true, 0},
+                  {Mesh::Primitive(PrimitiveType::Sphere), ahead, Color(1, 1, 1, 0.5f), false, 0}};
+  const glm::vec3 centre = view.position + view.forward * 4.0f;
+  AppendBillboard(centre, 1.0f, view.right, view.up, Color(1, 1, 1, 0.5f), frame.worldTriangles);
+  frame.worldTriangleLayers = {0, 0};
+  frame.worldLines = {{centre, {0, 0}, Colors::White}, {centre + view.up, {1, 0}, Colors::White}};
+  WorldTextDraw label;
+  label.runs = {{"0", Colors::White}};
+  label.origin = centre;
+  frame.worldTexts = {label};
+  UiDrawItem plain;
+  plain.drawRect = {0, 0, 8, 8};
+  UiDrawItem textured = plain;
+  textured.spriteFile = spriteFile;
+  UiDrawItem text = plain;
+  text.kind = UiDrawItem::Kind::Text;
+  text.runs = {{"0", Colors::White}};
+  text.fontSize = 14;
+  frame.ui = {plain, textured, text};
+  DrawFrame(frame);
+  glFinish();
+}
+
+void GlRenderer::DrawFrame(const FrameDrawList& frame) {
+  _meshCalls = _meshInstances = 0;
   const glm::ivec2 px = size();
   glViewport(0, 0, px.x, px.y);
   glDepthMask(GL_TRUE);
@@ -322,6 +413,7 @@ void GlRenderer::Draw(Runtime& runtime) {
     glDepthMask(GL_FALSE);
     DrawMeshes(frame, view, viewProjection, true);
     DrawWorldTexts(frame, view, viewProjection);
+    Flush();
     DrawColored(WorldTrianglesFor(frame, view, _scratch), GL_TRIANGLES, viewProjection);
     if (view.Draws(0)) DrawColored(frame.worldLines, GL_LINES, viewProjection);
     glDepthMask(GL_TRUE);
@@ -329,6 +421,7 @@ void GlRenderer::Draw(Runtime& runtime) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   DrawUi(frame);
+  Flush();
   glBindVertexArray(0);
 }
 
@@ -363,19 +456,12 @@ void GlRenderer::DrawBackdrop(const CameraView& view, const SceneLighting& light
 
 void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
                             bool transparent) {
-  _litProgram->Use();
-  glUniform3fv(_litProgram->Uniform("uCameraPosition"), 1, glm::value_ptr(view.position));
-  glUniform3fv(_litProgram->Uniform("uFogColor"), 1, glm::value_ptr(frame.lighting.fogColor));
-  glUniform2f(_litProgram->Uniform("uFogRange"), frame.lighting.fogStart, frame.lighting.fogEnd);
-  glUniformMatrix4fv(_litProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_litProgram->Uniform("uLightDirection"), 1, glm::value_ptr(frame.lighting.direction));
-  glUniform3fv(_litProgram->Uniform("uLightColor"), 1, glm::value_ptr(frame.lighting.color));
-  glUniform3fv(_litProgram->Uniform("uAmbient"), 1, glm::value_ptr(frame.lighting.ambient));
   // The view's six planes (inside: dot(plane.xyz, p) + plane.w >= 0), for skipping what is out of
   // sight: software GL pays for every mesh's vertices.
   const glm::mat4 m = glm::transpose(viewProjection);
   glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
   for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
+  _visible.clear();
   for (const MeshDraw& draw : frame.meshes) {
     if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty() || !view.Draws(draw.layer)) continue;
     GpuMesh& gpu = Upload(draw.mesh);
@@ -388,13 +474,53 @@ void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, 
       continue;
     // Wholly inside the fog: nothing of it would show.
     if (frame.lighting.fog() && glm::distance(centre, view.position) - radius > frame.lighting.fogEnd) continue;
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix4fv(_litProgram->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(draw.model));
-    glUniformMatrix3fv(_litProgram->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4fv(_litProgram->Uniform("uColor"), 1, glm::value_ptr(draw.color));
-    glUniform1i(_litProgram->Uniform("uLit"), draw.lit ? 1 : 0);
+    _visible.push_back({&gpu, &draw});
+  }
+  if (_visible.empty()) return;
+  // Opaque meshes hide each other through the depth test whatever their order, so they go grouped
+  // by mesh; blended ones keep the frame's order, neighbours of one mesh drawn together.
+  if (!transparent)
+    std::stable_sort(_visible.begin(), _visible.end(),
+                     [](const Visible& a, const Visible& b) { return a.gpu->order < b.gpu->order; });
+  _instances.resize(_visible.size() * kInstanceFloats);
+  float* out = _instances.data();
+  for (const Visible& v : _visible) {
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(v.draw->model)));
+    out = std::copy_n(glm::value_ptr(v.draw->model), 16, out);
+    out = std::copy_n(glm::value_ptr(normalMatrix), 9, out);
+    out = std::copy_n(glm::value_ptr(v.draw->color), 4, out);
+    *out++ = v.draw->lit ? 1.0f : 0.0f;
+  }
+  _litProgram->Use();
+  glUniform3fv(_lit.cameraPosition, 1, glm::value_ptr(view.position));
+  glUniform3fv(_lit.fogColor, 1, glm::value_ptr(frame.lighting.fogColor));
+  glUniform2f(_lit.fogRange, frame.lighting.fogStart, frame.lighting.fogEnd);
+  glUniformMatrix4fv(_lit.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_lit.lightDirection, 1, glm::value_ptr(frame.lighting.direction));
+  glUniform3fv(_lit.lightColor, 1, glm::value_ptr(frame.lighting.color));
+  glUniform3fv(_lit.ambient, 1, glm::value_ptr(frame.lighting.ambient));
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instances.size() * sizeof(float)), _instances.data(),
+               GL_STREAM_DRAW);
+  constexpr auto stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+  for (size_t first = 0; first < _visible.size();) {
+    size_t end = first + 1;
+    while (end < _visible.size() && _visible[end].gpu == _visible[first].gpu) ++end;
+    const GpuMesh& gpu = *_visible[first].gpu;
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    const auto at = [&](int floats) {
+      return reinterpret_cast<void*>((first * kInstanceFloats + static_cast<size_t>(floats)) * sizeof(float));
+    };
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride, at(static_cast<int>(column) * 4));
+    for (GLuint column = 0; column < 3; ++column)
+      glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, stride, at(16 + static_cast<int>(column) * 3));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(29));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
+    ++_meshCalls;
+    _meshInstances += static_cast<int>(end - first);
+    first = end;
   }
 }
 
@@ -402,9 +528,9 @@ void GlRenderer::DrawColored(const std::vector<ColorVertex>& vertices, unsigned 
                              unsigned texture) {
   if (vertices.empty()) return;
   _colorProgram->Use();
-  glUniformMatrix4fv(_colorProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1i(_colorProgram->Uniform("uTextured"), texture ? 1 : 0);
-  glUniform1i(_colorProgram->Uniform("uTexture"), 0);
+  glUniformMatrix4fv(_color.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(_color.textured, texture ? 1 : 0);
+  glUniform1i(_color.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(_streamVao);
@@ -412,6 +538,19 @@ void GlRenderer::DrawColored(const std::vector<ColorVertex>& vertices, unsigned 
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ColorVertex)), vertices.data(),
                GL_STREAM_DRAW);
   glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+void GlRenderer::QueueQuads(const std::vector<ColorVertex>& quads, const glm::mat4& viewProjection, unsigned texture) {
+  if (!_queued.empty() && (texture != _queuedTexture || viewProjection != _queuedViewProjection)) Flush();
+  _queuedTexture = texture;
+  _queuedViewProjection = viewProjection;
+  _queued.insert(_queued.end(), quads.begin(), quads.end());
+}
+
+void GlRenderer::Flush() {
+  if (_queued.empty()) return;
+  DrawColored(_queued, GL_TRIANGLES, _queuedViewProjection, _queuedTexture);
+  _queued.clear();
 }
 
 void GlRenderer::DrawText(const std::vector<TextRun>& runs, int pixelSize, TextAlignment alignment, glm::vec2 box,
@@ -442,7 +581,7 @@ void GlRenderer::DrawText(const std::vector<TextRun>& runs, int pixelSize, TextA
         // Texture rows run top-down: v = 1 at the bottom edge.
         Quad(quad, origin, right, up, min * unitsPerPixel, max * unitsPerPixel, {0, 1, 1, 0},
              Color(1, 1, 1, line[i].color.a));
-        DrawColored(quad, GL_TRIANGLES, viewProjection, t.texture);
+        QueueQuads(quad, viewProjection, t.texture);
       }
       x += static_cast<float>(t.width);
     }
@@ -475,12 +614,13 @@ void GlRenderer::DrawUi(const FrameDrawList& frame) {
         Quad(quad, corner, {1, 0, 0}, {0, 1, 0}, {0, 0}, {item.drawRect.width, item.drawRect.height}, item.uv,
              item.color);
       }
-      DrawColored(quad, GL_TRIANGLES, pixels, texture);
+      QueueQuads(quad, pixels, texture);
     } else {
       DrawText(item.runs, static_cast<int>(std::lround(item.fontSize)), item.alignment,
                {item.drawRect.width, item.drawRect.height}, corner, {1, 0, 0}, {0, 1, 0}, 1.0f, pixels);
     }
   }
+  Flush();
   DrawColored(frame.screenTriangles, GL_TRIANGLES, pixels);
 }
 

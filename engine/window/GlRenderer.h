@@ -2,7 +2,15 @@
 // The window renderer: an SDL2 window with an OpenGL 3.3 core context (through libepoxy), drawing
 // the cameras' views of the meshes, world text, trails, particles and debug lines (each camera only
 // the layers of its culling mask), then the UI with its sprites.
+//
+// Nothing is compiled while the game plays: the programs are built when the window opens, and
+// Prewarm (run by the first Draw, or earlier by its owner) uploads every mesh and sprite of the scene
+// and draws a stand-in frame that takes every state the frame draws in, so that the driver makes its
+// shader variants then. Meshes are drawn instanced: the visible draws of one mesh go in one call,
+// their matrices and materials in a per-instance buffer, the opaque ones grouped by mesh and the
+// blended ones in their own order (neighbours of one mesh merged).
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,8 +58,17 @@ class GlRenderer : public Renderer {
   glm::ivec2 size() const override;
   /// Window size in screen points (what SDL's mouse events count in).
   glm::ivec2 windowSize() const;
-  /// Draws the frame into the back buffer without showing it.
+  /// Draws the frame into the back buffer without showing it (prewarming first, the first time).
   void Draw(Runtime& runtime);
+  /// Uploads every mesh and sprite of `runtime`'s scene (inactive objects included) and every
+  /// built-in shape, then draws a stand-in frame covering every pass, so that later frames upload
+  /// only what is new and compile nothing. Runs once; later calls do nothing.
+  void Prewarm(Runtime& runtime);
+  /// The draw calls the last frame made for meshes, and the meshes they drew (tests read them).
+  int lastMeshCalls() const { return _meshCalls; }
+  int lastMeshInstances() const { return _meshInstances; }
+  /// Meshes on the GPU now.
+  size_t uploadedMeshes() const { return _meshes.size(); }
 
   SDL_Window* window() const { return _window; }
   /// The SDL video driver in use ("x11", "offscreen", ...).
@@ -66,6 +83,7 @@ class GlRenderer : public Renderer {
   bool Initialise(const WindowOptions& options, std::string& error);
   struct GpuMesh;
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+  void DrawFrame(const FrameDrawList& frame);
   void DrawMeshes(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection,
                   bool transparent);
   void DrawWorldTexts(const FrameDrawList& frame, const CameraView& view, const glm::mat4& viewProjection);
@@ -76,6 +94,10 @@ class GlRenderer : public Renderer {
                 const glm::mat4& viewProjection);
   void DrawColored(const std::vector<ColorVertex>& vertices, unsigned mode, const glm::mat4& viewProjection,
                    unsigned texture = 0);
+  // Textured or plain quads of the UI and of labels, gathered while the texture and projection stay
+  // the same and drawn in one call by Flush (in order, so what is drawn does not change).
+  void QueueQuads(const std::vector<ColorVertex>& quads, const glm::mat4& viewProjection, unsigned texture);
+  void Flush();
 
   const SdlLibrary* _sdl = nullptr;  // set once the SDL libraries are open
   SDL_Window* _window = nullptr;
@@ -84,15 +106,37 @@ class GlRenderer : public Renderer {
   std::unique_ptr<GlProgram> _litProgram, _colorProgram;
   std::unique_ptr<TextTextures> _texts;
   std::unique_ptr<SpriteTextures> _sprites;
-  std::vector<ColorVertex> _scratch;
+  std::vector<ColorVertex> _scratch, _queued;
+  glm::mat4 _queuedViewProjection{1.0f};
+  unsigned _queuedTexture = 0;
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
     float radius = 0;  // of the vertices about the mesh's origin
+    std::uint64_t order = 0;  // upload order: opaque meshes are drawn grouped in this order
   };
   std::map<const Mesh*, GpuMesh> _meshes;
+  std::uint64_t _uploads = 0;
+  // One mesh draw that passed culling, and the per-instance values it sends.
+  struct Visible {
+    GpuMesh* gpu;
+    const MeshDraw* draw;
+  };
+  std::vector<Visible> _visible;
+  std::vector<float> _instances;
+  unsigned _instanceVbo = 0;
   unsigned _streamVao = 0, _streamVbo = 0;
+  bool _prewarmed = false;
+  int _meshCalls = 0, _meshInstances = 0;
+  // Uniform locations, looked up once when the programs link.
+  struct LitUniforms {
+    int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1,
+        fogRange = -1;
+  } _lit;
+  struct ColorUniforms {
+    int viewProjection = -1, textured = -1, texture = -1;
+  } _color;
 };
 
 }  // namespace Engine

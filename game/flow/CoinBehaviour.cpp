@@ -1,24 +1,14 @@
 #include "game/flow/CoinBehaviour.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/haptics/Haptics.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
 
 const int CoinBehaviour::Collect = Engine::Animator::StringToHash("Collect");
 
-void CoinBehaviour::Update() {
-  Engine::MeshRenderer* mesh = CoinMesh.Get();
-  if (!mesh) return;
-  const float degrees = rotationSpeed * static_cast<float>(Engine::Time::deltaTime());
-  if (degrees != _stepDegrees) {
-    _stepDegrees = degrees;
-    _step = glm::quat(glm::radians(glm::vec3(0.0f, 0.0f, degrees)));
-  }
-  // The same turn Transform::Rotate makes, without building the quaternion again.
-  Engine::Transform& spun = mesh->transform();
-  spun.SetLocalRotation(spun.localRotation() * _step);
+void CoinBehaviour::Start() {
+  if (Engine::MeshRenderer* mesh = CoinMesh.Get()) mesh->SetSpin({0.0f, 0.0f, 1.0f}, rotationSpeed);
 }
 
 void CoinBehaviour::OnTriggerEnter(Engine::Collider&) {

@@ -1,8 +1,7 @@
 #pragma once
 // A coin on the track: it spins, and every trigger contact adds one to the level's coins and plays
-// its "Collect" clip (which takes it out of view).
-
-#include <glm/gtc/quaternion.hpp>
+// its "Collect" clip (which takes it out of view). The spin is its mesh's, turned by the shared
+// clock when the frame is drawn: a coin does nothing per frame, near or far.
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -12,9 +11,9 @@
 
 class CoinBehaviour : public Engine::Component {
  public:
-  /// The coin's visible mesh; its node is spun about its own z axis.
+  /// The coin's visible mesh; it is drawn spun about its node's own z axis.
   Engine::Ref<Engine::MeshRenderer> CoinMesh;
-  /// Spin rate in degrees per second (typical 180).
+  /// Spin rate in degrees per second (typical 180); given to the mesh at Start.
   float rotationSpeed = 180.0f;
   /// Plays the pickup clip.
   Engine::Ref<Engine::Animator> Animator;
@@ -23,13 +22,8 @@ class CoinBehaviour : public Engine::Component {
   /// The animation trigger of the name "Collect".
   static const int Collect;
 
-  void Update() override;
+  /// Sets the mesh spinning at rotationSpeed.
+  void Start() override;
   /// Counts the coin (every contact counts; the coin stays a trigger).
   void OnTriggerEnter(Engine::Collider& other) override;
-
- private:
-  // The turn of one frame, kept while the frame's spin angle stays the same (frames of a fixed
-  // step all turn by the same quaternion, so it is built once instead of every frame).
-  float _stepDegrees = 0.0f;
-  glm::quat _step{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -40,11 +40,20 @@ void LimbPickup::Start() {
   RefreshSkin();
 }
 
+bool LimbPickup::NearTheCamera(const Engine::Transform& t) {
+  Engine::GameObject* camera = ReferenceManager::mainCamera();
+  if (!camera) return false;
+  const glm::vec3 to = t.position() - camera->transform().position();
+  return glm::dot(to, to) <= kAwakeDistance * kAwakeDistance;
+}
+
 void LimbPickup::Update() {
   Engine::GameObject* camera = ReferenceManager::mainCamera();
   if (!camera) return;
   const glm::vec3 position = transform().position();
   const glm::vec3 away = position - camera->transform().position();
+  // Far off: no turn (turning would also drop the cached world position everyone reads).
+  if (glm::dot(away, away) > kAwakeDistance * kAwakeDistance) return;
   if (glm::dot(away, away) < 1e-12f) return;
   transform().LookAt(position + away, glm::vec3(0, 1, 0));
 }

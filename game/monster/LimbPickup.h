@@ -37,8 +37,13 @@ class LimbPickup : public Engine::Component {
 
   /// Resolves the family from the level's good or bad families (std::out_of_range on a bad role).
   void Start() override;
-  /// Faces away from the main camera.
+  /// Faces away from the main camera while within kAwakeDistance of it; farther away (hidden in the
+  /// fog) it leaves its transform alone, so nothing of it is recomputed frame after frame.
   void Update() override;
+  /// How near the main camera a pickup turns and bobs: the scene's fog hides what is farther.
+  static constexpr float kAwakeDistance = 110.0f;
+  /// Whether `t` is within kAwakeDistance of the main camera (false without one).
+  static bool NearTheCamera(const Engine::Transform& t);
   void OnTriggerEnter(Engine::Collider& other) override;
   /// Designer preview: the family numbered like the role; the skin follows.
   void OnValidate() override;

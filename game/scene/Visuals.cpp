@@ -17,6 +17,7 @@
 #include "engine/spline/Bezier.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
+#include "game/monster/LimbPickup.h"
 #include "game/scene/MonsterBuilder.h"
 
 namespace {
@@ -257,6 +258,7 @@ void Floater::Start() {
 }
 
 void Floater::Update() {
+  if (!LimbPickup::NearTheCamera(transform())) return;
   const float t = static_cast<float>(Engine::Time::time());
   transform().SetLocalPosition(_rest + glm::vec3(0, amplitude * std::sin(6.2831853f * frequency * t + _phase), 0));
 }

@@ -27,7 +27,8 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player);
 /// width and length in metres.
 Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size);
 
-/// Bobs its object up and down around where it was placed.
+/// Bobs its object up and down around where it was placed, while it is near the main camera
+/// (LimbPickup::kAwakeDistance; the fog hides what is farther).
 class Floater : public Engine::Component {
  public:
   /// Metres up and down. Default 0.12.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/Camera.h"
 #include "engine/fx/ParticleEffect.h"
@@ -68,6 +71,44 @@ TEST(FrameDrawListTest, HiddenThingsAreLeftOutAndAMissingCameraGetsTheDefaultVie
   effect.Play();
   frame = BuildFrameDrawList(sim.runtime());
   EXPECT_EQ(frame.worldTriangles.size(), static_cast<size_t>(effect.burstCount) * 6) << "two triangles a particle";
+}
+
+TEST(FrameDrawListTest, ASpinningMeshIsDrawnTurnedByTheClockWhileItsTransformStays) {
+  Testing::Simulation sim(ShowroomScreen());
+  Scene& scene = sim.scene();
+  // Under a moved, turned parent, tilted and squashed like the coins: the turn goes between the
+  // object's own rotation and its scale.
+  GameObject& parent = scene.CreateGameObject("Parent");
+  parent.transform().SetPosition({2, 0, 5});
+  parent.transform().SetLocalEulerAngles({0, 30, 0});
+  GameObject& coin = CreatePrimitive(scene, PrimitiveType::Cylinder, "Coin", Colors::White, &parent.transform());
+  coin.transform().SetLocalPosition({0, 1, 0});
+  coin.transform().SetLocalEulerAngles({90, 0, 0});
+  coin.transform().SetLocalScale({0.5f, 0.04f, 0.5f});
+  auto& renderer = *coin.GetComponent<MeshRenderer>();
+  const glm::quat rest = coin.transform().localRotation();
+  EXPECT_EQ(renderer.DrawnMatrix(3.0), coin.transform().localToWorldMatrix()) << "no spin: the transform's own matrix";
+
+  renderer.SetSpin({0, 0, 1}, 90.0f);
+  sim.RunSeconds(0.5);
+  const double now = sim.runtime().clock().time();
+  FrameDrawList frame = BuildFrameDrawList(sim.runtime());
+  ASSERT_EQ(frame.meshes.size(), 1u);
+  EXPECT_EQ(coin.transform().localRotation(), rest) << "the transform is left alone";
+  // What turning the transform itself by the same angle would draw.
+  coin.transform().SetLocalRotation(rest * glm::angleAxis(glm::radians(static_cast<float>(90.0 * now)), glm::vec3(0, 0, 1)));
+  const glm::mat4 expected = coin.transform().localToWorldMatrix();
+  coin.transform().SetLocalRotation(rest);
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(frame.meshes[0].model[c][r], expected[c][r], 1e-5f) << c << ", " << r;
+  EXPECT_GT(glm::length(glm::vec3(frame.meshes[0].model[0]) - glm::vec3(coin.transform().localToWorldMatrix()[0])), 0.1f)
+      << "it is drawn turned";
+  // A later frame has turned it further, by the rate times the time between.
+  sim.RunSeconds(0.25);
+  const glm::mat4 later = BuildFrameDrawList(sim.runtime()).meshes[0].model;
+  const glm::vec3 a = glm::normalize(glm::vec3(frame.meshes[0].model[0])), b = glm::normalize(glm::vec3(later[0]));
+  EXPECT_NEAR(glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))),
+              90.0 * (sim.runtime().clock().time() - now), 0.05);
 }
 
 TEST(RibbonTest, WidthAndColourBlendFromOldestToNewestAndTheRibbonFacesTheEye) {

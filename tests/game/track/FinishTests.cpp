@@ -279,19 +279,21 @@ TEST_F(FinishTest, ACoinCountsEveryTriggerContactSpinsAndPlaysItsCollectClip) {
   auto coins = sim.scene().FindObjectsOfType<CoinBehaviour>();
   ASSERT_EQ(coins.size(), 1u);
   CoinBehaviour& coin = *coins[0];
-  const glm::quat spin0 = coin.CoinMesh->transform().localRotation();
+  // Its mesh spins as drawn, on the shared clock, at the coin's rate about the node's z axis; the
+  // coin itself does nothing per frame (it has no Update) and its transform stays put.
+  EXPECT_EQ(coin.CoinMesh->spinRate(), coin.rotationSpeed);
+  EXPECT_EQ(coin.CoinMesh->spinAxis(), glm::vec3(0, 0, 1));
+  EXPECT_EQ(Engine::Component::HooksOf<CoinBehaviour>() & Engine::Component::kUpdate, 0);
+  const glm::quat rest = coin.CoinMesh->transform().localRotation();
+  const glm::mat4 before = coin.CoinMesh->DrawnMatrix(Engine::Time::time());
   sim.RunSeconds(0.25);
-  EXPECT_GT(glm::angle(coin.CoinMesh->transform().localRotation() * glm::inverse(spin0)), 0.5f);  // ~45 degrees
-  // Each frame turns it by the frame's own angle about its z axis, a new speed included.
-  for (float speed : {180.0f, 90.0f, -30.0f}) {
-    coin.rotationSpeed = speed;
-    const glm::quat before = coin.CoinMesh->transform().localRotation();
-    sim.Step();
-    const float degrees = speed * static_cast<float>(Engine::Time::deltaTime());
-    const glm::quat expected = glm::normalize(before * glm::quat(glm::radians(glm::vec3(0, 0, degrees))));
-    EXPECT_EQ(coin.CoinMesh->transform().localRotation(), expected) << speed;
-  }
-  coin.rotationSpeed = 180.0f;
+  EXPECT_EQ(coin.CoinMesh->transform().localRotation(), rest);
+  const glm::mat4 after = coin.CoinMesh->DrawnMatrix(Engine::Time::time());
+  const auto rotation = [](const glm::mat4& m) {  // the matrix's rotation, its scale taken out
+    return glm::quat_cast(glm::mat3(glm::normalize(glm::vec3(m[0])), glm::normalize(glm::vec3(m[1])),
+                                    glm::normalize(glm::vec3(m[2]))));
+  };
+  EXPECT_NEAR(glm::degrees(glm::angle(rotation(after) * glm::inverse(rotation(before)))), 45.0f, 2.0f);
 
   Engine::Haptics::Current().ClearPlayed();
   Engine::GameObject& runner = Runner("Untagged");
