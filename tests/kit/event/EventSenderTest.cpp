@@ -63,8 +63,9 @@ std::vector<std::string> ValuesOf(const std::string& body) {
 // One launch of the game: a headless simulation on the shared data folder, a host kept across
 // loads and a sender initialised as the template does it.
 struct Launch {
-  explicit Launch(const Engine::BuildProfile& profile = Engine::BuildProfile::Default())
-      : sim(Engine::Testing::SimulationOptions{.tempDataFolder = false}),
+  explicit Launch(const std::filesystem::path& dataFolder,
+                  const Engine::BuildProfile& profile = Engine::BuildProfile::Default())
+      : sim(Engine::Testing::SimulationOptions{.dataFolder = dataFolder}),
         host(EventKitHost::Create(sim.scene())),
         deviceManager(std::make_shared<DeviceManagerImpl>("desktop", "FR")),
         installationIds(std::make_shared<InstallationIdProvider>()),
@@ -86,17 +87,11 @@ struct Launch {
 
 class EventSenderTest : public ::testing::Test {
  protected:
-  EventSenderTest() {
-    Engine::Files::SetPersistentDataPath(folder.Path());
-  }
-  ~EventSenderTest() override {
-    launch.reset();
-    Engine::Files::ResetPersistentDataPath();
-  }
+  ~EventSenderTest() override { launch.reset(); }
 
   Launch& Start(bool initialize = true) {
     launch.reset();
-    launch = std::make_unique<Launch>();
+    launch = std::make_unique<Launch>(folder.Path());
     // Each launch is a new runtime, with its own platform source and an empty identifier cache.
     Engine::AdvertisingIdSource::SetPlatform(advertising);
     if (initialize) launch->Initialize(server.Url("/events"));
@@ -105,6 +100,11 @@ class EventSenderTest : public ::testing::Test {
   EventSender& sender() { return *launch->sender; }
   Engine::Testing::Simulation& sim() { return launch->sim; }
   std::vector<Event> StoredOnDisk() { return EventStorage().GetSavedEvents(); }
+  // Writes the offline store as an earlier run left it (that run's runtime on the test's folder).
+  void StoreBeforeLaunch(const std::vector<Event>& events) {
+    Engine::Testing::Simulation earlier(Engine::Testing::SimulationOptions{.dataFolder = folder.Path()});
+    EventStorage().SaveEvents(events);
+  }
   bool RunUntilPosts(int count, int maxFrames = 600) {
     return sim().RunUntil([&] { return server.Count("/events") >= count; }, maxFrames);
   }
@@ -511,8 +511,7 @@ TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
 TEST_F(EventSenderTest, DISABLED_KilledChild) {
   const char* data = std::getenv("ORV_CHILD_DATA");
   ASSERT_NE(data, nullptr) << "run by AKillLosesNoEventAcceptedInAnEarlierFrame only";
-  Engine::Files::SetPersistentDataPath(data);
-  launch = std::make_unique<Launch>();
+  launch = std::make_unique<Launch>(data);
   launch->Initialize(std::getenv("ORV_CHILD_URL"));
   Engine::Reachability::SetOverride(false);
   sender().SendEvent("offline", "o1");
@@ -533,7 +532,7 @@ TEST_F(EventSenderTest, AStoreLoadedOverTheCapWarnsWithTheNumberDropped) {
   std::vector<Event> many;
   for (int i = 0; i < 345; ++i)
     many.push_back(Event::Builder("old", std::to_string(i)).Put("local_ts_millis", std::int64_t{1000 + i}).Build());
-  EventStorage().SaveEvents(many);
+  StoreBeforeLaunch(many);
   Start();
   EXPECT_EQ(sender().PersistedCount(), 300u);
   EXPECT_EQ(sender().persistedEvents().front().Text("value"), "45");
@@ -554,7 +553,7 @@ TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
     std::vector<Event> stored;
     stored.push_back(Event::Builder("stored", "small").Build());
     stored.push_back(Event::Builder("stored", huge).Build());
-    EventStorage().SaveEvents(stored);
+    StoreBeforeLaunch(stored);
   }
   Start();
   EXPECT_EQ(sender().PersistedCount(), 1u);
