@@ -99,7 +99,14 @@ class EventSenderTest : public ::testing::Test {
   }
   EventSender& sender() { return *launch->sender; }
   Engine::Testing::Simulation& sim() { return launch->sim; }
-  std::vector<Event> StoredOnDisk() { return EventStorage().GetSavedEvents(); }
+  // The offline store of the test's data folder, read in the launch's runtime (or, between
+  // launches, one of its own on that folder).
+  std::vector<Event> StoredOnDisk() {
+    if (launch) return EventStorage().GetSavedEvents();
+    Engine::Testing::Simulation reader(Engine::Testing::SimulationOptions{.dataFolder = folder.Path()});
+    return EventStorage().GetSavedEvents();
+  }
+  std::filesystem::path StoreFile() const { return folder.Path() / "event-storage-path-4.dat"; }
   // Writes the offline store as an earlier run left it (that run's runtime on the test's folder).
   void StoreBeforeLaunch(const std::vector<Event>& events) {
     Engine::Testing::Simulation earlier(Engine::Testing::SimulationOptions{.dataFolder = folder.Path()});
@@ -278,7 +285,7 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
                         {"404 refused", 404, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetHanging(c.status == 0);
     server.SetStatus(c.status == 0 ? 200 : c.status);
@@ -376,7 +383,7 @@ TEST_F(EventSenderTest, AStoreFromBeforeIdsIsReadAndItsEventsNamedOnDisk) {
   const std::string tap =
       R"({"event_type":"tap","value":"{}","installation_id":"i","local_ts_millis":7,"online":false,)"
       R"("vendor_id":"android-vendor-id","apps_flyer_id":"","os_version":""})";
-  Engine::Files::WriteAllTextAtomic(EventStorage::EventStorageFilePath(), R"({"events":[)" + tap + "," + tap + "]}");
+  Engine::Files::WriteAllTextAtomic(StoreFile(), R"({"events":[)" + tap + "," + tap + "]}");
   Start();
   const std::vector<Event> named = StoredOnDisk();
   ASSERT_EQ(named.size(), 2u);
@@ -411,7 +418,7 @@ TEST_F(EventSenderTest, AFailedBatchReturnedIntoAFullStoreDropsTheOldest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetStatus(500);
     std::vector<std::string> all;
@@ -489,7 +496,7 @@ TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     server.SetHanging(c.hanging);
     const pid_t child = TestSupport::SpawnSelf("EventSenderTest.DISABLED_KilledChild",
                                                {{"ORV_CHILD_DATA", folder.Path().string()},
@@ -584,7 +591,7 @@ TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
 TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
   for (int status : {200, 201, 202, 204, 299}) {
     SCOPED_TRACE(status);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetStatus(status);
     sender().SendEvent("batch", "b1");
