@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/support/Compare.h"
+#include "engine/core/Runtime.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "template/services/DataManagerImpl.h"
@@ -49,16 +50,19 @@ void BareDurableWrite(const std::string& folder, const std::string& target, cons
 
 void BM_SaveData(benchmark::State& state) {
   Engine::TempFolder folder("orv-bench");
+  Engine::Runtime runtime;  // the data folder is a runtime's
+  Engine::RuntimeScope scope(runtime);
   Engine::Files::SetPersistentDataPath(folder.Path());
   DataManagerImpl store("bench_store");
   Fill(store);
   for (auto _ : state) store.SaveData();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(store.Serialize().size()));
-  Engine::Files::ResetPersistentDataPath();
 }
 
 void BM_WriteFsyncRename(benchmark::State& state) {
   Engine::TempFolder folder("orv-bench");
+  Engine::Runtime runtime;
+  Engine::RuntimeScope scope(runtime);
   Engine::Files::SetPersistentDataPath(folder.Path());
   DataManagerImpl store("bench_store");
   Fill(store);
@@ -66,7 +70,6 @@ void BM_WriteFsyncRename(benchmark::State& state) {
   const std::string target = (folder.Path() / "floor.data").string();
   for (auto _ : state) BareDurableWrite(folder.Path().string(), target, text);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-  Engine::Files::ResetPersistentDataPath();
 }
 
 [[maybe_unused]] const bool kCompared = Bench::Compare("SaveData vs write+fsync+rename", {"SaveData", BM_SaveData},

@@ -43,6 +43,8 @@ double FrameDriver::Pace() {
 }
 
 bool FrameDriver::Step() {
+  // The whole step is the runtime's, also while another driver's runtime is the current one.
+  RuntimeScope scope(_runtime);
   if (_presenter->realTime() && !_lastFrame) _lastFrame = std::chrono::steady_clock::now();
   if (!_presenter->PumpEvents()) return false;
   const double delta = Pace();

@@ -22,10 +22,10 @@ void OnInterrupt(int) {
 }  // namespace
 
 GameLoop::GameLoop(const AppOptions& options) : _options(options) {
-  if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);
   _runtime = std::make_unique<Runtime>();
   _runtime->isPlaying = true;
   _driver = std::make_unique<FrameDriver>(*_runtime, std::make_unique<Presenter>());
+  if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);  // the runtime's, now current
   if (options.seed) Random::InitState(*options.seed);
   gInterruptTarget.store(_runtime.get());
   std::signal(SIGINT, OnInterrupt);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Runtime.h"
+#include "engine/log/Log.h"
 
 namespace Engine {
 namespace {
@@ -18,12 +19,15 @@ namespace {
 
 RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _clock(&runtime.clock()), _outer(_innermost) {
   _innermost = this;
+  Log::SetCurrent(&runtime.Service<RuntimeLog>());
 }
 
 RuntimeScope::~RuntimeScope() {
   if (_innermost != this)
     Fatal("RuntimeScope ended out of order: an inner scope of another runtime is still open");
   _innermost = _outer;
+  // Looked up again rather than remembered: the log goes with its runtime's services.
+  Log::SetCurrent(_outer ? _outer->_runtime.FindService<RuntimeLog>() : nullptr);
 }
 
 bool RuntimeScope::Holds(const Runtime& runtime) {

@@ -1,7 +1,9 @@
 #pragma once
 // The current runtime: the one that static helpers such as Time::time(), Input or Instantiate read.
 // It is set only by a RuntimeScope, held by whoever runs the runtime's frames (the frame driver, and
-// Runtime::Frame itself for the length of one frame). Scopes nest and end innermost first.
+// Runtime::Frame itself for the length of one frame). Scopes nest and end innermost first. Scopes
+// belong to the thread that opens them: another thread (a helper, a test's server) sees no current
+// runtime, and its log lines go to its own log, never into a runtime's sinks.
 
 namespace Engine {
 
@@ -10,7 +12,8 @@ class Runtime;
 
 class RuntimeScope {
  public:
-  /// Makes `runtime` current until the scope ends.
+  /// Makes `runtime` current on this thread until the scope ends, and its log (RuntimeLog) the
+  /// thread's current log.
   explicit RuntimeScope(Runtime& runtime);
   /// Makes the runtime that was current before this scope current again. Ending a scope that is
   /// not the innermost one is a fatal error: the process stops with a message instead of leaving
@@ -34,8 +37,9 @@ class RuntimeScope {
   Runtime& _runtime;
   Clock* _clock;  // _runtime's
   RuntimeScope* _outer;
-  // The innermost open scope: one per process, as the scopes of every runtime nest in one order.
-  static inline RuntimeScope* _innermost = nullptr;
+  // The innermost open scope of this thread: the scopes of every runtime a thread runs nest in one
+  // order.
+  static inline thread_local RuntimeScope* _innermost = nullptr;
 };
 
 }  // namespace Engine

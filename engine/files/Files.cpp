@@ -16,6 +16,7 @@
 #include <random>
 #include <system_error>
 
+#include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
@@ -23,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<fs::path>& OverridePath() {
-  static std::optional<fs::path> path;
-  return path;
-}
+// A runtime's data folder, when it was given one (--data-dir, a simulation's folder).
+struct DataFolder {
+  std::optional<fs::path> path;
+};
 
 [[noreturn]] void Fail(std::string_view action, const fs::path& path, int error) {
   std::string message(action);
@@ -148,24 +149,30 @@ std::optional<pid_t> TempWriterPid(const std::string& entry, const fs::path& tar
   return pid;
 }
 
+// The durable writes of a runtime that failed, and who is told of the first.
 struct WriteFailures {
   std::size_t count = 0;
   std::string first;
   std::function<void(const std::string&)> listener;
 };
 
-WriteFailures& Failures() {
-  static WriteFailures failures;
-  return failures;
+Runtime& RuntimeFor(const char* what) {
+  Runtime* runtime = Runtime::TryCurrent();
+  if (!runtime) throw std::logic_error(std::string(what) + ": no runtime runs on this thread (the setting belongs to one)");
+  return *runtime;
 }
 
-// Counts a failed durable write, tells the listener about the first, and passes the error on.
+// Counts a failed durable write on the current runtime, tells its listener about the first, and
+// passes the error on. A write outside any runtime (a helper thread) is not counted: its caller
+// gets the error and nobody else is to be told.
 template <typename Write>
 void Counted(Write&& write) {
   try {
     write();
   } catch (const FileError& error) {
-    WriteFailures& failures = Failures();
+    Runtime* runtime = Runtime::TryCurrent();
+    if (!runtime) throw;
+    WriteFailures& failures = runtime->Service<WriteFailures>();
     if (failures.count++ == 0) {
       failures.first = error.what();
       if (failures.listener) failures.listener(failures.first);
@@ -190,9 +197,9 @@ std::string TempName(const fs::path& target) {
 
 }  // namespace
 
-void Files::SetPersistentDataPath(const fs::path& path) { OverridePath() = path; }
-
-void Files::ResetPersistentDataPath() { OverridePath().reset(); }
+void Files::SetPersistentDataPath(const fs::path& path) {
+  RuntimeFor("Files::SetPersistentDataPath").Service<DataFolder>().path = path;
+}
 
 fs::path Files::DefaultPersistentDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -204,7 +211,9 @@ fs::path Files::DefaultPersistentDataPath() {
 }
 
 fs::path Files::PersistentDataPath() {
-  const fs::path path = OverridePath() ? *OverridePath() : DefaultPersistentDataPath();
+  const Runtime* runtime = Runtime::TryCurrent();
+  const DataFolder* given = runtime ? runtime->FindService<DataFolder>() : nullptr;
+  const fs::path path = given && given->path ? *given->path : DefaultPersistentDataPath();
   CreateDirectories(path);
   return path;
 }
@@ -278,23 +287,34 @@ void Files::CreateDirectories(const fs::path& path) {
 void Files::SurviveFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void Files::SetFirstWriteFailureListener(std::function<void(const std::string&)> listener) {
-  Failures().listener = std::move(listener);
+  RuntimeFor("Files::SetFirstWriteFailureListener").Service<WriteFailures>().listener = std::move(listener);
 }
 
-std::size_t Files::WriteFailureCount() { return Failures().count; }
+namespace {
 
-std::string Files::FirstWriteFailure() { return Failures().first; }
+const WriteFailures* CurrentFailures() {
+  const Runtime* runtime = Runtime::TryCurrent();
+  return runtime ? runtime->FindService<WriteFailures>() : nullptr;
+}
+
+}  // namespace
+
+std::size_t Files::WriteFailureCount() {
+  const WriteFailures* failures = CurrentFailures();
+  return failures ? failures->count : 0;
+}
+
+std::string Files::FirstWriteFailure() {
+  const WriteFailures* failures = CurrentFailures();
+  return failures ? failures->first : std::string();
+}
 
 bool Files::ReportFailedWrites(const char* program) {
-  if (Failures().count == 0) return false;
+  const WriteFailures* failures = CurrentFailures();
+  if (!failures || failures->count == 0) return false;
   std::fprintf(stderr, "%s: the data folder took no write (%s); what this run made is not kept\n", program,
-               Failures().first.c_str());
+               failures->first.c_str());
   return true;
-}
-
-void Files::ResetWriteFailures() {
-  Failures().count = 0;
-  Failures().first.clear();
 }
 
 namespace {

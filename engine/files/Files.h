@@ -1,5 +1,6 @@
 #pragma once
 // Files: the persistent data folder, whole-file reads, crash-safe replacement and stream helpers.
+// The data folder and the count of failed writes belong to the current runtime (Engine::Runtime).
 
 #include <cstdint>
 #include <filesystem>
@@ -35,12 +36,14 @@ class Files {
   /// far below what would exhaust memory.
   static constexpr std::size_t DefaultReadLimit = std::size_t{256} << 20;
 
-  /// Uses `path` as the persistent data folder from now on (the apps pass `--data-dir` here).
+  /// Uses `path` as the persistent data folder of the current runtime, for the rest of its life
+  /// (the programs pass `--data-dir` here, the test Simulation its own folder). Another runtime,
+  /// even one running beside it, keeps its own. Raises std::logic_error on a thread that runs no
+  /// runtime.
   static void SetPersistentDataPath(const std::filesystem::path& path);
-  /// Forgets a path set with SetPersistentDataPath, so the default applies again.
-  static void ResetPersistentDataPath();
-  /// The persistent data folder, created on first use: the set path, else
-  /// `$XDG_DATA_HOME/monster-run` (when absolute), else `$HOME/.local/share/monster-run`.
+  /// The persistent data folder of the current runtime, created on first use: the path it was
+  /// given, else `$XDG_DATA_HOME/monster-run` (when absolute), else `$HOME/.local/share/monster-run`
+  /// — the default also for code that runs outside any runtime.
   static std::filesystem::path PersistentDataPath();
   /// The default folder from the environment, without creating it. Raises FileError when neither
   /// XDG_DATA_HOME (absolute) nor HOME is set.
@@ -87,19 +90,20 @@ class Files {
   /// SIGXFSZ. Every program calls this first thing: the signal is ignored, so such a write fails
   /// with EFBIG like a full disk, and the program says so and goes on.
   static void SurviveFileSizeLimit();
-  /// Called once, with the reason, when a durable write (WriteAllTextAtomic, AppendText) of this
-  /// process first fails; a program tells its user there, once. Replaces the previous listener;
-  /// an empty one removes it. Later failures only count.
+  /// Called once, with the reason, when a durable write (WriteAllTextAtomic, AppendText) of the
+  /// current runtime first fails; a program tells its user there, once. Replaces the runtime's
+  /// previous listener; an empty one removes it; it goes with the runtime. Later failures only
+  /// count. Raises std::logic_error on a thread that runs no runtime. (A write outside any runtime
+  /// is not counted: its caller alone gets the error.)
   static void SetFirstWriteFailureListener(std::function<void(const std::string& reason)> listener);
-  /// Durable writes of this process that failed so far, and the first one's reason.
+  /// Durable writes of the current runtime that failed so far, and the first one's reason.
   static std::size_t WriteFailureCount();
   static std::string FirstWriteFailure();
-  /// A program's last word on them: when a durable write failed during the run, prints one line,
-  /// "<program>: the data folder took no write (<first reason>); what this run made is not kept",
-  /// to stderr and returns true (the program then exits non-zero).
+  /// A program's last word on them, while its loop still exists: when a durable write of the
+  /// current runtime failed, prints one line, "<program>: the data folder took no write (<first
+  /// reason>); what this run made is not kept", to stderr and returns true (the program then exits
+  /// non-zero).
   static bool ReportFailedWrites(const char* program);
-  /// Forgets the failures counted so far (tests).
-  static void ResetWriteFailures();
 
   /// Appends `text` to the end of `path`, creating it when missing (JSON-lines logs).
   static void AppendText(const std::filesystem::path& path, std::string_view text);

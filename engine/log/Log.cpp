@@ -10,15 +10,27 @@
 namespace Engine {
 namespace {
 
-struct LogState {
-  std::vector<std::shared_ptr<LogSink>> sinks;
-  LogLevel minimum = LogLevel::Normal;
+// The log of the runtime this thread runs, set by RuntimeScope; null outside any runtime.
+thread_local LogSinks* tCurrent = nullptr;
+// Set once the thread's own log is destroyed (the thread is ending; for the main thread, exit()
+// has begun): static destructors that still log then write to stderr directly.
+thread_local bool tOwnGone = false;
+
+struct OwnLog {
+  LogSinks log;
+  ~OwnLog() { tOwnGone = true; }
 };
 
-LogState& State() {
-  static LogState state;
-  return state;
+// The calling thread's own log, or null once it is gone.
+LogSinks* OwnLogOfThisThread() {
+  if (tOwnGone) return nullptr;
+  thread_local OwnLog own;
+  return &own.log;
 }
+
+LogSinks* CurrentLog() { return tCurrent ? tCurrent : OwnLogOfThisThread(); }
+
+void WriteToStderr(const LogLine& line);
 
 // "#RRGGBB" or "#RRGGBBAA" → 24-bit ANSI foreground escape; empty when the colour is unreadable.
 std::string AnsiColour(std::string_view hex) {
@@ -131,23 +143,76 @@ bool CaptureSink::Contains(std::string_view fragment) const {
                      [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-  LogState& state = State();
-  if (level < state.minimum) return;
+namespace {
+
+// Where a line with no sink to take it goes: only warnings and errors, as plain text. It keeps no
+// state, so any thread may call it.
+void WriteToStderr(const LogLine& line) {
+  if (line.level < LogLevel::Warning) return;
+  const std::string text = ConsoleSink::Render(line.text, false);
+  std::fprintf(stderr, "%s%s\n", LevelPrefix(line.level), text.c_str());
+}
+
+}  // namespace
+
+LogSinks::LogSinks() : _self(std::make_shared<LogSinks*>(this)) {}
+
+LogSinks::~LogSinks() {
+  if (tCurrent == this) tCurrent = nullptr;
+}
+
+void LogSinks::Write(LogLevel level, std::string_view text) {
+  if (level < _minimum) return;
   LogLine line{level, std::string(text)};
+  if (_sinks.empty()) {
+    WriteToStderr(line);
+    return;
+  }
   // A sink may remove itself while writing: walk a copy.
-  auto sinks = state.sinks;
+  auto sinks = _sinks;
   for (auto& sink : sinks) sink->Write(line);
 }
 
-void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
+void LogSinks::Add(std::shared_ptr<LogSink> sink) { _sinks.push_back(std::move(sink)); }
 
-void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
-  auto& sinks = State().sinks;
-  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+void LogSinks::Remove(const std::shared_ptr<LogSink>& sink) {
+  _sinks.erase(std::remove(_sinks.begin(), _sinks.end(), sink), _sinks.end());
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-LogLevel Log::MinimumLevel() { return State().minimum; }
+RuntimeLog::RuntimeLog() {
+  if (const LogSinks* own = OwnLogOfThisThread()) {
+    for (const auto& sink : own->sinks()) Add(sink);
+    SetMinimumLevel(own->minimumLevel());
+  }
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+  if (LogSinks* log = CurrentLog()) log->Write(level, text);
+  else WriteToStderr(LogLine{level, std::string(text)});
+}
+
+LogSinks& Log::Current() {
+  if (LogSinks* log = CurrentLog()) return *log;
+  // Past the thread's end only static destructors run: they get a log of their own, never freed.
+  static LogSinks* const late = new LogSinks();
+  return *late;
+}
+
+void Log::SetCurrent(LogSinks* log) { tCurrent = log; }
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) { Current().Add(std::move(sink)); }
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) { Current().Remove(sink); }
+void Log::SetMinimumLevel(LogLevel level) { Current().SetMinimumLevel(level); }
+LogLevel Log::MinimumLevel() { return Current().minimumLevel(); }
+
+ScopedLogSink::ScopedLogSink(std::shared_ptr<LogSink> sink) : _sink(std::move(sink)) {
+  LogSinks& log = Log::Current();
+  log.Add(_sink);
+  _log = log.lifetime();
+}
+
+ScopedLogSink::~ScopedLogSink() {
+  if (auto log = _log.lock()) (*log)->Remove(_sink);
+}
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: every line goes to the registered sinks, in registration order.
+// The engine log: every line goes to the sinks of the current log (the running runtime's, else the
+// calling thread's own), in the order they were added.
 
 #include <cstdio>
 #include <functional>
@@ -76,7 +77,46 @@ class CaptureSink : public LogSink {
   std::vector<LogLine> lines;
 };
 
-/// The process-wide engine log. Not thread-safe: the engine runs on one thread.
+/// One log: the sinks its lines go to, in the order they were added, and the level below which
+/// lines are dropped before any sink sees them (default: Normal). A line that finds no sink is not
+/// lost when it matters: warnings and errors then go to stderr (markup stripped). Not thread-safe:
+/// a log belongs to one runtime, or to one thread (see Log).
+class LogSinks {
+ public:
+  LogSinks();
+  ~LogSinks();
+  LogSinks(const LogSinks&) = delete;
+  LogSinks& operator=(const LogSinks&) = delete;
+
+  void Write(LogLevel level, std::string_view text);
+  void Add(std::shared_ptr<LogSink> sink);
+  void Remove(const std::shared_ptr<LogSink>& sink);
+  void SetMinimumLevel(LogLevel level) { _minimum = level; }
+  LogLevel minimumLevel() const { return _minimum; }
+  const std::vector<std::shared_ptr<LogSink>>& sinks() const { return _sinks; }
+  /// Reads as expired once this log is gone (a ScopedLogSink that outlives it then does nothing).
+  std::weak_ptr<LogSinks*> lifetime() const { return _self; }
+
+ private:
+  std::vector<std::shared_ptr<LogSink>> _sinks;
+  LogLevel _minimum = LogLevel::Normal;
+  std::shared_ptr<LogSinks*> _self;
+};
+
+/// A runtime's log: a service of the runtime (Runtime::Service<RuntimeLog>()), made when the
+/// runtime is first entered, starting with the sinks and the level of the entering thread's own
+/// log (so a program may set its log up in main before it makes its loop). From then on it is the
+/// runtime's alone: two runtimes side by side never write into each other's sinks.
+class RuntimeLog : public LogSinks {
+ public:
+  RuntimeLog();
+};
+
+/// The engine log. Lines go to the current log of the calling thread: the log of the runtime that
+/// thread runs (the one its innermost RuntimeScope entered), else the thread's own log — code
+/// outside any runtime (a program's main before its loop, a helper thread) writes there, and with
+/// no sink added its warnings and errors reach stderr. A helper thread therefore never touches a
+/// runtime's sinks. AddSink, RemoveSink and the level change the current log only.
 class Log {
  public:
   static void Verbose(std::string_view text) { Write(LogLevel::Verbose, text); }
@@ -90,18 +130,26 @@ class Log {
   /// Lines below this level are dropped before they reach any sink. Default: Normal.
   static void SetMinimumLevel(LogLevel level);
   static LogLevel MinimumLevel();
+
+  /// The calling thread's current log (see above).
+  static LogSinks& Current();
+  /// Makes `log` the calling thread's current log; nullptr: the thread's own. RuntimeScope calls
+  /// it as it enters and leaves a runtime.
+  static void SetCurrent(LogSinks* log);
 };
 
-/// Adds a sink for the lifetime of this object (tests, the headless simulation).
+/// Adds a sink to the current log for the lifetime of this object (tests, the headless simulation).
+/// It leaves the log it joined, also when another log is current by then.
 class ScopedLogSink {
  public:
-  explicit ScopedLogSink(std::shared_ptr<LogSink> sink) : _sink(std::move(sink)) { Log::AddSink(_sink); }
-  ~ScopedLogSink() { Log::RemoveSink(_sink); }
+  explicit ScopedLogSink(std::shared_ptr<LogSink> sink);
+  ~ScopedLogSink();
   ScopedLogSink(const ScopedLogSink&) = delete;
   ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
  private:
   std::shared_ptr<LogSink> _sink;
+  std::weak_ptr<LogSinks*> _log;
 };
 
 }  // namespace Engine

@@ -18,7 +18,7 @@ class Simulation::ScriptedInput : public Presenter {
     if (!script.empty()) {
       auto action = std::move(script.front());
       script.pop_front();
-      action(Input::State());
+      action(_simulation.input());
     }
     return true;
   }
@@ -27,34 +27,33 @@ class Simulation::ScriptedInput : public Presenter {
   Simulation& _simulation;
 };
 
-Simulation::Simulation(SimulationOptions options)
-    : _options(options), _log(std::make_shared<CaptureSink>()), _previousLevel(Log::MinimumLevel()) {
-  _logScope = std::make_unique<ScopedLogSink>(_log);
-  Log::SetMinimumLevel(LogLevel::Verbose);
-  if (_options.tempDataFolder) {
-    _previousDataFolder = Files::PersistentDataPath();
+Simulation::Simulation(SimulationOptions options) : _options(options), _log(std::make_shared<CaptureSink>()) {
+  if (_options.dataFolder) {
+    _dataFolder = *_options.dataFolder;
+  } else if (_options.tempDataFolder) {
     _tempFolder = std::make_unique<TempFolder>("monster-run-sim");
     _dataFolder = _tempFolder->Path();
-    Files::SetPersistentDataPath(_dataFolder);
   }
   _runtime = std::make_unique<Runtime>();
   _runtime->isPlaying = _options.playing;
   _runtime->SetFatalHandler([](const std::string& message) { throw FatalError(message); });
+  // From here on the runtime is current (the driver's scope): what follows is set on it alone.
   _driver = std::make_unique<FrameDriver>(*_runtime, std::make_unique<ScriptedInput>(*this), _options.frameStep);
+  RuntimeLog& log = _runtime->Service<RuntimeLog>();
+  log.Add(_log);
+  log.SetMinimumLevel(LogLevel::Verbose);
+  if (!_dataFolder.empty()) Files::SetPersistentDataPath(_dataFolder);
   Random::InitState(_options.seed);
   Screen::Set(_options.screenWidth, _options.screenHeight, _options.screenDpi);
-  Input::State();
+  input();
 }
 
 Simulation::~Simulation() {
   // The driver's scope ends first: the runtime makes itself current while it tears down.
   _driver.reset();
   _runtime.reset();
-  if (_options.tempDataFolder) {
-    _tempFolder.reset();
-    Files::SetPersistentDataPath(_previousDataFolder);
-  }
-  Log::SetMinimumLevel(_previousLevel);
+  // The folder outlives the runtime, whose teardown may still write into it.
+  _tempFolder.reset();
 }
 
 void Simulation::Step() { _driver->Step(); }

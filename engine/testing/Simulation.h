@@ -1,12 +1,15 @@
 #pragma once
 // A headless game for tests, benchmarks and the bot: fixed frame step, scripted input, a temporary
-// data folder and captured log lines. Linked only into tests, benchmarks and the bot.
+// data folder and captured log lines, all its runtime's own, so that simulations side by side in one
+// process (their frames interleaved) never see each other's files or lines. Linked only into tests,
+// benchmarks and the bot.
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -29,7 +32,10 @@ struct SimulationOptions {
   float screenDpi = 440.0f;
   /// The application's "is playing" flag (off for designer-preview tests).
   bool playing = true;
-  /// Make and use a fresh temporary persistent data folder (removed at the end).
+  /// The runtime's persistent data folder, kept at the end (a test that restarts the game on it).
+  std::optional<std::filesystem::path> dataFolder;
+  /// Without `dataFolder`: make and use a fresh temporary data folder (removed at the end); off,
+  /// the runtime uses the default folder.
   bool tempDataFolder = true;
   /// Seeds the game's random numbers, so that every simulation repeats.
   std::uint64_t seed = 1;
@@ -45,10 +51,14 @@ class Simulation {
   Runtime& runtime() { return *_runtime; }
   FrameDriver& driver() { return *_driver; }
   Scene& scene() { return _runtime->scene(); }
-  InputState& input() { return Input::State(); }
-  /// Every log line since the simulation started, with its raw colour markup.
+  /// This simulation's input (also while another simulation's runtime is current).
+  InputState& input() { return _runtime->Service<InputState>(); }
+  /// Every log line of this simulation's runtime since it started, with its raw colour markup (a
+  /// sink on the runtime's log, which also keeps the sinks the thread's own log had when the
+  /// simulation was made; verbose lines included).
   const CaptureSink& log() const { return *_log; }
   void ClearLog() { _log->lines.clear(); }
+  /// The data folder the options gave or made (empty when the runtime uses the default).
   const std::filesystem::path& dataFolder() const { return _dataFolder; }
   double frameStep() const { return _options.frameStep; }
 
@@ -83,11 +93,8 @@ class Simulation {
   SimulationOptions _options;
   std::unique_ptr<Runtime> _runtime;
   std::shared_ptr<CaptureSink> _log;
-  std::unique_ptr<ScopedLogSink> _logScope;
-  LogLevel _previousLevel;
   std::unique_ptr<TempFolder> _tempFolder;
   std::filesystem::path _dataFolder;
-  std::filesystem::path _previousDataFolder;
   std::deque<std::function<void(InputState&)>> _script;
   std::unique_ptr<FrameDriver> _driver;
 };

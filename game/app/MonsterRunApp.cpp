@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/app/GameLoop.h"
 #include "engine/audio/Audio.h"
@@ -25,20 +26,20 @@
 
 namespace {
 
-// Keys and endpoints come from the deployment settings, checked before anything starts.
+// Keys and endpoints come from the deployment settings, checked before anything starts (and
+// installed on the loop's runtime once it exists).
 // Without --config: the working folder's config/deployment.json, else the one the build came from.
-bool LoadDeploymentSettings(const Engine::AppOptions& options) {
+std::optional<ORV::PrototypeTemplate::DeploymentSettings> LoadDeploymentSettings(const Engine::AppOptions& options) {
   using ORV::PrototypeTemplate::DeploymentSettings;
   std::filesystem::path config = DeploymentSettings::DefaultPath;
   if (options.config) config = *options.config;
   else if (!std::filesystem::exists(config)) config = std::filesystem::path(MONSTER_RUN_SOURCE_DIR) / config;
   try {
-    DeploymentSettings::SetProcessDefault(DeploymentSettings::Load(config));
+    return DeploymentSettings::Load(config);
   } catch (const ORV::PrototypeTemplate::DeploymentSettingsError& error) {
     std::fprintf(stderr, "monster-run: bad deployment settings: %s\n", error.what());
-    return false;
+    return std::nullopt;
   }
-  return true;
 }
 
 // Every save and the installation id live in the data folder: one that cannot take a file stops
@@ -150,7 +151,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   }
   // The kit talks to its backend from the first frames; the HTTP library opens meanwhile.
   Engine::HttpClient::Preload();
-  if (!LoadDeploymentSettings(options)) return 2;
+  auto settings = LoadDeploymentSettings(options);
+  if (!settings) return 2;
   if (!CheckDataFolder(options)) return 1;
   GameAssets assets;
   try {
@@ -160,6 +162,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     return 2;
   }
   Engine::GameLoop loop(options);
+  ORV::PrototypeTemplate::DeploymentSettings::Install(loop.runtime(), std::move(*settings));
   // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
   if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
   Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose

@@ -30,17 +30,17 @@ constexpr int kDefaultHeadlessLevels = 4;
 // In the data folder, rewritten by every run.
 constexpr const char* kLogFileName = "template-sample.log";
 
-bool LoadDeploymentSettings(const Engine::AppOptions& options) {
+// Checked before anything starts; installed on the loop's runtime once it exists.
+std::optional<DeploymentSettings> LoadDeploymentSettings(const Engine::AppOptions& options) {
   std::filesystem::path config = DeploymentSettings::DefaultPath;
   if (options.config) config = *options.config;
   else if (!std::filesystem::exists(config)) config = std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
   try {
-    DeploymentSettings::SetProcessDefault(DeploymentSettings::Load(config));
+    return DeploymentSettings::Load(config);
   } catch (const DeploymentSettingsError& error) {
     std::fprintf(stderr, "template-sample: bad deployment settings: %s\n", error.what());
-    return false;
+    return std::nullopt;
   }
-  return true;
 }
 
 // The counters line only: delivery itself goes through the coordinator's interface.
@@ -86,9 +86,11 @@ void PrintLevel(int number, const DemoLevelReport& r) {
 
 int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) {
   Engine::HttpClient::Preload();  // the kit talks from the first frames
-  if (!LoadDeploymentSettings(options)) return 2;
+  auto settings = LoadDeploymentSettings(options);
+  if (!settings) return 2;
   Engine::GameLoop loop(options);
   Engine::Runtime& runtime = loop.runtime();
+  DeploymentSettings::Install(runtime, std::move(*settings));
   // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
   if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
   Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -85,14 +86,11 @@ std::string IosStoreIdProblem(std::string_view value) {
   return {};
 }
 
-struct IosStoreIdSlot {
-  std::optional<std::string> id;
+// The runtime's slot for its settings: one per run, gone with the runtime (and with a test's
+// simulation).
+struct InstalledSettings {
+  std::optional<DeploymentSettings> settings;
 };
-
-std::optional<std::string>& ProcessDefaultIosStoreId() {
-  static std::optional<std::string> id;
-  return id;
-}
 
 }  // namespace
 
@@ -259,23 +257,17 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
 
 void DeploymentSettings::Install(Engine::Runtime& runtime, DeploymentSettings settings) {
   Validate(settings, InstalledSource);
-  runtime.Service<IosStoreIdSlot>().id = std::move(settings.iosStoreId);
-  GameCoordinatorConstants::Install(runtime, std::move(settings.constants));
+  runtime.Service<InstalledSettings>().settings = std::move(settings);
 }
 
-const std::string& DeploymentSettings::InstalledIosStoreId() {
-  const auto* slot = Engine::Runtime::Current().FindService<IosStoreIdSlot>();
-  if (slot && slot->id) return *slot->id;
-  if (ProcessDefaultIosStoreId()) return *ProcessDefaultIosStoreId();
+const DeploymentSettings& DeploymentSettings::Of(const Engine::Runtime& runtime) {
+  const auto* slot = runtime.FindService<InstalledSettings>();
+  if (slot && slot->settings) return *slot->settings;
   throw std::logic_error(
-      "No deployment settings installed: load them (DeploymentSettings::Load) and install them with "
-      "DeploymentSettings::Install or SetProcessDefault before the framework starts");
+      "No deployment settings installed: load them (DeploymentSettings::Load) and install them on the runtime "
+      "with DeploymentSettings::Install before the framework starts");
 }
 
-void DeploymentSettings::SetProcessDefault(DeploymentSettings settings) {
-  Validate(settings, InstalledSource);
-  ProcessDefaultIosStoreId() = std::move(settings.iosStoreId);
-  GameCoordinatorConstants::SetProcessDefault(std::move(settings.constants));
-}
+const std::string& DeploymentSettings::InstalledIosStoreId() { return Of(Engine::Runtime::Current()).iosStoreId; }
 
 }  // namespace ORV::PrototypeTemplate

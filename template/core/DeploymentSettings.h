@@ -48,15 +48,14 @@ struct DeploymentSettings {
   /// The same for the constants alone (every field but the iOS store id).
   static void ValidateConstants(const GameCoordinatorConstants& constants, std::string_view source);
 
-  /// Checks `settings` (Validate, source InstalledSource), then installs the constants
-  /// (GameCoordinatorConstants::Install) and the iOS store id on `runtime`. Nothing is installed
-  /// when a check fails.
+  /// Checks `settings` (Validate, source InstalledSource), then installs them on `runtime` for the
+  /// rest of its life, replacing earlier ones: the one way settings reach the framework (a program
+  /// loads its file before its loop exists and installs it on the loop's runtime; a test on its
+  /// simulation's). Nothing is installed when a check fails.
   static void Install(Engine::Runtime& runtime, DeploymentSettings settings);
-  /// Checks `settings` as Install does and makes them what every runtime without installed
-  /// settings uses (the app's file, loaded in main before the loop exists).
-  static void SetProcessDefault(DeploymentSettings settings);
-  /// The iOS store id installed on the current runtime, else the process default's;
-  /// std::logic_error when none.
+  /// The settings installed on `runtime`; std::logic_error naming the missing step when none.
+  static const DeploymentSettings& Of(const Engine::Runtime& runtime);
+  /// The iOS store id installed on the current runtime; std::logic_error when none.
   static const std::string& InstalledIosStoreId();
 
   // Field checks, public for tests: "" when `value` passes, else what is wrong with it.

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's deployment table: keys and endpoints of the analytics services. The values are
 // settings of the product, never source: they come from the deployment settings file
-// (DeploymentSettings) and are installed on the runtime at start-up.
+// (DeploymentSettings) and are installed with them on the runtime at start-up.
 
 #include <string>
 
@@ -30,16 +30,11 @@ struct GameCoordinatorConstants {
   std::string SessionUrlProd;
   std::string SessionUrlDev;
 
-  /// The table installed on `runtime` (or the current one), else the process default. Raises
-  /// std::logic_error naming the missing step when there is neither.
+  /// The table of the deployment settings installed on `runtime` (or the current one) with
+  /// DeploymentSettings::Install. Raises std::logic_error naming the missing step when there are
+  /// none.
   static const GameCoordinatorConstants& Current();
-  static const GameCoordinatorConstants& Of(Engine::Runtime& runtime);
-  /// Installs `constants` on `runtime` for the rest of its life (replacing earlier ones). Checked
-  /// first with the settings file's rules: raises DeploymentSettingsError and installs nothing.
-  static void Install(Engine::Runtime& runtime, GameCoordinatorConstants constants);
-  /// The table every runtime without its own uses (an app sets it from its settings file before
-  /// it creates its loop). Checked as Install checks.
-  static void SetProcessDefault(GameCoordinatorConstants constants);
+  static const GameCoordinatorConstants& Of(const Engine::Runtime& runtime);
 };
 
 }  // namespace ORV::PrototypeTemplate

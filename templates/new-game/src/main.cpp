@@ -6,6 +6,7 @@
 //   new-game --headless --levels 4   let the bot play four levels (it wins every other one)
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/GameLoop.h"
@@ -140,13 +141,15 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   Engine::AppOptions options = *parsed.options;
   Engine::HttpClient::Preload();
+  std::optional<DeploymentSettings> settings;
   try {
-    DeploymentSettings::SetProcessDefault(DeploymentSettings::Load(options.config.value_or(NEW_GAME_CONFIG)));
+    settings = DeploymentSettings::Load(options.config.value_or(NEW_GAME_CONFIG));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "new-game: %s\n", e.what());
     return 2;
   }
   Engine::GameLoop loop(options);
+  DeploymentSettings::Install(loop.runtime(), std::move(*settings));
   Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
                                                                                : Engine::LogLevel::Error));
   Engine::PresentInWindowOrHeadless(loop, options, {.title = "New game", .width = 540, .height = 960});

@@ -79,7 +79,7 @@ TEST_P(CollectorFullDisk, AFailedWriteIs500KeepsTheDatabaseAndTheSenderKeepsTheB
   // The database before: a few events stored while the disk had room.
   {
     RunningCollector collector(db);
-    SenderRun before(collector.Base() + "/ev", true);
+    SenderRun before(collector.Base() + "/ev");
     Engine::ScopedReachabilityOverride on(true);
     for (int i = 0; i < 3; ++i) before.sender.SendEvent("before", std::string(10, 'b') + std::to_string(i));
     ASSERT_TRUE(before.sim.RunUntil([&] { return before.Idle() && before.sender.PersistedCount() == 0; }, 60 * 20));
@@ -106,7 +106,7 @@ TEST_P(CollectorFullDisk, AFailedWriteIs500KeepsTheDatabaseAndTheSenderKeepsTheB
   ASSERT_EQ(reported.rfind("port ", 0), 0u) << reported;
   const int port = std::stoi(reported.substr(5));
 
-  SenderRun sender("http://127.0.0.1:" + std::to_string(port) + "/ev", true);
+  SenderRun sender("http://127.0.0.1:" + std::to_string(port) + "/ev");
   Engine::ScopedReachabilityOverride online(true);
   const std::string value(4000, 'v');
   for (int i = 0; i < 40; ++i) sender.sender.SendEvent("during", value + std::to_string(i));

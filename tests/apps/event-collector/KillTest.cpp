@@ -69,12 +69,11 @@ void StepQuickly(SenderRun& run) {
 TEST(DISABLED_KillTestChild, SendsUntilKilled) {
   const char* data = std::getenv("ORV_CHILD_DATA");
   ASSERT_NE(data, nullptr) << "run by EventsSurviveKills only";
-  Engine::Files::SetPersistentDataPath(data);
   const std::string url = std::getenv("ORV_CHILD_URL");
   const int round = std::stoi(std::getenv("ORV_CHILD_ROUND"));
   const int report = std::stoi(std::getenv("ORV_CHILD_REPORT"));
   const bool drain = std::getenv("ORV_CHILD_DRAIN") != nullptr;
-  SenderRun run(url);
+  SenderRun run(url, std::filesystem::path(data));
   // Time limits of posts run on game time, not held to wall time by a post in flight: a hanging
   // server is given up on after 15 s of game time, a few hundred milliseconds here.
   run.sim.SetRealTimeBound(false);

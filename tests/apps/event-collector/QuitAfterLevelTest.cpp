@@ -35,10 +35,9 @@ class QuitAfterLevel : public ::testing::Test {
   // One launch: start-up, a level of `levelSeconds`, then a quit in the frame after EndLevel.
   // Returns the real time the quit took.
   double PlayOneLevelAndQuit(const std::string& collectorBase, double levelSeconds) {
-    Engine::Files::SetPersistentDataPath(data);
     double quitSeconds = 0;
     {
-      Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+      Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = data});
       Engine::ScopedReachabilityOverride online{true};
       DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
       auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
@@ -54,15 +53,13 @@ class QuitAfterLevel : public ::testing::Test {
       Engine::Application::Quit();
       quitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     }
-    Engine::Files::ResetPersistentDataPath();
     return quitSeconds;
   }
 
   std::vector<std::string> StoredTypes() {
-    Engine::Files::SetPersistentDataPath(data);
+    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = data});
     std::vector<std::string> types;
     for (const auto& event : ORV::Kit::EventKit::EventStorage().GetSavedEvents()) types.push_back(event.Text("event_type"));
-    Engine::Files::ResetPersistentDataPath();
     return types;
   }
 

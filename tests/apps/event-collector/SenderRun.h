@@ -1,8 +1,10 @@
 #pragma once
-// One headless run of the game's real event sender posting to `url`, on the current persistent
-// data folder (or a fresh temporary one). Tests only.
+// One headless run of the game's real event sender posting to `url`, on a given persistent data
+// folder (or a fresh temporary one). Tests only.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/testing/Simulation.h"
@@ -15,9 +17,9 @@
 namespace CollectorTests {
 
 struct SenderRun {
-  /// `tempDataFolder` false: the run uses the persistent data folder set by the caller.
-  explicit SenderRun(const std::string& url, bool tempDataFolder = false)
-      : sim(Engine::Testing::SimulationOptions{.tempDataFolder = tempDataFolder}),
+  /// Without `dataFolder` the run has a fresh temporary one.
+  explicit SenderRun(const std::string& url, std::optional<std::filesystem::path> dataFolder = std::nullopt)
+      : sim(Engine::Testing::SimulationOptions{.dataFolder = std::move(dataFolder)}),
         host(ORV::Kit::EventKit::EventKitHost::Create(sim.scene())),
         sender(&host, std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", "FR")) {
     sender.Initialize(std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true, TemplateTests::kDevKey,

@@ -38,10 +38,9 @@ struct RunOutcome {
 // One launch of the game on `dataFolder`, its development endpoints at `collectorBase`: the first
 // scene, the start-up, `seconds` of play, then quit.
 RunOutcome Launch(const std::filesystem::path& dataFolder, const std::string& collectorBase, double seconds) {
-  Engine::Files::SetPersistentDataPath(dataFolder);
   RunOutcome outcome;
   {
-    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = dataFolder});
     Engine::ScopedReachabilityOverride online{true};
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
@@ -53,16 +52,14 @@ RunOutcome Launch(const std::filesystem::path& dataFolder, const std::string& co
     sim.RunSeconds(seconds);
     Engine::Application::Quit();
   }
+  Engine::Testing::Simulation next(Engine::Testing::SimulationOptions{.dataFolder = dataFolder});
   outcome.installationId = ORV::Kit::BaseKit::InstallationIdProvider().GetInstallationId();
-  Engine::Files::ResetPersistentDataPath();
   return outcome;
 }
 
 std::vector<ORV::Kit::EventKit::Event> StoredEvents(const std::filesystem::path& dataFolder) {
-  Engine::Files::SetPersistentDataPath(dataFolder);
-  auto events = ORV::Kit::EventKit::EventStorage().GetSavedEvents();
-  Engine::Files::ResetPersistentDataPath();
-  return events;
+  Engine::Testing::Simulation reader(Engine::Testing::SimulationOptions{.dataFolder = dataFolder});
+  return ORV::Kit::EventKit::EventStorage().GetSavedEvents();
 }
 
 class StartupEndToEnd : public ::testing::Test {
@@ -155,9 +152,8 @@ TEST_F(StartupEndToEnd, TwoIdenticalStoredEventsAreStoredTwice) {
 
 TEST_F(StartupEndToEnd, AQuitWhileABatchIsOnTheWireWaitsForItsAnswer) {
   RunningCollector collector(db);
-  Engine::Files::SetPersistentDataPath(data);
   {
-    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = data});
     Engine::ScopedReachabilityOverride online{true};
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collector.Base()));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
@@ -172,7 +168,6 @@ TEST_F(StartupEndToEnd, AQuitWhileABatchIsOnTheWireWaitsForItsAnswer) {
     ASSERT_TRUE(sim.RunUntil([&] { return inFlight() > 0; }, 200));
     Engine::Application::Quit();
   }
-  Engine::Files::ResetPersistentDataPath();
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{"1"}}));
   // Confirmed during the wait: not stored again for a second delivery.
   EXPECT_TRUE(StoredEvents(data).empty());

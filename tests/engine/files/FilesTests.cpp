@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Runtime.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/log/Log.h"
@@ -50,7 +51,6 @@ class ScopedEnv {
 
 class FilesTest : public testing::Test {
  protected:
-  void TearDown() override { Files::ResetPersistentDataPath(); }
   TempFolder temp;
 };
 
@@ -292,13 +292,25 @@ TEST_F(FilesTest, PersistentPathWithoutHomeIsAClearError) {
   EXPECT_THROW(Files::DefaultPersistentDataPath(), FileError);
 }
 
-TEST_F(FilesTest, SetPathWinsOverEnvironmentUntilReset) {
+// The path a runtime is given is that runtime's: another one, current inside it, and code outside
+// any runtime see the default; it cannot be set for a thread that runs no runtime.
+TEST_F(FilesTest, ASetPathWinsOverTheEnvironmentForItsRuntimeAlone) {
   ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
-  Files::SetPersistentDataPath(temp / "chosen" / "data");
-  EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
-  EXPECT_TRUE(fs::is_directory(temp / "chosen" / "data"));
-  Files::ResetPersistentDataPath();
+  EXPECT_THROW(Files::SetPersistentDataPath(temp / "nobody"), std::logic_error);
+  Runtime chosen;
+  Runtime other;
+  {
+    RuntimeScope scope(chosen);
+    Files::SetPersistentDataPath(temp / "chosen" / "data");
+    EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
+    EXPECT_TRUE(fs::is_directory(temp / "chosen" / "data"));
+    RuntimeScope inner(other);
+    EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+  }
   EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+  RuntimeScope again(chosen);
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
+  EXPECT_FALSE(fs::exists(temp / "nobody"));
 }
 
 TEST(TempFolderTest, RemovesEverythingOnScopeExit) {
@@ -317,11 +329,13 @@ TEST(TempFolderTest, RemovesEverythingOnScopeExit) {
 }
 
 // The program is told once, with the reason, when its durable writes start failing; every
-// failure is counted and still raised to the caller.
+// failure is counted on the runtime that made it and still raised to the caller.
 TEST(FilesWriteFailureTest, TheFirstFailedWriteIsToldOnceAndEveryOneIsCounted) {
   TempFolder folder;
   const int code = TestSupport::RunWithFileSizeLimit(0, [&] {
-    Files::ResetWriteFailures();
+    Runtime runtime;
+    Runtime other;
+    RuntimeScope scope(runtime);
     std::vector<std::string> told;
     Files::SetFirstWriteFailureListener([&](const std::string& reason) { told.push_back(reason); });
     int raised = 0;
@@ -340,11 +354,24 @@ TEST(FilesWriteFailureTest, TheFirstFailedWriteIsToldOnceAndEveryOneIsCounted) {
     if (raised != 4 || Files::WriteFailureCount() != 4) return 1;
     if (told.size() != 1 || told[0].find("File too large") == std::string::npos) return 2;
     if (told[0] != Files::FirstWriteFailure()) return 3;
+    // Another runtime, even one running inside this one, has its own count and listener.
+    RuntimeScope inner(other);
+    if (Files::WriteFailureCount() != 0 || Files::ReportFailedWrites("other")) return 4;
+    std::vector<std::string> toldOther;
+    Files::SetFirstWriteFailureListener([&](const std::string& reason) { toldOther.push_back(reason); });
+    try {
+      Files::WriteAllTextAtomic(folder.Path() / "other.data", "x");
+    } catch (const FileError&) {
+    }
+    if (Files::WriteFailureCount() != 1 || toldOther.size() != 1 || told.size() != 1) return 5;
     return 0;
   });
   EXPECT_EQ(code, 0);
+  // Outside any runtime there is nobody to tell.
+  EXPECT_THROW(Files::SetFirstWriteFailureListener({}), std::logic_error);
   // A write that succeeds counts nothing.
-  Files::ResetWriteFailures();
+  Runtime runtime;
+  RuntimeScope scope(runtime);
   Files::WriteAllTextAtomic(folder.Path() / "save.data", "x");
   EXPECT_EQ(Files::WriteFailureCount(), 0u);
   EXPECT_FALSE(Files::ReportFailedWrites("test"));

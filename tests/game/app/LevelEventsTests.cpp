@@ -31,10 +31,9 @@ struct LevelEnd {
 // Plays `levels` whole levels on `dataFolder` with the development endpoints at `collectorBase`,
 // then quits (what is still on the wire is waited for); returns how each level ended.
 std::vector<LevelEnd> Play(const std::filesystem::path& dataFolder, const std::string& collectorBase, int levels) {
-  Engine::Files::SetPersistentDataPath(dataFolder);
   std::vector<LevelEnd> ends;
   {
-    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.tempDataFolder = false});
+    Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = dataFolder});
     Engine::ScopedReachabilityOverride online{true};
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
     TemplateStartup::CreateBootstrap(sim.scene());
@@ -52,7 +51,6 @@ std::vector<LevelEnd> Play(const std::filesystem::path& dataFolder, const std::s
     sim.RunSeconds(2.5);
     Engine::Application::Quit();
   }
-  Engine::Files::ResetPersistentDataPath();
   return ends;
 }
 

@@ -29,8 +29,7 @@ constexpr int kLevelFrames = 60 * 120;
 
 // The whole game in a simulation that keeps its save file in `folder`, the bot at the controls.
 struct Game {
-  explicit Game(const std::filesystem::path& folder, std::uint64_t seed) : sim(Options()) {
-    Engine::Files::SetPersistentDataPath(folder);
+  explicit Game(const std::filesystem::path& folder, std::uint64_t seed) : sim(Options(folder)) {
     Engine::Random::InitState(seed);
     GameSceneOptions options;
     options.bot = true;
@@ -39,9 +38,9 @@ struct Game {
     report->WatchEndScreen(*parts.registry->EndBehaviour);
     claims = parts.registry->EndBehaviour->OnClaim.Connect([this](int c) { claimed += c; });
   }
-  static Engine::Testing::SimulationOptions Options() {
+  static Engine::Testing::SimulationOptions Options(const std::filesystem::path& folder) {
     Engine::Testing::SimulationOptions options;
-    options.tempDataFolder = false;
+    options.dataFolder = folder;
     return options;
   }
   std::string SaveText() const {
@@ -59,7 +58,6 @@ struct Game {
 
 class WholeGameTest : public ::testing::Test {
  protected:
-  void TearDown() override { Engine::Files::ResetPersistentDataPath(); }
   Engine::TempFolder data;
 };
 

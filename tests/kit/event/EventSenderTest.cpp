@@ -64,8 +64,9 @@ std::vector<std::string> ValuesOf(const std::string& body) {
 // One launch of the game: a headless simulation on the shared data folder, a host kept across
 // loads and a sender initialised as the template does it.
 struct Launch {
-  explicit Launch(const Engine::BuildProfile& profile = Engine::BuildProfile::Default())
-      : sim(Engine::Testing::SimulationOptions{.tempDataFolder = false}),
+  explicit Launch(const std::filesystem::path& dataFolder,
+                  const Engine::BuildProfile& profile = Engine::BuildProfile::Default())
+      : sim(Engine::Testing::SimulationOptions{.dataFolder = dataFolder}),
         host(EventKitHost::Create(sim.scene())),
         deviceManager(std::make_shared<DeviceManagerImpl>("desktop", "FR")),
         installationIds(std::make_shared<InstallationIdProvider>()),
@@ -87,17 +88,11 @@ struct Launch {
 
 class EventSenderTest : public ::testing::Test {
  protected:
-  EventSenderTest() {
-    Engine::Files::SetPersistentDataPath(folder.Path());
-  }
-  ~EventSenderTest() override {
-    launch.reset();
-    Engine::Files::ResetPersistentDataPath();
-  }
+  ~EventSenderTest() override { launch.reset(); }
 
   Launch& Start(bool initialize = true) {
     launch.reset();
-    launch = std::make_unique<Launch>();
+    launch = std::make_unique<Launch>(folder.Path());
     // Each launch is a new runtime, with its own platform source and an empty identifier cache.
     Engine::AdvertisingIdSource::SetPlatform(advertising);
     if (initialize) launch->Initialize(server.Url("/events"));
@@ -105,7 +100,19 @@ class EventSenderTest : public ::testing::Test {
   }
   EventSender& sender() { return *launch->sender; }
   Engine::Testing::Simulation& sim() { return launch->sim; }
-  std::vector<Event> StoredOnDisk() { return EventStorage().GetSavedEvents(); }
+  // The offline store of the test's data folder, read in the launch's runtime (or, between
+  // launches, one of its own on that folder).
+  std::vector<Event> StoredOnDisk() {
+    if (launch) return EventStorage().GetSavedEvents();
+    Engine::Testing::Simulation reader(Engine::Testing::SimulationOptions{.dataFolder = folder.Path()});
+    return EventStorage().GetSavedEvents();
+  }
+  std::filesystem::path StoreFile() const { return folder.Path() / "event-storage-path-4.dat"; }
+  // Writes the offline store as an earlier run left it (that run's runtime on the test's folder).
+  void StoreBeforeLaunch(const std::vector<Event>& events) {
+    Engine::Testing::Simulation earlier(Engine::Testing::SimulationOptions{.dataFolder = folder.Path()});
+    EventStorage().SaveEvents(events);
+  }
   bool RunUntilPosts(int count, int maxFrames = 600) {
     return sim().RunUntil([&] { return server.Count("/events") >= count; }, maxFrames);
   }
@@ -380,7 +387,7 @@ TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
                         {"404 refused", 404, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetHanging(c.status == 0);
     server.SetStatus(c.status == 0 ? 200 : c.status);
@@ -478,7 +485,7 @@ TEST_F(EventSenderTest, AStoreFromBeforeIdsIsReadAndItsEventsNamedOnDisk) {
   const std::string tap =
       R"({"event_type":"tap","value":"{}","installation_id":"i","local_ts_millis":7,"online":false,)"
       R"("vendor_id":"android-vendor-id","apps_flyer_id":"","os_version":""})";
-  Engine::Files::WriteAllTextAtomic(EventStorage::EventStorageFilePath(), R"({"events":[)" + tap + "," + tap + "]}");
+  Engine::Files::WriteAllTextAtomic(StoreFile(), R"({"events":[)" + tap + "," + tap + "]}");
   Start();
   const std::vector<Event> named = StoredOnDisk();
   ASSERT_EQ(named.size(), 2u);
@@ -513,7 +520,7 @@ TEST_F(EventSenderTest, AFailedBatchReturnedIntoAFullStoreDropsTheOldest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetStatus(500);
     std::vector<std::string> all;
@@ -591,7 +598,7 @@ TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     server.SetHanging(c.hanging);
     const pid_t child = TestSupport::SpawnSelf("EventSenderTest.DISABLED_KilledChild",
                                                {{"ORV_CHILD_DATA", folder.Path().string()},
@@ -613,8 +620,7 @@ TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
 TEST_F(EventSenderTest, DISABLED_KilledChild) {
   const char* data = std::getenv("ORV_CHILD_DATA");
   ASSERT_NE(data, nullptr) << "run by AKillLosesNoEventAcceptedInAnEarlierFrame only";
-  Engine::Files::SetPersistentDataPath(data);
-  launch = std::make_unique<Launch>();
+  launch = std::make_unique<Launch>(data);
   launch->Initialize(std::getenv("ORV_CHILD_URL"));
   Engine::Reachability::SetOverride(false);
   sender().SendEvent("offline", "o1");
@@ -635,7 +641,7 @@ TEST_F(EventSenderTest, AStoreLoadedOverTheCapWarnsWithTheNumberDropped) {
   std::vector<Event> many;
   for (int i = 0; i < 345; ++i)
     many.push_back(Event::Builder("old", std::to_string(i)).Put("local_ts_millis", std::int64_t{1000 + i}).Build());
-  EventStorage().SaveEvents(many);
+  StoreBeforeLaunch(many);
   Start();
   EXPECT_EQ(sender().PersistedCount(), 300u);
   EXPECT_EQ(sender().persistedEvents().front().Text("value"), "45");
@@ -656,7 +662,7 @@ TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
     std::vector<Event> stored;
     stored.push_back(Event::Builder("stored", "small").Build());
     stored.push_back(Event::Builder("stored", huge).Build());
-    EventStorage().SaveEvents(stored);
+    StoreBeforeLaunch(stored);
   }
   Start();
   EXPECT_EQ(sender().PersistedCount(), 1u);
@@ -687,7 +693,7 @@ TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
 TEST_F(EventSenderTest, EveryTwoHundredAnswerDeliversTheBatch) {
   for (int status : {200, 201, 202, 204, 299}) {
     SCOPED_TRACE(status);
-    Engine::Files::Delete(EventStorage::EventStorageFilePath());
+    Engine::Files::Delete(StoreFile());
     Start();
     server.SetStatus(status);
     sender().SendEvent("batch", "b1");

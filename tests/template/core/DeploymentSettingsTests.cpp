@@ -105,9 +105,9 @@ const std::vector<BadField>& BadFields() {
 INSTANTIATE_TEST_SUITE_P(Fields, DeploymentSettingsBadField, ::testing::ValuesIn(BadFields()),
                          [](const auto& info) { return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index); });
 
-// The same bad values handed over in code: every install path refuses them with the file's
-// messages (the source named "deployment settings") and installs nothing.
-TEST(DeploymentSettings, EveryInstallPathRefusesWhatTheFileWould) {
+// The same bad values handed over in code: Install (the one way to install settings) refuses them
+// with the file's messages (the source named "deployment settings") and installs nothing.
+TEST(DeploymentSettings, InstallRefusesWhatTheFileWould) {
   for (const BadField& bad : BadFields()) {
     // Missing, mistyped and unknown fields exist only in a file.
     if (!bad.value.is_string() || std::string(bad.expected) == "not a deployment setting") continue;
@@ -131,32 +131,20 @@ TEST(DeploymentSettings, EveryInstallPathRefusesWhatTheFileWould) {
     ASSERT_TRUE(set);
 
     Engine::Testing::Simulation sim;
-    const bool inConstants = std::string(bad.field) != "IosStoreId";
-    const std::pair<const char*, std::function<void()>> paths[] = {
-        {"DeploymentSettings::Install", [&] { DeploymentSettings::Install(sim.runtime(), settings); }},
-        {"DeploymentSettings::SetProcessDefault", [&] { DeploymentSettings::SetProcessDefault(settings); }},
-        {"GameCoordinatorConstants::Install",
-         [&] { GameCoordinatorConstants::Install(sim.runtime(), settings.constants); }},
-        {"GameCoordinatorConstants::SetProcessDefault",
-         [&] { GameCoordinatorConstants::SetProcessDefault(settings.constants); }}};
-    for (const auto& [path, install] : paths) {
-      if (!inConstants && std::string(path).starts_with("GameCoordinatorConstants")) continue;
-      SCOPED_TRACE(path);
-      try {
-        install();
-        ADD_FAILURE() << "installed";
-      } catch (const DeploymentSettingsError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find(std::string("deployment settings: field \"") + bad.field + "\""), std::string::npos)
-            << message;
-        EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
-        if (std::string(bad.field).find("Key") != std::string::npos) {
-          EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
-        }
+    try {
+      DeploymentSettings::Install(sim.runtime(), settings);
+      ADD_FAILURE() << "installed";
+    } catch (const DeploymentSettingsError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(std::string("deployment settings: field \"") + bad.field + "\""), std::string::npos)
+          << message;
+      EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
+      if (std::string(bad.field).find("Key") != std::string::npos) {
+        EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
       }
-      EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
-      EXPECT_THROW(DeploymentSettings::InstalledIosStoreId(), std::logic_error);
     }
+    EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
+    EXPECT_THROW(DeploymentSettings::InstalledIosStoreId(), std::logic_error);
   }
 }
 
