@@ -2,6 +2,7 @@
 // The six creature families whose legs and arms a monster can grow.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -14,9 +15,17 @@ enum class LimbType : int {
   Spider = 5,
 };
 
-inline constexpr std::array<LimbType, 6> kAllLimbTypes = {LimbType::Scorpio, LimbType::Plant,
-                                                          LimbType::Slug,    LimbType::Crab,
-                                                          LimbType::Laminoferox, LimbType::Spider};
+/// How many families there are: the last value's number + 1 (a new family goes last).
+inline constexpr std::size_t kLimbTypeCount = static_cast<std::size_t>(LimbType::Spider) + 1;
+
+inline constexpr std::array<LimbType, kLimbTypeCount> kAllLimbTypes = {
+    LimbType::Scorpio, LimbType::Plant, LimbType::Slug, LimbType::Crab, LimbType::Laminoferox, LimbType::Spider};
+
+static_assert([] {
+  for (std::size_t i = 0; i < kAllLimbTypes.size(); ++i)
+    if (static_cast<std::size_t>(kAllLimbTypes[i]) != i) return false;
+  return true;
+}(), "kAllLimbTypes lists every family once, in the enum's order");
 
 /// The family's name exactly as the value is named ("Laminoferox").
 constexpr std::string_view LimbTypeName(LimbType type) {
