@@ -14,26 +14,24 @@ set(clean_files
   "engine/log/Log.h|#pragma once"
   "engine/core/Scene.h|#include \"engine/log/Log.h\""
   "engine/window/Window.h|#include \"engine/core/Scene.h\""
-  "game/core/GameState.h|#include \"engine/core/Scene.h\""
-  "game/monster/Monster.h|#include \"game/core/GameState.h\""
+  "game/monster/Monster.h|#include \"engine/core/Scene.h\""
   "game/scene/GameScene.h|#include \"game/monster/Monster.h\""
   "apps/main.cpp|#include \"game/scene/GameScene.h\"")
 set(clean_links
   "engine_core|engine/core|engine_log|engine/log"
   "engine_window|engine/window|engine_core|engine/core"
-  "game_core|game/core|engine_core|engine/core"
-  "game_monster|game/monster|game_core|game/core"
+  "game_monster|game/monster|engine_core|engine/core"
   "game_scene|game/scene|game_monster|game/monster")
 
 set(tree "${WORK_DIR}/check-layers-tree")
 
-# Runs the check on the clean tree plus `planted_file` (path|text, or "-") and `planted_link` (a
+# Runs the check on the clean tree plus `planted_file` (path|text entries, or "-") and `planted_link` (a
 # link line, or "-"); it must pass when `expected` is empty, else fail printing `expected`.
 function(run_case name planted_file planted_link expected)
   file(REMOVE_RECURSE "${tree}")
   set(files ${clean_files})
   if(NOT planted_file STREQUAL "-")
-    list(APPEND files "${planted_file}")
+    list(APPEND files ${planted_file})
   endif()
   foreach(entry IN LISTS files)
     string(FIND "${entry}" "|" bar)
@@ -79,7 +77,24 @@ run_case("engine/window included from a module it does not link"
 run_case("engine modules linked both ways" - "engine_core|engine/core|engine_window|engine/window"
   "link cycle: engine_window (engine/window) links engine_core (engine/core)")
 run_case("engine includes a higher layer"
-  "engine/core/Planted.h|#include \"game/core/GameState.h\"" -
+  "engine/core/Planted.h|#include \"game/monster/Monster.h\"" -
   "upward include: engine/core/Planted.h (layer engine)")
-run_case("a layer links a higher one" - "engine_core|engine/core|game_core|game/core"
-  "upward link: engine_core (engine/core, layer engine) links game_core")
+run_case("a layer links a higher one" - "engine_core|engine/core|game_monster|game/monster"
+  "upward link: engine_core (engine/core, layer engine) links game_monster")
+run_case("game/monster includes game/scene"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\"" -
+  "game/monster/Planted.cpp (module game/monster) includes \"game/scene/GameScene.h\": game/scene is above game/monster")
+run_case("game/monster links game/scene" - "game_monster|game/monster|game_scene|game/scene"
+  "upward link: game_monster (game/monster) links game_scene (game/scene): game/scene is above game/monster")
+run_case("a game folder outside the module order"
+  "game/extra/Planted.h|#include \"game/monster/Monster.h\"" -
+  "game/extra is not in the game's module order")
+run_case("a listed reach allows its include and its link"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Planted.cpp game/scene"
+  "game_monster|game/monster|game_scene|game/scene" "")
+run_case("a listed reach allows no other file"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Other.cpp game/scene"
+  - "game/monster/Planted.cpp (module game/monster) includes")
+run_case("a listed reach that no longer holds"
+  "game/module-reaches.txt|game/monster/Monster.h game/scene" -
+  "listed reach gone: \"game/monster/Monster.h game/scene\"")
