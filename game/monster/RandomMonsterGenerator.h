@@ -8,10 +8,10 @@
 #include "engine/core/Ref.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/fight/MonsterFightBehaviour.h"
 
 class MonsterApearenceBehaviour;
 class BodyManager;
+class MonsterFightBehaviour;
 
 class RandomMonsterGenerator : public Engine::Component {
  public:
