@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -11,7 +12,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/random/Random.h"
-#include "game/flow/ReferenceManager.h"
 
 FloatingTextBehaviour& FloatingTextBehaviour::Instantiate(const glm::vec3& position, const std::string& text, float lifeTime,
                                                           float speed, const Engine::Color& color, float size,
@@ -54,7 +54,7 @@ void FloatingTextBehaviour::FaceCamera() {
   // Glyphs run along the label's right as seen from behind its forward, so the label reads the
   // right way round when its forward points from the camera through it: its face turns to the camera.
   Engine::Transform& t = transform();
-  if (Engine::GameObject* camera = ReferenceManager::mainCamera())
+  if (Engine::Camera* camera = Engine::Camera::main())
     t.LookAt(t.position() + (t.position() - camera->transform().position()), t.up());
 }
 

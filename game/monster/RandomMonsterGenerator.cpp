@@ -5,16 +5,16 @@
 #include "game/flow/ReferenceManager.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
-#include "game/track/SplineChunkAssembler.h"
 
 void RandomMonsterGenerator::Reset() {
   if (Engine::Rigidbody* body = Rigidbody.Get()) body->SetVelocity(glm::vec3(0.0f));
-  Engine::GameObject& spot = *ReferenceManager::splineChunkAssembler()->EndChunk->EnemyPosition;
-  const glm::vec3 position = spot.transform().position();
-  const glm::quat rotation = spot.transform().rotation();
-  if (target) target->transform().SetPositionAndRotation(position, rotation);
-  if (MonsterApearenceBehaviour)
-    MonsterApearenceBehaviour->transform().SetPositionAndRotation(position, rotation);
+  if (Engine::GameObject* spot = enemySpot ? enemySpot() : nullptr) {
+    const glm::vec3 position = spot->transform().position();
+    const glm::quat rotation = spot->transform().rotation();
+    if (target) target->transform().SetPositionAndRotation(position, rotation);
+    if (MonsterApearenceBehaviour)
+      MonsterApearenceBehaviour->transform().SetPositionAndRotation(position, rotation);
+  }
   if (Stepper) Stepper->SetEnabled(true);
   RandomiseAppearence();
 }

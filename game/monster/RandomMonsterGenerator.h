@@ -3,21 +3,26 @@
 // of the level's bad families: every slot fully grown, each slot's family and the body's drawn
 // independently.
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/locomotion/LegStepper.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/fight/MonsterFightBehaviour.h"
 
 class MonsterApearenceBehaviour;
 class BodyManager;
+class MonsterFightBehaviour;
 
 class RandomMonsterGenerator : public Engine::Component {
  public:
   Engine::Ref<::MonsterApearenceBehaviour> MonsterApearenceBehaviour;
   /// The enemy's oriented root (orients the defeat impulse).
   Engine::Ref<Engine::GameObject> target;
+  /// Where the enemy waits for the fight, asked at each Reset: the end chunk of the track assembled
+  /// last (the game scene points it there). With no spot the enemy stays where it is.
+  std::function<Engine::GameObject*()> enemySpot;
   Engine::Ref<::MonsterFightBehaviour> MonsterFightBehaviour;
   Engine::Ref<::BodyManager> BodyManager;
   Engine::Ref<Engine::Rigidbody> Rigidbody;

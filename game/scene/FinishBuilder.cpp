@@ -67,6 +67,10 @@ BreakableWallBehaviour& BuildWall(Engine::Scene& scene, Engine::GameObject& mark
   breakable.fragments = {4, 3, 1};
   auto& wall = marker.AddComponent<BreakableWallBehaviour>();
   wall.BreakableBody = &breakable;
+  wall.onStruck = [](int multiplier) {
+    if (MyGameManager* manager = ReferenceManager::myGameManager())
+      manager->CoinsMultiplier = std::max(manager->CoinsMultiplier, multiplier);
+  };
   Engine::GameObject& label = scene.CreateGameObject("MultiplierText", &marker.transform());
   label.transform().SetLocalPosition({0, std::min(1.6f, data.wallHeight * 0.5f), -0.3f});
   auto& text = label.AddComponent<Engine::WorldText>();

@@ -260,6 +260,10 @@ RandomMonsterGenerator& BuildEnemy(Engine::Scene& scene, const GameAssets& asset
   generator.BodyManager = parts.enemyMonster.body;
   generator.Rigidbody = &body;
   generator.Stepper = parts.enemyMonster.stepper;
+  generator.enemySpot = []() -> Engine::GameObject* {
+    SplineChunkAssembler* assembler = ReferenceManager::splineChunkAssembler();
+    return assembler && assembler->EndChunk ? assembler->EndChunk->EnemyPosition.Get() : nullptr;
+  };
   return generator;
 }
 

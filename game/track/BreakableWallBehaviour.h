@@ -3,6 +3,8 @@
 // it the level's coin multiplier rises to that number (never down) and the label calls it out
 // ("x3!", larger, where the wall stood, after the wall itself has shattered).
 
+#include <functional>
+
 #include "engine/breakable/Breakable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -15,6 +17,9 @@ class BreakableWallBehaviour : public Engine::Component {
   /// The coin multiplier (1 for the first wall of the row); written by the finish area.
   int Multiplier = 1;
   Engine::Ref<Engine::WorldText> multiplierText;
+  /// Told the multiplier each time the flung enemy strikes the wall (the game scene raises the
+  /// level's coin multiplier to it).
+  std::function<void(int multiplier)> onStruck;
 
   /// multiplierText = "x" + Multiplier.
   void SetText();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FightFixture.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "game/fight/ArmAttackBehaviour.h"
@@ -150,10 +151,10 @@ TEST(FloatingTextTest, SizeZeroKeepsTheTemplatesSizeAndTheTiltStaysWithinItsRang
 // through the label.
 TEST(FloatingTextTest, TurnsItsFaceToTheMainCamera) {
   Engine::Testing::Simulation sim;
-  auto& registry = sim.scene().CreateGameObject("ReferenceManager").AddComponent<ReferenceManager>();
   Engine::GameObject& camera = sim.scene().CreateGameObject("MainCamera");
+  camera.SetTag(std::string(Engine::Camera::kMainCameraTag));
+  camera.AddComponent<Engine::Camera>();
   camera.transform().SetPosition({0, 3, -10});
-  registry._mainCamera = &camera;
   Engine::Resources::Register(MakeFloatingTextPrefab());
   FloatingTextBehaviour& text = FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 1.0f, 0.0f, Engine::Colors::Red, 0, 0);
   sim.Step();

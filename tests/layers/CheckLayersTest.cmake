@@ -1,0 +1,100 @@
+# The layer check, checked: scripts/check-layers.cmake run on small trees, each with one planted
+# upward include or link, must fail naming it, and the clean tree must pass.
+#
+#   cmake -DSCRIPT=scripts/check-layers.cmake -DWORK_DIR=<scratch folder> -P tests/layers/CheckLayersTest.cmake
+
+cmake_minimum_required(VERSION 3.25)
+if(NOT SCRIPT OR NOT WORK_DIR)
+  message(FATAL_ERROR "CheckLayersTest: give -DSCRIPT=<check-layers.cmake> and -DWORK_DIR=<folder>")
+endif()
+
+# The clean tree: engine/window links engine/core, which links engine/log; the game's modules
+# include downward only.
+set(clean_files
+  "engine/log/Log.h|#pragma once"
+  "engine/core/Scene.h|#include \"engine/log/Log.h\""
+  "engine/window/Window.h|#include \"engine/core/Scene.h\""
+  "game/monster/Monster.h|#include \"engine/core/Scene.h\""
+  "game/scene/GameScene.h|#include \"game/monster/Monster.h\""
+  "apps/main.cpp|#include \"game/scene/GameScene.h\"")
+set(clean_links
+  "engine_core|engine/core|engine_log|engine/log"
+  "engine_window|engine/window|engine_core|engine/core"
+  "game_monster|game/monster|engine_core|engine/core"
+  "game_scene|game/scene|game_monster|game/monster")
+
+set(tree "${WORK_DIR}/check-layers-tree")
+
+# Runs the check on the clean tree plus `planted_file` (path|text entries, or "-") and `planted_link` (a
+# link line, or "-"); it must pass when `expected` is empty, else fail printing `expected`.
+function(run_case name planted_file planted_link expected)
+  file(REMOVE_RECURSE "${tree}")
+  set(files ${clean_files})
+  if(NOT planted_file STREQUAL "-")
+    list(APPEND files ${planted_file})
+  endif()
+  foreach(entry IN LISTS files)
+    string(FIND "${entry}" "|" bar)
+    string(SUBSTRING "${entry}" 0 ${bar} path)
+    math(EXPR start "${bar} + 1")
+    string(SUBSTRING "${entry}" ${start} -1 text)
+    file(WRITE "${tree}/${path}" "${text}\n")
+  endforeach()
+  set(links ${clean_links})
+  if(NOT planted_link STREQUAL "-")
+    list(APPEND links "${planted_link}")
+  endif()
+  list(JOIN links "\n" link_text)
+  file(WRITE "${tree}/layer-links.txt" "${link_text}\n")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DLINKS=${tree}/layer-links.txt -P ${SCRIPT}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(APPEND out "${err}")
+  if(expected STREQUAL "")
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "${name}: the check failed on a clean tree:\n${out}")
+    endif()
+  else()
+    string(FIND "${out}" "${expected}" at)
+    if(status EQUAL 0)
+      message(SEND_ERROR "${name}: the check passed, it must fail:\n${out}")
+    elseif(at LESS 0)
+      message(SEND_ERROR "${name}: the check failed without naming \"${expected}\":\n${out}")
+    endif()
+  endif()
+endfunction()
+
+run_case("clean tree" - - "")
+run_case("engine/core includes engine/window"
+  "engine/core/Planted.h|#include \"engine/window/Window.h\"" -
+  "engine/core/Planted.h (module engine/core) includes \"engine/window/Window.h\"")
+run_case("engine/log includes engine/core, spaced and in angle brackets"
+  "engine/log/Planted.cpp|  #  include <engine/core/Scene.h>" -
+  "engine/log/Planted.cpp (module engine/log) includes \"engine/core/Scene.h\"")
+run_case("engine/window included from a module it does not link"
+  "engine/log/Planted.h|#include \"engine/window/Window.h\"" -
+  "no target of engine/log links one of engine/window")
+run_case("engine modules linked both ways" - "engine_core|engine/core|engine_window|engine/window"
+  "link cycle: engine_window (engine/window) links engine_core (engine/core)")
+run_case("engine includes a higher layer"
+  "engine/core/Planted.h|#include \"game/monster/Monster.h\"" -
+  "upward include: engine/core/Planted.h (layer engine)")
+run_case("a layer links a higher one" - "engine_core|engine/core|game_monster|game/monster"
+  "upward link: engine_core (engine/core, layer engine) links game_monster")
+run_case("game/monster includes game/scene"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\"" -
+  "game/monster/Planted.cpp (module game/monster) includes \"game/scene/GameScene.h\": game/scene is above game/monster")
+run_case("game/monster links game/scene" - "game_monster|game/monster|game_scene|game/scene"
+  "upward link: game_monster (game/monster) links game_scene (game/scene): game/scene is above game/monster")
+run_case("a game folder outside the module order"
+  "game/extra/Planted.h|#include \"game/monster/Monster.h\"" -
+  "game/extra is not in the game's module order")
+run_case("a listed reach allows its include and its link"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Planted.cpp game/scene"
+  "game_monster|game/monster|game_scene|game/scene" "")
+run_case("a listed reach allows no other file"
+  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Other.cpp game/scene"
+  - "game/monster/Planted.cpp (module game/monster) includes")
+run_case("a listed reach that no longer holds"
+  "game/module-reaches.txt|game/monster/Monster.h game/scene" -
+  "listed reach gone: \"game/monster/Monster.h game/scene\"")
