@@ -25,4 +25,6 @@ void CoinBehaviour::OnTriggerEnter(Engine::Collider&) {
   if (MyGameManager* manager = ReferenceManager::myGameManager()) ++manager->CoinsThisLevel;
   Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::LightImpact);
   if (Engine::Animator* animator = Animator.Get()) animator->SetTrigger(Collect);
+  // The clip takes the coin out of view; a shadow left on the road would read as a hole in it.
+  if (Engine::GameObject* shadow = Shadow.Get()) shadow->SetActive(false);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -17,6 +18,8 @@ class CoinBehaviour : public Engine::Component {
   float rotationSpeed = 180.0f;
   /// Plays the pickup clip.
   Engine::Ref<Engine::Animator> Animator;
+  /// Optional: the coin's shadow on the road, which goes with the coin when it is collected.
+  Engine::Ref<Engine::GameObject> Shadow;
   /// The animation trigger of the name "Collect".
   static const int Collect;
 

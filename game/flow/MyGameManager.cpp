@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/CameraBrain.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +16,9 @@
 #include "game/fight/FightManager.h"
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
+#include "template/core/GameReport.h"
+#include "template/core/IGameCoordinator.h"
+#include "template/core/TemplateGraph.h"
 #include "template/services/DataManagerImpl.h"
 #include "template/services/StoredInt.h"
 
@@ -155,18 +159,38 @@ void MyGameManager::Reset() {
 
   GameUIManager* ui = ReferenceManager::gameUIManager();
   if (ui) ui->SetGoalText("Goal : " + std::string(LimbTypeName(good)));
+  // Counted from 1 over every level played, not the catalogue entry's place.
+  LevelNumber = ORV::PrototypeTemplate::Saturate(std::int64_t{StoredInt(levelIndexKey).value_or(0)} + 1);
+  if (ui) ui->SetLevel(LevelNumber, CurrentLevel.LevelName);
   if (FightManager* fight = ReferenceManager::fightManager()) fight->OnRefreshLevel();
   if (ui) ui->OnReloadLevel();
   if (Character* player = ReferenceManager::player()) player->ResetPlayer();
+  CutToRunCamera();
   _GameState = GameState::PreGame;
   _levelPrepared = true;
   OnStateChanged.Raise(_GameState);
+}
+
+void MyGameManager::CutToRunCamera() {
+  // The last level's finish is gone: a blend (or the run camera's damping) from there would show
+  // empty ground for most of a second. The run camera starts afresh behind the player, shown at once.
+  Engine::GameObject* run = ReferenceManager::SetupCameraGame();
+  Engine::GameObject* main = ReferenceManager::mainCamera();
+  Engine::CameraBrain* brain = main ? main->GetComponent<Engine::CameraBrain>() : nullptr;
+  if (!run || !brain || !run->activeSelf()) return;
+  run->SetActive(false);
+  run->SetActive(true);
+  const float blend = brain->defaultBlend;
+  brain->defaultBlend = 0.0f;
+  brain->ManualUpdate(0.0f);
+  brain->defaultBlend = blend;
 }
 
 void MyGameManager::StartPlaying() {
   // A drag during the start-up frames would otherwise run a level that was never prepared.
   if (_GameState != GameState::PreGame || !_levelPrepared) return;
   _GameState = GameState::Game;
+  if (ORV::PrototypeTemplate::IGameCoordinator* coordinator = Coordinator()) coordinator->StartLevel(LevelNumber);
   if (Character* player = ReferenceManager::player()) player->OnStartPlaying();
   if (GameUIManager* ui = ReferenceManager::gameUIManager()) ui->OnStartPlaying();
   OnStateChanged.Raise(_GameState);
@@ -200,8 +224,22 @@ void MyGameManager::Fail() {
   if (EndScreenBehaviour* end = ReferenceManager::endBehaviour()) end->EndLevel(false, CurrentLevel);
 }
 
+ORV::PrototypeTemplate::IGameCoordinator* MyGameManager::Coordinator() const {
+  // The framework's coordinator once it has started; scenes without the framework (tools, tests of
+  // the flow) report nothing.
+  ORV::PrototypeTemplate::TemplateGraph* graph = ORV::PrototypeTemplate::TemplateGraph::TryGet();
+  return graph ? &graph->GameCoordinator() : nullptr;
+}
+
 void MyGameManager::EndGame() {
   _GameState = GameState::EndScreen;
+  // The level's end goes to the framework as it is decided, with the claim as it stands (walls the
+  // beaten enemy breaks afterwards raise what the player claims, not what was reported).
+  if (ORV::PrototypeTemplate::IGameCoordinator* coordinator = Coordinator()) {
+    const float score = static_cast<float>(ORV::PrototypeTemplate::Saturate(std::int64_t{CoinsThisLevel} * CoinsMultiplier));
+    coordinator->EndLevel(std::make_shared<ORV::PrototypeTemplate::GameReport>(
+        LevelNumber, score, LevelWon ? ORV::PrototypeTemplate::GameResultState::Win : ORV::PrototypeTemplate::GameResultState::Lose));
+  }
   int next = 1;
   if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);
   _dataManager->SetData(levelIndexKey, next);

@@ -14,6 +14,7 @@
 #include "game/track/Level.h"
 #include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
+#include "template/core/IGameCoordinator.h"
 #include "template/services/IDataManager.h"
 
 class MyGameManager : public Engine::Component {
@@ -38,6 +39,10 @@ class MyGameManager : public Engine::Component {
   /// Scene data: the families that can occur in this game (two or more).
   std::vector<LimbType> LimbsInGame;
   GameState _GameState = GameState::PreGame;
+  /// The level's number, counted from 1 over every level played (the saved index + 1); the id the
+  /// framework's coordinator is told at the level's start (the first drag) and end (the fight
+  /// decided, win or loss, the claim as its score).
+  int LevelNumber = 1;
   /// Whether the level that ended last was won (set by Success and Fail).
   bool LevelWon = false;
   std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
@@ -95,6 +100,8 @@ class MyGameManager : public Engine::Component {
  private:
   Engine::Routine AwakeRoutine();
   void EndGame();
+  void CutToRunCamera();
+  ORV::PrototypeTemplate::IGameCoordinator* Coordinator() const;
   std::optional<int> StoredInt(const char* key) const;
   void LoadProgress();
   void SetPendingClaim(int claim);

@@ -53,6 +53,7 @@ void BuildCoin(Engine::GameObject& marker) {
   trigger.SetRadius(0.5f);
   trigger.SetIsTrigger(true);
   auto& coin = marker.AddComponent<CoinBehaviour>();
+  coin.Shadow = Child(marker, "Shadow");
   if (Engine::GameObject* shape = Child(marker, "CoinShape")) {
     coin.CoinMesh = shape->GetComponent<Engine::MeshRenderer>();
     coin.Animator = &marker.AddComponent<Engine::Animator>(CoinClips());
@@ -168,7 +169,9 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   Label(scene, "Title", win.transform(), {0.5f, 0.5f}, {0, 0}, 96, "You win!").color = {1, 0.9f, 0.3f, 1};
   Engine::GameObject& lose = UiObject(scene, "LoseScreen", screen.transform(), {0.5f, 0.7f}, {0, 0}, {900, 300});
   Label(scene, "Title", lose.transform(), {0.5f, 0.5f}, {0, 0}, 96, "You lose").color = {0.9f, 0.4f, 0.4f, 1};
-  Engine::GameObject& button = UiObject(scene, "ButtonContinue", screen.transform(), {0.5f, 0.18f}, {0, 0}, {560, 160});
+  // Low on the left: the win and lose cameras show the player's monster in the middle or low on
+  // the right, in portrait and in landscape alike.
+  Engine::GameObject& button = UiObject(scene, "ButtonContinue", screen.transform(), {0.0f, 0.0f}, {290, 200}, {460, 150});
   button.AddComponent<Engine::Image>().color = {0.2f, 0.7f, 0.3f, 1};
   button.AddComponent<Engine::Button>();
   Engine::Text& label = Label(scene, "Label", button.transform(), {0.5f, 0.5f}, {0, 0}, 64, "Continue");

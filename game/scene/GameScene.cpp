@@ -35,12 +35,15 @@ Engine::GameObject& Panel(Engine::Scene& scene, const char* name, Engine::Transf
 }
 
 Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& parent, glm::vec2 anchor,
-                    glm::vec2 position, float size, Engine::TextAlignment alignment) {
+                    glm::vec2 position, float size, Engine::TextAlignment alignment, glm::vec2 box = {900, 120}) {
   Engine::GameObject& go = scene.CreateGameObject(name, &parent);
   auto& rect = go.AddComponent<Engine::RectTransform>();
   rect.anchorMin = rect.anchorMax = anchor;
   rect.anchoredPosition = position;
-  rect.sizeDelta = {900, 120};
+  rect.sizeDelta = box;
+  // A label hugs its side of the box: left-aligned text grows rightwards from its position, and so on.
+  if (alignment == Engine::TextAlignment::MiddleLeft) rect.pivot = {0.0f, 0.5f};
+  if (alignment == Engine::TextAlignment::MiddleRight) rect.pivot = {1.0f, 0.5f};
   auto& text = go.AddComponent<Engine::Text>();
   text.fontSize = size;
   text.alignment = alignment;
@@ -51,10 +54,11 @@ Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& p
 SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel) {
   Engine::GameObject& bg = scene.CreateGameObject("GaugeBG", &panel);
   auto& bgRect = bg.AddComponent<Engine::RectTransform>();
-  bgRect.anchorMin = bgRect.anchorMax = {0.5f, 0.78f};
+  // Under the goal.
+  bgRect.anchorMin = bgRect.anchorMax = {0.5f, 1.0f};
   bgRect.pivot = {0.0f, 0.5f};
-  bgRect.anchoredPosition = {-360, 0};
-  bgRect.sizeDelta = {720, 44};
+  bgRect.anchoredPosition = {-310, -398};
+  bgRect.sizeDelta = {620, 40};
   bg.AddComponent<Engine::Image>().color = {0.1f, 0.1f, 0.12f, 0.6f};
   Engine::GameObject& fill = scene.CreateGameObject("Gauge", &bg.transform());
   fill.AddComponent<Engine::RectTransform>().FillParent();
@@ -71,6 +75,9 @@ SuccessGaugeBehaviour& BuildGauge(Engine::Scene& scene, Engine::Transform& panel
   gauge.GaugeBG = &bgRect;
   gauge.Gauge = &fillImage;
   gauge.Top = &topRect;
+  // Named above its left end: the marker runs past either end of the bar when the match does.
+  Label(scene, "GaugeLabel", panel, {0.5f, 1.0f}, {-310, -362}, 28, Engine::TextAlignment::MiddleLeft, {300, 34}).text =
+      "Goal match";
   return gauge;
 }
 
@@ -103,43 +110,59 @@ void LoadHudSprites(Engine::Scene& scene, const std::filesystem::path& folder) {
     Engine::Log::Warning("HUD pictures not loaded, icons are drawn plain: " + error);
 }
 
+// The HUD is laid out in canvas units on a square reference of 1080 matched to the screen's shorter
+// side (the game manager's HUD keeps the match), so what is placed from the top edge and within 540
+// of the centre fits a portrait phone and a landscape window alike.
 GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
   LoadHudSprites(scene, assets.uiFolder);
   const MonsterSettings& monsters = *assets.monsters;
   Engine::GameObject& canvasObject = scene.CreateGameObject("HUD");
-  canvasObject.AddComponent<Engine::Canvas>();
+  auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
+  canvas.referenceResolution = {1080.0f, 1080.0f};
   auto& hud = canvasObject.AddComponent<GameUIManager>();
+  hud.Canvas = &canvas;
   Engine::Transform& root = canvasObject.transform();
+  using Align = Engine::TextAlignment;
+  const glm::vec2 topLeft{0.0f, 1.0f}, top{0.5f, 1.0f}, topRight{1.0f, 1.0f};
 
   Engine::GameObject& pre = Panel(scene, "UI_Pre_Game", root);
-  // Low on the screen, under the monster's feet.
-  Label(scene, "Hint", pre.transform(), {0.5f, 0.1f}, {0, 0}, 64, Engine::TextAlignment::MiddleCenter).text =
-      "Drag to run";
+  // The waiting screen: the level in the middle, the drag shown low, under the monster's feet.
+  hud.levelBanner = &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 20}, 96, Align::MiddleCenter, {1000, 120});
+  hud.levelBannerName = &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -75}, 56, Align::MiddleCenter, {1000, 80});
+  Label(scene, "Hint", pre.transform(), {0.5f, 0.0f}, {0, 110}, 64, Align::MiddleCenter, {700, 90}).text = "Drag to run";
+  hud.tutorialHand = Icon(scene, "TutorialHand", pre.transform(), {0.5f, 0.0f}, {0, 215}, 120, "hand")
+                         .gameObject().GetComponent<Engine::RectTransform>();
+
   Engine::GameObject& game = Panel(scene, "UI_Game", root);
-  hud.limbGoal = &Label(scene, "Goal", game.transform(), {0.5f, 0.92f}, {0, 0}, 56, Engine::TextAlignment::MiddleCenter);
-  // Each counter has a coin beside it: left of this level's coins, right of the banked total.
-  hud.currentCoins = &Label(scene, "Coins", game.transform(), {0.0f, 0.97f}, {570, 0}, 44, Engine::TextAlignment::MiddleLeft);
-  Icon(scene, "CoinsIcon", game.transform(), {0.0f, 0.97f}, {75, 0}, 70, "coin");
-  hud.TotalCoins = &Label(scene, "TotalCoins", root, {1.0f, 0.97f}, {-570, 0}, 44, Engine::TextAlignment::MiddleRight);
-  Icon(scene, "TotalCoinsIcon", root, {1.0f, 0.97f}, {-75, 0}, 70, "coin");
-  Label(scene, "TotalCoinsLabel", root, {1.0f, 0.935f}, {-570, 0}, 26, Engine::TextAlignment::MiddleRight).text = "coins banked";
-  Label(scene, "GoalIconLabel", game.transform(), {0.5f, 0.825f}, {0, 0}, 26, Engine::TextAlignment::MiddleCenter).text =
+  // This level's coins, top left: one coin, "this level" under the count.
+  Icon(scene, "CoinsIcon", game.transform(), topLeft, {70, -70}, 80, "coin");
+  hud.currentCoins = &Label(scene, "Coins", game.transform(), topLeft, {125, -70}, 48, Align::MiddleLeft, {330, 70});
+  Label(scene, "CoinsLabel", game.transform(), topLeft, {125, -122}, 28, Align::MiddleLeft, {330, 40}).text = "this level";
+  // The banked total, top right and on every screen: a pile of coins, "coins banked" under it.
+  Engine::GameObject& pile = scene.CreateGameObject("TotalCoinsPile", &root);
+  auto& pileRect = pile.AddComponent<Engine::RectTransform>();
+  pileRect.anchorMin = pileRect.anchorMax = topRight;
+  pileRect.anchoredPosition = {-80, -62};
+  pileRect.sizeDelta = {80, 80};
+  for (glm::vec2 at : {glm::vec2{-22, -26}, glm::vec2{22, -26}})
+    Icon(scene, "TotalCoinsUnder", pile.transform(), {0.5f, 0.5f}, at, 64, "coin").color = {0.85f, 0.75f, 0.5f, 1};
+  Icon(scene, "TotalCoinsIcon", pile.transform(), {0.5f, 0.5f}, {0, 0}, 80, "coin");
+  hud.TotalCoins = &Label(scene, "TotalCoins", root, topRight, {-150, -70}, 48, Align::MiddleRight, {300, 70});
+  Label(scene, "TotalCoinsLabel", root, topRight, {-150, -122}, 28, Align::MiddleRight, {300, 40}).text = "coins banked";
+  // The level, then the goal: the good family's icon and its name together, centred; then the gauge.
+  hud.levelTitle = &Label(scene, "LevelTitle", game.transform(), top, {0, -180}, 44, Align::MiddleCenter, {1000, 60});
+  hud.limbGoal = &Label(scene, "Goal", game.transform(), top, {0, -265}, 52, Align::MiddleLeft, {600, 80});
+  Label(scene, "GoalIconLabel", game.transform(), top, {0, -322}, 28, Align::MiddleCenter, {700, 40}).text =
       "grow limbs of this colour";
-  for (size_t i = 0; i < kAllLimbTypes.size(); ++i) {
-    Engine::GameObject& icon = scene.CreateGameObject(std::string("Goal_") + std::string(LimbTypeName(kAllLimbTypes[i])),
-                                                      &game.transform());
-    auto& rect = icon.AddComponent<Engine::RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0.5f, 0.86f};
-    rect.anchoredPosition = {(static_cast<float>(i) - 2.5f) * 110.0f, 0};
-    rect.sizeDelta = {90, 90};
-    auto& image = icon.AddComponent<Engine::Image>();
-    auto look = monsters.families.find(kAllLimbTypes[i]);
+  for (LimbType family : kAllLimbTypes) {
+    Engine::Image& image = Icon(scene, std::string("Goal_") + std::string(LimbTypeName(family)), game.transform(), top,
+                                {0, -265}, 84, FamilyIconSprite(family).c_str());
+    auto look = monsters.families.find(family);
     image.color = look != monsters.families.end() ? look->second.colour : Engine::Color(0.5f, 0.5f, 0.5f, 1);
-    image.sprite = FamilyIconSprite(kAllLimbTypes[i]);
-    hud.LimbGoals.push_back({kAllLimbTypes[i], &image});
+    hud.LimbGoals.push_back({family, &image});
   }
   Engine::GameObject& end = Panel(scene, "UI_EndGame", root);
-  Label(scene, "Fight", end.transform(), {0.5f, 0.8f}, {0, 0}, 72, Engine::TextAlignment::MiddleCenter).text = "Fight!";
+  Label(scene, "Fight", end.transform(), {0.5f, 0.8f}, {0, 0}, 72, Align::MiddleCenter).text = "Fight!";
   hud.UI_Pre_Game = &pre;
   hud.UI_Game = &game;
   hud.UI_EndGame = &end;

@@ -74,8 +74,9 @@ std::string LevelReport::GrownSummary() const {
   const MonsterApearenceBehaviour* monster = player ? player->MonsterApearenceBehaviour.Get() : nullptr;
   const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
   if (!monster || !gauge) return "";
-  char text[96];
-  std::snprintf(text, sizeof text, ": %zu legs, %zu arms, gauge %.2f", monster->fullyGrowedLegs.size(),
-                monster->fullyGrowedArms.size(), static_cast<double>(gauge->CalculateProgress()));
-  return text;
+  auto count = [](std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  char gaugeText[32];
+  std::snprintf(gaugeText, sizeof gaugeText, ", gauge %.2f", static_cast<double>(gauge->CalculateProgress()));
+  return ": " + count(monster->fullyGrowedLegs.size(), "leg", "legs") + ", " +
+         count(monster->fullyGrowedArms.size(), "arm", "arms") + gaugeText;
 }

@@ -53,10 +53,10 @@ TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) 
   EXPECT_NEAR(parts.gauge->CalculateProgress(), GaugeOf(monster, *parts.manager), 1e-6f);
   sim.Step();
   EXPECT_NEAR(parts.gauge->Progress, GaugeOf(monster, *parts.manager), 1e-6f);
-  // The level line says what grew.
-  char expected[64];
-  std::snprintf(expected, sizeof expected, ": %zu legs, %zu arms, gauge ", monster.fullyGrowedLegs.size(),
-                monster.fullyGrowedArms.size());
+  // The level line says what grew, in English: "1 arm", "2 arms".
+  auto count = [](std::size_t n, const std::string& one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); };
+  const std::string expected =
+      ": " + count(monster.fullyGrowedLegs.size(), "leg") + ", " + count(monster.fullyGrowedArms.size(), "arm") + ", gauge ";
   EXPECT_NE(report.lastLine().find(std::string("level 1 finish reached") + expected), std::string::npos) << report.lastLine();
   // The enemy waits at the finish, in bad families only, on its feet.
   for (const auto& leg : parts.enemyMonster.monster->LegAppearenceBehaviours)
