@@ -15,8 +15,8 @@ SCRIPT = os.path.join(ROOT, "scripts/simulate-players")
 GAME = os.environ.get("SIMULATE_GAME", os.path.join(ROOT, "build/release/apps/monster-run/monster-run"))
 COLLECTOR = os.environ.get("SIMULATE_COLLECTOR",
                            os.path.join(ROOT, "build/release/apps/event-collector/event-collector"))
-# With this seed the three players install on the first day and two of them come back the next
-# (one twice on its first day): retention is a share of more than nobody (checked below).
+# With this seed the three players install on the first day and come back on later days (checked
+# below), so retention is a share of more than nobody.
 SEED = 2
 START = "2026-03-02"
 
