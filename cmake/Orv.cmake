@@ -40,7 +40,9 @@ endfunction()
 
 # orv_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [SANITIZED_ENVIRONMENT VAR=value...])
 # One test executable per library, linked with the shared helpers of tests/support; every case is
-# registered with CTest and given a timeout.
+# registered with CTest and given a timeout. Tests find the repository's files through
+# ORV_SOURCE_DIR, never through the folder they are started in: CTest starts them in their build
+# folder, and they run the same from anywhere else.
 # SANITIZED_ENVIRONMENT is set for the cases in sanitizer builds only.
 function(orv_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;SANITIZED_ENVIRONMENT" ${ARGN})
@@ -50,17 +52,20 @@ function(orv_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   orv_common_options(${name})
+  target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(environment "")
   if(ORV_SANITIZE AND ARG_SANITIZED_ENVIRONMENT)
     set(environment ENVIRONMENT "${ARG_SANITIZED_ENVIRONMENT}")
   endif()
   # Cases are named by their suites' name generators; printed parameter values (byte dumps of
-  # structs) would make names hundreds of characters long.
+  # structs) would make names hundreds of characters long. Disabled tests are the parts a test runs
+  # in a child process of its own binary (tests/support/ChildProcess.h): never cases of their own.
   gtest_discover_tests(${name}
     NO_PRETTY_VALUES
+    TEST_FILTER "-*DISABLED_*"
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${environment}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # orv_bench(<name> SOURCES ... DEPS ...)

@@ -142,7 +142,13 @@ void Animator::Start() {
   if (!_bound) Bind();
 }
 
-void Animator::Update() {
+void Animator::OnEnable() { gameObject().scene().runtime().Service<AnimatorSystem>().Join(*this); }
+
+void Animator::OnDisable() {
+  if (auto* system = gameObject().scene().runtime().FindService<AnimatorSystem>()) system->Leave(*this);
+}
+
+void Animator::Animate() {
   if (_idleLoop && _triggers.empty()) {
     // Advance's own steps for a looping clip with no events and no targets.
     const double seconds = Time::deltaTime() * speed;

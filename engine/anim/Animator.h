@@ -16,6 +16,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentSystem.h"
 #include "engine/core/Ref.h"
 
 namespace Engine {
@@ -29,6 +30,10 @@ class AnimationEventReceiver {
   virtual ~AnimationEventReceiver() = default;
   virtual void OnAnimationEvent(const std::string& functionName) = 0;
 };
+
+class Animator;
+/// The runtime's animators, stepped in the frame's Animators slot.
+using AnimatorSystem = ComponentSystem<Animator, FrameSystem::Animators>;
 
 class Animator : public Component {
  public:
@@ -64,11 +69,14 @@ class Animator : public Component {
   float speed = 1.0f;
 
   void Start() override;
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  /// The frame's step, in FrameSystem::Animators (after routines and tweens): consumes a trigger,
+  /// then advances by deltaTime × speed.
+  void Animate();
   /// Advances by `seconds`: fires each event passed on the way once (an event at a one-shot clip's
   /// end fires as it ends; a looping clip fires its events on every lap), then poses the clip's
-  /// objects at the new time (a one-shot clip that ended leaves them at its last pose). Update
-  /// calls it with deltaTime × speed.
+  /// objects at the new time (a one-shot clip that ended leaves them at its last pose).
   void Advance(double seconds);
 
  private:
@@ -90,7 +98,7 @@ class Animator : public Component {
   int ClipIndex(std::string_view name) const;
   /// Works out _idleLoop (and _idleLength) for the current clip and binding.
   void RefreshIdleLoop();
-  /// Update's general case: consumes a trigger, then advances by the frame's step.
+  /// Animate's general case: consumes a trigger, then advances by the frame's step.
   void PlayTriggerAndAdvance();
 
   AnimatorController _controller;

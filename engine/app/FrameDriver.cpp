@@ -11,7 +11,7 @@ FrameDriver::FrameDriver(Runtime& runtime, std::unique_ptr<Presenter> presenter,
     : _runtime(runtime), _scope(runtime), _presenter(presenter ? std::move(presenter) : std::make_unique<Presenter>()),
       _frameStep(frameStep) {
   _runtime.SetDriver(this);
-  _render = _runtime.AddSystem(FramePhase::Render, [this] { _presenter->Render(_runtime); });
+  _render = _runtime.AddSystem(FrameSystem::Render, [this] { _presenter->Render(_runtime); });
 }
 
 FrameDriver::~FrameDriver() {

@@ -47,6 +47,10 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   /// Enabled, on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Start has run (or is running).
+  bool started() const { return _started; }
+  /// Creation order in its scene: a later component has a higher number.
+  std::uint64_t sequence() const { return _sequence; }
   /// The type name shown in logs ("PlayerController").
   std::string TypeName() const;
 

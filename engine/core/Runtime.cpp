@@ -47,8 +47,8 @@ Runtime::~Runtime() {
 
 void Runtime::NoCurrentRuntime() { throw std::logic_error("No engine runtime is running"); }
 
-Connection Runtime::AddSystem(FramePhase phase, std::function<void()> hook) {
-  return _systems[static_cast<int>(phase)].Connect(std::move(hook));
+Connection Runtime::AddSystem(FrameSystem slot, std::function<void()> hook) {
+  return _systems[static_cast<int>(slot)].Connect(std::move(hook));
 }
 
 Connection Runtime::AddRealTimeHold(std::function<bool()> inFlight, std::function<bool(double)> wait) {
@@ -121,7 +121,7 @@ void Runtime::LoadPendingScene() {
   BuildScene(name);
 }
 
-void Runtime::RunSystems(FramePhase phase) { _systems[static_cast<int>(phase)].Raise(); }
+void Runtime::Run(FrameSystem slot) { _systems[static_cast<int>(slot)].Raise(); }
 
 void Runtime::RunFixedSteps() {
   double& owed = _clock.fixedAccumulator();
@@ -130,7 +130,7 @@ void Runtime::RunFixedSteps() {
     owed -= step;
     _clock.BeginFixedStep();
     _scene->RunFixedUpdate();
-    RunSystems(FramePhase::FixedStep);
+    Run(FrameSystem::Physics);
   }
   _clock.EndFixedSteps();
 }
@@ -146,18 +146,25 @@ void Runtime::Frame(double realDelta) {
       runtime._clock.EndFixedSteps();
     }
   } inFrame(*this);
+  // The order FrameSystem declares (Runtime.h): its slots, and between them the runtime's own steps.
   _clock.BeginFrame(realDelta);
-  RunSystems(FramePhase::Input);
-  RunSystems(FramePhase::UiEvents);
-  RunFixedSteps();
+  Run(FrameSystem::InputDevices);
+  Run(FrameSystem::DebugShapes);
+  Run(FrameSystem::UiEvents);
+  Run(FrameSystem::Shortcuts);
+  RunFixedSteps();  // each: FixedUpdate, then FrameSystem::Physics
   _scene->RunUpdate();
   _routines.Tick();
-  RunSystems(FramePhase::Animation);
+  Run(FrameSystem::Tweens);
+  Run(FrameSystem::Animators);
+  Run(FrameSystem::Effects);
+  Run(FrameSystem::Cues);
   _scene->RunLateUpdate();
-  RunSystems(FramePhase::Network);
+  Run(FrameSystem::HttpTransfers);
+  Run(FrameSystem::EventStore);
   _scene->FlushDestroyed();
   LoadPendingScene();
-  RunSystems(FramePhase::Render);
+  Run(FrameSystem::Render);
 }
 
 namespace {

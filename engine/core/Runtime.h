@@ -33,16 +33,29 @@ std::size_t ServiceSlot() {
 }
 }  // namespace Detail
 
-/// Where a system's hook runs inside a frame (see Runtime::Frame).
-enum class FramePhase {
-  Input,        // first: take the frame's snapshot of the devices (fed by the window or a script)
-  UiEvents,     // then: pointer events to the UI, read from that snapshot
-  FixedStep,    // after the components' FixedUpdate, once per fixed step: physics and contacts
-  Animation,    // after routines: tweens, animators, effects
-  Network,      // after LateUpdate: HTTP transfers
-  Render,       // last: draw the frame (the frame driver's presenter)
+/// The frame systems, one slot each, in the order Runtime::Frame runs them. The comments between
+/// the slots are the runtime's own steps, so that this list reads as the whole frame. A system
+/// plugs its hook into its own slot (Runtime::AddSystem); hooks of one slot run in subscription
+/// order.
+enum class FrameSystem {
+  InputDevices,   // engine/input InputState: the frame's snapshot of the devices (window or script)
+  DebugShapes,    // engine/render DebugDraw: debug lines whose time is up go
+  UiEvents,       // engine/ui EventSystem: pointer events to the UI, read from the snapshot
+  Shortcuts,      // keys that act once a frame after the UI (the sound switch's M key)
+  // Fixed steps (as many as the frame owes): the components' FixedUpdate, then
+  Physics,        // engine/physics PhysicsWorld: the step, then trigger and collision contacts
+  // The components' Start and Update; then the routines.
+  Tweens,         // engine/tween TweenManager
+  Animators,      // engine/anim Animator components, in creation order
+  Effects,        // engine/fx ParticleEffect components, in creation order
+  Cues,           // what reacts to the frame's animated changes (the game's sound cues)
+  // The components' LateUpdate.
+  HttpTransfers,  // engine/http HttpClient: advances the transfers (non-blocking)
+  EventStore,     // kit/event EventSender: the frame's one write of the offline store
+  // Destruction at the end of the frame; then a pending scene load.
+  Render,         // engine/app FrameDriver: the presenter draws the frame
 };
-constexpr int kFramePhaseCount = 6;
+constexpr int kFrameSystemCount = static_cast<int>(FrameSystem::Render) + 1;
 
 class FrameDriver;
 
@@ -93,10 +106,10 @@ class Runtime {
     return slot < _serviceSlots.size() ? static_cast<T*>(_serviceSlots[slot]) : nullptr;
   }
 
-  /// Adds a hook to every frame in `phase`, in subscription order, until the connection ends (hold
-  /// it in a ScopedConnection of the hook's owner). A hook disconnected during a frame is not
-  /// called again, not even later in that frame.
-  [[nodiscard]] Connection AddSystem(FramePhase phase, std::function<void()> hook);
+  /// Plugs a hook into the frame system `slot` of every frame, after the slot's earlier hooks,
+  /// until the connection ends (hold it in a ScopedConnection of the hook's owner). A hook
+  /// disconnected during a frame is not called again, not even later in that frame.
+  [[nodiscard]] Connection AddSystem(FrameSystem slot, std::function<void()> hook);
   /// While `inFlight` answers true (an HTTP transfer, say), headless loops keep game time from
   /// running ahead of wall time. `wait`, when given, waits up to its argument in seconds of wall
   /// time for something in flight to end and answers whether something did, so that a paced loop
@@ -115,10 +128,9 @@ class Runtime {
   void LoadScene(const std::string& name);
   const std::string& sceneName() const { return _scene->name(); }
 
-  /// One frame that lasted `realDelta` seconds, in this order: input (devices, then UI events),
-  /// fixed steps (FixedUpdate then physics), Update, routines, animation, LateUpdate, network,
-  /// destruction, scene load, render. The runtime is current for the frame, also when a hook
-  /// throws (the exception passes on). Apps and tests run frames through a FrameDriver.
+  /// One frame that lasted `realDelta` seconds: the steps FrameSystem lists, in its order. The
+  /// runtime is current for the frame, also when a hook throws (the exception passes on). Apps and
+  /// tests run frames through a FrameDriver.
   void Frame(double realDelta);
 
   /// The driver running this runtime's frames, or nullptr (set by the driver).
@@ -142,7 +154,7 @@ class Runtime {
 
  private:
   [[noreturn]] static void NoCurrentRuntime();
-  void RunSystems(FramePhase phase);
+  void Run(FrameSystem slot);
   void RunFixedSteps();
   void LoadPendingScene();
   void BuildScene(const std::string& name);
@@ -152,7 +164,7 @@ class Runtime {
   ScreenState _screen;
   std::unique_ptr<Scene> _scene;
   RoutineScheduler _routines;
-  Signal<> _systems[kFramePhaseCount];
+  Signal<> _systems[kFrameSystemCount];
   struct Hold {
     std::function<bool()> inFlight;
     std::function<bool(double)> wait;

@@ -311,18 +311,22 @@ void Scene::DestroyBatch(std::span<GameObject* const> roots) {
   }
 }
 
-void Scene::DestroyPass(std::span<GameObject* const> roots) {
-  // Every object of every subtree, each once (pre-order); a root inside another root's subtree,
-  // or listed twice, is taken with the first subtree that reaches it.
-  std::vector<GameObject*> all;
-  std::vector<std::pair<size_t, size_t>> subtrees;  // [begin, end) into `all`
-  std::vector<GameObject*> stack;
+// What one destroy pass works on.
+struct Scene::Doomed {
+  std::vector<GameObject*> objects;                 // every object of the pass, each subtree pre-order
+  std::vector<std::pair<size_t, size_t>> subtrees;  // [begin, end) into `objects`
   // The parents that may lose children: those of the subtrees' roots, and those an OnDestroy moved
   // a doomed object under (noted by Transform::SetParent).
   std::vector<Transform*> parents;
+  // Surviving objects an OnDestroy made or moved under a doomed parent during the pass (noted by
+  // CreateGameObject and Transform::SetParent).
   std::vector<Transform*> placed;
-  _movedDoomedUnder = &parents;
-  _placedUnderDoomed = &placed;
+};
+
+void Scene::DestroyPass(std::span<GameObject* const> roots) {
+  Doomed doomed;
+  _movedDoomedUnder = &doomed.parents;
+  _placedUnderDoomed = &doomed.placed;
   struct Stop {
     Scene& scene;
     ~Stop() {
@@ -330,10 +334,26 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       scene._placedUnderDoomed = nullptr;
     }
   } stop{*this};
+  CollectDoomed(roots, doomed);
+  if (doomed.objects.empty()) return;
+  for (auto [begin, end] : doomed.subtrees)
+    RetireSubtree(std::span<GameObject* const>(doomed.objects).subspan(begin, end - begin));
+  if (!_pendingAwake.empty())  // a build scope still open wakes none of them
+    std::erase_if(_pendingAwake, [](Component* c) { return c->gameObject()._doomed; });
+  DetachFromSurvivingParents(doomed.parents);
+  PassOnPlacedUnderDoomed(doomed.placed);
+  FreeInCreationOrder(TakeOffObjectList(doomed.objects.size()));
+}
+
+void Scene::CollectDoomed(std::span<GameObject* const> roots, Doomed& doomed) {
+  // Each object once: a root inside another root's subtree, or listed twice, goes with the first
+  // subtree that reaches it. Each is flagged doomed and taken off the hook lists as it is reached.
+  std::vector<GameObject*>& all = doomed.objects;
+  std::vector<GameObject*> stack;
   for (GameObject* root : roots) {
     if (root->_doomed) continue;
     const size_t begin = all.size();
-    if (root->_transform._parent) parents.push_back(root->_transform._parent);
+    if (root->_transform._parent) doomed.parents.push_back(root->_transform._parent);
     stack.push_back(root);
     while (!stack.empty()) {
       GameObject* go = stack.back();
@@ -345,35 +365,38 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       const auto& children = go->transform().children();
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    subtrees.emplace_back(begin, all.size());
+    doomed.subtrees.emplace_back(begin, all.size());
   }
-  if (all.empty()) return;
-  // One subtree at a time, while its objects are in the cache: disable children first, tell every
-  // component it is going away, then take the subtree off every list (an OnDestroy may have
-  // enabled something again). A subtree taken off enlists nothing more (see Enlist).
-  for (auto [begin, end] : subtrees) {
-    for (size_t i = end; i-- > begin;) {
-      for (size_t k = 0; k < all[i]->_components.size(); ++k) {
-        Component* c = all[i]->_components[k].get();
-        _runtime.routines().StopAll(c);
-        DeactivateComponent(*c);
-      }
-    }
-    for (size_t i = end; i-- > begin;) {
-      for (size_t k = 0; k < all[i]->_components.size(); ++k) {
-        Component* c = all[i]->_components[k].get();
-        if (c->_destroyed) continue;
-        c->_destroyed = true;
-        if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      }
-    }
-    for (size_t i = begin; i < end; ++i) {
-      for (auto& c : all[i]->_components) Delist(*c);
-      all[i]->_delisted = true;
+}
+
+void Scene::RetireSubtree(std::span<GameObject* const> subtree) {
+  // All three steps over one subtree while its objects are in the cache. Disable, children first
+  // (routines end with it).
+  for (size_t i = subtree.size(); i-- > 0;) {
+    for (size_t k = 0; k < subtree[i]->_components.size(); ++k) {
+      Component* c = subtree[i]->_components[k].get();
+      _runtime.routines().StopAll(c);
+      DeactivateComponent(*c);
     }
   }
-  if (!_pendingAwake.empty())
-    std::erase_if(_pendingAwake, [](Component* c) { return c->gameObject()._doomed; });
+  // Tell every component it is going away, children first.
+  for (size_t i = subtree.size(); i-- > 0;) {
+    for (size_t k = 0; k < subtree[i]->_components.size(); ++k) {
+      Component* c = subtree[i]->_components[k].get();
+      if (c->_destroyed) continue;
+      c->_destroyed = true;
+      if (c->_awoken) Invoke(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+  }
+  // Off every list again (an OnDestroy may have enabled something); from now on the subtree
+  // enlists nothing (see Enlist).
+  for (GameObject* go : subtree) {
+    for (auto& c : go->_components) Delist(*c);
+    go->_delisted = true;
+  }
+}
+
+void Scene::DetachFromSurvivingParents(std::vector<Transform*>& parents) {
   // Each surviving parent drops its doomed children in one sweep of its sibling list.
   std::erase_if(parents, [](Transform* parent) { return parent->gameObject()._doomed; });
   std::sort(parents.begin(), parents.end());
@@ -384,8 +407,10 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       if (child->_watchedBelow != 0) parent->AddWatchedBelow(-child->_watchedBelow);
       return true;
     });
-  // A child an OnDestroy made or moved under a doomed object during this pass was not part of it:
-  // it leaves the parent about to be freed and goes with the next pass.
+}
+
+void Scene::PassOnPlacedUnderDoomed(const std::vector<Transform*>& placed) {
+  // Not part of this pass: each leaves the parent about to be freed and goes with the next pass.
   for (Transform* child : placed)
     if (!child->gameObject()._doomed && child->_parent && child->_parent->gameObject()._doomed) {
       std::erase(child->_parent->_children, child);
@@ -393,11 +418,14 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
       if (child->_cachedBelow) child->DropSubtreeCaches();
       Destroy(child->gameObject());
     }
-  // The doomed leave the scene's list, the others keep their order. A long track's objects are no
-  // longer in the cache by now: both walks below ask for the memory a few objects ahead of where
-  // they are, so that its misses overlap instead of coming one after another.
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::TakeOffObjectList(std::size_t doomedCount) {
+  // The doomed leave the scene's list in creation order; the others keep theirs. A long track's
+  // objects are out of the cache by now, so this walk and the freeing one ask for memory kAhead
+  // objects ahead: the misses overlap instead of coming one after another.
   std::vector<std::unique_ptr<GameObject>> dying;
-  dying.reserve(all.size());
+  dying.reserve(doomedCount);
   const std::size_t count = _objects.size();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -411,8 +439,12 @@ void Scene::DestroyPass(std::span<GameObject* const> roots) {
     }
   }
   _objects.resize(kept);
-  // In creation order, as they were allocated. Children die with their parent: each forgets its
-  // links first so that no destructor walks freed memory.
+  return dying;
+}
+
+void Scene::FreeInCreationOrder(std::vector<std::unique_ptr<GameObject>> dying) {
+  // As they were allocated. Children die with their parent: each forgets its links first, so that
+  // no destructor walks freed memory.
   for (std::size_t i = 0; i < dying.size(); ++i) {
     if (i + 2 * kAhead < dying.size()) {
       const char* far = reinterpret_cast<const char*>(dying[i + 2 * kAhead].get());

@@ -77,6 +77,8 @@ class Scene {
     Scene& _scene;
   };
   bool IsBuilding() const { return _buildDepth > 0; }
+  /// The creation number the next component will get (see Component::sequence).
+  std::uint64_t nextSequence() const { return _nextSequence; }
 
   // Frame steps, called by the runtime.
   void RunFixedUpdate();
@@ -114,8 +116,21 @@ class Scene {
   void DestroyNow(GameObject& object);
   /// Destroys several subtrees, and whatever their OnDestroy asks to destroy meanwhile.
   void DestroyBatch(std::span<GameObject* const> roots);
-  /// One pass of a batch over the scene's lists.
+  /// One pass of a batch: the steps below, in order.
   void DestroyPass(std::span<GameObject* const> roots);
+  struct Doomed;
+  /// Gathers every object of the roots' subtrees, flagged doomed and off the hook lists.
+  void CollectDoomed(std::span<GameObject* const> roots, Doomed& doomed);
+  /// Disables a subtree (children first), calls its OnDestroy hooks, and delists it for good.
+  void RetireSubtree(std::span<GameObject* const> subtree);
+  /// The surviving parents drop their doomed children.
+  void DetachFromSurvivingParents(std::vector<Transform*>& parents);
+  /// What an OnDestroy placed under a doomed object becomes a root queued for the next pass.
+  void PassOnPlacedUnderDoomed(const std::vector<Transform*>& placed);
+  /// Removes the doomed from the scene's object list and hands them over.
+  std::vector<std::unique_ptr<GameObject>> TakeOffObjectList(std::size_t doomedCount);
+  /// Frees the doomed, in creation order.
+  static void FreeInCreationOrder(std::vector<std::unique_ptr<GameObject>> dying);
   void DestroyNow(Component& component);
   void MarkDestroying(GameObject& object);
   void RunTimedDestroys();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -25,7 +27,13 @@ void ParticleEffect::Stop(bool clear) {
   if (clear) _particles.clear();
 }
 
-void ParticleEffect::Update() {
+void ParticleEffect::OnEnable() { gameObject().scene().runtime().Service<ParticleEffectSystem>().Join(*this); }
+
+void ParticleEffect::OnDisable() {
+  if (auto* system = gameObject().scene().runtime().FindService<ParticleEffectSystem>()) system->Leave(*this);
+}
+
+void ParticleEffect::Animate() {
   // An effect neither emitting nor holding particles has nothing to simulate (most of them, most
   // frames).
   if (!isPlaying()) return;

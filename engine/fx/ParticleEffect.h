@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentSystem.h"
 
 namespace Engine {
 
@@ -17,6 +18,10 @@ struct Particle {
   float age = 0;
   float size = 0.1f;
 };
+
+class ParticleEffect;
+/// The runtime's particle effects, stepped in the frame's Effects slot.
+using ParticleEffectSystem = ComponentSystem<ParticleEffect, FrameSystem::Effects>;
 
 class ParticleEffect : public Component {
  public:
@@ -45,7 +50,10 @@ class ParticleEffect : public Component {
   int playCount() const { return _playCount; }
 
   void Awake() override;
-  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  /// The frame's step, in FrameSystem::Effects (after the animators): Simulate(deltaTime).
+  void Animate();
   void Simulate(float seconds);
 
  private:

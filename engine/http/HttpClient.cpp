@@ -67,7 +67,7 @@ HttpClient::HttpClient() {
 
 HttpClient::HttpClient(Runtime& runtime) : HttpClient() {
   _runtime = &runtime;
-  _poll = runtime.AddSystem(FramePhase::Network, [this] { Poll(); });
+  _poll = runtime.AddSystem(FrameSystem::HttpTransfers, [this] { Poll(); });
   _hold = runtime.AddRealTimeHold([this] { return InFlightCount() > 0; },
                                   [this](double seconds) { return WaitForAnswer(seconds); });
 }

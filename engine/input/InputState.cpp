@@ -9,7 +9,7 @@
 namespace Engine {
 
 InputState::InputState(Runtime& runtime) : _runtime(runtime) {
-  _snapshot = _runtime.AddSystem(FramePhase::Input, [this] { BeginFrame(); });
+  _snapshot = _runtime.AddSystem(FrameSystem::InputDevices, [this] { BeginFrame(); });
 }
 
 InputState::~InputState() = default;

@@ -18,7 +18,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
   _bullet->world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
   // Bullet's own setting is process-wide; every world sets the same value.
   gDeactivationTime = static_cast<btScalar>(kSleepAfterSeconds);
-  _step = _runtime.AddSystem(FramePhase::FixedStep, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
+  _step = _runtime.AddSystem(FrameSystem::Physics, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
 
 PhysicsWorld::~PhysicsWorld() {

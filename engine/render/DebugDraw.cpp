@@ -7,7 +7,7 @@
 namespace Engine {
 
 DebugLines::DebugLines(Runtime& runtime) : _runtime(runtime) {
-  _expire = _runtime.AddSystem(FramePhase::Input, [this] { Expire(); });
+  _expire = _runtime.AddSystem(FrameSystem::DebugShapes, [this] { Expire(); });
 }
 
 DebugLines::~DebugLines() = default;

@@ -2,7 +2,7 @@
 // One running animation: a value tween (Tweener<T>) or a sequence of tweens (Sequence).
 //
 // Tweens are made by the functions in engine/tween/Tweens.h and owned by the runtime's
-// TweenManager, which advances them once per frame after routines (FramePhase::Animation), before
+// TweenManager, which advances them once per frame after routines (FrameSystem::Tweens), before
 // LateUpdate. A tween made during a frame starts moving on the next frame, so its elapsed time is
 // always the game time that passed since it was made. A finished or killed tween is freed at the end
 // of that frame's tween update: keep the returned Tween& only to configure it right away, and keep a

@@ -9,7 +9,7 @@
 namespace Engine {
 
 TweenManager::TweenManager(Runtime& runtime) : _runtime(runtime) {
-  _update = _runtime.AddSystem(FramePhase::Animation, [this] { Update(); });
+  _update = _runtime.AddSystem(FrameSystem::Tweens, [this] { Update(); });
 }
 
 TweenManager::~TweenManager() = default;

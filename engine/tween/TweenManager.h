@@ -1,5 +1,5 @@
 #pragma once
-// The runtime's tweens: owns them and advances them once per frame in FramePhase::Animation (after
+// The runtime's tweens: owns them and advances them once per frame in FrameSystem::Tweens (after
 // routines, before LateUpdate). Reached through Runtime::Service<TweenManager>(); the functions of
 // engine/tween/Tweens.h are the usual way in.
 

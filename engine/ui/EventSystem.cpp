@@ -13,7 +13,7 @@ namespace Engine {
 EventSystem::EventSystem(Runtime& runtime) : _runtime(runtime) {
   // Reads the input phase's snapshot, in the phase after it.
   _runtime.Service<InputState>();
-  _process = _runtime.AddSystem(FramePhase::UiEvents, [this] { Process(); });
+  _process = _runtime.AddSystem(FrameSystem::UiEvents, [this] { Process(); });
 }
 
 EventSystem::~EventSystem() = default;

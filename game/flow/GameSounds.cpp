@@ -96,7 +96,7 @@ GameSounds::GameSounds(MyGameManager& manager, EndScreenBehaviour* screen) : _ma
       manager.OnStateChanged.Subscribe([this](State state) { OnState(static_cast<int>(state)); });
   if (screen) _claims = screen->OnClaim.Connect([](int) { PlayGameSound(GameSound::Claim); });
   // After the tweens and animations, so coins that arrive this frame are counted this frame.
-  _frames = Engine::Runtime::Current().AddSystem(Engine::FramePhase::Animation, [this] { Poll(); });
+  _frames = Engine::Runtime::Current().AddSystem(Engine::FrameSystem::Cues, [this] { Poll(); });
   _coins = manager.CoinsThisLevel;
   _banked = manager.TotalCoins;
 }

@@ -123,7 +123,7 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
   if (named) SaveStore();
   // Events accepted while online share one durable write at the end of their frame.
   if (!_endOfFrameWrite.Connected()) {
-    _endOfFrameWrite = Engine::Runtime::Current().AddSystem(Engine::FramePhase::Network, [this] {
+    _endOfFrameWrite = Engine::Runtime::Current().AddSystem(Engine::FrameSystem::EventStore, [this] {
       if (_storeDirty) SaveStore();
     });
   }

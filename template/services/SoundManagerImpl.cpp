@@ -46,7 +46,7 @@ void SoundManagerImpl::SetSwitch(bool on) {
 }
 
 Engine::Connection SoundManagerImpl::WatchToggleKey(Engine::KeyCode key) {
-  return Engine::Runtime::Current().AddSystem(Engine::FramePhase::UiEvents, [this, key] {
+  return Engine::Runtime::Current().AddSystem(Engine::FrameSystem::Shortcuts, [this, key] {
     if (Engine::Input::GetKeyDown(key)) ToggleSound();
   });
 }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -52,7 +54,11 @@ class FlakyProxy {
     _acceptor = std::thread([this] { AcceptLoop(); });
   }
   ~FlakyProxy() {
-    _stopping = true;
+    {
+      std::lock_guard lock(_mutex);
+      _stopping = true;
+    }
+    _released.notify_all();
     _acceptor.join();
     for (Connection& connection : _connections) connection.thread.join();
     ::close(_listener);
@@ -68,6 +74,28 @@ class FlakyProxy {
   Counts counts() const {
     std::lock_guard lock(_mutex);
     return _counts;
+  }
+
+  /// Holds the next request whose body contains `marker`, once read in full and before the
+  /// proxy acts on it, until Release(): while held, that post is certainly in flight.
+  void HoldNext(std::string marker) {
+    std::lock_guard lock(_mutex);
+    _holdMarker = std::move(marker);
+    _holding = false;
+  }
+  /// True once the request of HoldNext is held; false when none came within `timeout`.
+  bool WaitUntilHeld(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(_mutex);
+    return _held.wait_for(lock, timeout, [this] { return _holding; });
+  }
+  /// Lets the held request go on with the behaviour chosen for it (and cancels a HoldNext).
+  void Release() {
+    {
+      std::lock_guard lock(_mutex);
+      _holdMarker.clear();
+      _holding = false;
+    }
+    _released.notify_all();
   }
 
  private:
@@ -186,6 +214,15 @@ class FlakyProxy {
     return answer;
   }
 
+  void HoldIfAsked(const std::string& body) {
+    std::unique_lock lock(_mutex);
+    if (_holdMarker.empty() || body.find(_holdMarker) == std::string::npos) return;
+    _holdMarker.clear();
+    _holding = true;
+    _held.notify_all();
+    _released.wait(lock, [this] { return !_holding || _stopping; });
+  }
+
   void Serve(int client) {
     std::string stream, head, body;
     while (!_stopping) {
@@ -193,6 +230,7 @@ class FlakyProxy {
       if (requestLine.empty()) return;
       ++_requests;
       ++_open;
+      HoldIfAsked(body);
       const Behaviour behaviour = requestLine.rfind("POST /ev", 0) == 0 ? Choose() : Behaviour::Relay;
       switch (behaviour) {
         case Behaviour::Relay: {
@@ -230,6 +268,9 @@ class FlakyProxy {
   std::atomic<int> _requests{0};
   std::atomic<int> _open{0};
   mutable std::mutex _mutex;
+  std::condition_variable _held, _released;
+  std::string _holdMarker;  // of HoldNext; empty when nothing is to be held
+  bool _holding = false;    // a request is held
   std::mt19937 _random;
   ProxyWeights _weights;
   Counts _counts;

@@ -1,7 +1,8 @@
 // Events survive kills: a child process sends events through the real sender, via a proxy that
 // answers 200, answers 500, hangs or drops the answer after the collector stored the batch, and is
-// killed with SIGKILL at random moments (many while a batch is in flight, some while the store is
-// being written). After a last run has drained the store, the collector holds every event the
+// killed with SIGKILL: every other time while the proxy holds one of its posts (a batch certainly in
+// flight), the other times at random moments (soon after a post arrived, or any moment: some while
+// the store is being written). After a last run has drained the store, the collector holds every event the
 // sender accepted before the frame of a kill exactly once, and the store holds nothing.
 
 #include <fcntl.h>
@@ -203,9 +204,15 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
 
   const auto started = std::chrono::steady_clock::now();
   for (int round = 0; round < kKills; ++round) {
+    // Held kills: the first post with this run's own events waits at the proxy for the kill.
+    const bool held = round % 2 == 0;
+    if (held) proxy.HoldNext("r" + std::to_string(round) + "-f");
     const Child child = Start(data, url, round, false, childOutput);
     ASSERT_GT(child.pid, 0);
-    if (waitForAPost(random)) {
+    bool postHeld = false;
+    if (held) {
+      postHeld = proxy.WaitUntilHeld(std::chrono::seconds(60));
+    } else if (waitForAPost(random)) {
       // Soon after a post reached the proxy: the batch is in flight, or its answer on its way.
       const int before = proxy.Requests();
       for (int waited = 0; proxy.Requests() == before && waited < 1000; ++waited)
@@ -218,6 +225,8 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
     kill(child.pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    proxy.Release();  // the held post goes on as chosen, its client gone
+    ASSERT_TRUE(postHeld || !held) << "no post of run " << round << " reached the proxy\n" << Tail(childOutput, 40);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own:\n" << Tail(childOutput, 40);
     if (LeftAStoreWrite(data, child.pid)) ++killsInStoreWrite;
     readReport(round, child.report);
@@ -282,7 +291,7 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
   EXPECT_TRUE(strays.empty()) << *strays.begin();
   // The store's cap (300) never came into play, or it, not a kill, would have dropped events.
   EXPECT_LT(largestStoreAtStart, EventSender::MaximumNumberOfEventsPersisted);
-  EXPECT_GT(killsInFlight, kKills / 4);
+  EXPECT_GE(killsInFlight, kKills / 2);  // the held kills at least
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(FrameDriverTest, AStepPumpsRunsTheFrameWhoseRenderPhaseDrawsThenPresents) {
   JournalPresenter& presenter = *owned;
   FrameDriver driver(runtime, std::move(owned));
   EXPECT_EQ(&Runtime::Current(), &runtime) << "the driver makes its runtime current";
-  ScopedConnection update = runtime.AddSystem(FramePhase::Animation, [&] { journal.push_back("animation"); });
+  ScopedConnection update = runtime.AddSystem(FrameSystem::Tweens, [&] { journal.push_back("animation"); });
   driver.ScheduleScreenshot("shot.png", 2.5 / 60.0);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.Step());
   EXPECT_EQ(journal, (Journal{"pump", "animation", "render (in frame)", "present",  //
@@ -65,7 +65,7 @@ TEST(FrameDriverTest, UiEventsReadTheSnapshotTakenInTheInputPhaseWhateverTheServ
   Testing::Simulation sim;
   Journal journal;
   // Subscribed before the input exists: the phases, not the order of creation, put it after.
-  ScopedConnection ui = sim.runtime().AddSystem(FramePhase::UiEvents, [&] {
+  ScopedConnection ui = sim.runtime().AddSystem(FrameSystem::UiEvents, [&] {
     journal.push_back(Input::GetMouseButtonDown(0) ? "ui sees the press" : "ui sees nothing");
   });
   sim.Tap({10, 10});
@@ -77,7 +77,7 @@ TEST(FrameDriverTest, UiEventsReadTheSnapshotTakenInTheInputPhaseWhateverTheServ
 TEST(FrameDriverTest, QuitListenersCanRunMoreFramesThroughTheDriverOutsideAFrame) {
   Testing::Simulation sim;
   int frames = 0;
-  ScopedConnection counter = sim.runtime().AddSystem(FramePhase::Animation, [&] { ++frames; });
+  ScopedConnection counter = sim.runtime().AddSystem(FrameSystem::Tweens, [&] { ++frames; });
   bool insideAFrame = true;
   bool drained = false;
   ScopedConnection quit = Application::AddQuitListener([&] {
@@ -96,11 +96,11 @@ TEST(FrameDriverTest, ASystemDisconnectedDuringAFrameIsNotCalledLaterInThatFrame
   Testing::Simulation sim;
   Journal journal;
   ScopedConnection second;
-  ScopedConnection first = sim.runtime().AddSystem(FramePhase::Animation, [&] {
+  ScopedConnection first = sim.runtime().AddSystem(FrameSystem::Tweens, [&] {
     journal.push_back("first");
     second.Disconnect();
   });
-  second = sim.runtime().AddSystem(FramePhase::Animation, [&] { journal.push_back("second"); });
+  second = sim.runtime().AddSystem(FrameSystem::Tweens, [&] { journal.push_back("second"); });
   sim.Step();
   first.Disconnect();
   sim.Step();
@@ -113,7 +113,7 @@ TEST(FrameDriverTest, AnInterruptedGameLoopStopsAfterTheFrameAndQuits) {
   GameLoop loop(options);
   bool quitHeard = false;
   ScopedConnection quit = Application::AddQuitListener([&] { quitHeard = true; });
-  ScopedConnection interrupter = loop.runtime().AddSystem(FramePhase::Animation, [&] {
+  ScopedConnection interrupter = loop.runtime().AddSystem(FrameSystem::Tweens, [&] {
     if (loop.runtime().clock().frameCount() == 3) loop.runtime().Interrupt();
   });
   LoopResult result = loop.Run();

@@ -182,7 +182,7 @@ TEST_F(RoutineTest, WaitUntilChecksFromTheNextFrame) {
 TEST(ClockTest, LongFrameIsClampedSoAStallCannotSpiral) {
   Testing::Simulation sim;
   int fixedSteps = 0;
-  ScopedConnection counter = sim.runtime().AddSystem(FramePhase::FixedStep, [&] { ++fixedSteps; });
+  ScopedConnection counter = sim.runtime().AddSystem(FrameSystem::Physics, [&] { ++fixedSteps; });
   sim.runtime().Frame(5.0);  // a five-second stall
   EXPECT_NEAR(Time::deltaTime(), 1.0 / 3.0, 1e-6);
   EXPECT_DOUBLE_EQ(Time::unscaledTime(), 5.0);

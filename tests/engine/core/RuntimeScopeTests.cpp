@@ -35,7 +35,7 @@ TEST(RuntimeScope, FrameRestoresTheCurrentRuntimeWhenAHookThrows) {
   RuntimeScope scope(outer);
   Runtime throwing;
   Runtime* currentInHook = nullptr;
-  ScopedConnection hook = throwing.AddSystem(FramePhase::Input, [&] {
+  ScopedConnection hook = throwing.AddSystem(FrameSystem::InputDevices, [&] {
     currentInHook = Runtime::TryCurrent();
     throw std::runtime_error("hook failed");
   });

@@ -285,7 +285,7 @@ TEST_F(WholeGameTest, FiveSeededLevelsEndInTheCommittedState) {
   const std::uint64_t hash = PlayFiveSeededLevels(data.Path(), &trace);
   // A change of update order or of the random sequence shows here; when a change is meant, check the
   // trace and commit the new value.
-  EXPECT_EQ(hash, 0x41ffa5ec98543383ull) << std::hex << "0x" << hash << "\n" << trace;
+  EXPECT_EQ(hash, 0x4574931f1cd1b7faull) << std::hex << "0x" << hash << "\n" << trace;
 }
 
 }  // namespace

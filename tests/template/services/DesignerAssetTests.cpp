@@ -16,8 +16,8 @@ namespace {
 
 using namespace Testing;
 
-// Tests run from the repository root (see orv_test).
-const std::filesystem::path kAssets = "assets/template";
+// The committed assets, wherever the test is started (see orv_test).
+const std::filesystem::path kAssets = std::filesystem::path(ORV_SOURCE_DIR) / "assets" / "template";
 
 TEST(DesignerAssetTest, CommittedCurrencyAssetDrivesTheCurrency) {
   Engine::Testing::Simulation sim;
