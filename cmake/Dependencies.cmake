@@ -1,28 +1,19 @@
-# Every third-party library the project uses, found once for all targets.
-find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
-find_package(glm CONFIG REQUIRED)
-find_package(nlohmann_json 3.10 REQUIRED)
-find_package(CLI11 CONFIG REQUIRED)
-find_package(CURL REQUIRED)
-find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_ttf CONFIG REQUIRED)
-find_package(OpenGL REQUIRED)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
-if(ORV_BUILD_TESTS OR ORV_BUILD_BENCH)
+# Every third-party library the project uses, found once for all targets. What the package layers
+# (engine/, kit/, template/) link is in OrvFrameworkDependencies.cmake, shared with the package
+# config; the rest serves the apps, the tests and the benchmarks only.
+include(OrvFrameworkDependencies)
+if(ORV_BUILD_TESTS OR ORV_BUILD_BENCH OR ORV_BUILD_APPS)
+  # The event collector serves with it; the tests and benchmarks run loopback servers with it.
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+if(ORV_BUILD_APPS)
+  find_package(SQLite3 REQUIRED)  # the event collector stores into it
+  find_package(PostgreSQL REQUIRED)  # ... or into a PostgreSQL server (libpq)
 endif()
 if(ORV_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 if(ORV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-endif()
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # the event collector serves with it, in every build
-find_package(SQLite3 REQUIRED)  # the event collector stores into it
-if(ORV_BUILD_BENCH)
   find_package(RapidJSON CONFIG REQUIRED)  # header-only; gives RAPIDJSON_INCLUDE_DIRS (benchmark peer)
 endif()

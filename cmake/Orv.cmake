@@ -14,7 +14,9 @@ function(orv_common_options target)
     # Undefined behaviour stops the program like an address error, so a test cannot pass over it.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                              -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Public: whatever links a sanitized archive (a consumer of the installed package too) needs
+    # the sanitizers' run-time.
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
   if(ORV_BUILD_FUZZ)
     # Coverage for the fuzzer in every library; the fuzz executables add -fsanitize=fuzzer.
@@ -26,16 +28,53 @@ function(orv_common_options target)
   endif()
 endfunction()
 
+# The layers a studio's game builds on: their libraries make the installed package.
+set(ORV_PACKAGE_LAYERS engine kit template)
+# Their headers, as a consumer in this build tree sees them: links to the layers' folders only, so
+# that "engine/core/Scene.h" resolves and "game/..." or "apps/..." does not.
+set(ORV_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/public-include)
+foreach(layer IN LISTS ORV_PACKAGE_LAYERS)
+  if(NOT EXISTS ${ORV_PUBLIC_INCLUDE_DIR}/${layer})
+    file(MAKE_DIRECTORY ${ORV_PUBLIC_INCLUDE_DIR})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${layer} ${ORV_PUBLIC_INCLUDE_DIR}/${layer} SYMBOLIC)
+  endif()
+endforeach()
+
 # orv_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# Defines library <name> with alias orv::<name>. Headers are included from the repository root
-# ("engine/core/Scene.h"), so include paths read like the folder layout.
+# Defines library <name> with alias orv::<name>, compiled as C++20 and declaring it to its users.
+# Headers are included from the repository root ("engine/core/Scene.h"), so include paths read
+# like the folder layout. A library of the package layers (engine/, kit/, template/) shows its users
+# those layers only, and is installed with its headers under the same paths, in the export set
+# OrvFrameworkTargets (see cmake/Package.cmake); the others (game, samples, apps, tests) see the
+# whole root.
 function(orv_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   add_library(orv::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   orv_common_options(${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${folder}")
+  if(NOT layer IN_LIST ORV_PACKAGE_LAYERS)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    return()
+  endif()
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${ORV_PUBLIC_INCLUDE_DIR}>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  if(NOT PROJECT_IS_TOP_LEVEL AND NOT ORV_INSTALL)
+    # Inside a consumer's build, only the libraries it links are built.
+    set_property(TARGET ${name} PROPERTY EXCLUDE_FROM_ALL TRUE)
+  endif()
+  if(ORV_INSTALL)
+    install(TARGETS ${name} EXPORT OrvFrameworkTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    get_property(installed GLOBAL PROPERTY ORV_INSTALLED_HEADER_FOLDERS)
+    if(NOT folder IN_LIST installed)
+      set_property(GLOBAL APPEND PROPERTY ORV_INSTALLED_HEADER_FOLDERS ${folder})
+      install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder}
+              FILES_MATCHING PATTERN "*.h")
+    endif()
+  endif()
 endfunction()
 
 # orv_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [SANITIZED_ENVIRONMENT VAR=value...])

@@ -10,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/curve/AnimationCurve.h"
+#include "engine/json/Document.h"
 
 namespace Engine {
 
@@ -73,7 +72,8 @@ struct AnimatorController {
   /// Where the controller came from ("door.json"); named in binding errors.
   std::string source;
 
-  /// Reads designer data; raises AnimationError naming `context` and the field. Shape:
+  /// Reads designer data; raises Json::FieldError "file: path: what" (the source is the file).
+  /// Shape:
   ///   {"default": "Idle",
   ///    "clips": [{"name": "Good", "length": 0.6, "loop": false,
   ///               "tracks": [{"path": "GoodSide", "property": "scale.y", "interpolation": "linear",
@@ -85,7 +85,10 @@ struct AnimatorController {
   /// tangents, 0 when absent) or "linear" (straight between keys; tangents not allowed). Unknown
   /// fields, duplicate clip names, a property animated twice on one path, event and key times
   /// outside [0, length] and triggers or a default naming no clip are refused.
-  static AnimatorController FromJson(const nlohmann::ordered_json& json, std::string_view context);
+  static AnimatorController Read(const Json::Value& json);
+  /// Read() on a whole document, raising AnimationError; `context` (a file name) starts the
+  /// messages: `door.json: clips[0].lenght: unknown field (known: name, length, loop, …)`.
+  static AnimatorController FromJson(const Json::Document& json, std::string_view context);
   /// FromJson on a file; the context is the file's path.
   static AnimatorController FromFile(const std::filesystem::path& path);
   const AnimationClip* FindClip(std::string_view name) const;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "engine/json/Value.h"
 
 namespace Engine {
 
@@ -14,35 +14,16 @@ namespace {
 
 bool EarlierKey(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 
-[[noreturn]] void Fail(std::string_view context, const std::string& field, const std::string& what) {
-  throw std::runtime_error(std::string(context) + ": " + field + ": " + what);
-}
-
-float ReadFinite(const nlohmann::ordered_json& key, const char* name, const std::string& where,
-                 std::string_view context) {
-  auto it = key.find(name);
-  if (it == key.end()) Fail(context, where + "." + name, "missing");
-  if (!it->is_number()) Fail(context, where + "." + name, "expected a number, got " + it->dump());
-  double value = it->get<double>();
-  if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) {
-    Fail(context, where + "." + name, "out of range: " + it->dump());
+// A tangent: a number, or the text "Infinity" / "-Infinity" for a step.
+float ReadTangent(const Json::Value& key, const char* name) {
+  const std::optional<Json::Value> tangent = key.Optional(name);
+  if (!tangent) return 0.0f;
+  if (tangent->IsText()) {
+    const std::size_t sign = tangent->OneOf({"Infinity", "-Infinity"}, "tangent");
+    return sign == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
   }
-  return static_cast<float>(value);
-}
-
-float ReadTangent(const nlohmann::ordered_json& key, const char* name, const std::string& where,
-                  std::string_view context) {
-  auto it = key.find(name);
-  if (it == key.end()) return 0.0f;
-  if (it->is_string()) {
-    const auto& text = it->get_ref<const std::string&>();
-    if (text == "Infinity") return std::numeric_limits<float>::infinity();
-    if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
-    Fail(context, where + "." + name, "expected a number, \"Infinity\" or \"-Infinity\", got " + it->dump());
-  }
-  if (!it->is_number()) Fail(context, where + "." + name, "expected a number, got " + it->dump());
   // A huge slope read as double becomes an infinite float: the same step the designer meant.
-  return static_cast<float>(it->get<double>());
+  return static_cast<float>(tangent->As<double>());
 }
 
 }  // namespace
@@ -62,32 +43,24 @@ AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
   return AnimationCurve({Keyframe{t0, v, 0.0f, 0.0f}, Keyframe{t1, v, 0.0f, 0.0f}});
 }
 
-AnimationCurve AnimationCurve::FromJson(const nlohmann::ordered_json& json, std::string_view context) {
-  const nlohmann::ordered_json* list = &json;
-  std::string prefix = json.is_object() ? "keys" : "";
-  if (json.is_object()) {
-    auto it = json.find("keys");
-    if (it == json.end()) Fail(context, "keys", "missing");
-    list = &*it;
-  } else if (!json.is_array()) {
-    Fail(context, "keys", "expected an object with \"keys\" or an array of keys, got " + json.dump());
-  }
-  if (!list->is_array()) Fail(context, "keys", "expected an array, got " + list->dump());
-
+AnimationCurve AnimationCurve::Read(const Json::Value& value) {
+  const Json::Value list = value.IsObject() ? value.Only({"keys"}).Required("keys") : value;
+  if (!list.IsArray()) list.Fail("expected an object with \"keys\" or an array of keys");
   std::vector<Keyframe> keys;
-  keys.reserve(list->size());
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const auto& key = (*list)[i];
-    std::string where = prefix + "[" + std::to_string(i) + "]";
-    if (!key.is_object()) Fail(context, where, "expected an object, got " + key.dump());
+  for (const Json::Value& key : list.Elements()) {
+    key.Only({"time", "value", "inTangent", "outTangent"});
     Keyframe frame;
-    frame.time = ReadFinite(key, "time", where, context);
-    frame.value = ReadFinite(key, "value", where, context);
-    frame.inTangent = ReadTangent(key, "inTangent", where, context);
-    frame.outTangent = ReadTangent(key, "outTangent", where, context);
+    frame.time = key.Get<float>("time");
+    frame.value = key.Get<float>("value");
+    frame.inTangent = ReadTangent(key, "inTangent");
+    frame.outTangent = ReadTangent(key, "outTangent");
     keys.push_back(frame);
   }
   return AnimationCurve(std::move(keys));
+}
+
+AnimationCurve AnimationCurve::FromJson(const Json::Document& json, std::string_view context) {
+  return Read(Json::Value(json, std::string(context)));
 }
 
 float AnimationCurve::Evaluate(float t) const {

@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/curve/Keyframe.h"
+#include "engine/json/Document.h"
 
 namespace Engine {
 
@@ -26,8 +25,11 @@ class AnimationCurve {
 
   /// Reads `{"keys":[{"time":0,"value":0,"inTangent":0,"outTangent":1}, ...]}` or the bare array.
   /// time and value are required; tangents default to 0 and may be the text "Infinity" or
-  /// "-Infinity" for a step. Raises std::runtime_error naming `context` and the field on bad data.
-  static AnimationCurve FromJson(const nlohmann::ordered_json& json, std::string_view context);
+  /// "-Infinity" for a step; any other field is refused. Raises Json::FieldError
+  /// "file: path: what" (`speed.json: keys[0].time: missing`).
+  static AnimationCurve Read(const Json::Value& value);
+  /// Read() on a whole document; `context` (a file name) starts the messages.
+  static AnimationCurve FromJson(const Json::Document& json, std::string_view context);
 
   /// The curve's value at time t. No key: 0. One key: its value everywhere.
   float Evaluate(float t) const;

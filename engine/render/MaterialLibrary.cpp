@@ -2,61 +2,52 @@
 
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/files/Files.h"
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 
 namespace Engine {
 namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw MaterialError(message); }
 
-Color ReadColor(const Json::Document& value, const std::string& where) {
-  if (value.is_string()) {
-    std::optional<Color> parsed = ParseHtmlColor(value.get_ref<const std::string&>());
+Color ReadColor(const Json::Value& value) {
+  if (value.IsText()) {
+    const std::string text = value.As<std::string>();
+    std::optional<Color> parsed = ParseHtmlColor(text);
     // Only the '#' forms: colour names are the UI's shorthand, not designer data.
-    if (!parsed || value.get_ref<const std::string&>().front() != '#')
-      Fail(where + ": expected \"#RRGGBB\" or \"#RRGGBBAA\", got " + value.dump());
+    if (!parsed || text.front() != '#')
+      value.Fail("expected \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + Json::Printable(text) + "\"");
     return *parsed;
   }
-  if (!value.is_array() || (value.size() != 3 && value.size() != 4))
-    Fail(where + ": expected \"#RRGGBB[AA]\" or an array of 3 or 4 numbers from 0 to 1, got " + value.dump());
+  if (!value.IsArray() || (value.raw().size() != 3 && value.raw().size() != 4))
+    value.Fail("expected \"#RRGGBB[AA]\" or an array of 3 or 4 numbers from 0 to 1, got " + value.raw().dump());
   Color color = Colors::White;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    float c = Json::As<float>(value[i], where + "[" + std::to_string(i) + "]");
-    if (!(c >= 0.0f && c <= 1.0f)) Fail(where + "[" + std::to_string(i) + "]: expected 0 to 1, got " + value[i].dump());
-    color[static_cast<int>(i)] = c;
-  }
+  int i = 0;
+  for (const Json::Value& component : value.Elements()) color[i++] = component.As<float>(Json::Range::Between(0, 1));
   return color;
+}
+
+std::vector<Material> Read(const Json::Value& json) {
+  std::vector<Material> out;
+  std::set<std::string, std::less<>> seen;
+  json.Only({"materials"});
+  for (const Json::Value& entry : json.Required("materials").Elements()) {
+    entry.Only({"name", "color", "lit"});
+    Material material;
+    material.name = entry.Get<std::string>("name");
+    if (material.name.empty()) entry.FailAt("name", "must not be empty");
+    if (!seen.insert(material.name).second) entry.FailAt("name", "\"" + material.name + "\" is used twice");
+    material.color = ReadColor(entry.Required("color"));
+    material.lit = entry.GetOr<bool>("lit", true);
+    out.push_back(std::move(material));
+  }
+  return out;
 }
 
 }  // namespace
 
-std::vector<Material> ParseMaterials(const nlohmann::ordered_json& json, std::string_view context) {
-  std::vector<Material> out;
-  try {
-    Json::OnlyFields(json, {"materials"}, context);
-    const Json::Document& list = Json::Member(json, "materials", context);
-    if (!list.is_array()) Fail(Json::FieldWhere(context, "materials") + ": expected an array, got " + list.dump());
-    std::set<std::string, std::less<>> seen;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string where = std::string(context) + ": materials[" + std::to_string(i) + "]";
-      const Json::Document& entry = list[i];
-      Json::OnlyFields(entry, {"name", "color", "lit"}, where);
-      Material material;
-      material.name = Json::Field<std::string>(entry, "name", where);
-      if (material.name.empty()) Fail(Json::FieldWhere(where, "name") + ": empty");
-      if (!seen.insert(material.name).second)
-        Fail(Json::FieldWhere(where, "name") + ": \"" + material.name + "\" is used twice");
-      material.color = ReadColor(Json::Member(entry, "color", where), Json::FieldWhere(where, "color"));
-      material.lit = Json::FieldOr<bool>(entry, "lit", true, where);
-      out.push_back(std::move(material));
-    }
-  } catch (const Json::FieldError& e) {
-    throw MaterialError(e.what());
-  }
-  return out;
+std::vector<Material> ParseMaterials(const Json::Document& json, std::string_view context) {
+  return Json::Reading<MaterialError>([&] { return Read(Json::Value(json, std::string(context))); });
 }
 
 const std::shared_ptr<const Material>& MaterialLibrary::Add(Material material) {
@@ -83,11 +74,11 @@ std::vector<std::string> MaterialLibrary::names() const {
   return out;
 }
 
-void MaterialLibrary::Load(const nlohmann::ordered_json& json, std::string_view context) {
+void MaterialLibrary::Load(const Json::Document& json, std::string_view context) {
   std::vector<Material> parsed = ParseMaterials(json, context);
   for (std::size_t i = 0; i < parsed.size(); ++i)
     if (_materials.count(parsed[i].name))
-      Fail(std::string(context) + ": materials[" + std::to_string(i) + "]: field \"name\": \"" + parsed[i].name +
+      Fail(std::string(context) + ": materials[" + std::to_string(i) + "].name: \"" + parsed[i].name +
            "\" is already loaded");
   for (Material& material : parsed) Add(std::move(material));
 }
@@ -101,13 +92,10 @@ void MaterialLibrary::LoadFile(const std::filesystem::path& path) {
     Fail(context + ": " + e.what());
   }
   if (!text) Fail(context + ": file not found");
-  Json::Document doc;
-  try {
-    doc = Json::Parse(*text, context);
-  } catch (const Json::ParseError& e) {
-    Fail(e.what());
-  }
-  Load(doc, context);
+  Json::Reading<MaterialError>([&] {
+    const Json::DataFile data(*text, context);
+    Load(data.root().raw(), context);
+  });
 }
 
 }  // namespace Engine

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "engine/json/Document.h"
 #include "engine/render/Material.h"
 
 namespace Engine {
@@ -38,7 +37,7 @@ class MaterialLibrary {
   /// Colours are "#RRGGBB[AA]" or 3–4 numbers from 0 to 1; "lit" defaults to true. Unknown fields,
   /// a missing name or colour and a name used twice (here or already in the library) raise
   /// MaterialError naming `context` and the field; nothing is added then.
-  void Load(const nlohmann::ordered_json& json, std::string_view context);
+  void Load(const Json::Document& json, std::string_view context);
   /// Load() on a JSON file; the context is the file's path.
   void LoadFile(const std::filesystem::path& path);
 
@@ -47,6 +46,6 @@ class MaterialLibrary {
 };
 
 /// The materials of a designer document as Load() reads them, without adding them anywhere.
-std::vector<Material> ParseMaterials(const nlohmann::ordered_json& json, std::string_view context);
+std::vector<Material> ParseMaterials(const Json::Document& json, std::string_view context);
 
 }  // namespace Engine

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Runtime.h"
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 
 namespace Engine {
 namespace {
@@ -53,40 +53,38 @@ bool SpriteLibrary::LoadFolder(const std::filesystem::path& folder, std::string&
   text << in.rdbuf();
   std::vector<Sprite> loaded;
   try {
-    const Json::Document doc = Json::Parse(text.str(), context);
-    Json::OnlyFields(doc, {"sprites"}, context);
-    const Json::Document& list = Json::Member(doc, "sprites", context);
-    if (!list.is_array()) throw Json::FieldError(Json::FieldWhere(context, "sprites") + ": expected a list");
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Json::Document& entry = list[i];
-      const std::string at = context + ": sprite " + std::to_string(i);
+    const Json::DataFile data(text.str(), context);
+    const Json::Value doc = data.root();
+    doc.Only({"sprites"});
+    for (const Json::Value& entry : doc.Required("sprites").Elements()) {
+      entry.Only({"name", "file", "border"});
       Sprite sprite;
-      sprite.name = Json::Field<std::string>(entry, "name", at);
-      const std::string where = context + ": sprite \"" + sprite.name + "\"";
-      Json::OnlyFields(entry, {"name", "file", "border"}, where);
-      if (sprite.name.empty()) throw Json::FieldError(Json::FieldWhere(at, "name") + ": empty");
-      const std::string file = Json::Field<std::string>(entry, "file", where);
-      sprite.file = folder / file;
+      sprite.name = entry.Get<std::string>("name");
+      if (sprite.name.empty()) entry.FailAt("name", "must not be empty");
+      for (const Sprite& other : loaded)
+        if (other.name == sprite.name) entry.FailAt("name", "\"" + sprite.name + "\" is listed twice");
+      sprite.file = folder / entry.Get<std::string>("file");
       std::string why;
       auto size = ReadPngSize(sprite.file, &why);
-      if (!size) throw Json::FieldError(Json::FieldWhere(where, "file") + ": " + why);
+      if (!size) entry.FailAt("file", why);
       sprite.width = size->x;
       sprite.height = size->y;
-      sprite.border = Json::FieldOr<glm::vec4>(entry, "border", glm::vec4(0.0f), where);
-      const glm::vec4 b = sprite.border;
-      const std::string borderAt = Json::FieldWhere(where, "border");
-      if (b.x < 0 || b.y < 0 || b.z < 0 || b.w < 0) throw Json::FieldError(borderAt + ": negative");
-      if (b.x + b.z > static_cast<float>(sprite.width))
-        throw Json::FieldError(borderAt + ": left + right (" + std::to_string(int(b.x + b.z)) +
-                               ") is wider than the picture (" + std::to_string(sprite.width) + ")");
-      if (b.y + b.w > static_cast<float>(sprite.height))
-        throw Json::FieldError(borderAt + ": bottom + top (" + std::to_string(int(b.y + b.w)) +
-                               ") is taller than the picture (" + std::to_string(sprite.height) + ")");
-      for (const Sprite& other : loaded)
-        if (other.name == sprite.name) throw Json::FieldError(where + ": listed twice");
+      if (const std::optional<Json::Value> border = entry.Optional("border")) {
+        const glm::vec4 b = sprite.border = border->As<glm::vec4>();
+        if (b.x < 0 || b.y < 0 || b.z < 0 || b.w < 0) border->Fail("must not be negative");
+        if (b.x + b.z > static_cast<float>(sprite.width))
+          border->Fail("left + right (" + std::to_string(int(b.x + b.z)) + ") is wider than the picture (" +
+                       std::to_string(sprite.width) + ")");
+        if (b.y + b.w > static_cast<float>(sprite.height))
+          border->Fail("bottom + top (" + std::to_string(int(b.y + b.w)) + ") is taller than the picture (" +
+                       std::to_string(sprite.height) + ")");
+      }
       loaded.push_back(std::move(sprite));
     }
-  } catch (const std::exception& e) {
+  } catch (const Json::ParseError& e) {
+    error = e.what();
+    return false;
+  } catch (const Json::FieldError& e) {
     error = e.what();
     return false;
   }

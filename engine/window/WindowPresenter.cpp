@@ -1,6 +1,7 @@
 #include "engine/window/WindowPresenter.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -59,6 +60,7 @@ bool WindowPresenter::PumpEvents() {
       open = false;
     } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
       // Esc leaves like closing the window: the loop ends and the quit listeners save.
+      Log::Info("Escape: leaving after frame " + std::to_string(_runtime.clock().frameCount()));
       open = false;
     } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                  event.window.event == SDL_WINDOWEVENT_RESIZED)) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/breakable/Breakable.h"
 #include "engine/input/Input.h"
+#include "engine/json/Reader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -27,7 +26,7 @@ namespace {
 // The coin rises out of reach and shrinks away.
 const Engine::AnimatorController& CoinClips() {
   static const Engine::AnimatorController controller = Engine::AnimatorController::FromJson(
-      nlohmann::ordered_json::parse(R"({"default": "Idle",
+      Engine::Json::Parse(R"({"default": "Idle",
         "clips": [{"name": "Idle", "loop": true, "length": 1},
                   {"name": "Collect", "length": 0.3, "tracks": [
                     {"path": "CoinShape", "property": "position.y", "interpolation": "linear",

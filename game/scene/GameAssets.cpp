@@ -3,54 +3,39 @@
 #include <cstdlib>
 #include <set>
 
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 #include "game/scene/FinishBuilder.h"
 #include "game/scene/Visuals.h"
-#include "game/track/AssetFields.h"
-
-namespace {
-
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
-  throw TrackAssetError(file + ": field \"" + field + "\": " + what);
-}
-
-}  // namespace
 
 GameSettings ParseGameSettings(const std::string& text, const std::string& file) {
-  GameSettings settings;
-  try {
-    const auto doc = Engine::Json::Parse(text, file);
-    RejectUnknownFields(doc, {"LimbsInGame", "turnInterval", "player"}, file, "");
-    const auto& limbs = Engine::Json::Member(doc, "LimbsInGame", file);
-    if (!limbs.is_array()) Fail(file, "LimbsInGame", "expected an array of family names");
-    for (size_t i = 0; i < limbs.size(); ++i) {
-      const std::string name = Engine::Json::As<std::string>(limbs[i], file + ": field \"LimbsInGame[" + std::to_string(i) + "]\"");
+  using Engine::Json::Range;
+  using Engine::Json::Value;
+  return Engine::Json::Reading<TrackAssetError>([&] {
+    const Engine::Json::DataFile data(text, file);
+    const Value doc = data.root();
+    doc.Only({"LimbsInGame", "turnInterval", "player"});
+    GameSettings settings;
+    const Value limbs = doc.Required("LimbsInGame");
+    for (const Value& entry : limbs.Elements()) {
+      const std::string name = entry.As<std::string>();
       auto family = LimbTypeFromName(name);
-      if (!family) Fail(file, "LimbsInGame[" + std::to_string(i) + "]", "unknown family \"" + name + "\"");
+      if (!family) entry.Fail("unknown family \"" + Engine::Json::Printable(name) + "\"");
       settings.LimbsInGame.push_back(*family);
     }
     if (std::set<LimbType>(settings.LimbsInGame.begin(), settings.LimbsInGame.end()).size() < 2)
-      Fail(file, "LimbsInGame", "needs at least two different families (a level needs a bad one)");
-    settings.turnInterval = Engine::Json::FieldOr<int>(doc, "turnInterval", 2, file);
-    const auto& player = Engine::Json::Member(doc, "player", file);
-    const std::string playerFile = file + ": field \"player\"";
-    RejectUnknownFields(player, {"Speed", "maxPosX", "SpeedByLegsCount"}, file, "player");
-    settings.steeringSpeed = Engine::Json::Field<float>(player, "Speed", playerFile);
-    if (settings.steeringSpeed <= 0) Fail(file, "player.Speed", "must be positive");
-    settings.maxPosX = Engine::Json::Field<float>(player, "maxPosX", playerFile);
-    if (settings.maxPosX <= 0) Fail(file, "player.maxPosX", "must be positive");
-    settings.SpeedByLegsCount =
-        Engine::AnimationCurve::FromJson(Engine::Json::Member(player, "SpeedByLegsCount", playerFile),
-                                         file + ": field \"player.SpeedByLegsCount\"");
+      limbs.Fail("needs at least two different families (a level needs a bad one)");
+    settings.turnInterval = doc.GetOr<int>("turnInterval", 2);
+    const Value player = doc.Required("player");
+    player.Only({"Speed", "maxPosX", "SpeedByLegsCount"});
+    settings.steeringSpeed = player.Get<float>("Speed", Range::Above(0));
+    settings.maxPosX = player.Get<float>("maxPosX", Range::Above(0));
+    const Value speed = player.Required("SpeedByLegsCount");
+    settings.SpeedByLegsCount = Engine::AnimationCurve::Read(speed);
     for (int legs = 0; legs <= 12; ++legs)
       if (settings.SpeedByLegsCount.Evaluate(static_cast<float>(legs)) < 0)
-        Fail(file, "player.SpeedByLegsCount", "gives a negative speed at " + std::to_string(legs) + " legs");
-  } catch (const TrackAssetError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw TrackAssetError(e.what());
-  }
-  return settings;
+        speed.Fail("gives a negative speed at " + std::to_string(legs) + " legs");
+    return settings;
+  });
 }
 
 GameAssets GameAssets::Load(const std::filesystem::path& folder) {

@@ -12,7 +12,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/files/Files.h"
+#include "engine/http/HttpClient.h"
+#include "engine/http/HttpRequest.h"
 #include "engine/http/Reachability.h"
 #include "engine/log/Log.h"
 #include "engine/sdk/AttributionSdk.h"
@@ -138,7 +141,10 @@ void EventSender::Initialize(std::shared_ptr<BaseKit::InstallationIdProvider> in
 
   if (!_prod) Engine::Log::Info("Game Event Sender URL: " + eventUrl);
   _initialized = true;
-  _quitListener = Engine::Application::AddQuitListener([this] { PersistUnsentEvents(); });
+  _quitListener = Engine::Application::AddQuitListener([this] {
+    PostPendingAtQuit(QuitPostSeconds);
+    PersistUnsentEvents();
+  });
 
   _advertisingIdAnswer = AdvertisingIdUtils::GetAsyncAdvertisingId(
       [this](const std::optional<std::string>& advertisingId) {
@@ -191,7 +197,8 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     throw;
   }
   Event event = builder.Build().WithId(NewEventId());
-  if (const std::size_t size = EncodedSize(event); size > MaximumEventBytes) {
+  const std::size_t size = EncodedSize(event);
+  if (size > MaximumEventBytes) {
     // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
     ++_counters.droppedTooLarge;
     Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") + "\": " +
@@ -199,6 +206,8 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
     return;
   }
   if (online) {
+    if (_pendingEvents.empty()) _firstPendingAt = Engine::Time::time();
+    _pendingBytes += size;
     _pendingEvents.push_back(std::move(event));
     _storeDirty = true;
     ScheduleSendJob();
@@ -279,6 +288,10 @@ void EventSender::SaveStore() {
   }
 }
 
+bool EventSender::PendingBatchFull() const {
+  return _pendingEvents.size() >= MaximumBatchEvents || Event::ToJson({}).size() + _pendingBytes >= MaximumBatchBytes;
+}
+
 void EventSender::ScheduleSendJob() {
   _sendJob.Stop();
   Engine::Component* host = _host.Get();
@@ -287,19 +300,42 @@ void EventSender::ScheduleSendJob() {
     Engine::Log::Warning("Event sender has no active host to send from; events go to the offline store");
     std::vector<Event> pending = std::move(_pendingEvents);
     _pendingEvents.clear();
+    _pendingBytes = 0;
     _counters.returnedToStore += static_cast<std::int64_t>(pending.size());
     for (Event& event : pending) Persist(std::move(event));
     return;
   }
-  _sendJob = host->StartRoutine(SendJob());
+  if (PendingBatchFull()) {
+    PostBatch();
+    if (_pendingEvents.empty()) return;  // the rest of a body cut at its byte cap waits as usual
+  }
+  // The quiet period, cut short so that the oldest pending event never waits longer than the cap.
+  double delay = SendJobDebounceTime;
+  if (!_pendingEvents.empty())
+    delay = std::clamp(_firstPendingAt + MaximumSendDelay - Engine::Time::time(), 0.0, SendJobDebounceTime);
+  _sendJob = host->StartRoutine(SendJob(delay));
 }
 
-Engine::Routine EventSender::SendJob() {
-  co_await Engine::WaitForSeconds{SendJobDebounceTime};
-  _sendJob.Release();  // no longer scheduled: what follows runs to its end now
-  // Offline now: the pending events (on disk already) wait for the next batch built while online.
-  if (!Engine::Reachability::IsReachable()) co_return;
+void EventSender::Flush() {
+  if (!_initialized) return;
+  _sendJob.Stop();
+  _sendJob = {};
+  if (_pendingEvents.empty() && _persistedEvents.empty()) return;
+  Engine::Component* host = _host.Get();
+  if (!host || !host->gameObject().activeInHierarchy()) {
+    ScheduleSendJob();  // stores the pending events, as it does for every event without a host
+    return;
+  }
+  PostBatch();
+}
 
+Engine::Routine EventSender::SendJob(double delay) {
+  co_await Engine::WaitForSeconds{delay};
+  _sendJob.Release();  // no longer scheduled: what follows runs to its end now
+  PostBatch();
+}
+
+int EventSender::TakeBatch(std::string& json, std::string& ids) {
   // Pending events first, then stored ones oldest first, as long as the body stays under its cap;
   // the rest wait for the next post. The events move to the batch in flight but stay in the store
   // file until a 2xx confirms them.
@@ -318,17 +354,28 @@ Engine::Routine EventSender::SendJob() {
     return taken;
   };
   take(_pendingEvents);
+  _pendingBytes = 0;
+  for (const Event& event : _pendingEvents) _pendingBytes += EncodedSize(event);
   const std::size_t storedCount = take(_persistedEvents);
-  if (batch.empty()) co_return;
+  if (batch.empty()) return 0;
 
-  std::string json = Event::ToJson(batch);
-  std::string ids = IdsOf(batch);
+  json = Event::ToJson(batch);
+  ids = IdsOf(batch);
   const int batchId = _nextBatchId++;
   // Kept stored part first: should the batch come back, events of equal time stamps that were
   // already stored then count as the older ones.
   const auto pendingCount = static_cast<std::ptrdiff_t>(batch.size() - storedCount);
   std::rotate(batch.begin(), batch.begin() + pendingCount, batch.end());
   _inFlightBatches.emplace(batchId, std::move(batch));
+  return batchId;
+}
+
+void EventSender::PostBatch() {
+  // Offline now: the pending events (on disk already) wait for the next batch built while online.
+  if (!Engine::Reachability::IsReachable()) return;
+  std::string json, ids;
+  const int batchId = TakeBatch(json, ids);
+  if (batchId == 0) return;
   // The answer reaches this sender through a connection it holds, so that a post still in flight
   // when the sender is destroyed answers nobody.
   auto answer = std::make_shared<Engine::Signal<const QueryResult&>>();
@@ -339,6 +386,39 @@ Engine::Routine EventSender::SendJob() {
   host->StartRoutine(Query::POST(
       eventUrl, std::move(json), xAppKey, [answer](const QueryResult& result) { answer->Raise(result); }, _profile,
       std::move(ids)));
+}
+
+void EventSender::PostPendingAtQuit(double maximumSeconds) {
+  if (!_initialized || _pendingEvents.empty() || !Engine::Reachability::IsReachable()) return;
+  _sendJob.Stop();
+  _sendJob = {};
+  std::string json, ids;
+  const int batchId = TakeBatch(json, ids);
+  if (batchId == 0) return;
+  auto request = Query::MakeRequest(eventUrl, json, xAppKey, _profile);
+  if (!ids.empty()) request->SetHeader(Query::EventIdsHeader, ids);
+  request->SetTimeoutSeconds(maximumSeconds);
+  // A client of its own, polled here: the exchange needs no frame, so the game does not play on
+  // while the program quits.
+  Engine::HttpClient client;
+  client.Send(*request);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maximumSeconds));
+  while (!request->isDone() && Clock::now() < deadline) {
+    client.WaitForAnswer(std::min(0.05, std::chrono::duration<double>(deadline - Clock::now()).count()));
+    client.Poll();
+  }
+  const std::int64_t code = request->responseCode();
+  QueryResult result(false, "no answer before the quit", RequestErrorStatus::TimeOut, 0);
+  if (request->isDone() && !request->isNetworkError() && code >= 200 && code < 300)
+    result = QueryResult(true, request->responseText(), RequestErrorStatus::None, code);
+  else if (request->isDone() && !request->isNetworkError() && code > 0)
+    result = QueryResult(false, "HTTP " + std::to_string(code), RequestErrorStatus::HttpError, code);
+  else if (request->isDone())
+    result = QueryResult(false, request->errorText(), RequestErrorStatus::NetWorkError, 0);
+  request->Abort();
+  request->Dispose();
+  OnBatchAnswered(batchId, result);
 }
 
 void EventSender::OnBatchAnswered(int batchId, const QueryResult& result) {
@@ -387,6 +467,7 @@ void EventSender::PersistUnsentEvents() {
   _inFlightBatches.clear();
   for (Event& event : _pendingEvents) unsent.push_back(std::move(event));
   _pendingEvents.clear();
+  _pendingBytes = 0;
   if (unsent.empty()) return;
   _counters.returnedToStore += static_cast<std::int64_t>(unsent.size());
   // Like a failed batch, they go ahead of the events stored offline meanwhile.

@@ -1,13 +1,16 @@
 #pragma once
 // The kit's analytics entry point. Each event gets the common fields and the interceptors' fields;
-// online it joins the pending batch and a send job runs 1.5 s (game time) after the last event;
-// offline it goes to the offline store (at most 300, oldest dropped). The send job posts the
+// online it joins the pending batch and a send job runs 1.5 s (game time) after the last event, but
+// never later than 5 s after the first event waiting, so a steady stream of events still leaves
+// during play; a pending batch that reaches its size limit (events or bytes) is posted at once, and
+// Flush() posts what waits without any wait. Offline an event goes to the offline store (at most 300, oldest dropped). The send job posts the
 // pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
 // events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
 // The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
 // offline event is written at once, online events of one frame in one write at the frame's end, so
-// a kill loses nothing accepted in an earlier frame. On application quit, unsent events are stored.
+// a kill loses nothing accepted in an earlier frame. On application quit the pending events are
+// posted at once (a bounded wait for the answer, no frame run), then what is unsent is stored.
 // Each event gets a random id when it is accepted, kept with it in the store and sent with its
 // batch in the X-Event-Ids header (never in the body), so that a receiver keeps a batch sent again
 // once and two events of the same content twice. A batch holds at most 400 events.
@@ -59,6 +62,11 @@ class EventSender : public IEventSender {
   static constexpr std::size_t MaximumBatchEvents = 400;
   /// Seconds of game time without a new online event before the batch is sent.
   static constexpr double SendJobDebounceTime = 1.5;
+  /// Longest wait, in seconds of game time, of a pending event before its batch is sent, however
+  /// close together the later events come.
+  static constexpr double MaximumSendDelay = 5.0;
+  /// Longest wait, in seconds of wall time, for the answer to the post made at quit.
+  static constexpr double QuitPostSeconds = 2.0;
   static constexpr const char* VendorId = "android-vendor-id";
   static constexpr const char* NotInitializedMessage =
       "Game Event Sender is not yet initialized, please call `initialize()` before any other call";
@@ -88,6 +96,18 @@ class EventSender : public IEventSender {
   /// Registers an interceptor for later events; the same object twice counts once.
   void AddInterceptor(std::shared_ptr<EventInterceptor> interceptor);
 
+  /// Posts the pending events (and stored ones behind them) now, without waiting for the quiet
+  /// period; nothing happens offline, before Initialize or when nothing waits. The answer comes
+  /// in later frames, as for a send job's post.
+  void Flush();
+
+  /// At a normal quit: posts the pending events (stored ones behind them, up to a batch) in one
+  /// exchange and waits for its answer, at most `maximumSeconds` of wall time, without running a
+  /// frame; the answer counts as a send job's would (a failure keeps the events in the store).
+  /// Nothing happens offline or when no event is pending. The quit listener calls it before
+  /// PersistUnsentEvents.
+  void PostPendingAtQuit(double maximumSeconds);
+
   /// Stores every event not yet delivered (in flight, then pending) in the offline store and stops
   /// the send job. Runs on application quit; a later answer for a stored batch is ignored.
   void PersistUnsentEvents();
@@ -114,7 +134,14 @@ class EventSender : public IEventSender {
   void SaveStore();
   void TrimStore();
   void ScheduleSendJob();
-  Engine::Routine SendJob();
+  Engine::Routine SendJob(double delay);
+  /// Moves the next batch (pending, then stored events) in flight: its id (0 when nothing waits),
+  /// its body and its X-Event-Ids.
+  int TakeBatch(std::string& json, std::string& ids);
+  /// Builds the next batch from the pending, then stored, events and posts it.
+  void PostBatch();
+  /// True when the pending events fill a batch (its count or body cap).
+  bool PendingBatchFull() const;
   void OnBatchAnswered(int batchId, const QueryResult& result);
   /// Drops (with one warning) the loaded events over MaximumEventBytes.
   void DropOversizedStoredEvents();
@@ -137,6 +164,8 @@ class EventSender : public IEventSender {
   std::unique_ptr<EventStorage> _eventStorage;
   std::vector<Event> _persistedEvents;
   std::vector<Event> _pendingEvents;
+  std::size_t _pendingBytes = 0;           // their share of a batch body
+  double _firstPendingAt = 0;              // game time the oldest pending event was accepted
   std::map<int, std::vector<Event>> _inFlightBatches;
   int _nextBatchId = 1;
   Engine::ScopedRoutine _sendJob;  // runs on the host, stops with this sender

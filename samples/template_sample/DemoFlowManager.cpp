@@ -1,11 +1,11 @@
 #include "samples/template_sample/DemoFlowManager.h"
 
+#include <exception>
 #include <memory>
 
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "kit/base/market/MarketDistributionBehaviour.h"
-#include "kit/event/EventSender.h"
 #include "samples/template_sample/DemoCameraManager.h"
 #include "samples/template_sample/DemoGameManager.h"
 #include "samples/template_sample/DemoGraph.h"
@@ -14,7 +14,6 @@
 #include "samples/template_sample/DemoUIManager.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/EventKitConfig.h"
-#include "template/core/GameCoordinatorImpl.h"
 #include "template/core/GameReport.h"
 #include "template/core/IGameCoordinator.h"
 #include "template/core/InFlightPostsDrain.h"
@@ -25,31 +24,26 @@
 #include "template/services/ILevel.h"
 
 namespace ORV::PrototypeTemplate::Demo {
-namespace {
-
-std::size_t EventsInFlight() {
-  if (!TemplateGraph::TryGet()) return 0;
-  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
-  auto* sender = coordinator ? coordinator->EventSender() : nullptr;
-  return sender ? sender->InFlightCount() : 0;
-}
-
-}  // namespace
 
 void DemoFlowManager::Start() {
-  TemplateGraph::Init();
-  DemoGraph::Init();
-  DemoGraph::DemoUIManager().Init();
-  DemoGraph::DemoPoolManager().Init();
-  IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
-  _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
-      [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
-  // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
-  InFlightPostsDrain::Install(&EventsInFlight);
-  const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
-  coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
-                                                      &TemplateGraph::MarketDistributionBehaviour(),
-                                                      TemplateStartup::PrototypeKey, storeId));
+  // A start-up that raises ends the run (the program stops its loop on it) with one line saying why.
+  try {
+    TemplateGraph::Init();
+    DemoGraph::Init();
+    DemoGraph::DemoUIManager().Init();
+    DemoGraph::DemoPoolManager().Init();
+    IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
+    _coordinatorStatus = coordinator.OnStatusChanged().Subscribe(
+        [this](GameCoordinatorInitializationStatus status) { GameCoordinatorStatusChanged(status); });
+    // Before the coordinator's Init, so that at quit it runs before the sender stores what is unsent.
+    InFlightPostsDrain::InstallForTemplateGraph();
+    const std::string storeId = iosStoreId.empty() ? DeploymentSettings::InstalledIosStoreId() : iosStoreId;
+    coordinator.Init(EventKitConfig::GetPrototypeConfig(this, TemplateGraph::DeviceManager(),
+                                                        &TemplateGraph::MarketDistributionBehaviour(),
+                                                        TemplateStartup::PrototypeKey, storeId));
+  } catch (const std::exception& error) {
+    _startupError = TemplateStartup::FailureLine(error);
+  }
 }
 
 void DemoFlowManager::GameCoordinatorStatusChanged(GameCoordinatorInitializationStatus status) {

@@ -61,6 +61,8 @@ class DemoFlowManager : public Engine::Component {
   EventSource<const DemoLevelReport&>& OnLevelReported() { return _onLevelReported; }
   /// The coordinator's status as last seen.
   GameCoordinatorInitializationStatus status() const { return _status; }
+  /// Why the start-up raised, as the line the program ends with ("" while it has not).
+  const std::string& startupError() const { return _startupError; }
 
  private:
   void GameCoordinatorStatusChanged(GameCoordinatorInitializationStatus status);
@@ -69,6 +71,7 @@ class DemoFlowManager : public Engine::Component {
   void SaveProgress();
 
   GameCoordinatorInitializationStatus _status = GameCoordinatorInitializationStatus::Idle;
+  std::string _startupError;
   Engine::ScopedConnection _coordinatorStatus;
   DemoLevelReport _current;
   Event<GameResultState> _onLevelEnded;

@@ -29,8 +29,6 @@ namespace {
 constexpr int kDefaultHeadlessLevels = 4;
 // In the data folder, rewritten by every run.
 constexpr const char* kLogFileName = "template-sample.log";
-// After the last level, how long the run waits for its events to be posted before it quits.
-constexpr double kSettleSeconds = 3.0;
 
 bool LoadDeploymentSettings(const Engine::AppOptions& options) {
   std::filesystem::path config = DeploymentSettings::DefaultPath;
@@ -45,15 +43,11 @@ bool LoadDeploymentSettings(const Engine::AppOptions& options) {
   return true;
 }
 
+// The counters line only: delivery itself goes through the coordinator's interface.
 const Kit::EventKit::EventSender* Sender() {
   if (!TemplateGraph::TryGet()) return nullptr;
   auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
   return coordinator ? coordinator->EventSender() : nullptr;
-}
-
-bool SenderSettled() {
-  const auto* sender = Sender();
-  return !sender || (sender->PendingCount() == 0 && sender->InFlightCount() == 0 && !sender->SendJobScheduled());
 }
 
 void PrintEventCounters() {
@@ -136,7 +130,7 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   // A level counts as played when it ends, as the coordinator is told, even if the run stops
   // before its window closes; its line is printed once the window has closed and the store is saved.
   int played = 0, won = 0, reported = 0;
-  std::optional<double> lastLevelEnd;
+  bool lastLevelEnd = false;
   Engine::ScopedConnection ends = parts.flow->OnLevelEnded().Subscribe([&](GameResultState result) {
     ++played;
     if (result == GameResultState::Win) ++won;
@@ -144,14 +138,15 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   Engine::ScopedConnection reports = parts.flow->OnLevelReported().Subscribe([&](const DemoLevelReport& report) {
     ++reported;
     PrintLevel(reported, report);
-    if (options.levels && reported == *options.levels) lastLevelEnd = Engine::Time::time();
+    if (options.levels && reported == *options.levels) lastLevelEnd = true;
   });
   loop.SetStopCondition([&] {
     // The start-up runs within the first frame: not Ready after it means it raised.
-    if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) return true;
-    // Once the last level has been saved, the run waits a little for its events to go out.
-    return options.levels && lastLevelEnd &&
-           (SenderSettled() || Engine::Time::time() - *lastLevelEnd >= kSettleSeconds);
+    if (!parts.flow->startupError().empty() || parts.flow->status() != GameCoordinatorInitializationStatus::Ready)
+      return true;
+    // Once the last level has been saved the run ends: the quit posts its events and waits for
+    // their answers (a bounded wait; what is not confirmed is stored for the next run).
+    return lastLevelEnd;
   });
   Engine::LoopResult result = loop.Run();
   PrintEventCounters();
@@ -164,8 +159,9 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (logFile && logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
   if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
-    // The start-up raised (the log says what): not a successful run.
-    std::fprintf(stderr, "template-sample: the framework did not start\n");
+    // The start-up raised: not a successful run, and the last line says why.
+    const std::string& why = parts.flow->startupError();
+    std::fprintf(stderr, "template-sample: the framework did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
     return result.exitCode != 0 ? result.exitCode : 1;
   }
   if (Engine::Files::ReportFailedWrites("template-sample") && result.exitCode == 0) return 1;

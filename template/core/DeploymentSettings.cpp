@@ -267,7 +267,9 @@ const std::string& DeploymentSettings::InstalledIosStoreId() {
   const auto* slot = Engine::Runtime::Current().FindService<IosStoreIdSlot>();
   if (slot && slot->id) return *slot->id;
   if (ProcessDefaultIosStoreId()) return *ProcessDefaultIosStoreId();
-  throw std::logic_error("No deployment settings installed: no iOS store id");
+  throw std::logic_error(
+      "No deployment settings installed: load them (DeploymentSettings::Load) and install them with "
+      "DeploymentSettings::Install or SetProcessDefault before the framework starts");
 }
 
 void DeploymentSettings::SetProcessDefault(DeploymentSettings settings) {

@@ -93,6 +93,16 @@ void GameCoordinatorImpl::StartServices() {
   SendApplicationStart();
 }
 
+void GameCoordinatorImpl::Flush() {
+  if (_eventSender) _eventSender->Flush();
+}
+
+std::size_t GameCoordinatorImpl::EventsInFlight() const { return _eventSender ? _eventSender->InFlightCount() : 0; }
+
+std::size_t GameCoordinatorImpl::EventsWaiting() const {
+  return _eventSender ? _eventSender->PendingCount() + _eventSender->PersistedCount() : 0;
+}
+
 bool GameCoordinatorImpl::CheckStarted(const char* operation) const {
   if (_protoTimeManager && _eventSender) return true;
   Logger::Log(std::string(operation) + " before Init: ignored", LogLevel::Warning, LogSettings);

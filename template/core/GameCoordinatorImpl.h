@@ -45,6 +45,9 @@ class GameCoordinatorImpl : public IGameCoordinator {
   void EndLevel(std::shared_ptr<const GameReport> report) override;
   void PauseLevel() override;
   void ResumeLevel() override;
+  void Flush() override;
+  std::size_t EventsInFlight() const override;
+  std::size_t EventsWaiting() const override;
 
   /// "Level_00003": the id as at least five digits ("-00003" for -3).
   static std::string ProgressionName(std::int32_t levelId);

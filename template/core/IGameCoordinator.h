@@ -2,6 +2,7 @@
 // The framework's start-up and level life-cycle hub: subscribe to OnStatusChanged, call Init once
 // (Ready arrives before it returns), then report levels.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +38,14 @@ class IGameCoordinator {
   virtual void PauseLevel() = 0;
   /// The paused level continues; nothing is sent.
   virtual void ResumeLevel() = 0;
+  /// Posts the events waiting to be sent now, without waiting for the sender's quiet period (the
+  /// answer comes in later frames); offline or before Init nothing happens. A normal quit posts
+  /// what is pending by itself.
+  virtual void Flush() = 0;
+  /// Events posted and not yet answered (0 before Init).
+  virtual std::size_t EventsInFlight() const = 0;
+  /// Events accepted and not yet posted, pending or stored offline (0 before Init).
+  virtual std::size_t EventsWaiting() const = 0;
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -6,6 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
+#include "template/core/IGameCoordinator.h"
+#include "template/core/TemplateGraph.h"
 
 namespace ORV::PrototypeTemplate {
 
@@ -22,6 +24,11 @@ void InFlightPostsDrain::Install(InFlightCounter inFlight, double maximumSeconds
       Engine::Log::Info("Quit: " + std::to_string(inFlight()) +
                         " events still unconfirmed after the wait; they are stored for the next run");
   }).Release();
+}
+
+void InFlightPostsDrain::InstallForTemplateGraph(double maximumSeconds) {
+  Install([] { return TemplateGraph::TryGet() ? TemplateGraph::GameCoordinator().EventsInFlight() : std::size_t{0}; },
+          maximumSeconds);
 }
 
 bool InFlightPostsDrain::Drain(Engine::Runtime& runtime, const InFlightCounter& inFlight, double maximumSeconds) {

@@ -4,28 +4,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "kit/base/market/MarketDistributionBehaviour.h"
-#include "kit/event/EventSender.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/EventKitConfig.h"
-#include "template/core/GameCoordinatorImpl.h"
+#include "template/core/IGameCoordinator.h"
 #include "template/core/InFlightPostsDrain.h"
 #include "template/core/TemplateGraph.h"
 
 namespace ORV::PrototypeTemplate {
-namespace {
-
-std::size_t EventsInFlight() {
-  TemplateGraph* graph = TemplateGraph::TryGet();
-  if (!graph) return 0;
-  auto* coordinator = dynamic_cast<GameCoordinatorImpl*>(&TemplateGraph::GameCoordinator());
-  auto* sender = coordinator ? coordinator->EventSender() : nullptr;
-  return sender ? sender->InFlightCount() : 0;
-}
-
-}  // namespace
-
 TemplateGraph& TemplateStartup::CreateBootstrap(Engine::Scene& scene) {
   Engine::GameObject& object = scene.CreateGameObject("TemplateGraph");
   TemplateGraph* graph = nullptr;
@@ -44,11 +32,22 @@ Engine::Connection TemplateStartup::StartFramework(Engine::Component& host, Stat
   IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
   Engine::ScopedConnection subscription = coordinator.OnStatusChanged().Subscribe(std::move(onStatusChanged));
   // Before the coordinator's Init, so that it runs before the event sender stores what is unsent.
-  InFlightPostsDrain::Install(&EventsInFlight);
+  InFlightPostsDrain::InstallForTemplateGraph();
   coordinator.Init(EventKitConfig::GetPrototypeConfig(&host, TemplateGraph::DeviceManager(),
                                                       &TemplateGraph::MarketDistributionBehaviour(), PrototypeKey,
                                                       DeploymentSettings::InstalledIosStoreId()));
   return subscription.Release();
+}
+
+std::string TemplateStartup::FailureLine(const std::exception& error) {
+  const std::string reason = error.what();
+  if (dynamic_cast<const Engine::FileError*>(&error))
+    return reason + "; give the program a data folder it can write (--data-dir DIR)";
+  if (dynamic_cast<const DeploymentSettingsError*>(&error))
+    return reason + "; correct the deployment settings file (--config FILE)";
+  // A message that says what to do already (missing settings) is passed on as it is.
+  if (reason.find("DeploymentSettings::") != std::string::npos) return reason;
+  return reason + "; the log file in the data folder has the whole run (--verbose shows it here)";
 }
 
 void TemplateStartupBehaviour::Start() { StartRoutine(StartAfterFrames()); }

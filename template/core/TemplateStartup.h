@@ -9,7 +9,9 @@
 //
 // Deployment settings must be installed on the runtime first (DeploymentSettings::Install).
 
+#include <exception>
 #include <functional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "template/core/EventSource.h"
@@ -42,6 +44,11 @@ class TemplateStartup {
   /// connection is `onStatusChanged`'s subscription: hold it for as long as the handler's captures
   /// live (a ScopedConnection member of the object the handler calls).
   [[nodiscard]] static Engine::Connection StartFramework(Engine::Component& host, StatusHandler onStatusChanged);
+
+  /// The one line a program ends with when its start-up raised `error`: the reason and what to
+  /// do about it ("cannot create folder \"/x\": Not a directory; give the program a data folder it
+  /// can write (--data-dir DIR)").
+  static std::string FailureLine(const std::exception& error);
 };
 
 /// Performs the start-up on its own object for an app with no game manager: four frames after it

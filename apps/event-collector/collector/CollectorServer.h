@@ -1,20 +1,28 @@
 #pragma once
 // The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping),
 // GET /stats, GET /kpis (the figures of KpiQueries.h, `?from=&to=` in device epoch milliseconds)
-// and GET / (the dashboard), on 127.0.0.1 only. Each request is gathered whole, against a deadline,
+// and GET / (the dashboard), on 127.0.0.1 unless told another address, with the access rules of
+// Access.h (application keys, a read token and its login form at /login, a post rate per client). Each request is gathered whole, against a deadline,
 // before one of a few workers routes it (RequestFront), so slow or silent clients hold no worker;
-// answers are written with a time limit; the store is used by one worker at a time. Bodies over
+// answers are written with a time limit; the workers share the store (EventStore), which is
+// answered 503 when it is out of reach (never 2xx for what is not committed). Bodies over
 // MaximumBodyBytes get 413. One line is printed per request, with
 // what the client sent escaped (PrintableText); keys are never printed.
 
 #include <functional>
-#include <mutex>
 #include <memory>
 #include <string>
 
+#include "apps/event-collector/collector/Access.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
 namespace ORV::Tools::EventCollector {
 
-class CollectorStore;
+class EventStore;
 class RequestFront;
 
 class CollectorServer {
@@ -31,7 +39,8 @@ class CollectorServer {
   static constexpr double RequestDeadlineSeconds = 5.0;
 
   /// Serves `store` (which must outlive the server); `print` receives one line per request.
-  CollectorServer(CollectorStore& store, LinePrinter print, double requestDeadlineSeconds = RequestDeadlineSeconds);
+  CollectorServer(EventStore& store, LinePrinter print, double requestDeadlineSeconds = RequestDeadlineSeconds,
+                  AccessOptions access = {});
   ~CollectorServer();
   CollectorServer(const CollectorServer&) = delete;
   CollectorServer& operator=(const CollectorServer&) = delete;
@@ -39,6 +48,8 @@ class CollectorServer {
   /// Binds 127.0.0.1:`port` (0: a free port); returns the port, or -1 when it cannot bind. The
   /// port is never shared: a second collector on it fails here.
   int Bind(int port);
+  /// Binds `host`:`port` (an IPv4 or IPv6 address; 0: a free port), as Bind(port).
+  int Bind(const std::string& host, int port);
   /// True when something already listens on (or holds) 127.0.0.1:`port`.
   static bool PortInUse(int port);
   /// Serves until Stop (blocks the calling thread).
@@ -51,8 +62,14 @@ class CollectorServer {
  private:
   void Route();
 
-  CollectorStore& _store;
-  std::mutex _storeMutex;
+  /// False (with the answer set) when the request may not read: no or a wrong read token.
+  bool MayRead(const httplib::Request& request, httplib::Response& response, bool page);
+  /// False (with 429 set) when the client posted past its rate.
+  bool WithinRate(const httplib::Request& request, httplib::Response& response);
+
+  EventStore& _store;
+  AccessOptions _access;
+  RateLimiter _rate;
   LinePrinter _print;
   double _requestDeadlineSeconds;
   std::unique_ptr<RequestFront> _server;

@@ -184,6 +184,7 @@ void CollectorStore::Exec(const char* sql) const {
 }
 
 std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) {
+  std::lock_guard lock(_mutex);
   EnsureOpen();
   Statement insert = Prepare(
       _db,
@@ -234,6 +235,7 @@ std::int64_t CollectorStore::AddEvents(const BatchHeaders& headers, const std::v
 }
 
 void CollectorStore::AddPing(const PingHeaders& headers) {
+  std::lock_guard lock(_mutex);
   EnsureOpen();
   Statement insert = Prepare(_db,
                              "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
@@ -249,6 +251,7 @@ void CollectorStore::AddPing(const PingHeaders& headers) {
 }
 
 nlohmann::ordered_json CollectorStore::Stats() {
+  std::lock_guard lock(_mutex);
   EnsureOpen();
   CheckStillAtPath();
   nlohmann::ordered_json stats;
@@ -281,6 +284,7 @@ nlohmann::ordered_json CollectorStore::Stats() {
 }
 
 nlohmann::ordered_json CollectorStore::Kpis(const KpiRange& range) {
+  std::lock_guard lock(_mutex);
   EnsureOpen();
   CheckStillAtPath();
   SqliteKpiDatabase database(_db);

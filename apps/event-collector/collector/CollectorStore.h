@@ -1,5 +1,5 @@
 #pragma once
-// The collector's SQLite database: one row per event (its fields, the batch's identification; each
+// The collector's SQLite store (EventStore): one row per event (its fields, the batch's identification; each
 // event once, by the id its sender gave it, or by its content when it has none) and one per
 // session ping. Every value is bound, never spliced into SQL text.
 //
@@ -8,38 +8,25 @@
 //   store.Stats();  // {"events":{"application_start":1},"pings":{"<installation id>":3},...}
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "apps/event-collector/collector/KpiQueries.h"
-#include "apps/event-collector/collector/RequestChecks.h"
+#include "apps/event-collector/collector/EventStore.h"
 
 struct sqlite3;
 
 namespace ORV::Tools::EventCollector {
 
-/// A database that cannot be opened or written; what() carries SQLite's reason.
-class StoreError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-/// The database file at the store's path is no longer the one open (removed or replaced): what
-/// was just written is not on disk there. The store has opened a new database at the path (or
-/// tried to: what() says), so a request sent again is kept.
-class StoreReplacedError : public StoreError {
- public:
-  using StoreError::StoreError;
-};
-
-class CollectorStore {
+/// One connection, used by one caller at a time.
+class CollectorStore : public EventStore {
  public:
   /// Opens (creating when missing) the database at `path` (":memory:" for a private one) and its
   /// tables. Raises StoreError.
   explicit CollectorStore(const std::string& path);
-  ~CollectorStore();
+  ~CollectorStore() override;
   CollectorStore(const CollectorStore&) = delete;
   CollectorStore& operator=(const CollectorStore&) = delete;
 
@@ -47,16 +34,17 @@ class CollectorStore {
   /// installation id and id (headers.eventIds) are stored already, or, without ids, whose whole
   /// content is, is a repeat (a batch sent again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError,
   /// StoreReplacedError when the file was removed or replaced (checked after the commit).
-  std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events);
+  std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) override;
   /// Stores one ping. Raises StoreError or StoreReplacedError, as AddEvents.
-  void AddPing(const PingHeaders& headers);
+  void AddPing(const PingHeaders& headers) override;
 
   /// {"events":{type:count,...},"pings":{installation id:count,...},"total_events":N,"total_pings":M,
   ///  "repeats_dropped":R}, of the database file at the path (a new one when it was removed).
-  nlohmann::ordered_json Stats();
+  nlohmann::ordered_json Stats() override;
   /// The figures of ComputeKpis for `range`, read in one transaction, of the database file at the
   /// path. Raises StoreError (StoreReplacedError when the file was removed).
-  nlohmann::ordered_json Kpis(const KpiRange& range);
+  nlohmann::ordered_json Kpis(const KpiRange& range) override;
+  std::string Describe() const override { return _path; }
 
  private:
   void Open(const std::string& path, bool exclusive);
@@ -74,6 +62,7 @@ class CollectorStore {
   /// not the one open.
   void CheckStillAtPath();
 
+  std::mutex _mutex;
   std::string _path;
   bool _exclusive = false;
   FileIdentity _file, _log;

@@ -1,10 +1,11 @@
 #pragma once
-// A collector serving a temporary database on a free loopback port, on its own thread (tests
-// only), and a read-only look into its database.
+// A collector serving a temporary database (or any store) on a free loopback port, on its own
+// thread (tests only), and a read-only look into its SQLite database.
 
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,17 +25,28 @@ class RunningCollector {
       : _db(std::move(db)), _deadlineSeconds(deadlineSeconds) {
     Start(port);
   }
+  /// Serves the store `open` makes (at each Start), with the access rules `access`.
+  explicit RunningCollector(std::function<std::unique_ptr<ORV::Tools::EventCollector::EventStore>()> open,
+                            ORV::Tools::EventCollector::AccessOptions access = {})
+      : _open(std::move(open)),
+        _deadlineSeconds(ORV::Tools::EventCollector::CollectorServer::RequestDeadlineSeconds),
+        _access(std::move(access)) {
+    Start();
+  }
   ~RunningCollector() { Stop(); }
 
   void Start(int port = 0) {
-    _store = std::make_unique<ORV::Tools::EventCollector::CollectorStore>(_db.string());
+    if (_open)
+      _store = _open();
+    else
+      _store = std::make_unique<ORV::Tools::EventCollector::CollectorStore>(_db.string());
     _server = std::make_unique<ORV::Tools::EventCollector::CollectorServer>(
         *_store,
         [this](const std::string& line) {
           std::lock_guard lock(_mutex);
           _lines.push_back(line);
         },
-        _deadlineSeconds);
+        _deadlineSeconds, _access);
     port_ = _server->Bind(port);
     _thread = std::thread([this] { _server->Listen(); });
     while (!_server->IsRunning()) std::this_thread::yield();
@@ -56,8 +68,10 @@ class RunningCollector {
 
  private:
   std::filesystem::path _db;
+  std::function<std::unique_ptr<ORV::Tools::EventCollector::EventStore>()> _open;
   double _deadlineSeconds;
-  std::unique_ptr<ORV::Tools::EventCollector::CollectorStore> _store;
+  ORV::Tools::EventCollector::AccessOptions _access;
+  std::unique_ptr<ORV::Tools::EventCollector::EventStore> _store;
   std::unique_ptr<ORV::Tools::EventCollector::CollectorServer> _server;
   std::thread _thread;
   std::mutex _mutex;

@@ -55,9 +55,9 @@ TEST(AnimatorTest, MalformedControllerNamesFileAndField) {
         [&] { AnimatorController::FromJson(nlohmann::ordered_json::parse(text), "fighter.json"); });
   };
   EXPECT_EQ(bad(R"({"clips":[{"name":"A","length":-1}]})"),
-            "fighter.json: clip \"A\" field \"length\": expected a positive number");
-  EXPECT_EQ(bad(R"({"clips":[],"triggers":{"Go":"Nope"}})"), "fighter.json: trigger \"Go\" names unknown clip \"Nope\"");
-  EXPECT_EQ(bad(R"([1])"), "fighter.json: expected an object");
+            "fighter.json: clips[0].length: must be above 0 (got -1)");
+  EXPECT_EQ(bad(R"({"clips":[],"triggers":{"Go":"Nope"}})"), "fighter.json: triggers.Go: unknown clip \"Nope\"");
+  EXPECT_EQ(bad(R"([1])"), "fighter.json: expected an object, got an array");
 }
 
 TEST(ParticleEffectTest, PlayEmitsForItsDurationThenParticlesDie) {

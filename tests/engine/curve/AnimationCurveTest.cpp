@@ -123,7 +123,7 @@ TEST(AnimationCurveJson, EmptyListIsTheZeroCurve) {
 
 struct BadCurve {
   const char* json;
-  const char* field;  // fragment the message must name
+  const char* message;  // the whole message after "assets/speed.json: "
 };
 void PrintTo(const BadCurve& c, std::ostream* os) { *os << c.json; }
 
@@ -135,26 +135,31 @@ TEST_P(AnimationCurveBadJson, FailsNamingContextAndField) {
     AnimationCurve::FromJson(json, "assets/speed.json");
     FAIL() << "accepted " << GetParam().json;
   } catch (const std::runtime_error& error) {
-    std::string message = error.what();
-    EXPECT_NE(message.find("assets/speed.json"), std::string::npos) << message;
-    EXPECT_NE(message.find(GetParam().field), std::string::npos) << message;
+    EXPECT_EQ(error.what(), std::string("assets/speed.json: ") + GetParam().message);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimationCurveBadJson,
-    ::testing::Values(BadCurve{R"(42)", "keys"},
-                      BadCurve{R"({"points":[]})", "keys: missing"},
-                      BadCurve{R"({"keys":{"time":0}})", "keys: expected an array"},
-                      BadCurve{R"({"keys":[{"time":0,"value":0},3]})", "keys[1]: expected an object"},
-                      BadCurve{R"({"keys":[{"value":0}]})", "keys[0].time: missing"},
-                      BadCurve{R"({"keys":[{"time":0}]})", "keys[0].value: missing"},
-                      BadCurve{R"({"keys":[{"time":"0","value":0}]})", "keys[0].time: expected a number"},
-                      BadCurve{R"({"keys":[{"time":1e300,"value":0}]})", "keys[0].time: out of range"},
-                      BadCurve{R"([{"time":0,"value":true}])", "[0].value: expected a number"},
-                      BadCurve{R"([{"time":0,"value":0,"inTangent":"steep"}])", "[0].inTangent"},
-                      BadCurve{R"([{"time":0,"value":0,"outTangent":null}])", "[0].outTangent"}),
-    [](const auto& info) { return TestSupport::CaseName(info.param.field); });
+    ::testing::Values(
+        BadCurve{R"(42)", "expected an object with \"keys\" or an array of keys"},
+        BadCurve{R"({"points":[]})", "points: unknown field (known: keys)"},
+        BadCurve{R"({})", "keys: missing"},
+        BadCurve{R"({"keys":{"time":0}})", "keys: expected an object with \"keys\" or an array of keys"},
+        BadCurve{R"({"keys":[{"time":0,"value":0},3]})", "keys[1]: expected an object, got a whole number"},
+        BadCurve{R"({"keys":[{"value":0}]})", "keys[0].time: missing"},
+        BadCurve{R"({"keys":[{"time":0}]})", "keys[0].value: missing"},
+        BadCurve{R"({"keys":[{"time":"0","value":0}]})", "keys[0].time: expected a number, got text"},
+        BadCurve{R"({"keys":[{"time":1e300,"value":0}]})", "keys[0].time: value 1e+300 is out of range"},
+        BadCurve{R"([{"time":0,"value":true}])", "[0].value: expected a number, got true or false"},
+        BadCurve{R"([{"time":0,"value":0,"inTangent":"steep"}])",
+                 "[0].inTangent: unknown tangent \"steep\" (Infinity or -Infinity)"},
+        BadCurve{R"([{"time":0,"value":0,"outTangent":null}])", "[0].outTangent: expected a number, got null"},
+        // A misspelt tangent would otherwise load silently as a flat one.
+        BadCurve{R"([{"time":0,"value":0,"outTangnet":1}])",
+                 "[0].outTangnet: unknown field (known: time, value, inTangent, outTangent)"},
+        BadCurve{R"({"keys":[], "loop":true})", "loop: unknown field (known: keys)"}),
+    [](const auto& info) { return TestSupport::CaseName(info.param.message); });
 
 }  // namespace
 }  // namespace Engine

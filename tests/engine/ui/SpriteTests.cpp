@@ -88,17 +88,17 @@ TEST(SpriteLibraryTest, BadListsNameTheFileTheSpriteAndTheFieldAndAddNothing) {
   const std::string ok = R"({"name": "ok", "file": "ok.png"})";
   const Case cases[] = {
       {"not JSON", "{\"sprites\": [", "sprites.json"},
-      {"no list", R"({"sprite": []})", "field \"sprite\": unknown field"},
+      {"no list", R"({"sprite": []})", "sprites.json: sprite: unknown field (known: sprites)"},
       {"missing file", "{\"sprites\": [" + ok + R"(, {"name": "gone", "file": "gone.png"}]})",
-       "sprite \"gone\": field \"file\": "},
+       "sprites.json: sprites[1].file: "},
       {"not a PNG", "{\"sprites\": [" + ok + R"(, {"name": "text", "file": "sprites.json"}]})", "not a PNG file"},
       {"border too wide", R"({"sprites": [{"name": "wide", "file": "ok.png", "border": [20, 0, 20, 0]}]})",
-       "sprite \"wide\": field \"border\": left + right (40) is wider than the picture (32)"},
+       "sprites.json: sprites[0].border: left + right (40) is wider than the picture (32)"},
       {"negative border", R"({"sprites": [{"name": "neg", "file": "ok.png", "border": [-1, 0, 0, 0]}]})",
-       "field \"border\": negative"},
+       "sprites.json: sprites[0].border: must not be negative"},
       {"misspelt field", R"({"sprites": [{"name": "typo", "file": "ok.png", "boarder": [1, 1, 1, 1]}]})",
-       "sprite \"typo\": field \"boarder\": unknown field"},
-      {"twice", "{\"sprites\": [" + ok + ", " + ok + "]}", "sprite \"ok\": listed twice"},
+       "sprites.json: sprites[0].boarder: unknown field (known: name, file, border)"},
+      {"twice", "{\"sprites\": [" + ok + ", " + ok + "]}", "sprites.json: sprites[1].name: \"ok\" is listed twice"},
   };
   for (const Case& c : cases) {
     TempFolder folder("sprites");

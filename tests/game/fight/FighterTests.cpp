@@ -240,16 +240,24 @@ TEST_F(FightFixture, APushedFighterStepsBackToItsGroundUntilTheFightIsDecided) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fight, FightData,
-    ::testing::Values(BadFightData{"UnknownField", R"({"IaAttackColdown": 1})", "IaAttackColdown"},
-                      BadFightData{"ZeroCooldown", R"({"IaAttackCooldown": 0})", "fight.json: field \"IaAttackCooldown\""},
-                      BadFightData{"ZeroDirection", R"({"KillDirection": [0, 0]})", "field \"KillDirection\""},
-                      BadFightData{"ShortDirection", R"({"KillDirection": [1]})", "field \"KillDirection\": expected [x, y]"},
-                      BadFightData{"BadCurve", R"({"MaxPlayerAttackDamage": {"keys": [{"value": 1}]}})", "MaxPlayerAttackDamage"},
-                      BadFightData{"NoAttackClip", R"({"armAttack": {"clips": [{"name": "Idle"}], "default": "Idle"}})",
-                                   "needs a clip reached by the trigger \"Attack\""},
-                      BadFightData{"NegativeStiffness", R"({"standStiffness": -1})", "field \"standStiffness\": must be a number >= 0"},
-                      BadFightData{"DampingNotANumber", R"({"standDamping": "firm"})", "standDamping"},
-                      BadFightData{"NotJson", "{", "fight.json"}),
+    ::testing::Values(
+        BadFightData{"UnknownField", R"({"IaAttackColdown": 1})",
+                     "fight.json: IaAttackColdown: unknown field (known: IaAttackCooldown, IaAttackDamage, "
+                     "MaxPlayerAttackDamage, KillForceByProgress, PlayerillForceByProgress, KillDirection, impactForce, "
+                     "standStiffness, standDamping, armAttack)"},
+        BadFightData{"ZeroCooldown", R"({"IaAttackCooldown": 0})", "fight.json: IaAttackCooldown: must be above 0 (got 0)"},
+        BadFightData{"ZeroDirection", R"({"KillDirection": [0, 0]})",
+                     "fight.json: KillDirection: must not be [0, 0] (it gives the fling's direction)"},
+        BadFightData{"ShortDirection", R"({"KillDirection": [1]})", "fight.json: KillDirection: expected [x, y]"},
+        BadFightData{"BadCurve", R"({"MaxPlayerAttackDamage": {"keys": [{"value": 1}]}})",
+                     "fight.json: MaxPlayerAttackDamage.keys[0].time: missing"},
+        BadFightData{"BadClip", R"({"armAttack": {"clips": [{"name": "Attack", "length": -1}]}})",
+                     "fight.json: armAttack.clips[0].length: must be above 0 (got -1)"},
+        BadFightData{"NoAttackClip", R"({"armAttack": {"clips": [{"name": "Idle"}], "default": "Idle"}})",
+                     "fight.json: armAttack: needs a clip reached by the trigger \"Attack\""},
+        BadFightData{"NegativeStiffness", R"({"standStiffness": -1})", "fight.json: standStiffness: must be at least 0 (got -1)"},
+        BadFightData{"DampingNotANumber", R"({"standDamping": "firm"})", "fight.json: standDamping: expected a number, got text"},
+        BadFightData{"NotJson", "{", "fight.json: parse error"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FightDataTest, TheShippedFileLoadsAndItsClipReachesTheShoulder) {

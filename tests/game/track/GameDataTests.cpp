@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/json/Reader.h"
 #include "game/scene/GameAssets.h"
 
 namespace {
@@ -64,26 +67,35 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadMonsterDataTest,
     ::testing::Values(
         BadData{"family in play missing", "\"Spider\": {", "\"Dropped\": {", {LimbType::Spider, LimbType::Crab},
-                "monster.json: field \"families.Dropped\": unknown family"},
-        BadData{"skins missing for a family in play", "\"Plant\": {", "\"Spider\": {", {LimbType::Plant, LimbType::Crab},
-                "monster.json: field \"families.Plant\": missing"},
-        BadData{"misspelt setting", "\"GrowSpeed\"", "\"GrowSpeeed\"", kAll, "monster.json: field \"GrowSpeeed\": unknown field"},
-        BadData{"misspelt limb field", "\"thickness\"", "\"thicknes\"", kAll, "unknown field"},
+                "monster.json: families.Dropped: unknown family"},
+        BadData{"misspelt setting", "\"GrowSpeed\"", "\"GrowSpeeed\"", kAll, "monster.json: GrowSpeeed: unknown field (known: startingLegs, GrowSpeed, "},
+        BadData{"misspelt limb field", "\"thickness\"", "\"thicknes\"", kAll, "monster.json: families.Scorpio.limb.thicknes: unknown field (known: segment, thickness, flatness, "},
         BadData{"too few anchors", "\"enemy\": {\n  \"legs\": 4", "\"enemy\": {\n  \"legs\": 7", kAll,
-                ".body.legAnchors\": needs 7 anchors"},
+                "monster.json: families.Scorpio.body.legAnchors: needs 7 anchors (one per leg slot)"},
         BadData{"one leg slot", "\"player\": {\n  \"legs\": 4", "\"player\": {\n  \"legs\": 1", kAll,
-                "monster.json: field \"player.legs\": must be 2 to 8"},
-        BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll, "unknown tip \"Hook\""},
+                "monster.json: player.legs: must be 2 to 8 (got 1)"},
+        BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll, "monster.json: families.Crab.limb.tip: unknown tip \"Hook\" (None, Ball, Claw, Stinger, Leaf, Blob or Blade)"},
         BadData{"marking of the wrong kind", "\"lit\": false", "\"lit\": \"no\"", kAll,
-                "monster.json: field \"bodyMarkings[3]\": field \"lit\""},
+                "monster.json: bodyMarkings[3].lit: expected true or false, got text"},
         BadData{"door reaction without Bad", "\"Bad\": \"Bad\"", "\"Worse\": \"Bad\"", kAll,
-                "monster.json: field \"doorReaction.triggers\": needs the trigger \"Bad\""}),
+                "monster.json: doorReaction.triggers: needs the trigger \"Bad\""}),
     [](const auto& info) {
       std::string name = info.param.label;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
     });
+
+TEST(GameDataTest, AFamilyInPlayWithoutItsLookIsRefused) {
+  Engine::Json::Document doc = Engine::Json::Parse(Shipped("monster.json"));
+  doc["families"].erase("Plant");
+  try {
+    ParseMonsterSettings(doc.dump(), "monster.json", {LimbType::Plant, LimbType::Crab});
+    FAIL();
+  } catch (const TrackAssetError& e) {
+    EXPECT_STREQ(e.what(), "monster.json: families.Plant: missing: the family is in play, so its skins and body are needed");
+  }
+}
 
 TEST(GameDataTest, MisspeltGameSettingIsRefused) {
   std::string text = Shipped("game.json");
@@ -92,7 +104,7 @@ TEST(GameDataTest, MisspeltGameSettingIsRefused) {
     ParseGameSettings(text, "game.json");
     FAIL();
   } catch (const TrackAssetError& e) {
-    EXPECT_NE(std::string(e.what()).find("game.json: field \"turnIntervall\": unknown field"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("game.json: turnIntervall: unknown field (known: LimbsInGame, turnInterval, player)"), std::string::npos) << e.what();
   }
 }
 

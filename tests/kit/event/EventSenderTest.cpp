@@ -13,6 +13,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/device/AdvertisingIdSource.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
@@ -192,6 +193,75 @@ TEST_F(EventSenderTest, EventsWithinTheQuietPeriodGoInOneBatch) {
   EXPECT_EQ(sender().counters().delivered, 3);
 }
 
+// A steady stream never leaves a quiet period: each event still goes out at most 5 s (game time)
+// after the first one waiting, during play.
+TEST_F(EventSenderTest, AStreamOfEventsOneSecondApartIsDeliveredWithinFiveSecondsOfTheFirst) {
+  Start();
+  std::vector<double> sentAt;            // game time of each event
+  std::vector<double> postedAt;          // game time each post was seen, in order
+  for (int i = 0; i < 16; ++i) {
+    sentAt.push_back(Engine::Time::time());
+    sender().SendEvent("tick", std::to_string(i));
+    const double until = Engine::Time::time() + 1.0;
+    while (Engine::Time::time() + 1e-9 < until) {
+      sim().Step();
+      while (static_cast<int>(postedAt.size()) < server.Count("/events")) postedAt.push_back(Engine::Time::time());
+    }
+  }
+  // 16 s of play: at least three batches left while the events kept coming.
+  ASSERT_GE(postedAt.size(), 3u);
+  const auto bodies = server.Bodies();
+  std::size_t delivered = 0;
+  for (std::size_t post = 0; post < postedAt.size(); ++post) {
+    for (const std::string& value : ValuesOf(bodies.at(post))) {
+      const double waited = postedAt[post] - sentAt.at(static_cast<std::size_t>(std::stoi(value)));
+      // 5 s, and the few frames the loopback answer takes to be seen.
+      EXPECT_LE(waited, EventSender::MaximumSendDelay + 0.25) << "event " << value;
+      ++delivered;
+    }
+  }
+  EXPECT_GE(delivered, 12u);
+  // The first batch holds the events of the first 5 s, not one each: the stream is still batched.
+  EXPECT_GE(ValuesOf(bodies.at(0)).size(), 4u);
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(sender().counters().delivered, 16);
+}
+
+// A full batch does not wait for a quiet period; Flush does not wait either.
+TEST_F(EventSenderTest, AFullBatchAndAFlushArePostedWithoutWaiting) {
+  Start();
+  for (std::size_t i = 0; i < EventSender::MaximumBatchEvents; ++i) sender().SendEvent("burst", std::to_string(i));
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  EXPECT_EQ(sender().InFlightCount(), EventSender::MaximumBatchEvents);
+  ASSERT_TRUE(RunUntilPosts(1, 30));
+  EXPECT_EQ(ValuesOf(server.Bodies().at(0)).size(), EventSender::MaximumBatchEvents);
+
+  // Bytes fill a batch too: 20 events of 60 KiB pass the 1 MiB body cap.
+  const std::string big = "\"" + std::string(60 * 1024, 'x') + "\"";
+  int sent = 0;
+  while (sender().PendingCount() == static_cast<std::size_t>(sent) && sent < 40) {
+    sender().SendEvent("big", big);
+    ++sent;
+  }
+  EXPECT_LT(sent, 20);
+  EXPECT_GT(sender().InFlightCount(), 0u);
+  ASSERT_TRUE(RunUntilSettled());
+
+  const int before = server.Count("/events");
+  sender().SendEvent("single", "flushed");
+  EXPECT_TRUE(sender().SendJobScheduled());
+  sender().Flush();
+  EXPECT_FALSE(sender().SendJobScheduled());
+  EXPECT_EQ(sender().PendingCount(), 0u);
+  ASSERT_TRUE(RunUntilPosts(before + 1, 30));  // half a second: well within the 1.5 s quiet period
+  EXPECT_EQ(ValuesOf(server.Bodies().back()), std::vector<std::string>{"flushed"});
+  // Nothing waits: a flush posts nothing.
+  ASSERT_TRUE(RunUntilSettled());
+  sender().Flush();
+  sim().RunSeconds(0.5);
+  EXPECT_EQ(server.Count("/events"), before + 1);
+}
+
 TEST_F(EventSenderTest, OfflineEventsKeepTheNewest300AndGoOutBehindTheNextOnlineOne) {
   Start();
   Engine::Reachability::SetOverride(false);
@@ -228,21 +298,53 @@ TEST_F(EventSenderTest, TheStoreSurvivesARestartAndPendingEventsAreKeptAtQuit) {
   sender().SendEvent("offline", "o2");
   Engine::Reachability::SetOverride(true);
   sender().SendEvent("online", "pending");  // quits before its send job runs
+  server.SetStatus(503);                    // the post the quit makes fails
   Engine::Application::Quit();
   EXPECT_EQ(sender().PendingCount(), 0u);
   launch.reset();
-  EXPECT_EQ(server.Count("/events"), 0);
+  EXPECT_EQ(server.Count("/events"), 1);
+  server.SetStatus(200);
 
   Start();
   EXPECT_EQ(sender().PersistedCount(), 3u);
   sender().SendEvent("online", "second launch");
-  ASSERT_TRUE(RunUntilPosts(1));
-  EXPECT_EQ(ValuesOf(server.Bodies().at(0)), (std::vector<std::string>{"second launch", "pending", "o1", "o2"}));
+  ASSERT_TRUE(RunUntilPosts(2));
+  // The failed batch came back stored part first, as any failed batch does.
+  EXPECT_EQ(ValuesOf(server.Bodies().at(1)), (std::vector<std::string>{"second launch", "o1", "o2", "pending"}));
   // The stored events kept their own fields from the first launch.
-  const auto events = EventsOf(server.Bodies().at(0));
-  EXPECT_EQ(events[2]["online"], false);
-  EXPECT_EQ(events[1]["online"], true);
-  EXPECT_TRUE(events[2]["local_ts_millis"].is_number_integer());
+  const auto events = EventsOf(server.Bodies().at(1));
+  EXPECT_EQ(events[1]["online"], false);
+  EXPECT_EQ(events[3]["online"], true);
+  EXPECT_TRUE(events[1]["local_ts_millis"].is_number_integer());
+}
+
+// A quit right after the last events posts them in the quit itself, without a frame (the game does
+// not play on), and waits a bounded time for a backend that does not answer.
+TEST_F(EventSenderTest, AQuitPostsThePendingEventsWithoutRunningAFrame) {
+  Start();
+  ASSERT_TRUE(RunUntilSettled());  // the advertising id event, if any, is out of the way
+  const int before = server.Count("/events");
+  sender().SendEvent("level", "last");
+  const auto frames = Engine::Time::frameCount();
+  Engine::Application::Quit();
+  EXPECT_EQ(Engine::Time::frameCount(), frames);
+  ASSERT_EQ(server.Count("/events"), before + 1);
+  EXPECT_EQ(ValuesOf(server.Bodies().back()), std::vector<std::string>{"last"});
+  EXPECT_EQ(sender().counters().delivered, before + 1);
+  EXPECT_TRUE(StoredOnDisk().empty());
+
+  Start();
+  server.SetHanging(true);
+  sender().SendEvent("level", "unanswered");
+  const auto started = std::chrono::steady_clock::now();
+  Engine::Application::Quit();
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  server.SetHanging(false);
+  server.ReleaseHanging();
+  EXPECT_LT(waited, EventSender::QuitPostSeconds + 1.0);
+  const auto stored = StoredOnDisk();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].Text("value"), "unanswered");
 }
 
 TEST_F(EventSenderTest, ADamagedStoreIsKeptAsideAndTheSenderStartsEmpty) {

@@ -107,12 +107,18 @@ TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheRe
   Engine::TempFolder folder;
   // The data folder cannot be made: a regular file stands where its parent should be.
   Engine::Files::WriteAllTextAtomic(folder / "file", "");
-  const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "file" / "data").string(),
-                                           folder / "errors.txt");
-  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
-  EXPECT_NE(run.errors.find("cannot create folder"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("template-sample: the framework did not start"), std::string::npos) << run.errors;
+  for (const char* levels : {"", " --levels 1"}) {
+    const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless" + levels +
+                                                 " --data-dir " + (folder / "file" / "data").string(),
+                                             folder / "errors.txt");
+    EXPECT_EQ(run.exitCode, 1) << levels << run.output << run.errors;
+    // Its last line: the reason and what to do, and no exception dump from the loop before it.
+    EXPECT_TRUE(run.errors.ends_with("template-sample: the framework did not start: cannot create folder \"" +
+                                     (folder / "file" / "data").string() +
+                                     "\": Not a directory; give the program a data folder it can write (--data-dir DIR)\n"))
+        << levels << run.errors;
+    EXPECT_EQ(run.errors.find("Exception in"), std::string::npos) << run.errors;
+  }
 }
 
 // A first start on a disk that takes no write: the levels are played all the same (they used to

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorConstants.h"
+#include "template/core/TemplateStartup.h"
 #include "tests/template/core/StartupTestSupport.h"
 #include "tests/support/MessageOf.h"
 #include "tests/support/CaseName.h"
@@ -221,12 +223,32 @@ TEST(DeploymentSettings, InstalledOnTheRuntimeAndGoneWithIt) {
     Engine::Testing::Simulation sim;
     EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
     EXPECT_THROW(DeploymentSettings::InstalledIosStoreId(), std::logic_error);
+    // Both name what is missing, the settings, and how to provide them.
+    for (const std::string& message : {TestSupport::MessageOf([] { GameCoordinatorConstants::Current(); }),
+                                       TestSupport::MessageOf([] { DeploymentSettings::InstalledIosStoreId(); })}) {
+      EXPECT_EQ(message.rfind("No deployment settings installed: load them (DeploymentSettings::Load)", 0), 0u) << message;
+      EXPECT_EQ(message.find("store id"), std::string::npos) << message;
+    }
     DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings());
     EXPECT_EQ(GameCoordinatorConstants::Current().AttributionDevKey, TemplateTests::kDevKey);
     EXPECT_EQ(DeploymentSettings::InstalledIosStoreId(), "1234567890");
   }
   Engine::Testing::Simulation next;
   EXPECT_THROW(GameCoordinatorConstants::Current(), std::logic_error);
+}
+
+// The line a program ends with when its start-up raised: the reason, then what to do.
+TEST(TemplateStartupFailureLine, SaysWhatToDoForEachKindOfError) {
+  using ORV::PrototypeTemplate::TemplateStartup;
+  Engine::Testing::Simulation sim;  // no settings installed on it
+  EXPECT_EQ(TemplateStartup::FailureLine(Engine::FileError("cannot create folder \"/x\": Not a directory")),
+            "cannot create folder \"/x\": Not a directory; give the program a data folder it can write (--data-dir DIR)");
+  EXPECT_EQ(TemplateStartup::FailureLine(DeploymentSettingsError("deployment.json: IosStoreId: missing")),
+            "deployment.json: IosStoreId: missing; correct the deployment settings file (--config FILE)");
+  const std::string missing = TestSupport::MessageOf([] { DeploymentSettings::InstalledIosStoreId(); });
+  EXPECT_EQ(TemplateStartup::FailureLine(std::logic_error(missing)), missing);
+  EXPECT_EQ(TemplateStartup::FailureLine(std::runtime_error("Attribution developer key is missing")),
+            "Attribution developer key is missing; the log file in the data folder has the whole run (--verbose shows it here)");
 }
 
 }  // namespace
