@@ -105,8 +105,10 @@ class SimulatePlayersTest(unittest.TestCase):
         returned = [p for p in players if len({s["day"] for s in p["sessions"]}) > 1]
         self.assertGreaterEqual(len(returned), 1, "the seed is meant to bring players back")
         for p in players:
+            # A run's last events may wait in the offline store for the next run; the last run of
+            # each player leaves none behind.
+            self.assertEqual(p["sessions"][-1]["waiting"], 0, "the last run leaves nothing in the offline store")
             for s in p["sessions"]:
-                self.assertEqual(s["waiting"], 0, "the last run leaves nothing in the offline store")
                 self.assertGreater(s["delivered"], 0)
 
         kpis = get_json(self.collector.url + "/kpis")
