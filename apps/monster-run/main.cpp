@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
                                           app.add_flag("--no-view-check", game.noViewCheck,
                                                        "the playtest leaves out its check that both fighters stay "
                                                        "inside the fight camera's view");
+                                          app.add_option("--bot-skill", game.botSkill,
+                                                         "the bot taps through fights like a player of this skill: "
+                                                         "0 slow and late, 1 quick (the default)")
+                                              ->check(CLI::Range(0.0f, 1.0f));
                                         });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);

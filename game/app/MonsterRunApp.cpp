@@ -15,6 +15,7 @@
 #include "engine/window/WindowPresenter.h"
 #include "game/app/Playtest.h"
 #include "game/flow/GameSounds.h"
+#include "game/scene/FightBot.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "kit/event/EventSender.h"
@@ -200,6 +201,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     ~ListenerReset() { Engine::Files::SetFirstWriteFailureListener({}); }
   } listenerReset;
   GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
+  if (game.botSkill)
+    if (FightBot* bot = parts.manager->gameObject().GetComponent<FightBot>()) bot->UseSkill(*game.botSkill);
   // What the save file held that the game read otherwise, and a claim banked from the last run.
   if (!parts.manager->progressNote.empty()) std::printf("monster-run: %s\n", parts.manager->progressNote.c_str());
   LevelReport report(*parts.manager, nullptr);

@@ -3,6 +3,7 @@
 // window when one can be opened), with the bot when headless.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/options/AppOptions.h"
@@ -19,6 +20,9 @@ struct MonsterRunOptions {
   std::string playtestLevels;
   /// --no-view-check: the playtest leaves out the check that both fighters stay in the fight's view.
   bool noViewCheck = false;
+  /// --bot-skill S: the bot taps through fights like a player of skill S, from 0 (slow, late) to 1
+  /// (quick, the default); absent: the default bot. Used by scripts/simulate-players.
+  std::optional<float> botSkill;
 };
 
 /// The run's whole log, in the persistent data folder.

@@ -29,3 +29,13 @@ void FightBot::Update() {
   _pressed = true;
   _untilTap += tapInterval + Engine::Random::Range(-jitter, jitter);
 }
+
+void FightBot::UseSkill(float skill) {
+  const float s = skill >= 1.0f ? 1.0f : (skill > 0.0f ? skill : 0.0f);  // NaN: the slow end
+  const auto between = [s](float slow, float quick) { return slow + (quick - slow) * s; };
+  // The tap rate (taps a second) lies between the two, not the gap: half skill taps half as fast
+  // again as the slow tapper, rather than almost as fast as the quick one.
+  const float rate = between(1.0f / SlowTapper.tapInterval, 1.0f / QuickTapper.tapInterval);
+  UsePace({between(SlowTapper.reaction, QuickTapper.reaction), 1.0f / rate,
+           between(SlowTapper.jitter, QuickTapper.jitter)});
+}

@@ -6,20 +6,33 @@
 
 class FightBot : public Engine::Component {
  public:
+  /// How a player taps: the bot's three settings below.
+  struct Pace {
+    float reaction, tapInterval, jitter;
+  };
+  /// The default: a quick, steady tapper.
+  static constexpr Pace QuickTapper{0.5f, 0.22f, 0.05f};
   /// A player who taps slowly (about one tap a second, unevenly) and reacts late: the pace a fight
   /// should be lost at.
-  void UseSlowTapper() {
-    reaction = 1.0f;
-    tapInterval = 1.0f;
-    jitter = 0.25f;
+  static constexpr Pace SlowTapper{1.0f, 1.0f, 0.25f};
+
+  void UsePace(const Pace& pace) {
+    reaction = pace.reaction;
+    tapInterval = pace.tapInterval;
+    jitter = pace.jitter;
   }
+  void UseSlowTapper() { UsePace(SlowTapper); }
+  /// A player of the given skill, from 0 (the slow tapper) to 1 (the quick tapper): the reaction,
+  /// the tap rate and the unevenness lie that far between the two. Values outside 0…1 (and NaN)
+  /// count as the nearer end (NaN as 0).
+  void UseSkill(float skill);
 
   /// Seconds from the start of the fight to the first tap.
-  float reaction = 0.5f;
+  float reaction = QuickTapper.reaction;
   /// Mean seconds between taps (about four and a half taps a second).
-  float tapInterval = 0.22f;
+  float tapInterval = QuickTapper.tapInterval;
   /// Each gap is tapInterval ± this, drawn at random.
-  float jitter = 0.05f;
+  float jitter = QuickTapper.jitter;
 
   void Update() override;
 

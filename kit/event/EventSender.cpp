@@ -19,6 +19,7 @@
 #include "engine/http/Reachability.h"
 #include "engine/log/Log.h"
 #include "engine/sdk/AttributionSdk.h"
+#include "kit/base/devices/DeviceClock.h"
 #include "kit/base/utils/Precondition.h"
 #include "kit/event/AdvertisingIdUtils.h"
 #include "kit/event/Query.h"
@@ -29,10 +30,7 @@ namespace {
 using BaseKit::Network::RequestErrorStatus;
 using BaseKit::Utils::Precondition;
 
-std::int64_t MillisecondsSinceEpoch() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+std::int64_t MillisecondsSinceEpoch() { return BaseKit::Devices::DeviceClock::NowMillis(); }
 
 // A refusal is final: sending the same body again would be refused again.
 bool IsRefusal(const QueryResult& result) {
