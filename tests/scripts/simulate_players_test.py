@@ -108,8 +108,8 @@ class SimulatePlayersTest(unittest.TestCase):
             # A run's last events may wait in the offline store for the next run; the last run of
             # each player leaves none behind.
             self.assertEqual(p["sessions"][-1]["waiting"], 0, "the last run leaves nothing in the offline store")
-            for s in p["sessions"]:
-                self.assertGreater(s["delivered"], 0)
+            # A run whose post got no answer in time leaves its events to a later run of the player.
+            self.assertGreater(sum(s["delivered"] for s in p["sessions"]), 0)
 
         kpis = get_json(self.collector.url + "/kpis")
         stats = get_json(self.collector.url + "/stats")
