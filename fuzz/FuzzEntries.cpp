@@ -111,7 +111,7 @@ int GameSettings(const std::uint8_t* data, std::size_t size) {
 }
 
 int MonsterSettings(const std::uint8_t* data, std::size_t size) {
-  static const std::vector<LimbType> families = {LimbType::Scorpio, LimbType::Plant, LimbType::Slug,
+  static const std::vector<LimbType> families = {LimbType::Scorpio, LimbType::Plant,       LimbType::Slug,
                                                  LimbType::Crab,    LimbType::Laminoferox, LimbType::Spider};
   return Refusing<TrackAssetError>([&] { ParseMonsterSettings(Text(data, size), "monster.json", families); });
 }
@@ -158,11 +158,16 @@ int SoundClip(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<NamedEntry>& Entries() {
   static const std::vector<NamedEntry> entries = {
-      {"json_reader", JsonReader},       {"save_store", SaveStore},
-      {"installation_id", InstallationId}, {"deployment_settings", DeploymentSettings},
-      {"game_settings", GameSettings},   {"monster_settings", MonsterSettings},
-      {"chunk_library", ChunkLibrary},   {"level_catalogue", LevelCatalogue},
-      {"animator_controller", AnimatorController}, {"material_library", MaterialLibrary},
+      {"json_reader", JsonReader},
+      {"save_store", SaveStore},
+      {"installation_id", InstallationId},
+      {"deployment_settings", DeploymentSettings},
+      {"game_settings", GameSettings},
+      {"monster_settings", MonsterSettings},
+      {"chunk_library", ChunkLibrary},
+      {"level_catalogue", LevelCatalogue},
+      {"animator_controller", AnimatorController},
+      {"material_library", MaterialLibrary},
       {"sound_clip", SoundClip},
   };
   return entries;

@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
   Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   auto parsed = Engine::ParseAppOptions(
       argc, argv, "engine-showroom", "Engine showroom: every kind of drawable and a UI panel.", {}, std::cout,
-      std::cerr,
-      Engine::kHeadlessOption | Engine::kSecondsOption | Engine::kScreenshotOption | Engine::kVerboseOption);
+      std::cerr, Engine::kHeadlessOption | Engine::kSecondsOption | Engine::kScreenshotOption | Engine::kVerboseOption);
   if (!parsed.options) return parsed.exitCode;
   if (parsed.options->verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
   Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());

@@ -4,7 +4,6 @@
 // keeps what it receives in SQLite (a path) or PostgreSQL (a postgresql:// address).
 
 #include <CLI/CLI.hpp>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -46,8 +45,8 @@ int main(int argc, char** argv) {
   int port = 8765;
   std::string listen, db = "event-collector.db", keysFile, tokenFile;
   Collector::AccessOptions access{.postsPerSecond = 50, .postBurst = 100};
-  auto* portOption =
-      app.add_option("--port", port, "Port on 127.0.0.1 (0: a free one, printed at start)")->check(CLI::Range(0, 65535));
+  auto* portOption = app.add_option("--port", port, "Port on 127.0.0.1 (0: a free one, printed at start)")
+                         ->check(CLI::Range(0, 65535));
   app.add_option("--listen", listen,
                  "ADDR:PORT to listen on instead (another address than loopback needs --app-keys and "
                  "--read-token-file; TLS belongs to the balancer in front)")
@@ -56,7 +55,8 @@ int main(int argc, char** argv) {
                  "SQLite database file (created when missing), or a PostgreSQL address "
                  "postgresql://user@host:port/dbname (password from the address, PGPASSWORD or ~/.pgpass)");
   app.add_option("--app-keys", keysFile, "File of the application keys that may post, one a line");
-  app.add_option("--read-token-file", tokenFile, "File holding the token that may read /stats, /kpis and the dashboard");
+  app.add_option("--read-token-file", tokenFile,
+                 "File holding the token that may read /stats, /kpis and the dashboard");
   app.add_option("--post-rate", access.postsPerSecond, "Posts per second per client address (0: no limit)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--post-burst", access.postBurst, "Posts a client address may send at once, above its rate")
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const std::unique_ptr<Collector::EventStore> store = Collector::OpenEventStore(db, Collector::CollectorServer::Workers);
+    const std::unique_ptr<Collector::EventStore> store =
+        Collector::OpenEventStore(db, Collector::CollectorServer::Workers);
     Collector::CollectorServer server(
         *store,
         [](const std::string& line) {

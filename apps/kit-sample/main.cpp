@@ -10,11 +10,11 @@
 int main(int argc, char** argv) {
   Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   ORV::Kit::EventKit::Demo::KitSampleOptions sample;
-  auto parsed = Engine::ParseAppOptions(argc, argv, "kit-sample",
-                                        "The kit's sample screens: events, interceptors, session pings, device facts.",
-                                        [&sample](CLI::App& app) {
-                                          app.add_flag("--bot", sample.bot, "let the scripted tester work in the window too");
-                                        });
+  auto parsed = Engine::ParseAppOptions(
+      argc, argv, "kit-sample", "The kit's sample screens: events, interceptors, session pings, device facts.",
+      [&sample](CLI::App& app) {
+        app.add_flag("--bot", sample.bot, "let the scripted tester work in the window too");
+      });
   if (!parsed.options) return parsed.exitCode;
   const int code = ORV::Kit::EventKit::Demo::RunKitSample(*parsed.options, sample);
   // No exit handler may run while the HTTP library is still being mapped on its helper thread.

@@ -10,24 +10,23 @@
 int main(int argc, char** argv) {
   Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   MonsterRunOptions game;
-  auto parsed = Engine::ParseAppOptions(argc, argv, "monster-run",
-                                        "Monster Run: steer a monster down a winding track (mouse = finger).",
-                                        [&game](CLI::App& app) {
-                                          app.add_flag("--bot", game.bot, "let the bot play in the window too");
-                                          app.add_option("--playtest", game.playtest,
-                                                         "play every shipped level N times (seeds 1..N) headless, "
-                                                         "check every play and print a table per level")
-                                              ->check(CLI::Range(1, 1000));
-                                          app.add_option("--playtest-levels", game.playtestLevels,
-                                                         "the playtest plays only these levels: 4 or 3-7");
-                                          app.add_flag("--no-view-check", game.noViewCheck,
-                                                       "the playtest leaves out its check that both fighters stay "
-                                                       "inside the fight camera's view");
-                                          app.add_option("--bot-skill", game.botSkill,
-                                                         "the bot taps through fights like a player of this skill: "
-                                                         "0 slow and late, 1 quick (the default)")
-                                              ->check(CLI::Range(0.0f, 1.0f));
-                                        });
+  auto parsed = Engine::ParseAppOptions(
+      argc, argv, "monster-run", "Monster Run: steer a monster down a winding track (mouse = finger).",
+      [&game](CLI::App& app) {
+        app.add_flag("--bot", game.bot, "let the bot play in the window too");
+        app.add_option("--playtest", game.playtest,
+                       "play every shipped level N times (seeds 1..N) headless, "
+                       "check every play and print a table per level")
+            ->check(CLI::Range(1, 1000));
+        app.add_option("--playtest-levels", game.playtestLevels, "the playtest plays only these levels: 4 or 3-7");
+        app.add_flag("--no-view-check", game.noViewCheck,
+                     "the playtest leaves out its check that both fighters stay "
+                     "inside the fight camera's view");
+        app.add_option("--bot-skill", game.botSkill,
+                       "the bot taps through fights like a player of this skill: "
+                       "0 slow and late, 1 quick (the default)")
+            ->check(CLI::Range(0.0f, 1.0f));
+      });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);
   // No exit handler may run while the HTTP library is still being mapped on its helper thread.

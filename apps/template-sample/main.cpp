@@ -10,11 +10,9 @@
 int main(int argc, char** argv) {
   Engine::Files::SurviveFileSizeLimit();  // a write past `ulimit -f` fails instead of killing
   ORV::PrototypeTemplate::Demo::TemplateSampleOptions sample;
-  auto parsed = Engine::ParseAppOptions(argc, argv, "template-sample",
-                                        "The framework's sample level: tap the green cubes, not the red one.",
-                                        [&sample](CLI::App& app) {
-                                          app.add_flag("--bot", sample.bot, "let the bot play in the window too");
-                                        });
+  auto parsed = Engine::ParseAppOptions(
+      argc, argv, "template-sample", "The framework's sample level: tap the green cubes, not the red one.",
+      [&sample](CLI::App& app) { app.add_flag("--bot", sample.bot, "let the bot play in the window too"); });
   if (!parsed.options) return parsed.exitCode;
   const int code = ORV::PrototypeTemplate::Demo::RunTemplateSample(*parsed.options, sample);
   // No exit handler may run while the HTTP library is still being mapped on its helper thread.

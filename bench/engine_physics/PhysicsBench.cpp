@@ -3,12 +3,12 @@
 // every step). Both restart the drop every 100 steps (untimed), so they measure the same mix of
 // falling, colliding and resting.
 
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <memory>
 #include <random>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "bench/support/Compare.h"
 #include "engine/core/Runtime.h"
@@ -83,8 +83,10 @@ struct OurScene {
     for (const Piece& piece : SharedLayout().bodies) {
       Engine::GameObject& go = scene.CreateGameObject("Body");
       go.transform().SetPosition(piece.position);
-      if (piece.ball) go.AddComponent<Engine::SphereCollider>().SetRadius(piece.size);
-      else go.AddComponent<Engine::BoxCollider>().SetSize(glm::vec3(piece.size));
+      if (piece.ball)
+        go.AddComponent<Engine::SphereCollider>().SetRadius(piece.size);
+      else
+        go.AddComponent<Engine::BoxCollider>().SetSize(glm::vec3(piece.size));
       go.AddComponent<Engine::Rigidbody>();
       bodies.push_back(&go);
     }
@@ -141,7 +143,9 @@ struct BareScene {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
     info.m_startWorldTransform.setOrigin(at);
     statics.push_back(std::make_unique<btRigidBody>(info));
-    if (trigger) statics.back()->setCollisionFlags(statics.back()->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (trigger)
+      statics.back()->setCollisionFlags(statics.back()->getCollisionFlags() |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addRigidBody(statics.back().get());
   }
 
@@ -184,4 +188,3 @@ void BM_BareBulletStep(benchmark::State& state) {
                    {.iterations = 3 * kStepsPerDrop, .cpuTime = true});
 
 }  // namespace
-

@@ -17,12 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/event-collector/collector/CollectorServer.h"
 #include "apps/event-collector/collector/CollectorStore.h"
@@ -41,7 +40,7 @@ constexpr int kEvents = kClients * kEventsPerClient;
 const std::string kKey = std::string(60, 'K') + "ab12";
 
 struct Batch {
-  std::string body, ids;                    // as posted
+  std::string body, ids;                       // as posted
   std::vector<std::vector<std::string>> rows;  // as stored: the 17 columns ("\x01" for NULL)
 };
 const std::string kNull = "\x01";
@@ -132,8 +131,10 @@ double PostAll(const std::vector<int>& ports) {
       clients.back()->set_read_timeout(60);
       clients.back()->set_keep_alive(true);  // as the kit's sender reuses its connection
     }
-    const httplib::Headers base{{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"},
-                                {"X-App-Version", "1.0.0"}, {"X-App-Key", kKey},
+    const httplib::Headers base{{"X-APP-ID", "com.orv.monsterrun"},
+                                {"X-Device-Type", "android"},
+                                {"X-App-Version", "1.0.0"},
+                                {"X-App-Key", kKey},
                                 {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
     std::size_t turn = static_cast<std::size_t>(c);
     for (const auto& batch : Batches()[static_cast<std::size_t>(c)]) {
@@ -169,11 +170,20 @@ std::string CopyText(const std::vector<std::vector<std::string>>& rows) {
       }
       for (const char ch : row[i]) {
         switch (ch) {
-          case '\\': text += "\\\\"; break;
-          case '\t': text += "\\t"; break;
-          case '\n': text += "\\n"; break;
-          case '\r': text += "\\r"; break;
-          default: text += ch;
+          case '\\':
+            text += "\\\\";
+            break;
+          case '\t':
+            text += "\\t";
+            break;
+          case '\n':
+            text += "\\n";
+            break;
+          case '\r':
+            text += "\\r";
+            break;
+          default:
+            text += ch;
         }
       }
     }
@@ -301,8 +311,10 @@ void PostgresRound(benchmark::State& state) {
       { PostgresStore schema(address, 1); }
       bulk = CopyAll(address);
     };
-    if (round % 2) ingestSide(), bulkSide();
-    else bulkSide(), ingestSide();
+    if (round % 2)
+      ingestSide(), bulkSide();
+    else
+      bulkSide(), ingestSide();
     Record(state, ingest, bulk);
   }
 }
@@ -322,19 +334,19 @@ void SqliteRound(benchmark::State& state) {
       { CollectorStore schema(path); }
       bulk = InsertAll(path);
     };
-    if (round % 2) ingestSide(), bulkSide();
-    else bulkSide(), ingestSide();
+    if (round % 2)
+      ingestSide(), bulkSide();
+    else
+      bulkSide(), ingestSide();
     Record(state, ingest, bulk);
   }
 }
 
-[[maybe_unused]] const bool kPostgres =
-    Bench::CompareWithin("collector ingest vs PostgreSQL COPY", PostgresRound,
-                         {.rounds = 5, .iterations = 1, .unit = benchmark::kMillisecond}, "collector events/s",
-                         "COPY events/s");
-[[maybe_unused]] const bool kSqlite =
-    Bench::CompareWithin("collector ingest vs SQLite insert", SqliteRound,
-                         {.rounds = 5, .iterations = 1, .unit = benchmark::kMillisecond}, "collector events/s",
-                         "insert events/s");
+[[maybe_unused]] const bool kPostgres = Bench::CompareWithin(
+    "collector ingest vs PostgreSQL COPY", PostgresRound,
+    {.rounds = 5, .iterations = 1, .unit = benchmark::kMillisecond}, "collector events/s", "COPY events/s");
+[[maybe_unused]] const bool kSqlite = Bench::CompareWithin(
+    "collector ingest vs SQLite insert", SqliteRound, {.rounds = 5, .iterations = 1, .unit = benchmark::kMillisecond},
+    "collector events/s", "insert events/s");
 
 }  // namespace

@@ -45,7 +45,8 @@ struct Filler {
   sqlite3_stmt* ping = nullptr;
   std::int64_t events = 0, pings = 0;
 
-  void Event(const std::string& iid, std::int64_t device, std::int64_t skew, const char* type, const std::string& value) {
+  void Event(const std::string& iid, std::int64_t device, std::int64_t skew, const char* type,
+             const std::string& value) {
     sqlite3_reset(event);
     sqlite3_bind_int64(event, 1, device + skew + 1500);
     sqlite3_bind_text(event, 2, type, -1, SQLITE_STATIC);
@@ -78,16 +79,18 @@ void FillCrowd(const std::string& path) {
   Filler f;
   Check(sqlite3_open(path.c_str(), &f.db), f.db, "open");
   Check(sqlite3_exec(f.db, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), f.db, "begin");
+  Check(
+      sqlite3_prepare_v2(f.db,
+                         "INSERT INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis,"
+                         " online, vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version,"
+                         " user_agent, app_key_hint, content_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, 'android-vendor-id',"
+                         " '', '12', '{}', 'com.orv.monsterrun', 'android', '1.0.0', 'ua', '***ab12', ?6)",
+                         -1, &f.event, nullptr),
+      f.db, "prepare");
   Check(sqlite3_prepare_v2(f.db,
-                           "INSERT INTO events (received_at_millis, event_type, value, installation_id, local_ts_millis,"
-                           " online, vendor_id, apps_flyer_id, os_version, fields, app_id, device_type, app_version,"
-                           " user_agent, app_key_hint, content_key) VALUES (?1, ?2, ?3, ?4, ?5, 1, 'android-vendor-id',"
-                           " '', '12', '{}', 'com.orv.monsterrun', 'android', '1.0.0', 'ua', '***ab12', ?6)",
-                           -1, &f.event, nullptr),
-        f.db, "prepare");
-  Check(sqlite3_prepare_v2(f.db, "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
-                                 " app_version, sdk_version) VALUES (?1, ?2, 'games_prototypes', 'android', '1.0.0',"
-                                 " 'cpp-1.00.00')",
+                           "INSERT INTO pings (received_at_millis, installation_id, server_app_key, device_type,"
+                           " app_version, sdk_version) VALUES (?1, ?2, 'games_prototypes', 'android', '1.0.0',"
+                           " 'cpp-1.00.00')",
                            -1, &f.ping, nullptr),
         f.db, "prepare");
   std::mt19937_64 random(7);
@@ -109,8 +112,8 @@ void FillCrowd(const std::string& path) {
       for (int l = 0; l < levels; ++l) {
         t += 4000;
         f.Event(iid, t, skew, "start_level",
-                R"({"app_key":"prototype_template","levelId":)" + std::to_string(level) +
-                    R"(,"total_app_time":)" + Number(played * 1.3) + R"(,"total_played_time":)" + Number(played) + "}");
+                R"({"app_key":"prototype_template","levelId":)" + std::to_string(level) + R"(,"total_app_time":)" +
+                    Number(played * 1.3) + R"(,"total_played_time":)" + Number(played) + "}");
         const double seconds = uniform(25, 95);
         for (double s = 0; s < seconds; s += 10) f.Ping(iid, t + static_cast<std::int64_t>(s * 1000) + skew);
         t += static_cast<std::int64_t>(seconds * 1000);
@@ -139,8 +142,8 @@ void FillCrowd(const std::string& path) {
 // database there (filled when missing) for later runs and for a look with sqlite3.
 struct Serving {
   Engine::TempFolder folder{"kpi-bench"};
-  std::string path = std::getenv("ORV_KPI_BENCH_DB") ? std::getenv("ORV_KPI_BENCH_DB")
-                                                     : (folder.Path() / "collector.db").string();
+  std::string path =
+      std::getenv("ORV_KPI_BENCH_DB") ? std::getenv("ORV_KPI_BENCH_DB") : (folder.Path() / "collector.db").string();
   std::unique_ptr<CollectorStore> store;
   std::unique_ptr<CollectorServer> server;
   std::thread thread;

@@ -63,7 +63,8 @@ void GameFrameInFightRound(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFramesPerRound; ++i) game->sim.Step();
-    state.counters["ours"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerRound;
+    state.counters["ours"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFramesPerRound;
     state.counters["peer"] = kBudget;
   }
   if (game->parts.manager->state() != MyGameManager::GameState::EndGame) state.SkipWithError("the fight ended");

@@ -11,7 +11,6 @@
 //   of frame times is printed too.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -139,12 +138,13 @@ void WorstFrameRound(benchmark::State& state) {
     }
     const double worst = cpu[worstAt];
     const auto over = std::count_if(cpu.begin(), cpu.end(), [](double s) { return s > kFrameStep; });
-    std::fprintf(stderr,
-                 "worst game window frame: %zu frames (%.0f s of game); main thread p50 %.2f ms, p99 %.2f ms, max %.2f ms "
-                 "(frame %zu, after %d level changes), %td over 16.7 ms; wall p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                 cpu.size(), static_cast<double>(cpu.size()) * kFrameStep, Percentile(cpu, 0.5) * 1e3,
-                 Percentile(cpu, 0.99) * 1e3, worst * 1e3, worstAt + 1, worstLevelChanges, over,
-                 Percentile(wall, 0.5) * 1e3, Percentile(wall, 0.99) * 1e3, Percentile(wall, 1.0) * 1e3);
+    std::fprintf(
+        stderr,
+        "worst game window frame: %zu frames (%.0f s of game); main thread p50 %.2f ms, p99 %.2f ms, max %.2f ms "
+        "(frame %zu, after %d level changes), %td over 16.7 ms; wall p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        cpu.size(), static_cast<double>(cpu.size()) * kFrameStep, Percentile(cpu, 0.5) * 1e3,
+        Percentile(cpu, 0.99) * 1e3, worst * 1e3, worstAt + 1, worstLevelChanges, over, Percentile(wall, 0.5) * 1e3,
+        Percentile(wall, 0.99) * 1e3, Percentile(wall, 1.0) * 1e3);
     state.counters["ours"] = worst;
     state.counters["peer"] = kFrameStep;
     state.PauseTiming();

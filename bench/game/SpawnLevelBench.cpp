@@ -4,7 +4,6 @@
 // judged by the worst window frame (GameWindowFrameBench.cpp), not here.
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -79,11 +78,11 @@ void RunningFrame(benchmark::State& state, int chunks) {
   if (game.parts.manager->state() != MyGameManager::GameState::Game) state.SkipWithError("the run ended early");
 }
 
-[[maybe_unused]] const bool kRunningCompared = Bench::Compare(
-    "running game frame 400 vs 10 chunks",
-    {"400 chunks", [](benchmark::State& s) { RunningFrame(s, 400); }, kRunningFrames},
-    {"10 chunks", [](benchmark::State& s) { RunningFrame(s, 10); }, kRunningFrames},
-    {.rounds = 15, .iterations = 1, .cpuTime = true});
+[[maybe_unused]] const bool kRunningCompared =
+    Bench::Compare("running game frame 400 vs 10 chunks",
+                   {"400 chunks", [](benchmark::State& s) { RunningFrame(s, 400); }, kRunningFrames},
+                   {"10 chunks", [](benchmark::State& s) { RunningFrame(s, 10); }, kRunningFrames},
+                   {.rounds = 15, .iterations = 1, .cpuTime = true});
 
 // ---- a whole headless run against the local collector ----------------------------------------
 
@@ -117,8 +116,10 @@ class Collector {
     for (int i = 0; i < 500 && _port == 0; ++i) {
       std::smatch match;
       const std::string text = ReadAll(_log);
-      if (std::regex_search(text, match, listening)) _port = std::stoi(match[1]);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (std::regex_search(text, match, listening))
+        _port = std::stoi(match[1]);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
   ~Collector() {
@@ -151,9 +152,10 @@ void HeadlessRun(benchmark::State& state) {
     std::filesystem::create_directories(folder.Path() / "data");
 
     const auto start = std::chrono::steady_clock::now();
-    const pid_t game = Spawn({ORV_MONSTER_RUN, "--headless", "--levels", "10", "--seed", "7", "--data-dir",
-                              (folder.Path() / "data").string(), "--config", (folder.Path() / "deployment.json").string()},
-                             ORV_SOURCE_DIR, folder.Path() / "game.log");
+    const pid_t game =
+        Spawn({ORV_MONSTER_RUN, "--headless", "--levels", "10", "--seed", "7", "--data-dir",
+               (folder.Path() / "data").string(), "--config", (folder.Path() / "deployment.json").string()},
+              ORV_SOURCE_DIR, folder.Path() / "game.log");
     int status = 0;
     waitpid(game, &status, 0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -174,8 +176,8 @@ void HeadlessRun(benchmark::State& state) {
   }
 }
 
-[[maybe_unused]] const bool kHeadlessCompared = Bench::CompareWithin(
-    "headless game time vs wall time", HeadlessRun, {.rounds = 5, .iterations = 1, .unit = benchmark::kSecond},
-    "game s", "wall s");
+[[maybe_unused]] const bool kHeadlessCompared =
+    Bench::CompareWithin("headless game time vs wall time", HeadlessRun,
+                         {.rounds = 5, .iterations = 1, .unit = benchmark::kSecond}, "game s", "wall s");
 
 }  // namespace

@@ -4,14 +4,13 @@
 // batch whose texts never repeat, and a twentieth of nlohmann's.
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "bench/support/Compare.h"
 #include "kit/event/Event.h"
@@ -66,8 +65,9 @@ std::vector<Event> MakeBatch(int count, bool unique) {
         .Put("apps_flyer_id", "1712345678901-4242" + n)
         .Put("os_version", "12." + n);
     if (i % 3 == 0)
-      builder.Put("configs", R"([{"key":"store_distribution","value":"google)" + n + R"("},)"
-                             R"({"key":"mobile_services","value":"google"}])");
+      builder.Put("configs", R"([{"key":"store_distribution","value":"google)" + n +
+                                 R"("},)"
+                                 R"({"key":"mobile_services","value":"google"}])");
     if (i % 7 == 0) builder.Put("attribution", EventValue(nullptr));
     events.push_back(builder.Build());
   }
@@ -115,8 +115,7 @@ std::string WithNlohmann(const std::vector<Event>& events) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const Event& event : events) {
     nlohmann::ordered_json item = nlohmann::ordered_json::object();
-    for (const auto& [name, value] : event.fields())
-      std::visit([&](const auto& v) { item[name] = v; }, value);
+    for (const auto& [name, value] : event.fields()) std::visit([&](const auto& v) { item[name] = v; }, value);
     list.push_back(std::move(item));
   }
   nlohmann::ordered_json body = nlohmann::ordered_json::object();

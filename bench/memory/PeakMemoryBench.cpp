@@ -70,8 +70,13 @@ void PeakOfRun(benchmark::State& state, const std::vector<std::string>& extra, c
                double budgetMegabytes) {
   for (auto _ : state) {
     Engine::TempFolder folder("orv-bench-memory");
-    std::vector<std::string> args = {ORV_MONSTER_RUN, "--seed", "7", "--data-dir", (folder.Path() / "data").string(),
-                                     "--config", std::string(ORV_SOURCE_DIR) + "/config/deployment.json"};
+    std::vector<std::string> args = {ORV_MONSTER_RUN,
+                                     "--seed",
+                                     "7",
+                                     "--data-dir",
+                                     (folder.Path() / "data").string(),
+                                     "--config",
+                                     std::string(ORV_SOURCE_DIR) + "/config/deployment.json"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::filesystem::create_directories(folder.Path() / "data");
     const Outcome run = RunGame(args, folder.Path() / "game.log");
@@ -90,12 +95,16 @@ void PeakOfRun(benchmark::State& state, const std::vector<std::string>& extra, c
 
 [[maybe_unused]] const bool kHeadless = Bench::CompareWithin(
     "peak RSS headless vs 60 MB",
-    [](benchmark::State& state) { PeakOfRun(state, {"--headless", "--levels", "20"}, "20 finished, 20 ended", 60); },
+    [](benchmark::State& state) {
+      PeakOfRun(state, {"--headless", "--levels", "20"}, "20 finished, 20 ended", 60);
+    },
     {.rounds = 5, .iterations = 1, .unit = benchmark::kSecond}, "peak MB", "budget MB");
 
 [[maybe_unused]] const bool kWindow = Bench::CompareWithin(
     "peak RSS window vs 200 MB",
-    [](benchmark::State& state) { PeakOfRun(state, {"--bot", "--seconds", "20"}, "s of game time", 200); },
+    [](benchmark::State& state) {
+      PeakOfRun(state, {"--bot", "--seconds", "20"}, "s of game time", 200);
+    },
     {.rounds = 3, .iterations = 1, .unit = benchmark::kSecond}, "peak MB", "budget MB");
 
 [[maybe_unused]] const bool kUnderXvfb = Bench::RestartUnderXvfbWithoutDisplay("1280x800x24");

@@ -3,11 +3,11 @@
 // itself again inside xvfb-run.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/support/Compare.h"
@@ -36,7 +36,8 @@ void BM_ShowroomWindowFrame(benchmark::State& state) {
     return;
   }
   state.SetLabel(renderer->videoDriver());
-  Engine::FrameDriver driver(runtime, std::make_unique<Engine::WindowPresenter>(runtime, std::move(renderer)), kFrameStep);
+  Engine::FrameDriver driver(runtime, std::make_unique<Engine::WindowPresenter>(runtime, std::move(renderer)),
+                             kFrameStep);
   runtime.clock().SetTargetFrameRate(-1);  // as fast as the window can draw
   Engine::Showroom::Build(runtime.scene());
   for (int i = 0; i < 10; ++i) driver.Step();  // warm up: shaders, meshes and text textures
@@ -56,8 +57,9 @@ void BM_ShowroomHeadlessFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-[[maybe_unused]] const bool kCompared = Bench::Compare("showroom window vs headless", {"window", BM_ShowroomWindowFrame},
-                                                       {"headless", BM_ShowroomHeadlessFrame}, {.rounds = 7});
+[[maybe_unused]] const bool kCompared =
+    Bench::Compare("showroom window vs headless", {"window", BM_ShowroomWindowFrame},
+                   {"headless", BM_ShowroomHeadlessFrame}, {.rounds = 7});
 
 [[maybe_unused]] const bool kUnderXvfb = Bench::RestartUnderXvfbWithoutDisplay("1280x800x24");
 

@@ -40,7 +40,7 @@ Registry& TheRegistry() {
 
 // What one round's run of one side measured.
 struct Measure {
-  double seconds = 0;  // per unit of work
+  double seconds = 0;         // per unit of work
   double ours = 0, peer = 0;  // the counters of a CompareWithin run
 };
 
@@ -58,10 +58,14 @@ double Median(std::vector<double> values) {
 
 std::string Duration(double seconds) {
   char text[64];
-  if (seconds >= 1.0) std::snprintf(text, sizeof text, "%.3g s", seconds);
-  else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
-  else if (seconds >= 1e-6) std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
-  else std::snprintf(text, sizeof text, "%.3g ns", seconds * 1e9);
+  if (seconds >= 1.0)
+    std::snprintf(text, sizeof text, "%.3g s", seconds);
+  else if (seconds >= 1e-3)
+    std::snprintf(text, sizeof text, "%.3g ms", seconds * 1e3);
+  else if (seconds >= 1e-6)
+    std::snprintf(text, sizeof text, "%.3g us", seconds * 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.3g ns", seconds * 1e9);
   return text;
 }
 
@@ -142,8 +146,8 @@ class CompareReporter : public benchmark::ConsoleReporter {
     if (ratios.empty()) return;
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     char line[512];
-    std::snprintf(line, sizeof line, "compare %s: ours/peer = %.3f (min %.3f, max %.3f, %zu rounds)\n",
-                  c.what.c_str(), Median(ratios), *low, *high, ratios.size());
+    std::snprintf(line, sizeof line, "compare %s: ours/peer = %.3f (min %.3f, max %.3f, %zu rounds)\n", c.what.c_str(),
+                  Median(ratios), *low, *high, ratios.size());
     std::ostream& out = GetOutputStream();
     out << line;
     if (c.within) {
@@ -168,8 +172,10 @@ std::optional<std::string> TakeFlag(int& argc, char** argv, const char* name) {
   std::optional<std::string> value;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) value = argv[i] + prefix.size();
-    else argv[kept++] = argv[i];
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
+      value = argv[i] + prefix.size();
+    else
+      argv[kept++] = argv[i];
   }
   argc = kept;
   return value;
@@ -177,8 +183,10 @@ std::optional<std::string> TakeFlag(int& argc, char** argv, const char* name) {
 
 benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b, const CompareOptions& o) {
   b->Unit(o.unit);
-  if (o.iterations > 0) b->Iterations(o.iterations);
-  else b->MinTime(o.roundSeconds);
+  if (o.iterations > 0)
+    b->Iterations(o.iterations);
+  else
+    b->MinTime(o.roundSeconds);
   return b;
 }
 

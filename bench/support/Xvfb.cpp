@@ -19,8 +19,8 @@ bool RestartUnderXvfbWithoutDisplay(const char* screen) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return true;
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return true;
-    std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 " + size, "env",
-                                     "-u", "SDL_VIDEODRIVER", "ORV_BENCH_UNDER_XVFB=1", self};
+    std::vector<std::string> args = {
+        "xvfb-run", "-a", "-s", "-screen 0 " + size, "env", "-u", "SDL_VIDEODRIVER", "ORV_BENCH_UNDER_XVFB=1", self};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     std::vector<char*> raw;
     for (auto& a : args) raw.push_back(a.data());

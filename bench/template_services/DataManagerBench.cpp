@@ -1,10 +1,9 @@
 // SaveData of a 100-entry store against the floor: the same bytes written by the same durable
 // sequence (temp file, write, fsync, rename over, folder fsync) with nothing else around it.
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -24,9 +23,12 @@ using ORV::PrototypeTemplate::DataManagerImpl;
 void Fill(DataManagerImpl& store) {
   for (int i = 0; i < 100; ++i) {
     const std::string key = "entry_" + std::to_string(i);
-    if (i % 3 == 0) store.SetData(key, i * 37);
-    else if (i % 3 == 1) store.SetData(key, static_cast<float>(i) * 1.25f);
-    else store.SetData(key, i % 2 == 0);
+    if (i % 3 == 0)
+      store.SetData(key, i * 37);
+    else if (i % 3 == 1)
+      store.SetData(key, static_cast<float>(i) * 1.25f);
+    else
+      store.SetData(key, i % 2 == 0);
   }
 }
 
@@ -76,4 +78,3 @@ void BM_WriteFsyncRename(benchmark::State& state) {
                                                        {"write+fsync+rename", BM_WriteFsyncRename});
 
 }  // namespace
-

@@ -26,10 +26,19 @@ class AnimationError : public std::runtime_error {
 /// (Euler degrees), of the local scale, or of the main colour of the target's MeshRenderer (written
 /// to the renderer's own material instance).
 enum class AnimatedProperty {
-  PositionX, PositionY, PositionZ,
-  RotationX, RotationY, RotationZ,
-  ScaleX, ScaleY, ScaleZ,
-  ColorR, ColorG, ColorB, ColorA,
+  PositionX,
+  PositionY,
+  PositionZ,
+  RotationX,
+  RotationY,
+  RotationZ,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
+  ColorR,
+  ColorG,
+  ColorB,
+  ColorA,
 };
 inline constexpr int kAnimatedPropertyCount = 13;
 

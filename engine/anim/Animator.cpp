@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -85,7 +84,8 @@ void Animator::Bind() {
         const std::string_view name = rest.substr(0, slash);
         Transform* child = at->Find(name);
         if (!child)
-          throw AnimationError(where + ": no child \"" + std::string(name) + "\" under \"" + at->gameObject().name() + "\"");
+          throw AnimationError(where + ": no child \"" + std::string(name) + "\" under \"" + at->gameObject().name() +
+                               "\"");
         at = child;
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
       }

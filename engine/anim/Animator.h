@@ -5,13 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
@@ -91,8 +90,10 @@ class Animator : public Component {
   void Pose(std::size_t clipIndex, double time);
   /// Pose, without a call for a clip that moves nothing (most frames of most animators idle so).
   void PoseTargets(std::size_t clipIndex, double time) {
-    if (_targets[clipIndex].empty()) _captureBase = false;
-    else Pose(clipIndex, time);
+    if (_targets[clipIndex].empty())
+      _captureBase = false;
+    else
+      Pose(clipIndex, time);
   }
   int ClipIndex(std::string_view name) const;
   /// Works out _idleLoop (and _idleLength) for the current clip and binding.
@@ -114,7 +115,7 @@ class Animator : public Component {
   // The current clip loops, fires no event and moves nothing, and the animator is bound: a step
   // then only moves the clip time (the idle state of most animators on most frames).
   bool _idleLoop = false;
-  double _idleLength = 0;  // the idle loop's clip length, kept beside the clip time
+  double _idleLength = 0;                     // the idle loop's clip length, kept beside the clip time
   std::vector<std::vector<Target>> _targets;  // per clip of the controller
 };
 

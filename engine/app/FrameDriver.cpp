@@ -8,7 +8,9 @@
 namespace Engine {
 
 FrameDriver::FrameDriver(Runtime& runtime, std::unique_ptr<Presenter> presenter, double frameStep)
-    : _runtime(runtime), _scope(runtime), _presenter(presenter ? std::move(presenter) : std::make_unique<Presenter>()),
+    : _runtime(runtime),
+      _scope(runtime),
+      _presenter(presenter ? std::move(presenter) : std::make_unique<Presenter>()),
       _frameStep(frameStep) {
   _runtime.SetDriver(this);
   _render = _runtime.AddSystem(FrameSystem::Render, [this] { _presenter->Render(_runtime); });
@@ -33,7 +35,8 @@ double FrameDriver::Pace() {
   if (!_lastFrame) _lastFrame = now;
   const int fps = _runtime.clock().targetFrameRate();
   if (fps > 0) {
-    auto due = *_lastFrame + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto due =
+        *_lastFrame + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
     std::this_thread::sleep_until(due);
   }
   const auto after = SteadyClock::now();
@@ -52,15 +55,16 @@ bool FrameDriver::Step() {
   _presenter->Present();
   if (_screenshotPath && !_screenshotResult && _runtime.clock().time() + 1e-9 >= _screenshotAt) {
     _screenshotResult = _presenter->Screenshot(*_screenshotPath);
-    if (!*_screenshotResult) Log::Error("Cannot write the screenshot " + *_screenshotPath + " (no window to read from)");
+    if (!*_screenshotResult)
+      Log::Error("Cannot write the screenshot " + *_screenshotPath + " (no window to read from)");
   }
   return true;
 }
 
 bool FrameDriver::RunWhile(const std::function<bool()>& keepGoing, double maximumSeconds) {
   using SteadyClock = std::chrono::steady_clock;
-  const auto deadline =
-      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(maximumSeconds));
+  const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                 std::chrono::duration<double>(maximumSeconds));
   while (keepGoing()) {
     if (SteadyClock::now() >= deadline) return false;
     if (!Step()) return !keepGoing();

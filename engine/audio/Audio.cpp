@@ -29,8 +29,7 @@ void Audio::Add(const std::string& name, SoundClip clip) {
 std::shared_ptr<const SoundClip> Audio::Find(const std::string& name) {
   const auto it = _clips.find(name);
   if (it != _clips.end()) return it->second;
-  if (_unknownWarned.insert(name).second)
-    Log::Warning("Audio: no sound named \"" + name + "\" was loaded");
+  if (_unknownWarned.insert(name).second) Log::Warning("Audio: no sound named \"" + name + "\" was loaded");
   return nullptr;
 }
 
@@ -44,8 +43,8 @@ void Audio::Play(const std::string& name, float volume, float pitch) {
       mixer.Play(clip, volume, pitch);
     });
   char line[192];
-  std::snprintf(line, sizeof line, "Audio: %s at %.3f s (volume %.2f, pitch %.2f)", name.c_str(),
-                played.unscaledTime, static_cast<double>(volume), static_cast<double>(pitch));
+  std::snprintf(line, sizeof line, "Audio: %s at %.3f s (volume %.2f, pitch %.2f)", name.c_str(), played.unscaledTime,
+                static_cast<double>(volume), static_cast<double>(pitch));
   std::string text = line;
   if (played.outputSeconds >= 0) {
     std::snprintf(line, sizeof line, ", output at %.3f s", played.outputSeconds);

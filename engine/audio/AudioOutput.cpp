@@ -34,20 +34,16 @@ struct Loaded {
 
 Loaded Open() {
   Loaded loaded;
-  void* sdl =
-      DynamicLibrary::Open(kSdlName, loaded.error);  // never closed: SDL keeps process-wide state
+  void* sdl = DynamicLibrary::Open(kSdlName, loaded.error);  // never closed: SDL keeps process-wide state
   if (sdl == nullptr) return loaded;
   SdlAudio& t = loaded.table;
   auto bind = [&](const char* symbol, auto& into) {
     return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, loaded.error);
   };
-  loaded.ok = bind("SDL_InitSubSystem", t.InitSubSystem) &&
-              bind("SDL_QuitSubSystem", t.QuitSubSystem) && bind("SDL_GetError", t.GetError) &&
-              bind("SDL_GetCurrentAudioDriver", t.GetCurrentAudioDriver) &&
-              bind("SDL_OpenAudioDevice", t.OpenAudioDevice) &&
-              bind("SDL_PauseAudioDevice", t.PauseAudioDevice) &&
-              bind("SDL_LockAudioDevice", t.LockAudioDevice) &&
-              bind("SDL_UnlockAudioDevice", t.UnlockAudioDevice) &&
+  loaded.ok = bind("SDL_InitSubSystem", t.InitSubSystem) && bind("SDL_QuitSubSystem", t.QuitSubSystem) &&
+              bind("SDL_GetError", t.GetError) && bind("SDL_GetCurrentAudioDriver", t.GetCurrentAudioDriver) &&
+              bind("SDL_OpenAudioDevice", t.OpenAudioDevice) && bind("SDL_PauseAudioDevice", t.PauseAudioDevice) &&
+              bind("SDL_LockAudioDevice", t.LockAudioDevice) && bind("SDL_UnlockAudioDevice", t.UnlockAudioDevice) &&
               bind("SDL_CloseAudioDevice", t.CloseAudioDevice);
   return loaded;
 }
@@ -68,8 +64,7 @@ bool NothingToPlayOn() {
   std::error_code ignored;
   if (std::filesystem::exists("/dev/snd", ignored)) return false;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime == nullptr ||
-         !std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ignored);
+  return runtime == nullptr || !std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ignored);
 }
 
 }  // namespace
@@ -112,8 +107,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(const AudioOutputFormat& format, 
   return output;
 }
 
-AudioOutput::AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits,
-                         std::string driver)
+AudioOutput::AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits, std::string driver)
     : _device(device), _mixer(format.rate, format.channels, limits), _driver(std::move(driver)) {}
 
 AudioOutput::~AudioOutput() {

@@ -24,8 +24,7 @@ class AudioOutput {
   /// samples in `format` (SDL converts for a device that wants another). Null, with the reason in
   /// `error`, when SDL or a device cannot be had, or at once when no driver is named and the
   /// machine has neither sound hardware (/dev/snd) nor a sound server.
-  static std::unique_ptr<AudioOutput> Open(const AudioOutputFormat& format, MixerLimits limits,
-                                           std::string& error);
+  static std::unique_ptr<AudioOutput> Open(const AudioOutputFormat& format, MixerLimits limits, std::string& error);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -36,8 +35,7 @@ class AudioOutput {
   const std::string& driver() const { return _driver; }
 
  private:
-  AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits,
-              std::string driver);
+  AudioOutput(std::uint32_t device, const AudioOutputFormat& format, MixerLimits limits, std::string driver);
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t _device;

@@ -14,10 +14,8 @@ float Pitch(float pitch) { return std::isnan(pitch) ? 1.0f : std::clamp(pitch, 0
 
 }  // namespace
 
-Mixer::Mixer(int rate, int channels, MixerLimits limits)
-    : _rate(rate), _channels(channels), _limits(limits) {
-  if (rate < 1000 || channels < 1 || channels > 8)
-    throw std::invalid_argument("Mixer: unusable output format");
+Mixer::Mixer(int rate, int channels, MixerLimits limits) : _rate(rate), _channels(channels), _limits(limits) {
+  if (rate < 1000 || channels < 1 || channels > 8) throw std::invalid_argument("Mixer: unusable output format");
   _limits.voices = std::max(1, _limits.voices);
   _limits.voicesPerClip = std::max(1, _limits.voicesPerClip);
   _slots.resize(static_cast<std::size_t>(_limits.voices));
@@ -125,15 +123,13 @@ void Mixer::Render(std::int16_t* out, int frames) {
     const int n = std::min(perPass, frames - done);
     Render(block, n);
     std::int16_t* o = out + static_cast<std::size_t>(done) * static_cast<std::size_t>(_channels);
-    for (int i = 0; i < n * _channels; ++i)
-      o[i] = static_cast<std::int16_t>(std::lrint(block[i] * 32767.0f));
+    for (int i = 0; i < n * _channels; ++i) o[i] = static_cast<std::int16_t>(std::lrint(block[i] * 32767.0f));
     done += n;
   }
 }
 
 int Mixer::playingCount() const {
-  return static_cast<int>(
-      std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.clip != nullptr; }));
+  return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.clip != nullptr; }));
 }
 
 const Mixer::Slot* Mixer::Find(VoiceId voice) const {

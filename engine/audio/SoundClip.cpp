@@ -12,8 +12,7 @@ constexpr std::size_t kMaxFrames = std::size_t{48000} * 600;
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 std::uint32_t U32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
@@ -30,8 +29,8 @@ float SampleAt(const std::uint8_t* p, int bits, bool isFloat) {
     case 16:
       return static_cast<std::int16_t>(U16(p)) / 32768.0f;
     case 24: {
-      std::int32_t v = static_cast<std::int32_t>(
-          std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 24);
+      std::int32_t v =
+          static_cast<std::int32_t>(std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 24);
       return static_cast<float>(v >> 8) / 8388608.0f;
     }
     default:
@@ -42,11 +41,8 @@ float SampleAt(const std::uint8_t* p, int bits, bool isFloat) {
 }  // namespace
 
 SoundClip DecodeWav(std::span<const std::uint8_t> bytes, const std::string& what) {
-  const auto fail = [&what](const std::string& why) -> AudioError {
-    return AudioError(what + ": " + why);
-  };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+  const auto fail = [&what](const std::string& why) -> AudioError { return AudioError(what + ": " + why); };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     throw fail("not a WAV file (no RIFF/WAVE header)");
   int channels = 0, rate = 0, bits = 0;
   bool isFloat = false, haveFormat = false;
@@ -71,18 +67,15 @@ SoundClip DecodeWav(std::span<const std::uint8_t> bytes, const std::string& what
       channels = U16(f + 2);
       rate = static_cast<int>(U32(f + 4));
       bits = U16(f + 14);
-      if (tag == 0xFFFE && length >= 26)
-        tag = U16(f + 24);  // WAVE_FORMAT_EXTENSIBLE: the sub-format's tag
+      if (tag == 0xFFFE && length >= 26) tag = U16(f + 24);  // WAVE_FORMAT_EXTENSIBLE: the sub-format's tag
       if (tag == 3)
         isFloat = true;
       else if (tag != 1)
         throw fail("unsupported encoding " + std::to_string(tag) + " (PCM or float only)");
       if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         throw fail("unsupported sample size of " + std::to_string(bits) + " bits");
-      if (channels < 1 || channels > 8)
-        throw fail("unsupported channel count " + std::to_string(channels));
-      if (rate < 1000 || rate > 384000)
-        throw fail("unsupported sample rate " + std::to_string(rate));
+      if (channels < 1 || channels > 8) throw fail("unsupported channel count " + std::to_string(channels));
+      if (rate < 1000 || rate > 384000) throw fail("unsupported sample rate " + std::to_string(rate));
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       data = bytes.subspan(body, length);
@@ -92,8 +85,7 @@ SoundClip DecodeWav(std::span<const std::uint8_t> bytes, const std::string& what
   }
   if (!haveFormat) throw fail("no format chunk");
   if (!haveData) throw fail("no data chunk");
-  const std::size_t frameBytes =
-      static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);
+  const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);
   const std::size_t frames = data.size() / frameBytes;
   if (frames > kMaxFrames) throw fail("longer than ten minutes");
   SoundClip clip;
@@ -102,8 +94,7 @@ SoundClip DecodeWav(std::span<const std::uint8_t> bytes, const std::string& what
   for (std::size_t i = 0; i < frames; ++i) {
     float sum = 0.0f;
     for (int c = 0; c < channels; ++c)
-      sum += SampleAt(data.data() + i * frameBytes + static_cast<std::size_t>(c) * (bits / 8), bits,
-                      isFloat);
+      sum += SampleAt(data.data() + i * frameBytes + static_cast<std::size_t>(c) * (bits / 8), bits, isFloat);
     clip.samples[i] = sum / static_cast<float>(channels);
   }
   return clip;

@@ -21,9 +21,7 @@ struct SoundClip {
   int sampleRate = 22050;
   std::vector<float> samples;
 
-  double seconds() const {
-    return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
-  }
+  double seconds() const { return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0; }
 };
 
 /// Decodes a WAV file's bytes; `what` names it in errors ("assets/sounds/coin.wav: no data chunk").

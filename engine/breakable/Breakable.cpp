@@ -81,7 +81,7 @@ void Breakable::Shatter(const glm::vec3& point, const glm::vec3& velocity, Rigid
       }
 
   Ref<Breakable> self(this);
-  _onBroken.Raise(*this);  // stops early should a listener destroy the wall
+  _onBroken.Raise(*this);                   // stops early should a listener destroy the wall
   if (self) gameObject().SetActive(false);  // the intact wall disappears
 }
 

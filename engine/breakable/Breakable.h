@@ -7,7 +7,6 @@
 // The wall's shape is its BoxCollider (a unit cube at the object when it has none).
 
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

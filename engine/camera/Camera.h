@@ -8,10 +8,9 @@
 // the whole screen; the transform's scale is ignored.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/camera/Ray.h"
 #include "engine/core/Component.h"
@@ -59,7 +58,9 @@ class Camera : public Component {
   bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
   bool orthographic() const { return projection == CameraProjection::Orthographic; }
-  void SetOrthographic(bool ortho) { projection = ortho ? CameraProjection::Orthographic : CameraProjection::Perspective; }
+  void SetOrthographic(bool ortho) {
+    projection = ortho ? CameraProjection::Orthographic : CameraProjection::Perspective;
+  }
   /// Screen width ÷ height (1 when the screen has no size).
   float aspect() const;
   int pixelWidth() const;

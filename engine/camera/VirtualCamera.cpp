@@ -56,8 +56,10 @@ void VirtualCamera::UpdateState(float deltaTime) {
   glm::vec3 position = self.position();
   if (Transform* target = Follow()) {
     glm::vec3 offset = followOffset;
-    if (followSpace == FollowSpace::Target) offset = target->rotation() * offset;
-    else if (followSpace == FollowSpace::TargetYaw) offset = Heading(target->rotation()) * offset;
+    if (followSpace == FollowSpace::Target)
+      offset = target->rotation() * offset;
+    else if (followSpace == FollowSpace::TargetYaw)
+      offset = Heading(target->rotation()) * offset;
     const glm::vec3 wanted = target->position() + offset;
     position = _snap ? wanted : position + (wanted - position) * _positionDamp.Factor(positionDamping, deltaTime);
   }
@@ -70,7 +72,8 @@ void VirtualCamera::UpdateState(float deltaTime) {
       const glm::vec3 up = std::abs(dir.y) > 0.9999f ? rotation * glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
       glm::quat wanted = glm::quatLookAtLH(dir, up);
       if (glm::dot(wanted, rotation) < 0.0f) wanted = -wanted;
-      rotation = _snap ? wanted : glm::normalize(glm::slerp(rotation, wanted, _rotationDamp.Factor(rotationDamping, deltaTime)));
+      rotation = _snap ? wanted
+                       : glm::normalize(glm::slerp(rotation, wanted, _rotationDamp.Factor(rotationDamping, deltaTime)));
     }
   }
   _snap = false;

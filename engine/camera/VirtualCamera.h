@@ -10,7 +10,6 @@
 // written to the virtual camera's own transform.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/camera/CameraPose.h"

@@ -36,7 +36,8 @@ std::vector<ConsoleEntry> DebugConsole::Listing() const {
   for (auto& c : _containers) {
     std::vector<std::string> categories;
     for (auto& a : c->actions())
-      if (std::find(categories.begin(), categories.end(), a.category) == categories.end()) categories.push_back(a.category);
+      if (std::find(categories.begin(), categories.end(), a.category) == categories.end())
+        categories.push_back(a.category);
     for (auto& category : categories)
       for (auto& a : c->actions())
         if (a.category == category) out.push_back({c->name(), a.category, a.name});

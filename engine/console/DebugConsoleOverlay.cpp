@@ -57,7 +57,10 @@ void DebugConsoleOverlay::Rebuild(const std::vector<ConsoleEntry>& listing) {
     row.AddComponent<Image>().color = Color(0.2f, 0.2f, 0.25f, 0.9f);
     auto& button = row.AddComponent<Button>();
     // The row's button dies with the overlay, taking its listener with it.
-    button.AddListener([&runtime, entry] { runtime.Service<DebugConsole>().Invoke(entry.container, entry.action, &entry.category); })
+    button
+        .AddListener([&runtime, entry] {
+          runtime.Service<DebugConsole>().Invoke(entry.container, entry.action, &entry.category);
+        })
         .Release();
     GameObject& label = scene.CreateGameObject("Label", &row.transform());
     label.AddComponent<RectTransform>().FillParent();

@@ -3,10 +3,10 @@
 
 #include <functional>
 #include <stdexcept>
-
-#include "engine/core/Connection.h"
 #include <string>
 #include <vector>
+
+#include "engine/core/Connection.h"
 
 namespace Engine {
 

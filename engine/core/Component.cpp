@@ -19,8 +19,10 @@ void Component::SetEnabled(bool enabled) {
   _enabled = enabled;
   if (!_gameObject || _destroyed) return;
   Scene& scene = _gameObject->scene();
-  if (enabled) scene.ActivateComponent(*this);
-  else scene.DeactivateComponent(*this);
+  if (enabled)
+    scene.ActivateComponent(*this);
+  else
+    scene.DeactivateComponent(*this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -30,8 +32,7 @@ bool Component::isActiveAndEnabled() const {
 std::string Component::TypeName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : mangled;
   // Show the class, not its namespaces: "PlayerController", not "Game::PlayerController".
   size_t cut = name.rfind("::");

@@ -4,8 +4,7 @@
 
 namespace Engine {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : _scene(scene), _transform(*this), _name(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _transform(*this), _name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

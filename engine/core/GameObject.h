@@ -132,8 +132,7 @@ class GameObject : public Object {
     if (!includeInactive && !go.activeInHierarchy()) return;
     for (auto& c : go._components)
       if (auto* t = Detail::ComponentCast<T>(c.get())) out.push_back(t);
-    for (Transform* child : go._transform.children())
-      CollectInChildren<T>(child->gameObject(), includeInactive, out);
+    for (Transform* child : go._transform.children()) CollectInChildren<T>(child->gameObject(), includeInactive, out);
   }
 
   void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);

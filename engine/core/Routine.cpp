@@ -21,8 +21,7 @@ void Suspend(Routine::Handle h, RoutineState::Wait wait) {
 }
 
 std::string Describe(const RoutineState& state) {
-  if (state.host && !state.hostLife.expired())
-    return state.host->gameObject().name() + "." + state.host->TypeName();
+  if (state.host && !state.hostLife.expired()) return state.host->gameObject().name() + "." + state.host->TypeName();
   return "(no host)";
 }
 
@@ -157,10 +156,14 @@ void RoutineScheduler::Tick() {
     if (frame < s.earliestFrame) return false;
     switch (s.wait) {
       case RoutineState::Wait::None:
-      case RoutineState::Wait::NextFrame: return true;
-      case RoutineState::Wait::GameTime: return clock.time() + kTimeEpsilon >= s.until;
-      case RoutineState::Wait::RealTime: return clock.unscaledTime() + kTimeEpsilon >= s.until;
-      case RoutineState::Wait::Until: return !s.condition || s.condition();
+      case RoutineState::Wait::NextFrame:
+        return true;
+      case RoutineState::Wait::GameTime:
+        return clock.time() + kTimeEpsilon >= s.until;
+      case RoutineState::Wait::RealTime:
+        return clock.unscaledTime() + kTimeEpsilon >= s.until;
+      case RoutineState::Wait::Until:
+        return !s.condition || s.condition();
     }
     return false;
   };
@@ -181,9 +184,8 @@ void RoutineScheduler::Tick() {
 
 void RoutineScheduler::Prune() {
   std::vector<std::shared_ptr<RoutineState>> finished;
-  auto keep = std::stable_partition(_routines.begin(), _routines.end(), [](const auto& s) {
-    return s->running || !(s->done || s->stopped);
-  });
+  auto keep = std::stable_partition(_routines.begin(), _routines.end(),
+                                    [](const auto& s) { return s->running || !(s->done || s->stopped); });
   finished.assign(std::make_move_iterator(keep), std::make_move_iterator(_routines.end()));
   _routines.erase(keep, _routines.end());
   // Destroying a frame runs its destructors, which may start or stop routines: do it last.
@@ -194,8 +196,8 @@ void RoutineScheduler::Prune() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-  return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(),
-                                           [](const auto& s) { return !s->done && !s->stopped; }));
+  return static_cast<size_t>(
+      std::count_if(_routines.begin(), _routines.end(), [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
 }  // namespace Engine

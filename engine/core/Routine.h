@@ -31,7 +31,7 @@ class [[nodiscard]] Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
-    RoutineState* state = nullptr;        // the top-level routine this frame belongs to
+    RoutineState* state = nullptr;         // the top-level routine this frame belongs to
     std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
     std::exception_ptr error;
 

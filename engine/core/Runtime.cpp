@@ -184,8 +184,7 @@ GameObject& Build(const Prefab& prefab, Transform* parent, Place place) {
 
 }  // namespace
 
-GameObject& Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
+GameObject& Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
   return Build(prefab, parent, [&](Transform& t) { t.SetPositionAndRotation(position, rotation); });
 }
 

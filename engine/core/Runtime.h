@@ -38,22 +38,22 @@ std::size_t ServiceSlot() {
 /// plugs its hook into its own slot (Runtime::AddSystem); hooks of one slot run in subscription
 /// order.
 enum class FrameSystem {
-  InputDevices,   // engine/input InputState: the frame's snapshot of the devices (window or script)
-  DebugShapes,    // engine/render DebugDraw: debug lines whose time is up go
-  UiEvents,       // engine/ui EventSystem: pointer events to the UI, read from the snapshot
-  Shortcuts,      // keys that act once a frame after the UI (the sound switch's M key)
+  InputDevices,  // engine/input InputState: the frame's snapshot of the devices (window or script)
+  DebugShapes,   // engine/render DebugDraw: debug lines whose time is up go
+  UiEvents,      // engine/ui EventSystem: pointer events to the UI, read from the snapshot
+  Shortcuts,     // keys that act once a frame after the UI (the sound switch's M key)
   // Fixed steps (as many as the frame owes): the components' FixedUpdate, then
-  Physics,        // engine/physics PhysicsWorld: the step, then trigger and collision contacts
+  Physics,  // engine/physics PhysicsWorld: the step, then trigger and collision contacts
   // The components' Start and Update; then the routines.
-  Tweens,         // engine/tween TweenManager
-  Animators,      // engine/anim Animator components, in creation order
-  Effects,        // engine/fx ParticleEffect components, in creation order
-  Cues,           // what reacts to the frame's animated changes (the game's sound cues)
+  Tweens,     // engine/tween TweenManager
+  Animators,  // engine/anim Animator components, in creation order
+  Effects,    // engine/fx ParticleEffect components, in creation order
+  Cues,       // what reacts to the frame's animated changes (the game's sound cues)
   // The components' LateUpdate.
   HttpTransfers,  // engine/http HttpClient: advances the transfers (non-blocking)
   EventStore,     // kit/event EventSender: the frame's one write of the offline store
   // Destruction at the end of the frame; then a pending scene load.
-  Render,         // engine/app FrameDriver: the presenter draws the frame
+  Render,  // engine/app FrameDriver: the presenter draws the frame
 };
 constexpr int kFrameSystemCount = static_cast<int>(FrameSystem::Render) + 1;
 
@@ -92,8 +92,10 @@ class Runtime {
     const std::size_t slot = Detail::ServiceSlot<T>();
     if (slot < _serviceSlots.size() && _serviceSlots[slot]) return *static_cast<T*>(_serviceSlots[slot]);
     std::shared_ptr<T> made;
-    if constexpr (std::is_constructible_v<T, Runtime&>) made = std::make_shared<T>(*this);
-    else made = std::make_shared<T>();
+    if constexpr (std::is_constructible_v<T, Runtime&>)
+      made = std::make_shared<T>(*this);
+    else
+      made = std::make_shared<T>();
     T* raw = made.get();
     _services.push_back({slot, made});
     if (slot >= _serviceSlots.size()) _serviceSlots.resize(slot + 1, nullptr);

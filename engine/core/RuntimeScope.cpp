@@ -23,8 +23,7 @@ RuntimeScope::RuntimeScope(Runtime& runtime) : _runtime(runtime), _clock(&runtim
 }
 
 RuntimeScope::~RuntimeScope() {
-  if (_innermost != this)
-    Fatal("RuntimeScope ended out of order: an inner scope of another runtime is still open");
+  if (_innermost != this) Fatal("RuntimeScope ended out of order: an inner scope of another runtime is still open");
   _innermost = _outer;
   // Looked up again rather than remembered: the log goes with its runtime's services.
   Log::SetCurrent(_outer ? _outer->_runtime.FindService<RuntimeLog>() : nullptr);

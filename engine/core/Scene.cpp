@@ -53,8 +53,8 @@ void Scene::LogHookFailure(Component& component, const char* hook) {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook +
-               ": " + e.what());
+    Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook + ": " +
+               e.what());
   } catch (...) {
     Log::Error("Exception in " + component.gameObject().name() + "." + component.TypeName() + "." + hook);
   }
@@ -159,8 +159,10 @@ void Scene::Enlist(Component& c) {
   // is freed with its object.
   if (c.gameObject()._destroying) return;
   // One that has not started waits on the start list alone; Start puts it on the others.
-  if (!c._started) _starts.Add(c, c._sequence);
-  else EnlistHooks(c);
+  if (!c._started)
+    _starts.Add(c, c._sequence);
+  else
+    EnlistHooks(c);
 }
 
 void Scene::EnlistHooks(Component& c) {
@@ -205,7 +207,9 @@ void Scene::RunUpdate() {
   RunHook(_updates, "Update", [](Component& c) { c.Update(); });
 }
 
-void Scene::RunLateUpdate() { RunHook(_lateUpdates, "LateUpdate", [](Component& c) { c.LateUpdate(); }); }
+void Scene::RunLateUpdate() {
+  RunHook(_lateUpdates, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+}
 
 void Scene::MarkOne(GameObject& object) {
   if (object._destroying) return;
@@ -257,9 +261,7 @@ void Scene::Destroy(Component& component) {
   _componentDestroyQueue.emplace_back(&component);
 }
 
-void Scene::DontDestroyOnLoad(GameObject& object) {
-  object.transform().root()->gameObject()._keepOnLoad = true;
-}
+void Scene::DontDestroyOnLoad(GameObject& object) { object.transform().root()->gameObject()._keepOnLoad = true; }
 
 void Scene::DestroyNow(Component& c) {
   if (c._destroyed) return;

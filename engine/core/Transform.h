@@ -3,11 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
 
 namespace Engine {
 
@@ -135,16 +134,16 @@ class Transform {
   GameObject& _owner;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
-  std::int64_t _watchedBelow = 0;   // watches of this transform and of every one below it
-  std::uint32_t _watches = 0;       // watches of this transform
+  std::int64_t _watchedBelow = 0;  // watches of this transform and of every one below it
+  std::uint32_t _watches = 0;      // watches of this transform
   bool _changed = true;
   glm::vec3 _localPosition{0.0f};
   glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 _localScale{1.0f};
   // Kept world values. Invariant: a transform with _cachedBelow set has it set on its parent too,
   // so a change walks down only where something was read since the last change.
-  mutable std::uint8_t _cached = 0;      // which of the world values below are current
-  mutable bool _cachedBelow = false;     // this transform or one below it keeps some world value
+  mutable std::uint8_t _cached = 0;   // which of the world values below are current
+  mutable bool _cachedBelow = false;  // this transform or one below it keeps some world value
   mutable glm::vec3 _worldPosition{0.0f};
   mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 _worldScale{1.0f};

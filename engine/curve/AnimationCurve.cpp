@@ -71,8 +71,8 @@ float AnimationCurve::Evaluate(float t) const {
   if (t >= last.time) return last.value;
 
   // First key strictly after t; the one before it starts the segment (so dt > 0).
-  auto right = std::upper_bound(_keys.begin(), _keys.end(), t,
-                                [](float time, const Keyframe& key) { return time < key.time; });
+  auto right =
+      std::upper_bound(_keys.begin(), _keys.end(), t, [](float time, const Keyframe& key) { return time < key.time; });
   const Keyframe& k0 = *(right - 1);
   const Keyframe& k1 = *right;
   if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;

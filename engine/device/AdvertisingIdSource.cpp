@@ -19,8 +19,7 @@ std::shared_ptr<AdvertisingIdSource>& Installed() {
 
 AdvertisingIdSource& AdvertisingIdSource::Platform() { return *Installed(); }
 
-std::shared_ptr<AdvertisingIdSource> AdvertisingIdSource::SetPlatform(
-    std::shared_ptr<AdvertisingIdSource> source) {
+std::shared_ptr<AdvertisingIdSource> AdvertisingIdSource::SetPlatform(std::shared_ptr<AdvertisingIdSource> source) {
   if (!source) source = std::make_shared<DesktopAdvertisingIdSource>();
   std::shared_ptr<AdvertisingIdSource> previous = std::move(Installed());
   Installed() = std::move(source);

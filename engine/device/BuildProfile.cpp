@@ -38,19 +38,26 @@ constexpr BuildTarget kTarget =
 
 const char* ToString(BuildRuntime runtime) {
   switch (runtime) {
-    case BuildRuntime::Android: return "Android";
-    case BuildRuntime::Ios: return "Ios";
-    case BuildRuntime::Editor: return "Editor";
-    case BuildRuntime::Other: return "Other";
+    case BuildRuntime::Android:
+      return "Android";
+    case BuildRuntime::Ios:
+      return "Ios";
+    case BuildRuntime::Editor:
+      return "Editor";
+    case BuildRuntime::Other:
+      return "Other";
   }
   return "Other";
 }
 
 const char* ToString(BuildTarget target) {
   switch (target) {
-    case BuildTarget::Android: return "Android";
-    case BuildTarget::Ios: return "Ios";
-    case BuildTarget::Other: return "Other";
+    case BuildTarget::Android:
+      return "Android";
+    case BuildTarget::Ios:
+      return "Ios";
+    case BuildTarget::Other:
+      return "Other";
   }
   return "Other";
 }

@@ -1,9 +1,8 @@
 #include "engine/device/CountryNames.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/log/Log.h"
 
@@ -30,8 +29,7 @@ std::filesystem::path CountryNames::DefaultPath(const std::filesystem::path& roo
 CountryNames CountryNames::Load(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    Log::Warning("Country names: cannot open " + path.string() + "; every country reads as \"" +
-                 kUnitedStates + "\"");
+    Log::Warning("Country names: cannot open " + path.string() + "; every country reads as \"" + kUnitedStates + "\"");
     return CountryNames();
   }
   std::ostringstream text;
@@ -41,7 +39,8 @@ CountryNames CountryNames::Load(const std::filesystem::path& path) {
   if (json.is_discarded() || list == json.end() || !list->is_array()) {
     Log::Warning("Country names: " + path.string() +
                  " is not an iso-codes table (expected an object with a \"3166-1\" array); every country "
-                 "reads as \"" + kUnitedStates + "\"");
+                 "reads as \"" +
+                 kUnitedStates + "\"");
     return CountryNames();
   }
   std::map<std::string, std::string> names;

@@ -64,8 +64,6 @@ const CountryNames& DeviceInfo::countryNames() const {
   return *_countryNames;
 }
 
-std::string DeviceInfo::CountryName(const std::string& code) const {
-  return countryNames().NameOrUnitedStates(code);
-}
+std::string DeviceInfo::CountryName(const std::string& code) const { return countryNames().NameOrUnitedStates(code); }
 
 }  // namespace Engine

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -158,7 +158,8 @@ struct WriteFailures {
 
 Runtime& RuntimeFor(const char* what) {
   Runtime* runtime = Runtime::TryCurrent();
-  if (!runtime) throw std::logic_error(std::string(what) + ": no runtime runs on this thread (the setting belongs to one)");
+  if (!runtime)
+    throw std::logic_error(std::string(what) + ": no runtime runs on this thread (the setting belongs to one)");
   return *runtime;
 }
 
@@ -235,8 +236,8 @@ fs::path Files::KeepAside(const fs::path& path) {
     if (errno == EINVAL || errno == ENOSYS) {  // a file system without the flag
       if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
     }
-    throw FileError("cannot keep aside \"" + path.string() + "\" as \"" + aside.string() + "\": " +
-                    std::strerror(errno));
+    throw FileError("cannot keep aside \"" + path.string() + "\" as \"" + aside.string() +
+                    "\": " + std::strerror(errno));
   }
 }
 
@@ -248,8 +249,8 @@ fs::path Files::KeepCopyAside(const fs::path& path) {
     std::error_code error;
     if (fs::copy_file(path, aside, fs::copy_options::none, error)) return aside;
     if (error == std::errc::file_exists) continue;
-    throw FileError("cannot keep a copy of \"" + path.string() + "\" as \"" + aside.string() + "\": " +
-                    error.message());
+    throw FileError("cannot keep a copy of \"" + path.string() + "\" as \"" + aside.string() +
+                    "\": " + error.message());
   }
 }
 
@@ -334,8 +335,7 @@ void WriteAtomic(const fs::path& path, std::string_view text) {
   auto abandon = [&](std::string_view action, const fs::path& where, int error) {
     if (file.Get() >= 0) file.Close();
     if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-      Log::Warning("Files: could not remove temp file \"" + temp.string() +
-                   "\": " + std::strerror(errno));
+      Log::Warning("Files: could not remove temp file \"" + temp.string() + "\": " + std::strerror(errno));
     }
     Fail(action, where, error);
   };
@@ -343,8 +343,7 @@ void WriteAtomic(const fs::path& path, std::string_view text) {
   // A replaced file keeps its permissions rather than taking the umask's.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    if (::fchmod(file.Get(), existing.st_mode & 07777) != 0)
-      abandon("cannot set mode of", temp, errno);
+    if (::fchmod(file.Get(), existing.st_mode & 07777) != 0) abandon("cannot set mode of", temp, errno);
   }
   if (const int error = WriteAll(file.Get(), text)) abandon("cannot write", temp, error);
   if (::fsync(file.Get()) != 0) abandon("cannot sync", temp, errno);

@@ -56,7 +56,7 @@ class Files {
                                                 std::size_t limit = DefaultReadLimit);
   /// The whole file as bytes, with the rules of ReadAllText.
   static std::optional<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path,
-                                                              std::size_t limit = DefaultReadLimit);
+                                                               std::size_t limit = DefaultReadLimit);
   static bool Exists(const std::filesystem::path& path);
   /// Removes a file (or empty folder); false when there was nothing to remove.
   static bool Delete(const std::filesystem::path& path);

@@ -25,8 +25,7 @@ TempFolder::TempFolder(std::string_view prefix) {
 TempFolder::~TempFolder() {
   std::error_code error;
   std::filesystem::remove_all(_path, error);
-  if (error)
-    Log::Warning("TempFolder: could not remove \"" + _path.string() + "\": " + error.message());
+  if (error) Log::Warning("TempFolder: could not remove \"" + _path.string() + "\": " + error.message());
 }
 
 }  // namespace Engine

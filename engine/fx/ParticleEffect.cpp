@@ -47,9 +47,9 @@ void ParticleEffect::Simulate(float dt) {
     p.velocity.y -= gravity * dt;
     p.position += p.velocity * dt;
   }
-  _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
-                                  [&](const Particle& p) { return p.age >= lifetime; }),
-                   _particles.end());
+  _particles.erase(
+      std::remove_if(_particles.begin(), _particles.end(), [&](const Particle& p) { return p.age >= lifetime; }),
+      _particles.end());
   if (!_emitting) return;
   _elapsed += dt;
   _emitDebt += emissionRate * dt;

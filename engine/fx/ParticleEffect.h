@@ -3,9 +3,8 @@
 // seconds moving outward. The renderer draws `particles()`.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentSystem.h"

@@ -45,8 +45,8 @@ void Haptics::PlayContinuous(float intensity, float sharpness, float duration) {
   played.duration = std::isnan(duration) || duration < 0.0f ? 0.0f : duration;
   played.unscaledTime = Now();
   _played.push_back(played);
-  Log::Verbose("Haptics: continuous intensity " + Number(played.intensity) + " sharpness " +
-               Number(played.sharpness) + " duration " + Number(played.duration) + " s");
+  Log::Verbose("Haptics: continuous intensity " + Number(played.intensity) + " sharpness " + Number(played.sharpness) +
+               " duration " + Number(played.duration) + " s");
 }
 
 }  // namespace Engine

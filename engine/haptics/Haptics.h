@@ -15,10 +15,10 @@ struct PlayedHaptic {
   enum class Kind { Preset, Continuous };
   Kind kind = Kind::Preset;
   HapticPreset preset = HapticPreset::Selection;  // Preset only
-  float intensity = 0.0f;                          // Continuous only: 0 to 1
-  float sharpness = 0.0f;                          // Continuous only: 0 to 1
-  float duration = 0.0f;                           // Continuous only: seconds
-  double unscaledTime = 0.0;                       // when it played (the runtime's unscaled clock)
+  float intensity = 0.0f;                         // Continuous only: 0 to 1
+  float sharpness = 0.0f;                         // Continuous only: 0 to 1
+  float duration = 0.0f;                          // Continuous only: seconds
+  double unscaledTime = 0.0;                      // when it played (the runtime's unscaled clock)
 };
 
 /// The haptics of one runtime (Runtime::Service<Haptics>()), or a standalone one in tests.

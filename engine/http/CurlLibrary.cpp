@@ -34,20 +34,16 @@ Opened Open() {
   void* curl = DynamicLibrary::Open(kCurlName, e);
   if (curl == nullptr) return opened;
   CurlLibrary& t = opened.table;
-  auto bind = [&](const char* symbol, auto& into) {
-    return DynamicLibrary::Bind(curl, kCurlName, symbol, into, e);
-  };
-  opened.ok =
-      bind("curl_global_init", opened.globalInit) && bind("curl_easy_init", t.easy_init) &&
-      bind("curl_easy_cleanup", t.easy_cleanup) && bind("curl_easy_setopt", t.easy_setopt) &&
-      bind("curl_easy_getinfo", t.easy_getinfo) && bind("curl_easy_strerror", t.easy_strerror) &&
-      bind("curl_multi_init", t.multi_init) && bind("curl_multi_cleanup", t.multi_cleanup) &&
-      bind("curl_multi_add_handle", t.multi_add_handle) &&
-      bind("curl_multi_remove_handle", t.multi_remove_handle) &&
-      bind("curl_multi_perform", t.multi_perform) &&
-      bind("curl_multi_info_read", t.multi_info_read) && bind("curl_multi_poll", t.multi_poll) &&
-      bind("curl_multi_strerror", t.multi_strerror) && bind("curl_slist_append", t.slist_append) &&
-      bind("curl_slist_free_all", t.slist_free_all);
+  auto bind = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(curl, kCurlName, symbol, into, e); };
+  opened.ok = bind("curl_global_init", opened.globalInit) && bind("curl_easy_init", t.easy_init) &&
+              bind("curl_easy_cleanup", t.easy_cleanup) && bind("curl_easy_setopt", t.easy_setopt) &&
+              bind("curl_easy_getinfo", t.easy_getinfo) && bind("curl_easy_strerror", t.easy_strerror) &&
+              bind("curl_multi_init", t.multi_init) && bind("curl_multi_cleanup", t.multi_cleanup) &&
+              bind("curl_multi_add_handle", t.multi_add_handle) &&
+              bind("curl_multi_remove_handle", t.multi_remove_handle) && bind("curl_multi_perform", t.multi_perform) &&
+              bind("curl_multi_info_read", t.multi_info_read) && bind("curl_multi_poll", t.multi_poll) &&
+              bind("curl_multi_strerror", t.multi_strerror) && bind("curl_slist_append", t.slist_append) &&
+              bind("curl_slist_free_all", t.slist_free_all);
   return opened;
 }
 

@@ -83,7 +83,8 @@ HttpClient::~HttpClient() {
 
 void HttpClient::Send(HttpRequest& request) {
   if (request._sent) throw std::logic_error("HttpRequest already sent: " + request._url);
-  if (request._done || request._disposed) throw std::logic_error("HttpRequest aborted or disposed before Send: " + request._url);
+  if (request._done || request._disposed)
+    throw std::logic_error("HttpRequest aborted or disposed before Send: " + request._url);
   request._sent = true;
   if (_multi == nullptr) {
     request.Finish(true, _unavailable);
@@ -216,7 +217,8 @@ void HttpClient::Complete(HttpRequest& request, int curlResult) {
 }
 
 void HttpClient::Detach(HttpRequest& request) {
-  if (request._easy != nullptr) Curl().multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._easy));
+  if (request._easy != nullptr)
+    Curl().multi_remove_handle(static_cast<CURLM*>(_multi), static_cast<CURL*>(request._easy));
   _inFlight.erase(std::remove(_inFlight.begin(), _inFlight.end(), &request), _inFlight.end());
   request._client = nullptr;
   request.ReleaseTransfer();

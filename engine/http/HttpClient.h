@@ -61,8 +61,8 @@ class HttpClient {
   void Complete(HttpRequest& request, int curlResult);
   void Configure(HttpRequest& request);
 
-  void* _multi = nullptr;    // null when the HTTP library could not be opened
-  std::string _unavailable;  // why, then
+  void* _multi = nullptr;       // null when the HTTP library could not be opened
+  std::string _unavailable;     // why, then
   Runtime* _runtime = nullptr;  // the runtime it serves, if any
   std::vector<HttpRequest*> _inFlight;
   ScopedConnection _poll, _hold;

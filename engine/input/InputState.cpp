@@ -79,10 +79,14 @@ void InputState::BeginFrame() {
     touch.fingerId = t.fingerId;
     touch.position = t.position;
     touch.deltaPosition = t.position - t.lastFramePosition;
-    if (t.ended) touch.phase = t.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
-    else if (t.began) touch.phase = TouchPhase::Began;
-    else if (touch.deltaPosition != glm::vec2(0.0f)) touch.phase = TouchPhase::Moved;
-    else touch.phase = TouchPhase::Stationary;
+    if (t.ended)
+      touch.phase = t.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+    else if (t.began)
+      touch.phase = TouchPhase::Began;
+    else if (touch.deltaPosition != glm::vec2(0.0f))
+      touch.phase = TouchPhase::Moved;
+    else
+      touch.phase = TouchPhase::Stationary;
     _frameTouches.push_back(touch);
     t.began = false;
     t.lastFramePosition = t.position;

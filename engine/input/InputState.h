@@ -3,12 +3,11 @@
 // once per frame. Positions are in pixels with the origin at the bottom left of the screen.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Connection.h"
 
@@ -34,10 +33,47 @@ enum class KeyCode : int {
   Return = 13,
   Escape = 27,
   Space = 32,
-  Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0 = '0',
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A = 'a',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
   Delete = 127,
-  UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+  UpArrow = 273,
+  DownArrow,
+  RightArrow,
+  LeftArrow,
   RightShift = 303,
   LeftShift = 304,
 };

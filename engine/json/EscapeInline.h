@@ -128,8 +128,12 @@ ORV_JSON_INLINE char* WriteBlockEscapes(char* to, const char* from, std::size_t 
 /// and F4 in the range that excludes overlong forms, surrogates and code points above U+10FFFF.
 /// The block after the last one is zeros, which catches a sequence cut short by the end.
 ORV_JSON_INLINE __m128i Utf8Errors(__m128i prev, __m128i cur) {
-  const auto atLeast = [](__m128i x, int t) { return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x); };
-  const auto atMost = [](__m128i x, int t) { return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x); };
+  const auto atLeast = [](__m128i x, int t) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x);
+  };
+  const auto atMost = [](__m128i x, int t) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(t))), x);
+  };
   const auto is = [](__m128i x, int t) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(t))); };
   // The bytes 1, 2 and 3 places back.
   const __m128i back1 = _mm_or_si128(_mm_slli_si128(cur, 1), _mm_srli_si128(prev, 15));
@@ -170,9 +174,11 @@ ORV_JSON_INLINE char* WriteEscapedInline(char* to, std::string_view text) {
     const bool high = (static_cast<unsigned>(_mm_movemask_epi8(block)) & inside) != 0;
     if (high | previousHigh) {
       // Bytes past the text read as zeros, which are plain.
-      const __m128i kept = left == 16 ? block
-                                      : _mm_and_si128(block, _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                                                            _mm_set1_epi8(static_cast<char>(left))));
+      const __m128i kept =
+          left == 16
+              ? block
+              : _mm_and_si128(block, _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                    _mm_set1_epi8(static_cast<char>(left))));
       errors = _mm_or_si128(errors, Utf8Errors(previous, kept));
       previous = kept;
       previousHigh = high;

@@ -9,9 +9,7 @@
 namespace Engine::Json {
 namespace {
 
-std::string Prefix(std::string_view context) {
-  return context.empty() ? std::string() : std::string(context) + ": ";
-}
+std::string Prefix(std::string_view context) { return context.empty() ? std::string() : std::string(context) + ": "; }
 
 [[noreturn]] void Fail(std::string_view where, std::string_view what) {
   std::string message(where);
@@ -20,8 +18,7 @@ std::string Prefix(std::string_view context) {
   throw FieldError(message);
 }
 
-[[noreturn]] void Expected(std::string_view where, std::string_view expected,
-                           const Document& value) {
+[[noreturn]] void Expected(std::string_view where, std::string_view expected, const Document& value) {
   std::string what = "expected ";
   what += expected;
   what += ", got ";
@@ -40,12 +37,10 @@ std::string WithoutTag(const char* what) {
   return std::string(text);
 }
 
-std::int64_t WholeNumber(const Document& value, std::string_view where, std::int64_t low,
-                         std::int64_t high) {
+std::int64_t WholeNumber(const Document& value, std::string_view where, std::int64_t low, std::int64_t high) {
   if (value.is_number_unsigned()) {
     const auto u = value.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(high))
-      Fail(where, "value " + std::to_string(u) + " is out of range");
+    if (u > static_cast<std::uint64_t>(high)) Fail(where, "value " + std::to_string(u) + " is out of range");
     return static_cast<std::int64_t>(u);
   }
   if (value.is_number_integer()) {
@@ -53,8 +48,7 @@ std::int64_t WholeNumber(const Document& value, std::string_view where, std::int
     if (i < low || i > high) Fail(where, "value " + std::to_string(i) + " is out of range");
     return i;
   }
-  if (value.is_number_float())
-    Fail(where, "expected a whole number, got a real number " + value.dump());
+  if (value.is_number_float()) Fail(where, "expected a whole number, got a real number " + value.dump());
   Expected(where, "a whole number", value);
 }
 
@@ -68,12 +62,10 @@ Vec Vector(const Document& value, std::string_view where) {
   }
   Vec result;
   for (int i = 0; i < n; ++i) {
-    result[i] = As<float>(value[static_cast<std::size_t>(i)],
-                          std::string(where) + "[" + std::to_string(i) + "]");
+    result[i] = As<float>(value[static_cast<std::size_t>(i)], std::string(where) + "[" + std::to_string(i) + "]");
   }
   return result;
 }
-
 
 }  // namespace
 
@@ -87,10 +79,14 @@ std::string Printable(std::string_view text, std::size_t maxChars) {
       break;
     }
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\\') out += "\\\\";
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\\')
+      out += "\\\\";
     else if (byte < 0x20 || byte >= 0x7f) {
       out += "\\x";
       out += kHex[byte >> 4];
@@ -122,8 +118,10 @@ Document Parse(std::string_view text, std::string_view context, DuplicateMembers
     std::string duplicate;
     auto check = [&](int, nlohmann::json::parse_event_t event, Document& parsed) {
       using E = nlohmann::json::parse_event_t;
-      if (event == E::object_start) open.emplace_back();
-      else if (event == E::object_end && !open.empty()) open.pop_back();
+      if (event == E::object_start)
+        open.emplace_back();
+      else if (event == E::object_end && !open.empty())
+        open.pop_back();
       else if (event == E::key && !open.empty() && duplicate.empty()) {
         const std::string& name = parsed.get_ref<const std::string&>();
         if (!open.back().insert(name).second) duplicate = name;
@@ -203,14 +201,12 @@ bool As<bool>(const Document& value, std::string_view where) {
 
 template <>
 int As<int>(const Document& value, std::string_view where) {
-  return static_cast<int>(
-      WholeNumber(value, where, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(WholeNumber(value, where, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 template <>
 std::int64_t As<std::int64_t>(const Document& value, std::string_view where) {
-  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(),
-                     std::numeric_limits<std::int64_t>::max());
+  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }
 
 template <>
@@ -254,9 +250,12 @@ std::size_t DepthExceededAt(std::string_view text, int maxDepth) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {

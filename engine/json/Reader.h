@@ -3,9 +3,9 @@
 // on.
 
 #include <cstdint>
-#include <initializer_list>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -19,8 +19,7 @@ namespace Engine::Json {
 /// Text that is not JSON. what() reads like "levels.json: parse error at line 3, column 7: …".
 class ParseError : public std::runtime_error {
  public:
-  ParseError(const std::string& message, std::size_t byte)
-      : std::runtime_error(message), _byte(byte) {}
+  ParseError(const std::string& message, std::size_t byte) : std::runtime_error(message), _byte(byte) {}
   /// Offset of the byte where parsing stopped (1-based, as the parser counts); 0 when unknown.
   std::size_t Byte() const { return _byte; }
 
@@ -31,8 +30,7 @@ class ParseError : public std::runtime_error {
 /// An object that names the same member twice (Parse with DuplicateMembers::Refused).
 class DuplicateMemberError : public ParseError {
  public:
-  DuplicateMemberError(const std::string& message, std::string name)
-      : ParseError(message, 0), _name(std::move(name)) {}
+  DuplicateMemberError(const std::string& message, std::string name) : ParseError(message, 0), _name(std::move(name)) {}
   /// The member's name as written, in full.
   const std::string& Name() const { return _name; }
 
@@ -77,9 +75,9 @@ std::string_view KindName(const Document& value);
 
 /// The types Field/FieldOr/As can produce.
 template <typename T>
-concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> ||
-    std::is_same_v<T, std::int64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
-    std::is_same_v<T, std::string> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
+concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, std::int64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
 
 /// `value` converted to T; `where` names it in the error (`levels.json: field "speed"`).
 /// Integers must be whole and in range, reals finite and (for float) within float range,

@@ -1,16 +1,15 @@
 #include "engine/json/Utf8.h"
 
-#include "engine/json/EscapeInline.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "engine/json/EscapeInline.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
 
 namespace Engine::Json {
 namespace {

@@ -52,8 +52,7 @@ bool Range::Contains(double value) const {
 }
 
 std::string Range::Describe() const {
-  if (_low && _high && !_low->open && !_high->open)
-    return Number(_low->value) + " to " + Number(_high->value);
+  if (_low && _high && !_low->open && !_high->open) return Number(_low->value) + " to " + Number(_high->value);
   std::string text;
   if (_low) text = (_low->open ? "above " : "at least ") + Number(_low->value);
   if (_high) {
@@ -68,9 +67,7 @@ Value::Value(const Document& document, std::string file) : Value(&document, std:
 Value::Value(const Document* value, std::string file, std::string path)
     : _value(value), _file(std::move(file)), _path(std::move(path)) {}
 
-Value Value::Child(const Document& value, std::string path) const {
-  return Value(&value, _file, std::move(path));
-}
+Value Value::Child(const Document& value, std::string path) const { return Value(&value, _file, std::move(path)); }
 
 std::string Value::Where() const {
   if (_path.empty()) return _file.empty() ? std::string("document") : _file;
@@ -136,8 +133,8 @@ std::vector<std::pair<std::string, Value>> Value::Members() const {
 std::vector<Value> Value::Elements(std::size_t atLeast) const {
   if (!_value->is_array()) Fail("expected an array, got " + std::string(KindName(*_value)));
   if (_value->size() < atLeast) {
-    Fail("needs at least " + std::to_string(atLeast) + (atLeast == 1 ? " element" : " elements") +
-         ", got " + std::to_string(_value->size()));
+    Fail("needs at least " + std::to_string(atLeast) + (atLeast == 1 ? " element" : " elements") + ", got " +
+         std::to_string(_value->size()));
   }
   std::vector<Value> elements;
   elements.reserve(_value->size());
@@ -147,8 +144,7 @@ std::vector<Value> Value::Elements(std::size_t atLeast) const {
 }
 
 std::size_t Value::OneOf(std::initializer_list<std::string_view> names, std::string_view noun) const {
-  if (!_value->is_string())
-    Fail("expected one of " + Alternatives(names) + ", got " + std::string(KindName(*_value)));
+  if (!_value->is_string()) Fail("expected one of " + Alternatives(names) + ", got " + std::string(KindName(*_value)));
   const std::string& text = _value->get_ref<const std::string&>();
   const auto it = std::find(names.begin(), names.end(), text);
   if (it == names.end())

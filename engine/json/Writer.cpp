@@ -23,8 +23,7 @@ std::string FormatReal(Real value) {
   // the scientific form and pad with zeros ("123456790"). The length, and so the choice of form, is
   // the same.
   char sci[64];
-  const auto sciEnd =
-      std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const auto sciEnd = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
   const std::string_view s(sci, static_cast<std::size_t>(sciEnd - sci));
   const std::size_t e = s.find('e');
   std::string digits;
@@ -65,8 +64,7 @@ Writer& Writer::EndArray() {
 }
 
 Writer& Writer::Key(std::string_view name) {
-  if (_stack.empty() || !_stack.back().object)
-    throw std::logic_error("Json::Writer: Key outside an object");
+  if (_stack.empty() || !_stack.back().object) throw std::logic_error("Json::Writer: Key outside an object");
   Frame& frame = _stack.back();
   if (frame.keyPending) throw std::logic_error("Json::Writer: Key after Key without a value");
   PutQuoted(name, frame.empty ? '\0' : ',', ':');
@@ -113,14 +111,16 @@ Writer& Writer::RawValue(std::string_view json) {
 Writer& Writer::WriteSigned(std::int64_t value) {
   BeforeValue();
   char buffer[24];
-  Put(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
+  Put(std::string_view(buffer,
+                       static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
   return *this;
 }
 
 Writer& Writer::WriteUnsigned(std::uint64_t value) {
   BeforeValue();
   char buffer[24];
-  Put(std::string_view(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
+  Put(std::string_view(buffer,
+                       static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer)));
   return *this;
 }
 

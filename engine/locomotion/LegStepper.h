@@ -7,9 +7,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -59,8 +58,8 @@ class LegStepper : public Component {
   int _lastGroup = -1;
   std::uint64_t _lastTickFrame = ~std::uint64_t(0);
   std::vector<Ref<LegStep>> _gathered;
-  std::vector<LegStep*> _nextWalking;      // _walking as gathered by the running tick (kept: no allocation)
-  std::vector<LegStep*> _lagging;          // scratch of StartSteps
+  std::vector<LegStep*> _nextWalking;  // _walking as gathered by the running tick (kept: no allocation)
+  std::vector<LegStep*> _lagging;      // scratch of StartSteps
 };
 
 }  // namespace Engine

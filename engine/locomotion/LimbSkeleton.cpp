@@ -93,8 +93,8 @@ void LimbSkeleton::Solve() {
   // (a standing monster's legs). When no local value on the way to the root changed, the world
   // poses are known to be as posed without reading them (a parent written with its own values
   // drops the kept ones); otherwise the joints are read and compared.
-  bool same = _hasSolved && goal == _solved.goal && bendDirection == _solved.bend &&
-              iterations == _solved.iterations && tolerance == _solved.tolerance && _solved.joints.size() == n;
+  bool same = _hasSolved && goal == _solved.goal && bendDirection == _solved.bend && iterations == _solved.iterations &&
+              tolerance == _solved.tolerance && _solved.joints.size() == n;
   if (same && LinksUnchanged()) return;
   _joints.resize(n);
   for (size_t i = 0; i < n; ++i) {
@@ -107,8 +107,10 @@ void LimbSkeleton::Solve() {
     RecordLinks();  // whatever changed left the joints where they were
     return;
   }
-  if (n == 3) SolveTwoBone(_joints, goal);
-  else SolveChain(_joints, goal);
+  if (n == 3)
+    SolveTwoBone(_joints, goal);
+  else
+    SolveChain(_joints, goal);
   Pose(_chain, _joints);
   _solved.joints.resize(n);
   for (size_t i = 0; i < n; ++i) _solved.joints[i] = _chain[i]->position();

@@ -3,9 +3,8 @@
 // exact two-bone solution for hip–knee–foot, an iterative (forward-and-backward reaching) one for
 // longer chains. The hip stays put; a target out of reach stretches the chain straight towards it.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -45,9 +45,12 @@ std::string AnsiColour(std::string_view hex) {
 
 const char* LevelPrefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    default: return "";
+    case LogLevel::Warning:
+      return "warning: ";
+    case LogLevel::Error:
+      return "error: ";
+    default:
+      return "";
   }
 }
 
@@ -187,8 +190,10 @@ RuntimeLog::RuntimeLog() {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (LogSinks* log = CurrentLog()) log->Write(level, text);
-  else WriteToStderr(LogLine{level, std::string(text)});
+  if (LogSinks* log = CurrentLog())
+    log->Write(level, text);
+  else
+    WriteToStderr(LogLine{level, std::string(text)});
 }
 
 LogSinks& Log::Current() {

@@ -47,9 +47,8 @@ CLI::Validator Check(std::string description, std::function<bool(const std::stri
 }  // namespace
 
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
-                               const std::string& description,
-                               const std::function<void(CLI::App&)>& addOptions, std::ostream& out,
-                               std::ostream& err, unsigned offered) {
+                               const std::string& description, const std::function<void(CLI::App&)>& addOptions,
+                               std::ostream& out, std::ostream& err, unsigned offered) {
   CLI::App app(description, appName);
   AppOptions options;
   std::string seconds, levels, seed, at, dataDir, config, screenshot, windowSize;
@@ -57,8 +56,7 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
   CLI::Option *secondsOpt = nullptr, *levelsOpt = nullptr, *dataDirOpt = nullptr, *configOpt = nullptr,
               *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr, *windowSizeOpt = nullptr;
 
-  const auto seconds_ =
-      Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
+  const auto seconds_ = Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
   if (has(kHeadlessOption)) app.add_flag("--headless", options.headless, "Run without a window");
   if (has(kSecondsOption))
     secondsOpt = app.add_option("--seconds", seconds, "Run this many seconds of game time, then exit")
@@ -96,10 +94,11 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
   }
   if (has(kVerboseOption)) app.add_flag("--verbose", options.verbose, "Show the whole log on the terminal");
   if (has(kWindowSizeOption))
-    windowSizeOpt = app.add_option("--window-size", windowSize, "Size of the window and of screenshots, in points (say 900x500)")
-                        ->type_name("WxH")
-                        ->check(Check("WIDTHxHEIGHT, each from 16 to 16384",
-                                      [](auto& t) { return ParseWindowSize(t).has_value(); }));
+    windowSizeOpt =
+        app.add_option("--window-size", windowSize, "Size of the window and of screenshots, in points (say 900x500)")
+            ->type_name("WxH")
+            ->check(
+                Check("WIDTHxHEIGHT, each from 16 to 16384", [](auto& t) { return ParseWindowSize(t).has_value(); }));
   if (has(kMuteOption)) app.add_flag("--mute", options.mute, "Play no sound this run (M toggles sound in the window)");
 
   if (addOptions) addOptions(app);

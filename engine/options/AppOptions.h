@@ -52,15 +52,14 @@ enum AppOptionSet : unsigned {
 /// The result of parsing: either options to run with, or an exit code to leave with.
 struct OptionsOutcome {
   std::optional<AppOptions> options;  // present: run the app
-  int exitCode = 0;  // when options is absent: 0 after --help, CLI11's code on error
+  int exitCode = 0;                   // when options is absent: 0 after --help, CLI11's code on error
 };
 
 /// Parses argv. `addOptions` may add the app's own options to the parser (binding them to the app's
 /// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the
 /// caller's exit. Only the shared options in `offered` are accepted and listed.
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
-                               const std::string& description,
-                               const std::function<void(CLI::App&)>& addOptions = {},
+                               const std::string& description, const std::function<void(CLI::App&)>& addOptions = {},
                                std::ostream& out = std::cout, std::ostream& err = std::cerr,
                                unsigned offered = kAllAppOptions);
 

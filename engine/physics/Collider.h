@@ -4,10 +4,9 @@
 // without is placed from its transform at every fixed step (a static or transform-moved collider).
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 #include "engine/core/Component.h"
 
@@ -68,7 +67,7 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> _shape;  // built at _shapeScale
   glm::vec3 _shapeScale{0.0f};
   bool _shapeDirty = true;
-  bool _moved = false;                       // its transform has moved it since it was enabled
+  bool _moved = false;                         // its transform has moved it since it was enabled
   std::unique_ptr<PhysicsHandle> _standalone;  // own collision object when not in a body
   glm::vec3 _syncedPosition{0.0f};
   glm::quat _syncedRotation{1.0f, 0.0f, 0.0f, 0.0f};

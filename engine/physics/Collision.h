@@ -1,9 +1,8 @@
 #pragma once
 // What a component learns about a collision that begins or ends (OnCollisionEnter / Exit).
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace Engine {
 

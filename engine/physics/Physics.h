@@ -2,10 +2,9 @@
 // Static access to the current runtime's physics world, as game code reads it.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <limits>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/physics/RaycastHit.h"
 

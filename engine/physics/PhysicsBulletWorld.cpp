@@ -51,8 +51,10 @@ void SteppedWorld::createPredictiveContacts(btScalar timeStep) {
   releasePredictiveContacts();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->getCcdSquareMotionThreshold() != btScalar(0)) createPredictiveContactsInternal(&body, 1, timeStep);
-    else body->setHitFraction(1);
+    if (body->getCcdSquareMotionThreshold() != btScalar(0))
+      createPredictiveContactsInternal(&body, 1, timeStep);
+    else
+      body->setHitFraction(1);
   }
 }
 

@@ -149,8 +149,10 @@ void PhysicsWorld::MergeByPair() {
   std::sort(order.begin(), order.end());
   for (std::uint32_t k = 0; k < order.size(); ++k) {
     const Gathered& g = found[order[k].second];
-    if (pairs.empty() || pairs.back().key != g.key) pairs.push_back({g.key, g.a, g.b, k, 1});
-    else ++pairs.back().runs;
+    if (pairs.empty() || pairs.back().key != g.key)
+      pairs.push_back({g.key, g.a, g.b, k, 1});
+    else
+      ++pairs.back().runs;
   }
 }
 
@@ -173,7 +175,8 @@ void PhysicsWorld::CompareWithLastStep() {
     if (!(summary.minDistance < 0.0f || summary.appliedImpulse > 0.0f)) return;
     const bool trigger = isTrigger(g);
     const Ref<Collider> a(g.a), b(g.b);
-    ContactEvent& e = begins.emplace_back(MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b));
+    ContactEvent& e =
+        begins.emplace_back(MakeEvent(trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, a, b));
     if (!trigger) {
       e.points.assign(summary.points.begin(), summary.points.begin() + summary.count);
       e.impulseOnA = summary.impulseOnA;

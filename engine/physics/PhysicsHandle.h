@@ -2,16 +2,16 @@
 // Internal to the physics module: the Bullet objects behind a collider or a rigid body, and the
 // conversions between glm and Bullet.
 
+#include <btBulletDynamicsCommon.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <btBulletDynamicsCommon.h>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -95,12 +95,24 @@ struct PairFilter {
     constexpr int all = kDynamicSolid | kStaticSolid | kKinematicSolid | kStaticTrigger | moving;
     int meets = 0;
     switch (group) {
-      case kDynamicSolid: meets = all; break;
-      case kStaticSolid: meets = kDynamicSolid | kMovingTrigger; break;
-      case kKinematicSolid: meets = kDynamicSolid | kStaticTrigger | moving; break;
-      case kStaticTrigger: meets = kDynamicSolid | kKinematicSolid | moving; break;
-      case kMovingTrigger: meets = all; break;
-      case kMovingTriggerWithoutStatic: meets = all & ~kStaticSolid; break;
+      case kDynamicSolid:
+        meets = all;
+        break;
+      case kStaticSolid:
+        meets = kDynamicSolid | kMovingTrigger;
+        break;
+      case kKinematicSolid:
+        meets = kDynamicSolid | kStaticTrigger | moving;
+        break;
+      case kStaticTrigger:
+        meets = kDynamicSolid | kKinematicSolid | moving;
+        break;
+      case kMovingTrigger:
+        meets = all;
+        break;
+      case kMovingTriggerWithoutStatic:
+        meets = all & ~kStaticSolid;
+        break;
     }
     return meets | btBroadphaseProxy::DefaultFilter;
   }

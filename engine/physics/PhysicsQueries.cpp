@@ -1,9 +1,9 @@
 // Ray casts and overlap tests against the colliders, placed from their transforms first.
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -59,8 +59,8 @@ bool Passes(const Collider* c, std::uint32_t layerMask, bool includeTriggers) {
 
 }  // namespace
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, std::uint32_t layerMask, bool includeTriggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                 std::uint32_t layerMask, bool includeTriggers) {
   std::vector<RaycastHit> out;
   const float length = glm::length(direction);
   if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return out;

@@ -18,7 +18,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime)
   _bullet->world.getSolverInfo().m_numIterations = kDefaultSolverIterations;
   // Bullet's own setting is process-wide; every world sets the same value.
   gDeactivationTime = static_cast<btScalar>(kSleepAfterSeconds);
-  _step = _runtime.AddSystem(FrameSystem::Physics, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
+  _step =
+      _runtime.AddSystem(FrameSystem::Physics, [this] { Step(static_cast<float>(_runtime.clock().fixedDeltaTime())); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -298,7 +299,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody& b) {
   btRigidBody& body = *b._handle->body;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b._isKinematic) {
     body.setMassProps(0.0f, btVector3(0, 0, 0));
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -421,8 +423,7 @@ bool PhysicsWorld::SyncBody(Rigidbody& b) {
   // An unflagged body not asked to move is where it was placed: no pose to compare.
   if (t.changed() || asked) {
     b._holdsWrittenPose = false;
-    if (asked)
-      t.SetPositionAndRotation(b._movePosition.value_or(t.position()), b._moveRotation.value_or(t.rotation()));
+    if (asked) t.SetPositionAndRotation(b._movePosition.value_or(t.position()), b._moveRotation.value_or(t.rotation()));
     b._movePosition.reset();
     b._moveRotation.reset();
     const glm::vec3 p = t.position();

@@ -15,10 +15,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
@@ -106,7 +105,7 @@ class PhysicsWorld {
   struct ContactEvent {
     EventKind kind;
     Ref<Collider> a, b;
-    Ref<Rigidbody> bodyA, bodyB;  // as attached when the event was made
+    Ref<Rigidbody> bodyA, bodyB;       // as attached when the event was made
     std::vector<ContactPoint> points;  // seen from a: normals point from b toward a
     glm::vec3 impulseOnA{0.0f};
     glm::vec3 velocityA{0.0f}, velocityB{0.0f};
@@ -164,11 +163,11 @@ class PhysicsWorld {
   // sync polls these flat lists once and then works on the colliders it found.
   std::vector<Transform*> _colliderTransforms;
   std::vector<std::uint8_t> _colliderPending;
-  std::vector<Collider*> _flagged;   // of the sync under way, in registration order
+  std::vector<Collider*> _flagged;            // of the sync under way, in registration order
   std::vector<Collider*> _attachedColliders;  // those with an attached body (any order)
   bool _attachedStale = true;
   std::size_t _colliderHoles = 0;
-  std::vector<Rigidbody*> _bodies;    // registration order
+  std::vector<Rigidbody*> _bodies;  // registration order
   std::uint64_t _nextId = 1;
   bool _bindingDirty = false;
   std::uint64_t _stepCount = 0;

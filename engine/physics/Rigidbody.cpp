@@ -112,11 +112,15 @@ void Rigidbody::ApplyLinear(const glm::vec3& amount, const glm::vec3* atWorld, F
   if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) v *= _mass;
   if (atWorld) {
     btVector3 offset = ToBt(*atWorld) - b.getCenterOfMassPosition();
-    if (impulse) b.applyImpulse(v, offset);
-    else b.applyForce(v, offset);
+    if (impulse)
+      b.applyImpulse(v, offset);
+    else
+      b.applyForce(v, offset);
   } else {
-    if (impulse) b.applyCentralImpulse(v);
-    else b.applyCentralForce(v);
+    if (impulse)
+      b.applyCentralImpulse(v);
+    else
+      b.applyCentralForce(v);
   }
 }
 
@@ -132,12 +136,18 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   b.activate(true);
   btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b.applyTorque(t); break;
-    case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      b.applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      b.applyTorqueImpulse(t);
+      break;
     case ForceMode::Acceleration:
       b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor() * Time::fixedDeltaTime());
       break;
-    case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
+    case ForceMode::VelocityChange:
+      b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
+      break;
   }
 }
 

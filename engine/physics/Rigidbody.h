@@ -3,12 +3,11 @@
 // transform or MovePosition, pushing dynamic bodies but never pushed). Its shape is made of the
 // solid colliders on its object and below it (down to the next rigid body).
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/physics/ForceMode.h"

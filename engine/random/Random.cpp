@@ -49,8 +49,7 @@ int Random::Range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
   std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - min);
   // Rejecting the top partial block keeps every value equally likely.
-  std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                        std::numeric_limits<std::uint64_t>::max() % span;
+  std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % span;
   std::uint64_t bits;
   do bits = NextBits();
   while (bits >= limit);

@@ -3,7 +3,6 @@
 // RandomGenerator service), so a seeded run repeats and two runtimes never share a sequence.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -19,9 +19,8 @@ void DebugLines::Add(const glm::vec3& from, const glm::vec3& to, const Color& co
 
 void DebugLines::Expire() {
   const Clock& clock = _runtime.clock();
-  std::erase_if(_lines, [&](const DebugLine& line) {
-    return line.frame < clock.frameCount() && clock.time() >= line.until;
-  });
+  std::erase_if(_lines,
+                [&](const DebugLine& line) { return line.frame < clock.frameCount() && clock.time() >= line.until; });
 }
 
 void DebugDraw::Line(const glm::vec3& a, const glm::vec3& b, const Color& color, double seconds) {

@@ -2,9 +2,8 @@
 // Lines for debugging, drawn over the scene in world space by the window renderer.
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Connection.h"
 #include "engine/text/Color.h"

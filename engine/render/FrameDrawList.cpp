@@ -1,7 +1,6 @@
 #include "engine/render/FrameDrawList.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"

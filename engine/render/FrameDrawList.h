@@ -3,10 +3,9 @@
 // drawn can be checked without a window. The window renderer turns it into GL calls.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/camera/Camera.h"
 #include "engine/render/DebugDraw.h"

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <glm/gtc/constants.hpp>
 
 namespace Engine {
 namespace {

@@ -4,10 +4,9 @@
 // a cylinder 2 tall and 1 wide along y, and a 10 × 10 plane in x-z facing +y.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

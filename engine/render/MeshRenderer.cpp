@@ -1,7 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,9 +1,8 @@
 #pragma once
 // Draws a mesh at its object's transform with a material, lit by the scene's directional light.
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"

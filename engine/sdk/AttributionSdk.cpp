@@ -9,8 +9,8 @@ void AttributionSdk::SetDebugLog(bool enabled) {
 }
 
 void AttributionSdk::Initialize(std::string_view developerKey, std::string_view appId) {
-  _recorder.Record("Initialize", {{"devKey", SdkCallRecorder::MaskSecret(developerKey)},
-                                  {"appId", std::string(appId)}});
+  _recorder.Record("Initialize",
+                   {{"devKey", SdkCallRecorder::MaskSecret(developerKey)}, {"appId", std::string(appId)}});
   _initialized = true;
 }
 

@@ -17,8 +17,7 @@ void SdkCallRecorder::Record(std::string_view call, SdkCallArguments arguments) 
   try {
     Files::AppendText(CallsFilePath(), line + "\n");
   } catch (const std::exception& error) {
-    Log::Warning("SDK stand-in \"" + _sdk + "\": cannot record " + std::string(call) + ": " +
-                 error.what());
+    Log::Warning("SDK stand-in \"" + _sdk + "\": cannot record " + std::string(call) + ": " + error.what());
   }
 }
 
@@ -37,9 +36,7 @@ std::string SdkCallRecorder::ToJsonLine(const SdkCall& call) {
   return writer.str();
 }
 
-std::filesystem::path SdkCallRecorder::CallsFilePath() {
-  return Files::PersistentDataPath() / "sdk-calls.jsonl";
-}
+std::filesystem::path SdkCallRecorder::CallsFilePath() { return Files::PersistentDataPath() / "sdk-calls.jsonl"; }
 
 std::string SdkCallRecorder::MaskSecret(std::string_view secret) {
   if (secret.size() <= 4) return "***";

@@ -21,9 +21,8 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Finite(const SplinePoint& p) {
-  return Finite(p.position) && Finite(p.tangent) && Finite(p.tangent2) && Finite(p.normal) &&
-         std::isfinite(p.size) && std::isfinite(p.color.r) && std::isfinite(p.color.g) &&
-         std::isfinite(p.color.b) && std::isfinite(p.color.a);
+  return Finite(p.position) && Finite(p.tangent) && Finite(p.tangent2) && Finite(p.normal) && std::isfinite(p.size) &&
+         std::isfinite(p.color.r) && std::isfinite(p.color.g) && std::isfinite(p.color.b) && std::isfinite(p.color.a);
 }
 
 void Validate(const SplinePoint& p, size_t index) {
@@ -167,8 +166,8 @@ void Spline::Build() const {
                     glm::length(_cachedScale * (b.tangent - a.tangent2)) +
                     glm::length(_cachedScale * (b.position - b.tangent));
     double wanted = std::ceil(polygon / spacing);
-    int steps = static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 1.0, double(kMinStepsPerSegment),
-                                            double(kMaxStepsPerSegment)));
+    int steps = static_cast<int>(
+        std::clamp(std::isfinite(wanted) ? wanted : 1.0, double(kMinStepsPerSegment), double(kMaxStepsPerSegment)));
     for (int k = s == 0 ? 0 : 1; k <= steps; ++k) {
       float u = static_cast<float>(k) / static_cast<float>(steps);
       glm::vec3 p = Bezier::Position(a.position, a.tangent2, b.tangent, b.position, u);
@@ -365,8 +364,10 @@ SplineSample Spline::Project(const glm::vec3& point, double from, double to) con
   if (gLo > 0.0 && gHi < 0.0) {
     for (int k = 0; k < kRefineIterations; ++k) {
       double mid = 0.5 * (lo + hi);
-      if (along(mid) > 0.0) lo = mid;
-      else hi = mid;
+      if (along(mid) > 0.0)
+        lo = mid;
+      else
+        hi = mid;
     }
     t = 0.5 * (lo + hi);
   } else if (gHi < 0.0) {

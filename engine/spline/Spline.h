@@ -6,10 +6,9 @@
 // Percents run from 0 (first point) to 1 (last point, or back at the first on a closed spline) in
 // proportion to arc length, so distance and percent convert linearly.
 
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/spline/SplinePoint.h"

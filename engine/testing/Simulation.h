@@ -8,10 +8,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
-
-#include <glm/glm.hpp>
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"

@@ -23,17 +23,21 @@ std::optional<Color> ParseHex(std::string_view digits) {
   auto pair = [&](size_t i) { return static_cast<float>(d[i] * 16 + d[i + 1]) / 255.0f; };
   auto single = [&](size_t i) { return static_cast<float>(d[i] * 17) / 255.0f; };
   switch (digits.size()) {
-    case 3: return Color(single(0), single(1), single(2), 1.0f);
-    case 6: return Color(pair(0), pair(2), pair(4), 1.0f);
-    case 8: return Color(pair(0), pair(2), pair(4), pair(6));
-    default: return std::nullopt;
+    case 3:
+      return Color(single(0), single(1), single(2), 1.0f);
+    case 6:
+      return Color(pair(0), pair(2), pair(4), 1.0f);
+    case 8:
+      return Color(pair(0), pair(2), pair(4), pair(6));
+    default:
+      return std::nullopt;
   }
 }
 
 constexpr std::pair<std::string_view, Color> kNames[] = {
-    {"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},     {"red", {1, 0, 0, 1}},
-    {"green", {0, 0.5f, 0, 1}},   {"lime", {0, 1, 0, 1}},      {"blue", {0, 0, 1, 1}},
-    {"yellow", {1, 1, 0, 1}},     {"cyan", {0, 1, 1, 1}},      {"magenta", {1, 0, 1, 1}},
+    {"black", {0, 0, 0, 1}},       {"white", {1, 1, 1, 1}},         {"red", {1, 0, 0, 1}},
+    {"green", {0, 0.5f, 0, 1}},    {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},      {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},
     {"orange", {1, 0.647f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
 };
 

@@ -2,11 +2,10 @@
 // Colours as the UI and text use them: linear RGBA components from 0 to 1.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

@@ -22,8 +22,10 @@ std::optional<std::pair<Color, size_t>> ReadOpenTag(std::string_view rest) {
 
 void Append(std::vector<TextRun>& runs, std::string_view text, const Color& color) {
   if (text.empty()) return;
-  if (!runs.empty() && runs.back().color == color) runs.back().text += text;
-  else runs.push_back({std::string(text), color});
+  if (!runs.empty() && runs.back().color == color)
+    runs.back().text += text;
+  else
+    runs.push_back({std::string(text), color});
 }
 
 }  // namespace

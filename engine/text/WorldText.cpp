@@ -31,14 +31,18 @@ void WorldText::FaceFree() {
 void WorldText::ApplyFacing() {
   Transform& t = transform();
   glm::vec3 forward;
-  if (_facing == TextFacing::Direction) forward = _direction;
-  else if (_facing == TextFacing::Target) forward = _target() - t.position();
-  else return;
+  if (_facing == TextFacing::Direction)
+    forward = _direction;
+  else if (_facing == TextFacing::Target)
+    forward = _target() - t.position();
+  else
+    return;
   if (glm::dot(forward, forward) < 1e-12f) return;
   glm::vec3 up = keepOwnUp ? t.up() : glm::vec3(0, 1, 0);
   // Looking straight along the up hint has no defined roll; pick another hint.
   glm::vec3 f = glm::normalize(forward);
-  if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+  if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f)
+    up = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
   t.LookAt(t.position() + f, up);
 }
 

@@ -4,10 +4,9 @@
 // world units per ten points, and may skip back-face culling so it reads from either side.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/text/Color.h"

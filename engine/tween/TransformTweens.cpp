@@ -20,34 +20,32 @@ Tween& Linked(Transform& transform, Tweener<T>& tween) {
 
 Tween& Move(Transform& transform, const glm::vec3& to, float seconds) {
   return Linked(transform, To<glm::vec3>([&transform] { return transform.position(); },
-                                         [&transform](const glm::vec3& p) { transform.SetPosition(p); }, to,
-                                         seconds));
+                                         [&transform](const glm::vec3& p) { transform.SetPosition(p); }, to, seconds));
 }
 
 Tween& LocalMove(Transform& transform, const glm::vec3& to, float seconds) {
-  return Linked(transform, To<glm::vec3>([&transform] { return transform.localPosition(); },
-                                         [&transform](const glm::vec3& p) { transform.SetLocalPosition(p); }, to,
-                                         seconds));
+  return Linked(transform,
+                To<glm::vec3>([&transform] { return transform.localPosition(); },
+                              [&transform](const glm::vec3& p) { transform.SetLocalPosition(p); }, to, seconds));
 }
 
 Tween& Scale(Transform& transform, float to, float seconds) { return Scale(transform, glm::vec3(to), seconds); }
 
 Tween& Scale(Transform& transform, const glm::vec3& to, float seconds) {
-  return Linked(transform, To<glm::vec3>([&transform] { return transform.localScale(); },
-                                         [&transform](const glm::vec3& s) { transform.SetLocalScale(s); }, to,
-                                         seconds));
+  return Linked(transform,
+                To<glm::vec3>([&transform] { return transform.localScale(); },
+                              [&transform](const glm::vec3& s) { transform.SetLocalScale(s); }, to, seconds));
 }
 
 Tween& Rotate(Transform& transform, const glm::quat& to, float seconds) {
   return Linked(transform, To<glm::quat>([&transform] { return transform.rotation(); },
-                                         [&transform](const glm::quat& r) { transform.SetRotation(r); }, to,
-                                         seconds));
+                                         [&transform](const glm::quat& r) { transform.SetRotation(r); }, to, seconds));
 }
 
 Tween& LocalRotate(Transform& transform, const glm::quat& to, float seconds) {
-  return Linked(transform, To<glm::quat>([&transform] { return transform.localRotation(); },
-                                         [&transform](const glm::quat& r) { transform.SetLocalRotation(r); }, to,
-                                         seconds));
+  return Linked(transform,
+                To<glm::quat>([&transform] { return transform.localRotation(); },
+                              [&transform](const glm::quat& r) { transform.SetLocalRotation(r); }, to, seconds));
 }
 
 Tween& Jump(Transform& transform, const glm::vec3& to, float power, int jumps, float seconds) {

@@ -95,13 +95,11 @@ int TweenManager::KillAll(bool complete) {
   return count;
 }
 
-int TweenManager::CountTweens(const void* target) const {
-  return static_cast<int>(Collect(target, false).size());
-}
+int TweenManager::CountTweens(const void* target) const { return static_cast<int>(Collect(target, false).size()); }
 
 size_t TweenManager::activeCount() const {
-  return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(),
-                                           [](const auto& t) { return t->IsActive() && !t->_parent; }));
+  return static_cast<size_t>(
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive() && !t->_parent; }));
 }
 
 }  // namespace Engine

@@ -7,10 +7,9 @@
 // shortest arc. Any other type works once a TweenLerp(a, b, t) overload is visible.
 
 #include <functional>
-#include <utility>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -35,7 +34,9 @@ class Tweener final : public Tween {
 
   /// Prefer Tweens::To, which registers the tween with the runtime; made by hand it never moves.
   Tweener(Getter getter, Setter setter, T endValue, float duration)
-      : _getter(std::move(getter)), _setter(std::move(setter)), _end(std::move(endValue)),
+      : _getter(std::move(getter)),
+        _setter(std::move(setter)),
+        _end(std::move(endValue)),
         _duration(Seconds(duration)) {}
 
   /// The value read when the tween started (meaningful once IsPlaying or complete).

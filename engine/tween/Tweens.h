@@ -35,7 +35,8 @@ TweenManager& Manager();
 template <typename T>
 Tweener<T>& To(std::type_identity_t<std::function<T()>> getter,
                std::type_identity_t<std::function<void(const T&)>> setter, T endValue, float duration) {
-  return Manager().Add(std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), std::move(endValue), duration));
+  return Manager().Add(
+      std::make_shared<Tweener<T>>(std::move(getter), std::move(setter), std::move(endValue), duration));
 }
 
 /// As above, tagged with `owner` (target key &owner) and stopped silently once `owner` is destroyed.

@@ -30,8 +30,8 @@ float Canvas::scaleFactor() const {
   const Canvas& root = rootCanvas();
   if (root.scaleMode == CanvasScaleMode::ConstantPixelSize)
     return root.constantScaleFactor > 0 ? root.constantScaleFactor : 1.0f;
-  return ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
-                  root.referenceResolution, root.matchWidthOrHeight);
+  return ScaleFor({static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, root.referenceResolution,
+                  root.matchWidthOrHeight);
 }
 
 Rect Canvas::canvasRect() const {

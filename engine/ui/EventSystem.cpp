@@ -88,9 +88,12 @@ void EventSystem::Process() {
   if (!input.touches().empty()) {
     for (const Touch& t : input.touches()) {
       Ref<Component>& slot = _touchPress[t.fingerId];
-      if (t.phase == TouchPhase::Began) Press(slot, t.position);
-      else if (t.phase == TouchPhase::Ended) Release(slot, t.position);
-      else if (t.phase == TouchPhase::Canceled) slot.Reset();
+      if (t.phase == TouchPhase::Began)
+        Press(slot, t.position);
+      else if (t.phase == TouchPhase::Ended)
+        Release(slot, t.position);
+      else if (t.phase == TouchPhase::Canceled)
+        slot.Reset();
       if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) _touchPress.erase(t.fingerId);
     }
   } else {
@@ -98,8 +101,10 @@ void EventSystem::Process() {
     if (input.pointerUp()) Release(_pointerPress, input.pointerPosition());
   }
   if (InputField* field = _focus.Get()) {
-    if (!field->IsInteractable()) SetFocus(nullptr);
-    else _runtime.scene().Invoke(*field, "keys", [&] { field->ProcessKeys(input); });
+    if (!field->IsInteractable())
+      SetFocus(nullptr);
+    else
+      _runtime.scene().Invoke(*field, "keys", [&] { field->ProcessKeys(input); });
   }
 }
 

@@ -8,10 +8,9 @@
 // nearest Button or InputField on that graphic's object or above it. With touches present, touches
 // are routed (each finger on its own); otherwise the pointer (mouse) is.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"

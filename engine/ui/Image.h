@@ -1,9 +1,8 @@
 #pragma once
 // A coloured rectangle, solid or textured, optionally drawn only in part (a bar's fill).
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/ui/Graphic.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Connection.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 

@@ -20,7 +20,9 @@ struct Rect {
   glm::vec2 size() const { return {width, height}; }
   /// Inside, bottom and left edges included, top and right excluded; works for negative sizes.
   bool Contains(const glm::vec2& p) const;
-  static Rect MinMax(const glm::vec2& min, const glm::vec2& max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+  static Rect MinMax(const glm::vec2& min, const glm::vec2& max) {
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+  }
   ScreenRect ToScreenRect() const { return {x, y, width, height}; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };

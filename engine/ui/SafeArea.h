@@ -3,9 +3,8 @@
 // corners), as anchors of a full-screen parent, with no offsets. On the desktop the safe area is
 // the whole window unless one is set. Refits whenever the screen size or the safe area changes.
 
-#include <utility>
-
 #include <glm/glm.hpp>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Screen.h"

@@ -28,11 +28,13 @@ std::optional<glm::ivec2> ReadPngSize(const std::filesystem::path& file, std::st
   std::array<unsigned char, 24> head{};
   in.read(reinterpret_cast<char*>(head.data()), head.size());
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (in.gcount() != static_cast<std::streamsize>(head.size()) || !std::equal(kSignature, kSignature + 8, head.data()) ||
+  if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+      !std::equal(kSignature, kSignature + 8, head.data()) ||
       std::string_view(reinterpret_cast<const char*>(head.data() + 12), 4) != "IHDR")
     return fail("not a PNG file");
   const std::uint32_t w = BigEndian(head.data() + 16), h = BigEndian(head.data() + 20);
-  if (w == 0 || h == 0 || w > 16384 || h > 16384) return fail("a PNG of " + std::to_string(w) + " × " + std::to_string(h) + " pixels");
+  if (w == 0 || h == 0 || w > 16384 || h > 16384)
+    return fail("a PNG of " + std::to_string(w) + " × " + std::to_string(h) + " pixels");
   return glm::ivec2(static_cast<int>(w), static_cast<int>(h));
 }
 

@@ -9,14 +9,13 @@
 // edges a sliced image keeps at their size while the middle stretches.
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

@@ -3,9 +3,8 @@
 // drops each point once it is older than the lifetime. On a UI object (one with a RectTransform)
 // the points are the element's pivot in screen pixels (z = 0); elsewhere they are world positions.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/text/Color.h"

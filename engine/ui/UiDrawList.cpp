@@ -14,7 +14,8 @@
 
 namespace Engine {
 
-std::vector<UiQuad> NineSlice(const Rect& rect, glm::vec2 spriteSize, glm::vec4 border, glm::vec2 pixelsPerSpritePixel) {
+std::vector<UiQuad> NineSlice(const Rect& rect, glm::vec2 spriteSize, glm::vec4 border,
+                              glm::vec2 pixelsPerSpritePixel) {
   std::vector<UiQuad> quads;
   if (spriteSize.x <= 0 || spriteSize.y <= 0) return quads;
   // Screen sizes of the borders, shrunk together when they do not fit the rectangle.

@@ -2,10 +2,9 @@
 // What a renderer draws for the UI, as plain data: one item per image or label, back to front, in
 // screen pixels with the origin at the bottom left. Build it once per frame after LateUpdate.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/text/Color.h"
 #include "engine/text/RichText.h"

@@ -2,9 +2,9 @@
 // A linked GLSL program. Its users look their uniforms' locations up once, after it links, and keep
 // them: nothing is looked up by name while a frame draws.
 
-#include <string>
-
 #include <epoxy/gl.h>
+
+#include <string>
 
 namespace Engine {
 

@@ -1,13 +1,12 @@
 #include "engine/window/GlRenderer.h"
 
+#include <epoxy/gl.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include <malloc.h>
-
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -195,7 +194,8 @@ bool GlRenderer::Initialise(const WindowOptions& options, std::string& error) {
   _ttfStarted = true;
   _litProgram = std::make_unique<GlProgram>();
   _colorProgram = std::make_unique<GlProgram>();
-  if (!_litProgram->Build(kLitVertex, kLitFragment, error) || !_colorProgram->Build(kColorVertex, kColorFragment, error))
+  if (!_litProgram->Build(kLitVertex, kLitFragment, error) ||
+      !_colorProgram->Build(kColorVertex, kColorFragment, error))
     return false;
   _lit = {_litProgram->Locate("uViewProjection"), _litProgram->Locate("uLightDirection"),
           _litProgram->Locate("uLightColor"),     _litProgram->Locate("uAmbient"),
@@ -444,8 +444,12 @@ void GlRenderer::DrawBackdrop(const CameraView& view, const SceneLighting& light
   std::vector<ColorVertex> quads;
   auto band = [&](float y0, float y1, const Color& c0, const Color& c1) {
     if (y1 <= y0) return;
-    quads.insert(quads.end(), {{{-1, y0, 0}, {}, c0}, {{1, y0, 0}, {}, c0}, {{1, y1, 0}, {}, c1},
-                               {{-1, y0, 0}, {}, c0}, {{1, y1, 0}, {}, c1}, {{-1, y1, 0}, {}, c1}});
+    quads.insert(quads.end(), {{{-1, y0, 0}, {}, c0},
+                               {{1, y0, 0}, {}, c0},
+                               {{1, y1, 0}, {}, c1},
+                               {{-1, y0, 0}, {}, c0},
+                               {{1, y1, 0}, {}, c1},
+                               {{-1, y1, 0}, {}, c1}});
   };
   band(horizon, 1.0f, low, top);
   if (ground) band(std::max(horizon - 0.25f, -1.0f), horizon, base, low);

@@ -11,12 +11,11 @@
 // blended ones in their own order (neighbours of one mesh merged).
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/FrameDrawList.h"
 #include "engine/window/Renderer.h"
@@ -113,7 +112,7 @@ class GlRenderer : public Renderer {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0;
     int indexCount = 0;
-    float radius = 0;  // of the vertices about the mesh's origin
+    float radius = 0;         // of the vertices about the mesh's origin
     std::uint64_t order = 0;  // upload order: opaque meshes are drawn grouped in this order
   };
   std::map<const Mesh*, GpuMesh> _meshes;

@@ -1,10 +1,10 @@
 #include "engine/window/PixelImage.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Engine {
 

@@ -2,11 +2,10 @@
 // An RGBA picture in memory, rows top-down, and its PNG form.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace Engine {
 

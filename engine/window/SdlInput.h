@@ -1,9 +1,10 @@
 #pragma once
 // Turns SDL window events into the engine's input: the left mouse button is the primary pointer,
-// fingers are touches, keys map to KeyCode, text events are typed text (UTF-8). Positions become pixels with the origin at the bottom
-// left of the drawable.
+// fingers are touches, keys map to KeyCode, text events are typed text (UTF-8). Positions become pixels with the origin
+// at the bottom left of the drawable.
 
 #include <SDL2/SDL_events.h>
+
 #include <glm/glm.hpp>
 
 #include "engine/input/Input.h"

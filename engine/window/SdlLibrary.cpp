@@ -28,24 +28,19 @@ Loaded Open() {
   std::string& e = loaded.error;
   auto fromSdl = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, e); };
   auto fromTtf = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(ttf, kTtfName, symbol, into, e); };
-  loaded.ok = fromSdl("SDL_InitSubSystem", t.InitSubSystem) && fromSdl("SDL_QuitSubSystem", t.QuitSubSystem) &&
-              fromSdl("SDL_GetError", t.GetError) &&
-              fromSdl("SDL_GetCurrentVideoDriver", t.GetCurrentVideoDriver) &&
-              fromSdl("SDL_GL_SetAttribute", t.GL_SetAttribute) && fromSdl("SDL_CreateWindow", t.CreateWindow) &&
-              fromSdl("SDL_DestroyWindow", t.DestroyWindow) &&
-              fromSdl("SDL_GL_CreateContext", t.GL_CreateContext) &&
-              fromSdl("SDL_GL_DeleteContext", t.GL_DeleteContext) &&
-              fromSdl("SDL_GL_SetSwapInterval", t.GL_SetSwapInterval) &&
-              fromSdl("SDL_GL_GetDrawableSize", t.GL_GetDrawableSize) &&
-              fromSdl("SDL_GetWindowSize", t.GetWindowSize) && fromSdl("SDL_GL_SwapWindow", t.GL_SwapWindow) &&
-              fromSdl("SDL_GetWindowDisplayIndex", t.GetWindowDisplayIndex) &&
-              fromSdl("SDL_GetDisplayDPI", t.GetDisplayDPI) && fromSdl("SDL_PollEvent", t.PollEvent) &&
-              fromSdl("SDL_StartTextInput", t.StartTextInput) &&
-              fromSdl("SDL_ConvertSurfaceFormat", t.ConvertSurfaceFormat) &&
-              fromSdl("SDL_FreeSurface", t.FreeSurface) && fromTtf("TTF_Init", t.TTF_Init) &&
-              fromTtf("TTF_Quit", t.TTF_Quit) && fromTtf("TTF_OpenFont", t.TTF_OpenFont) &&
-              fromTtf("TTF_CloseFont", t.TTF_CloseFont) && fromTtf("TTF_FontLineSkip", t.TTF_FontLineSkip) &&
-              fromTtf("TTF_RenderUTF8_Blended", t.TTF_RenderUTF8_Blended);
+  loaded.ok =
+      fromSdl("SDL_InitSubSystem", t.InitSubSystem) && fromSdl("SDL_QuitSubSystem", t.QuitSubSystem) &&
+      fromSdl("SDL_GetError", t.GetError) && fromSdl("SDL_GetCurrentVideoDriver", t.GetCurrentVideoDriver) &&
+      fromSdl("SDL_GL_SetAttribute", t.GL_SetAttribute) && fromSdl("SDL_CreateWindow", t.CreateWindow) &&
+      fromSdl("SDL_DestroyWindow", t.DestroyWindow) && fromSdl("SDL_GL_CreateContext", t.GL_CreateContext) &&
+      fromSdl("SDL_GL_DeleteContext", t.GL_DeleteContext) && fromSdl("SDL_GL_SetSwapInterval", t.GL_SetSwapInterval) &&
+      fromSdl("SDL_GL_GetDrawableSize", t.GL_GetDrawableSize) && fromSdl("SDL_GetWindowSize", t.GetWindowSize) &&
+      fromSdl("SDL_GL_SwapWindow", t.GL_SwapWindow) && fromSdl("SDL_GetWindowDisplayIndex", t.GetWindowDisplayIndex) &&
+      fromSdl("SDL_GetDisplayDPI", t.GetDisplayDPI) && fromSdl("SDL_PollEvent", t.PollEvent) &&
+      fromSdl("SDL_StartTextInput", t.StartTextInput) && fromSdl("SDL_ConvertSurfaceFormat", t.ConvertSurfaceFormat) &&
+      fromSdl("SDL_FreeSurface", t.FreeSurface) && fromTtf("TTF_Init", t.TTF_Init) && fromTtf("TTF_Quit", t.TTF_Quit) &&
+      fromTtf("TTF_OpenFont", t.TTF_OpenFont) && fromTtf("TTF_CloseFont", t.TTF_CloseFont) &&
+      fromTtf("TTF_FontLineSkip", t.TTF_FontLineSkip) && fromTtf("TTF_RenderUTF8_Blended", t.TTF_RenderUTF8_Blended);
   return loaded;
 }
 

@@ -2,10 +2,10 @@
 // Sprite pictures in GL textures, loaded from their PNG files on first use and kept by file. A
 // file that cannot be read is remembered as missing (logged once) and drawn as a plain rectangle.
 
+#include <epoxy/gl.h>
+
 #include <map>
 #include <string>
-
-#include <epoxy/gl.h>
 
 namespace Engine {
 

@@ -56,8 +56,8 @@ const TextTexture& TextTextures::Get(const std::string& text, int pixelSize, con
   TTF_Font* font = Font(pixelSize);
   if (!font || text.empty()) return _empty;
   const std::uint32_t packed = std::get<2>(key);
-  SDL_Color sdlColor{static_cast<Uint8>(packed >> 24), static_cast<Uint8>(packed >> 16), static_cast<Uint8>(packed >> 8),
-                     static_cast<Uint8>(packed)};
+  SDL_Color sdlColor{static_cast<Uint8>(packed >> 24), static_cast<Uint8>(packed >> 16),
+                     static_cast<Uint8>(packed >> 8), static_cast<Uint8>(packed)};
   SDL_Surface* rendered = Sdl().TTF_RenderUTF8_Blended(font, text.c_str(), sdlColor);
   if (!rendered) return _empty;
   // Byte order R, G, B, A in memory, whatever the machine's endianness: what GL_RGBA reads.

@@ -2,12 +2,12 @@
 // Text drawn by SDL_ttf into GL textures, cached by string, pixel size and colour. Entries not used
 // for a while are dropped once the cache grows large.
 
+#include <epoxy/gl.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
-
-#include <epoxy/gl.h>
 
 #include "engine/text/Color.h"
 

@@ -62,8 +62,8 @@ bool WindowPresenter::PumpEvents() {
       // Esc leaves like closing the window: the loop ends and the quit listeners save.
       Log::Info("Escape: leaving after frame " + std::to_string(_runtime.clock().frameCount()));
       open = false;
-    } else if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                 event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+    } else if (event.type == SDL_WINDOWEVENT &&
+               (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)) {
       // The UI lays itself out from the screen size, so updating it re-lays everything out.
       UpdateScreen();
       geometry = {_renderer->windowSize(), _renderer->size()};

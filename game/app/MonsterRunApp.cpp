@@ -9,8 +9,8 @@
 
 #include "engine/app/GameLoop.h"
 #include "engine/audio/Audio.h"
-#include "engine/http/HttpClient.h"
 #include "engine/files/Files.h"
+#include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "game/app/Playtest.h"
@@ -33,8 +33,10 @@ namespace {
 std::optional<ORV::PrototypeTemplate::DeploymentSettings> LoadDeploymentSettings(const Engine::AppOptions& options) {
   using ORV::PrototypeTemplate::DeploymentSettings;
   std::filesystem::path config = DeploymentSettings::DefaultPath;
-  if (options.config) config = *options.config;
-  else if (!std::filesystem::exists(config)) config = std::filesystem::path(MONSTER_RUN_SOURCE_DIR) / config;
+  if (options.config)
+    config = *options.config;
+  else if (!std::filesystem::exists(config))
+    config = std::filesystem::path(MONSTER_RUN_SOURCE_DIR) / config;
   try {
     return DeploymentSettings::Load(config);
   } catch (const ORV::PrototypeTemplate::DeploymentSettingsError& error) {
@@ -166,8 +168,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   ORV::PrototypeTemplate::DeploymentSettings::Install(loop.runtime(), std::move(*settings));
   // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
   if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
-  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
-                                                                               : Engine::LogLevel::Error));
+  Engine::ScopedLogSink console(
+      Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose : Engine::LogLevel::Error));
   auto logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / LogFileName).string());
   Engine::ScopedLogSink file(logFile);
   if (!logFile->ok()) std::fprintf(stderr, "monster-run: cannot write the log file %s\n", logFile->path().c_str());
@@ -213,7 +215,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::ScopedConnection lines = report.OnLine.Connect([&](const std::string& line) {
     logFile->Write({Engine::LogLevel::Normal, line});
     if (progress) {
-      const std::string shown = "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
+      const std::string shown =
+          "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
       std::printf("\r\033[K%.*s", 100, shown.c_str());
     } else {
       std::printf("%s\n", line.c_str());
@@ -232,8 +235,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   std::snprintf(summary, sizeof summary,
                 "monster-run: %s prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
                 "%llu frames, %.2f s of game time in %.2f s",
-                Count(report.prepared(), "level", "levels").c_str(), report.started(), report.finished(), report.ended(),
-                report.won(), report.lost(), report.claimed(), report.banked(),
+                Count(report.prepared(), "level", "levels").c_str(), report.started(), report.finished(),
+                report.ended(), report.won(), report.lost(), report.claimed(), report.banked(),
                 static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);

@@ -147,18 +147,21 @@ class Play {
     const Engine::GameObject* fightCamera = _parts.registry->SetupCameraFight.Get();
     if (!brain || !fightCamera) return;
     // The view is judged once the fight camera is the one shown, its blend over.
-    if (brain->IsBlending() || brain->ActiveVirtualCamera() != fightCamera->GetComponent<Engine::VirtualCamera>()) return;
+    if (brain->IsBlending() || brain->ActiveVirtualCamera() != fightCamera->GetComponent<Engine::VirtualCamera>())
+      return;
     const double into = Engine::Time::time() - _fightStart;
     const std::string player = OutsideView(*camera, Middle(_parts.player->transform()));
     const std::string enemy = OutsideView(*camera, Middle(_parts.enemy->transform()));
     // Each fighter's first time out of view is told.
     if (!player.empty() && !_playerOutOfView) {
       _playerOutOfView = true;
-      Fail("both fighters inside the fight camera's view", "the player's monster is " + player + Format(" %.2f s into the fight", into));
+      Fail("both fighters inside the fight camera's view",
+           "the player's monster is " + player + Format(" %.2f s into the fight", into));
     }
     if (!enemy.empty() && !_enemyOutOfView) {
       _enemyOutOfView = true;
-      Fail("both fighters inside the fight camera's view", "the enemy is " + enemy + Format(" %.2f s into the fight", into));
+      Fail("both fighters inside the fight camera's view",
+           "the enemy is " + enemy + Format(" %.2f s into the fight", into));
     }
   }
 
@@ -248,8 +251,9 @@ void PrintRow(std::FILE* out, int level, const std::string& name, const std::vec
     histogram += (histogram.empty() ? "" : " ") + ("x" + std::to_string(multiplier)) + ":" + std::to_string(count);
   const int w = won(tapping), s = won(slow);
   std::fprintf(out, "%5d  %-18.18s %5zu %4d %5d %6.2f  %-22s %6.1f %8.1f %8.1f   %3d/%d\n", level, name.c_str(),
-               tapping.size(), w, ended(tapping) - w, Mean(tapping, [](const PlaytestPlay& p) { return double{p.gauge}; }),
-               histogram.c_str(), Mean(tapping, [](const PlaytestPlay& p) { return double(p.coins); }),
+               tapping.size(), w, ended(tapping) - w,
+               Mean(tapping, [](const PlaytestPlay& p) { return double{p.gauge}; }), histogram.c_str(),
+               Mean(tapping, [](const PlaytestPlay& p) { return double(p.coins); }),
                Mean(tapping, [](const PlaytestPlay& p) { return p.fightSeconds; }),
                Mean(tapping, [](const PlaytestPlay& p) { return p.levelSeconds; }), s, ended(slow) - s);
   std::fflush(out);
@@ -314,8 +318,9 @@ PlaytestResult RunPlaytest(const GameAssets& assets, const PlaytestOptions& opti
       for (int seed = 1; seed <= options.seeds; ++seed) {
         PlaytestPlay play = PlayLevel(assets, level, static_cast<std::uint64_t>(seed), slowTapper, options);
         for (const std::string& failure : play.failures) {
-          const std::string line = "level " + std::to_string(level) + " \"" + levels[static_cast<std::size_t>(level - 1)].LevelName +
-                                   "\" seed " + std::to_string(seed) + (slowTapper ? " (slow tapper)" : "") + ": " + failure;
+          const std::string line = "level " + std::to_string(level) + " \"" +
+                                   levels[static_cast<std::size_t>(level - 1)].LevelName + "\" seed " +
+                                   std::to_string(seed) + (slowTapper ? " (slow tapper)" : "") + ": " + failure;
           result.failures.push_back(line);
           if (err) std::fprintf(err, "playtest: %s\n", line.c_str());
         }
@@ -331,10 +336,15 @@ PlaytestResult RunPlaytest(const GameAssets& assets, const PlaytestOptions& opti
   }
   result.rankCorrelation = RankCorrelation(gauges, multipliers);
   if (out) {
-    std::fprintf(out, "gauge and multiplier: rank correlation %.2f over %zu won plays; the top wall reached on %zu of %d levels\n",
-                 result.rankCorrelation, gauges.size(), topReached.size(), last - first + 1);
-    if (result.failures.empty()) std::fprintf(out, "playtest: every check held\n");
-    else std::fprintf(out, "playtest: %zu check%s failed\n", result.failures.size(), result.failures.size() == 1 ? "" : "s");
+    std::fprintf(
+        out,
+        "gauge and multiplier: rank correlation %.2f over %zu won plays; the top wall reached on %zu of %d levels\n",
+        result.rankCorrelation, gauges.size(), topReached.size(), last - first + 1);
+    if (result.failures.empty())
+      std::fprintf(out, "playtest: every check held\n");
+    else
+      std::fprintf(out, "playtest: %zu check%s failed\n", result.failures.size(),
+                   result.failures.size() == 1 ? "" : "s");
   }
   return result;
 }

@@ -18,8 +18,10 @@ void ArmAttackBehaviour::OnAttackLand() {
 void ArmAttackBehaviour::OnAttackEnd() { IsAttacking = false; }
 
 void ArmAttackBehaviour::OnAnimationEvent(const std::string& functionName) {
-  if (functionName == "OnAttackLand") OnAttackLand();
-  else if (functionName == "OnAttackEnd") OnAttackEnd();
+  if (functionName == "OnAttackLand")
+    OnAttackLand();
+  else if (functionName == "OnAttackEnd")
+    OnAttackEnd();
 }
 
 void ArmAttackBehaviour::OnValidate() {

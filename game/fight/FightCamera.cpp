@@ -27,7 +27,8 @@ float FightCamera::FieldOfViewFor(float aspect) const {
   return std::clamp(std::max(fieldOfView, needed), 1.0f, 120.0f);
 }
 
-FightCamera::Framing FightCamera::Frame(const glm::vec3& player, const glm::vec3& enemy, float aspect, float fov) const {
+FightCamera::Framing FightCamera::Frame(const glm::vec3& player, const glm::vec3& enemy, float aspect,
+                                        float fov) const {
   // The line between the fighters (or, with them on top of each other, the world's forward).
   glm::vec3 along = Flat(enemy - player);
   along = glm::dot(along, along) > 1e-8f ? glm::normalize(along) : glm::vec3(0, 0, 1);

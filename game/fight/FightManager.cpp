@@ -42,7 +42,8 @@ int TruncateDamage(float value) {
 
 }  // namespace
 
-glm::vec3 FightManager::DefeatImpulse(glm::vec2 killDirection, const glm::vec3& forward, const glm::vec3& up, float strength) {
+glm::vec3 FightManager::DefeatImpulse(glm::vec2 killDirection, const glm::vec3& forward, const glm::vec3& up,
+                                      float strength) {
   const glm::vec2 k = glm::normalize(killDirection);
   return glm::normalize(up * k.y - forward * k.x) * strength;
 }
@@ -78,8 +79,10 @@ void FightManager::StartFight() {
 }
 
 void FightManager::OnAttackLand(bool isPlayer) {
-  if (isPlayer) PlayerAttackLand();
-  else IaAttackLand();
+  if (isPlayer)
+    PlayerAttackLand();
+  else
+    IaAttackLand();
 }
 
 void FightManager::Update() {
@@ -144,8 +147,9 @@ void FightManager::OnWin() {
     if (Engine::Rigidbody* body = enemy->Rigidbody.Get()) {
       const Engine::Transform& frame = enemy->target ? enemy->target->transform() : body->transform();
       MakeFighterBodyDynamic(*body);
-      body->AddForce(DefeatImpulse(KillDirection, frame.forward(), frame.up(), KillForceByProgress.Evaluate(GaugeProgress())),
-                     Engine::ForceMode::Impulse);
+      body->AddForce(
+          DefeatImpulse(KillDirection, frame.forward(), frame.up(), KillForceByProgress.Evaluate(GaugeProgress())),
+          Engine::ForceMode::Impulse);
     }
   }
   if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();

@@ -58,7 +58,8 @@ class FightManager : public Engine::Component {
 
   /// The defeat impulse for a loser facing `forward` with `up`: normalise(up × k.y − forward × k.x)
   /// × `strength`, k the normalised `killDirection`.
-  static glm::vec3 DefeatImpulse(glm::vec2 killDirection, const glm::vec3& forward, const glm::vec3& up, float strength);
+  static glm::vec3 DefeatImpulse(glm::vec2 killDirection, const glm::vec3& forward, const glm::vec3& up,
+                                 float strength);
 
  private:
   void PlayerAttack();

@@ -43,7 +43,8 @@ FightSettings ParseFightSettings(const std::string& text, const std::string& fil
     const Engine::Json::DataFile data(text, file);
     const Value doc = data.root();
     doc.Only({"IaAttackCooldown", "IaAttackDamage", "MaxPlayerAttackDamage", "KillForceByProgress",
-              "PlayerillForceByProgress", "KillDirection", "impactForce", "standStiffness", "standDamping", "armAttack"});
+              "PlayerillForceByProgress", "KillDirection", "impactForce", "standStiffness", "standDamping",
+              "armAttack"});
     FightSettings settings;
     // A cooldown of 0 would start an enemy attack every frame.
     settings.IaAttackCooldown = doc.GetOr<float>("IaAttackCooldown", settings.IaAttackCooldown, Range::Above(0));

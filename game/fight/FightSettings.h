@@ -2,9 +2,8 @@
 // The fight's designer values: the enemy's rhythm and blow, the player's damage and the defeat
 // impulses by the success gauge, the direction of the fling, the hit push and the arms' swing.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/curve/AnimationCurve.h"

@@ -1,8 +1,7 @@
 #include "game/fight/FloatingTextBehaviour.h"
 
-#include <stdexcept>
-
 #include <glm/gtc/quaternion.hpp>
+#include <stdexcept>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -13,9 +12,9 @@
 #include "engine/core/Transform.h"
 #include "engine/random/Random.h"
 
-FloatingTextBehaviour& FloatingTextBehaviour::Instantiate(const glm::vec3& position, const std::string& text, float lifeTime,
-                                                          float speed, const Engine::Color& color, float size,
-                                                          float randomRotation) {
+FloatingTextBehaviour& FloatingTextBehaviour::Instantiate(const glm::vec3& position, const std::string& text,
+                                                          float lifeTime, float speed, const Engine::Color& color,
+                                                          float size, float randomRotation) {
   const Engine::Prefab* prefab = Engine::Resources::Load(ResourceName);
   if (!prefab || !*prefab) throw std::runtime_error(std::string("FloatingText: no resource \"") + ResourceName + "\"");
   Engine::GameObject& copy = Engine::Instantiate(*prefab, position, glm::quat(1, 0, 0, 0));
@@ -59,7 +58,8 @@ void FloatingTextBehaviour::FaceCamera() {
 }
 
 Engine::Prefab MakeFloatingTextPrefab(float fontSize) {
-  return Engine::Prefab{FloatingTextBehaviour::ResourceName, [fontSize](Engine::Scene& scene, Engine::Transform* parent) {
+  return Engine::Prefab{FloatingTextBehaviour::ResourceName,
+                        [fontSize](Engine::Scene& scene, Engine::Transform* parent) {
                           Engine::GameObject& go = scene.CreateGameObject("FloatingText", parent);
                           go.transform().SetLocalScale(glm::vec3(0.5f));  // size 10 reads half a unit tall
                           auto& label = go.AddComponent<Engine::WorldText>();

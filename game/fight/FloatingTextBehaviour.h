@@ -2,9 +2,8 @@
 // A damage number in the world: rises along its own up, turns its face to the main camera, fades
 // out over its lifetime and removes itself.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
@@ -31,8 +30,8 @@ class FloatingTextBehaviour : public Engine::Component {
   /// `color`; `size` > 0 sets the font size (else the template's stays); tilted about its forward by
   /// a uniform angle in [-randomRotation, randomRotation] degrees. Raises std::runtime_error when
   /// the resource is missing or carries no FloatingTextBehaviour with its Text.
-  static FloatingTextBehaviour& Instantiate(const glm::vec3& position, const std::string& text, float lifeTime, float speed,
-                                            const Engine::Color& color, float size, float randomRotation);
+  static FloatingTextBehaviour& Instantiate(const glm::vec3& position, const std::string& text, float lifeTime,
+                                            float speed, const Engine::Color& color, float size, float randomRotation);
 
   void Update() override;
   /// Turns the label's face to the main camera (each frame, and once when it is made, so its first

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "game/flow/MyGameManager.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/RandomElement.h"
 #include "game/fight/ArmAttackBehaviour.h"
 #include "game/fight/FightManager.h"
 #include "game/fight/FloatingTextBehaviour.h"
+#include "game/flow/MyGameManager.h"
 #include "game/flow/PlayerController.h"
 #include "game/flow/ReferenceManager.h"
 #include "game/monster/BodyManager.h"
@@ -82,7 +82,8 @@ void MakeFighterBodyDynamic(Engine::Rigidbody& body) {
   if (body.isKinematic()) {
     // The player's root carries only its trigger while it runs; as a dynamic body it needs a solid
     // shape, or it would fall through the floor at the first push.
-    for (Engine::Collider* collider : body.gameObject().GetComponents<Engine::Collider>()) collider->SetIsTrigger(false);
+    for (Engine::Collider* collider : body.gameObject().GetComponents<Engine::Collider>())
+      collider->SetIsTrigger(false);
     body.SetIsKinematic(false);
     // Moved by its follower, it carries that motion's speed; the push starts from rest.
     body.SetVelocity(glm::vec3(0.0f));

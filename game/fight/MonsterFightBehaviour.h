@@ -2,9 +2,8 @@
 // A fighting monster's fighter (the player's and the enemy's): starts arm attacks, forwards landed
 // blows to the fight loop and shows the blows it takes (push, flash, floating number).
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

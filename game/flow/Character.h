@@ -7,8 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
-#include "game/flow/PlayerController.h"
 #include "game/fight/MonsterFightBehaviour.h"
+#include "game/flow/PlayerController.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 

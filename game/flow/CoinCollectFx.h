@@ -3,10 +3,9 @@
 // the interface's coin counter; every coin that arrives is banked.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

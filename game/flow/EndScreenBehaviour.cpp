@@ -29,7 +29,8 @@ std::string EndScreenBehaviour::SumLabel(int coinsThisLevel, int multiplier) {
 
 void EndScreenBehaviour::Start() {
   if (Engine::GameObject* button = ButtonContinue.Get())
-    if (auto* clickable = button->GetComponent<Engine::Button>()) _click = clickable->AddListener([this] { Continue(); });
+    if (auto* clickable = button->GetComponent<Engine::Button>())
+      _click = clickable->AddListener([this] { Continue(); });
 }
 
 void EndScreenBehaviour::EndLevel(bool isWin, const Level&) {
@@ -53,7 +54,8 @@ Engine::Routine EndScreenBehaviour::ShowButtonLater() {
 
 void EndScreenBehaviour::Update() {
   const MyGameManager* manager = ReferenceManager::myGameManager();
-  if (manager && ButtonContinueText) ButtonContinueText->text = ButtonLabel(manager->CoinsThisLevel, manager->CoinsMultiplier);
+  if (manager && ButtonContinueText)
+    ButtonContinueText->text = ButtonLabel(manager->CoinsThisLevel, manager->CoinsMultiplier);
   if (manager && SumText) SumText->text = SumLabel(manager->CoinsThisLevel, manager->CoinsMultiplier);
 }
 

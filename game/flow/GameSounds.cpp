@@ -45,15 +45,13 @@ constexpr SoundEntry kSounds[] = {
     {GameSound::Music, "music", 0.25f},
 };
 
-static_assert(std::size(kSounds) == static_cast<std::size_t>(GameSound::Music) + 1,
-              "one entry per sound, in order");
+static_assert(std::size(kSounds) == static_cast<std::size_t>(GameSound::Music) + 1, "one entry per sound, in order");
 
 const SoundEntry& Entry(GameSound sound) { return kSounds[static_cast<int>(sound)]; }
 
 std::size_t GrownLimbs() {
   const Character* player = ReferenceManager::player();
-  const MonsterApearenceBehaviour* monster =
-      player ? player->MonsterApearenceBehaviour.Get() : nullptr;
+  const MonsterApearenceBehaviour* monster = player ? player->MonsterApearenceBehaviour.Get() : nullptr;
   return monster ? monster->fullyGrowedLegs.size() + monster->fullyGrowedArms.size() : 0;
 }
 
@@ -70,13 +68,11 @@ void PlayGameSound(GameSound sound, float pitch) {
 
 void LoadGameSounds(const std::filesystem::path& folder) {
   Engine::Audio& audio = Engine::Audio::Current();
-  for (const SoundEntry& entry : kSounds)
-    audio.Load(entry.name, folder / (std::string(entry.name) + ".wav"));
+  for (const SoundEntry& entry : kSounds) audio.Load(entry.name, folder / (std::string(entry.name) + ".wav"));
 }
 
 std::filesystem::path GameSounds::DefaultFolder() {
-  if (const char* env = std::getenv("MONSTER_RUN_ASSETS"); env && *env)
-    return std::filesystem::path(env) / "sounds";
+  if (const char* env = std::getenv("MONSTER_RUN_ASSETS"); env && *env) return std::filesystem::path(env) / "sounds";
   return std::filesystem::path(MONSTER_RUN_ASSETS_DIR) / "sounds";
 }
 
@@ -92,8 +88,7 @@ float GameSounds::HitPitch(std::uint64_t n) {
 }
 
 GameSounds::GameSounds(MyGameManager& manager, EndScreenBehaviour* screen) : _manager(manager) {
-  _states =
-      manager.OnStateChanged.Subscribe([this](State state) { OnState(static_cast<int>(state)); });
+  _states = manager.OnStateChanged.Subscribe([this](State state) { OnState(static_cast<int>(state)); });
   if (screen) _claims = screen->OnClaim.Connect([](int) { PlayGameSound(GameSound::Claim); });
   // After the tweens and animations, so coins that arrive this frame are counted this frame.
   _frames = Engine::Runtime::Current().AddSystem(Engine::FrameSystem::Cues, [this] { Poll(); });
@@ -136,8 +131,8 @@ void GameSounds::WatchWalls() {
     Engine::Breakable* body = wall->BreakableBody.Get();
     if (!body) continue;
     const float pitch = WallPitch(wall->Multiplier);
-    _walls.emplace_back(body->AddBrokenListener(
-        [pitch](Engine::Breakable&) { PlayGameSound(GameSound::WallBreak, pitch); }));
+    _walls.emplace_back(
+        body->AddBrokenListener([pitch](Engine::Breakable&) { PlayGameSound(GameSound::WallBreak, pitch); }));
   }
 }
 

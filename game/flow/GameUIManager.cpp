@@ -22,9 +22,12 @@ float GameUIManager::TextWidth(const std::string& text, float fontSize) {
   float ems = 0.0f;
   for (unsigned char c : text) {
     if ((c & 0xC0) == 0x80) continue;
-    if (c == ' ' || c == '.' || c == ',' || c == ':' || c == 'i' || c == 'l' || c == '!') ems += 0.36f;
-    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == 'm' || c == 'w') ems += 0.8f;
-    else ems += 0.62f;
+    if (c == ' ' || c == '.' || c == ',' || c == ':' || c == 'i' || c == 'l' || c == '!')
+      ems += 0.36f;
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == 'm' || c == 'w')
+      ems += 0.8f;
+    else
+      ems += 0.62f;
   }
   return ems * fontSize;
 }
@@ -86,7 +89,8 @@ void GameUIManager::LayoutGoalRow() {
   float icon = 0.0f;
   for (const LimbGoal& goal : LimbGoals)
     if (goal.Image)
-      if (auto* rect = goal.Image->gameObject().GetComponent<Engine::RectTransform>()) icon = std::max(icon, rect->sizeDelta.x);
+      if (auto* rect = goal.Image->gameObject().GetComponent<Engine::RectTransform>())
+        icon = std::max(icon, rect->sizeDelta.x);
   if (_goalFontSize <= 0.0f) _goalFontSize = text->fontSize;
   text->fontSize = _goalFontSize;
   const float room = goalRowMaxWidth - icon - goalIconGap;

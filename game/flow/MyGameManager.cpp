@@ -10,11 +10,11 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/random/RandomElement.h"
+#include "game/fight/FightManager.h"
 #include "game/flow/Character.h"
+#include "game/flow/EndScreenBehaviour.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/ReferenceManager.h"
-#include "game/fight/FightManager.h"
-#include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 #include "template/core/GameReport.h"
 #include "template/core/IGameCoordinator.h"
@@ -32,10 +32,14 @@ void SetCameraActive(Engine::GameObject* camera, bool active) {
 
 const char* GameStateName(MyGameManager::GameState state) {
   switch (state) {
-    case MyGameManager::GameState::PreGame: return "PreGame";
-    case MyGameManager::GameState::Game: return "Game";
-    case MyGameManager::GameState::EndGame: return "EndGame";
-    case MyGameManager::GameState::EndScreen: return "EndScreen";
+    case MyGameManager::GameState::PreGame:
+      return "PreGame";
+    case MyGameManager::GameState::Game:
+      return "Game";
+    case MyGameManager::GameState::EndGame:
+      return "EndGame";
+    case MyGameManager::GameState::EndScreen:
+      return "EndScreen";
   }
   return "?";
 }
@@ -102,7 +106,8 @@ void MyGameManager::LoadProgress() {
   }
   if (damaged) note("the file is kept aside as damaged before the next save");
   if (notes.empty()) return;
-  progressNote = "save file " + std::string(saveFileName) + ORV::PrototypeTemplate::DataManagerImpl::Extension + ": " + notes;
+  progressNote =
+      "save file " + std::string(saveFileName) + ORV::PrototypeTemplate::DataManagerImpl::Extension + ": " + notes;
   Engine::Log::Warning(progressNote);
 }
 
@@ -236,9 +241,11 @@ void MyGameManager::EndGame() {
   // The level's end goes to the framework as it is decided, with the claim as it stands (walls the
   // beaten enemy breaks afterwards raise what the player claims, not what was reported).
   if (ORV::PrototypeTemplate::IGameCoordinator* coordinator = Coordinator()) {
-    const float score = static_cast<float>(ORV::PrototypeTemplate::Saturate(std::int64_t{CoinsThisLevel} * CoinsMultiplier));
+    const float score =
+        static_cast<float>(ORV::PrototypeTemplate::Saturate(std::int64_t{CoinsThisLevel} * CoinsMultiplier));
     coordinator->EndLevel(std::make_shared<ORV::PrototypeTemplate::GameReport>(
-        LevelNumber, score, LevelWon ? ORV::PrototypeTemplate::GameResultState::Win : ORV::PrototypeTemplate::GameResultState::Lose));
+        LevelNumber, score,
+        LevelWon ? ORV::PrototypeTemplate::GameResultState::Win : ORV::PrototypeTemplate::GameResultState::Lose));
   }
   int next = 1;
   if (auto stored = StoredInt(levelIndexKey)) next = ORV::PrototypeTemplate::Saturate(std::int64_t{*stored} + 1);

@@ -22,4 +22,3 @@ class PlayerController : public Engine::Component {
   void Reset();
   void Update() override;
 };
-

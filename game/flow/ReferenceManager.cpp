@@ -1,11 +1,11 @@
 #include "game/flow/ReferenceManager.h"
 
 #include "engine/core/Runtime.h"
+#include "game/fight/FightManager.h"
 #include "game/flow/Character.h"
+#include "game/flow/EndScreenBehaviour.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
-#include "game/fight/FightManager.h"
-#include "game/flow/EndScreenBehaviour.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
 

@@ -11,7 +11,8 @@ template <typename T>
 void Mount(const std::vector<Engine::Ref<T>>& slots, const std::vector<Engine::Ref<Engine::GameObject>>& anchors) {
   for (size_t i = 0; i < slots.size() && i < anchors.size(); ++i)
     if (slots[i] && anchors[i])
-      slots[i]->transform().SetPositionAndRotation(anchors[i]->transform().position(), anchors[i]->transform().rotation());
+      slots[i]->transform().SetPositionAndRotation(anchors[i]->transform().position(),
+                                                   anchors[i]->transform().rotation());
 }
 
 }  // namespace

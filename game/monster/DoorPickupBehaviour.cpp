@@ -34,8 +34,10 @@ bool DoorPickupBehaviour::IsGoodHalf(const glm::vec3& position) const {
   if (length > 0) towards /= length;
   const bool right = glm::dot(transform().right(), towards) >= 0;
   switch (GoodSide) {
-    case DoorGoodSide::Left: return !right;
-    case DoorGoodSide::Right: return right;
+    case DoorGoodSide::Left:
+      return !right;
+    case DoorGoodSide::Right:
+      return right;
   }
   BadSide(GoodSide);
 }

@@ -1,7 +1,6 @@
 #include "game/monster/LimbAppearenceBehaviour.h"
 
 #include <algorithm>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Time.h"

@@ -3,10 +3,9 @@
 // growth progress from 0 to 1 that sets its size. Material of its own family adds to the progress;
 // material of another family first eats it, and only the overshoot grows the new family.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

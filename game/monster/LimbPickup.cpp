@@ -14,7 +14,8 @@
 namespace {
 
 [[noreturn]] void BadRole(LimbPickup::TargetLimb role) {
-  throw std::out_of_range("LimbPickup: targetLimb " + std::to_string(static_cast<int>(role)) + " is not a role (0 to 3)");
+  throw std::out_of_range("LimbPickup: targetLimb " + std::to_string(static_cast<int>(role)) +
+                          " is not a role (0 to 3)");
 }
 
 }  // namespace

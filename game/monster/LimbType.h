@@ -21,21 +21,29 @@ inline constexpr std::size_t kLimbTypeCount = static_cast<std::size_t>(LimbType:
 inline constexpr std::array<LimbType, kLimbTypeCount> kAllLimbTypes = {
     LimbType::Scorpio, LimbType::Plant, LimbType::Slug, LimbType::Crab, LimbType::Laminoferox, LimbType::Spider};
 
-static_assert([] {
-  for (std::size_t i = 0; i < kAllLimbTypes.size(); ++i)
-    if (static_cast<std::size_t>(kAllLimbTypes[i]) != i) return false;
-  return true;
-}(), "kAllLimbTypes lists every family once, in the enum's order");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kAllLimbTypes.size(); ++i)
+        if (static_cast<std::size_t>(kAllLimbTypes[i]) != i) return false;
+      return true;
+    }(),
+    "kAllLimbTypes lists every family once, in the enum's order");
 
 /// The family's name exactly as the value is named ("Laminoferox").
 constexpr std::string_view LimbTypeName(LimbType type) {
   switch (type) {
-    case LimbType::Scorpio: return "Scorpio";
-    case LimbType::Plant: return "Plant";
-    case LimbType::Slug: return "Slug";
-    case LimbType::Crab: return "Crab";
-    case LimbType::Laminoferox: return "Laminoferox";
-    case LimbType::Spider: return "Spider";
+    case LimbType::Scorpio:
+      return "Scorpio";
+    case LimbType::Plant:
+      return "Plant";
+    case LimbType::Slug:
+      return "Slug";
+    case LimbType::Crab:
+      return "Crab";
+    case LimbType::Laminoferox:
+      return "Laminoferox";
+    case LimbType::Spider:
+      return "Spider";
   }
   return "?";
 }

@@ -87,7 +87,8 @@ LimbAppearenceBehaviour* MonsterApearenceBehaviour::SelectNewLimb(LimbType newLi
   if (fullyGrowedLegs.size() < 2) {
     // Only the first two leg slots, whatever startingLegs says.
     for (size_t i = 0; i < 2 && i < LegAppearenceBehaviours.size() && !result; ++i)
-      if (LegAppearenceBehaviours[i] && !LegAppearenceBehaviours[i]->activeSelf()) result = LegAppearenceBehaviours[i].Get();
+      if (LegAppearenceBehaviours[i] && !LegAppearenceBehaviours[i]->activeSelf())
+        result = LegAppearenceBehaviours[i].Get();
   } else if (SelectNewLimbType()) {
     result = FirstInactive(LegAppearenceBehaviours);
   } else {

@@ -12,8 +12,7 @@ void RandomMonsterGenerator::Reset() {
     const glm::vec3 position = spot->transform().position();
     const glm::quat rotation = spot->transform().rotation();
     if (target) target->transform().SetPositionAndRotation(position, rotation);
-    if (MonsterApearenceBehaviour)
-      MonsterApearenceBehaviour->transform().SetPositionAndRotation(position, rotation);
+    if (MonsterApearenceBehaviour) MonsterApearenceBehaviour->transform().SetPositionAndRotation(position, rotation);
   }
   if (Stepper) Stepper->SetEnabled(true);
   RandomiseAppearence();

@@ -10,7 +10,8 @@
 void FightBot::Update() {
   const MyGameManager* manager = ReferenceManager::myGameManager();
   Engine::InputState& input = Engine::Input::State();
-  const glm::vec2 centre(static_cast<float>(Engine::Screen::width()) * 0.5f, static_cast<float>(Engine::Screen::height()) * 0.5f);
+  const glm::vec2 centre(static_cast<float>(Engine::Screen::width()) * 0.5f,
+                         static_cast<float>(Engine::Screen::height()) * 0.5f);
   if (_pressed) {
     input.PointerReleased(centre);
     _pressed = false;

@@ -3,17 +3,17 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Resources.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/camera/VirtualCamera.h"
 #include "game/fight/ArmAttackBehaviour.h"
 #include "game/fight/FightCamera.h"
-#include "game/fight/TapPrompt.h"
 #include "game/fight/FloatingTextBehaviour.h"
 #include "game/fight/MonsterFightBehaviour.h"
+#include "game/fight/TapPrompt.h"
 #include "game/flow/Character.h"
 #include "game/monster/RandomMonsterGenerator.h"
 
@@ -21,7 +21,8 @@ namespace {
 
 // A fighter on `root` whose every arm slot swings with the settings' clip.
 MonsterFightBehaviour& BuildFighter(Engine::Scene& scene, Engine::GameObject& root, const MonsterParts& monster,
-                                    Engine::Rigidbody* body, const FightSettings& settings, const Engine::Color& hitColour) {
+                                    Engine::Rigidbody* body, const FightSettings& settings,
+                                    const Engine::Color& hitColour) {
   auto& fighter = root.AddComponent<MonsterFightBehaviour>();
   fighter.MonsterApearenceBehaviour = monster.monster;
   fighter.BodyManager = monster.body;
@@ -94,8 +95,8 @@ FightManager& BuildFight(Engine::Scene& scene, const FightSettings& settings, co
   player.MonsterFightBehaviour =
       &BuildFighter(scene, playerRoot, targets.playerMonster, playerBody, settings, {1.0f, 0.9f, 0.4f, 1.0f});
   RandomMonsterGenerator& enemy = *targets.enemy;
-  enemy.MonsterFightBehaviour =
-      &BuildFighter(scene, enemy.gameObject(), targets.enemyMonster, enemy.Rigidbody.Get(), settings, {1.0f, 0.4f, 0.3f, 1.0f});
+  enemy.MonsterFightBehaviour = &BuildFighter(scene, enemy.gameObject(), targets.enemyMonster, enemy.Rigidbody.Get(),
+                                              settings, {1.0f, 0.4f, 0.3f, 1.0f});
 
   if (Engine::GameObject* cameraObject = targets.camera) {
     // The framing places the camera itself: it follows and looks at nothing of its own.

@@ -25,8 +25,8 @@ namespace {
 
 // The coin rises out of reach and shrinks away.
 const Engine::AnimatorController& CoinClips() {
-  static const Engine::AnimatorController controller = Engine::AnimatorController::FromJson(
-      Engine::Json::Parse(R"({"default": "Idle",
+  static const Engine::AnimatorController controller =
+      Engine::AnimatorController::FromJson(Engine::Json::Parse(R"({"default": "Idle",
         "clips": [{"name": "Idle", "loop": true, "length": 1},
                   {"name": "Collect", "length": 0.3, "tracks": [
                     {"path": "CoinShape", "property": "position.y", "interpolation": "linear",
@@ -37,7 +37,7 @@ const Engine::AnimatorController& CoinClips() {
                      "keys": [{"time": 0, "value": 0.04}, {"time": 0.3, "value": 0}]},
                     {"path": "CoinShape", "property": "scale.z", "interpolation": "linear",
                      "keys": [{"time": 0, "value": 0.5}, {"time": 0.3, "value": 0}]}]}]})"),
-      "coin clips");
+                                           "coin clips");
   return controller;
 }
 
@@ -88,9 +88,10 @@ void BuildBlockWall(Engine::Scene& scene, Engine::GameObject& marker) {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       const float shade = 0.5f + 0.05f * static_cast<float>((r + c) % 3);
-      Engine::GameObject& go =
-          Engine::CreatePrimitive(scene, Engine::PrimitiveType::Box, "Block", {shade, shade * 0.66f, shade * 0.4f, 1}, &marker.transform());
-      go.transform().SetLocalPosition({(static_cast<float>(c) - 1.5f) * block.x, block.y * (static_cast<float>(r) + 0.5f), 0});
+      Engine::GameObject& go = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Box, "Block",
+                                                       {shade, shade * 0.66f, shade * 0.4f, 1}, &marker.transform());
+      go.transform().SetLocalPosition(
+          {(static_cast<float>(c) - 1.5f) * block.x, block.y * (static_cast<float>(r) + 0.5f), 0});
       go.transform().SetLocalScale(block * 0.98f);
       go.AddComponent<Engine::BoxCollider>();
       auto& body = go.AddComponent<Engine::Rigidbody>();
@@ -117,8 +118,8 @@ Engine::GameObject& UiObject(Engine::Scene& scene, const char* name, Engine::Tra
   return go;
 }
 
-Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& parent, glm::vec2 anchor, glm::vec2 position,
-                    float size, const char* text) {
+Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& parent, glm::vec2 anchor,
+                    glm::vec2 position, float size, const char* text) {
   auto& label = UiObject(scene, name, parent, anchor, position, {900, 140}).AddComponent<Engine::Text>();
   label.fontSize = size;
   label.alignment = Engine::TextAlignment::MiddleCenter;
@@ -128,13 +129,14 @@ Engine::Text& Label(Engine::Scene& scene, const char* name, Engine::Transform& p
 
 Engine::Prefab FlyingCoin() {
   return Engine::Prefab{"FlyingCoin", [](Engine::Scene& scene, Engine::Transform* parent) {
-    // The flight scales the root to 1 and then to 0; the coin's own shape sits on a child.
-    Engine::GameObject& coin = scene.CreateGameObject("FlyingCoin", parent);
-    Engine::GameObject& shape =
-        Engine::CreatePrimitive(scene, Engine::PrimitiveType::Cylinder, "Shape", {1.0f, 0.84f, 0.1f, 1}, &coin.transform());
-    shape.transform().SetLocalScale({0.35f, 0.03f, 0.35f});
-    return &coin;
-  }};
+                          // The flight scales the root to 1 and then to 0; the coin's own shape sits on a child.
+                          Engine::GameObject& coin = scene.CreateGameObject("FlyingCoin", parent);
+                          Engine::GameObject& shape =
+                              Engine::CreatePrimitive(scene, Engine::PrimitiveType::Cylinder, "Shape",
+                                                      {1.0f, 0.84f, 0.1f, 1}, &coin.transform());
+                          shape.transform().SetLocalScale({0.35f, 0.03f, 0.35f});
+                          return &coin;
+                        }};
 }
 
 }  // namespace
@@ -144,8 +146,10 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
   for (Engine::Transform* child : root.transform().children()) {
     Engine::GameObject& marker = child->gameObject();
     if (!marker.name().ends_with("Marker")) continue;
-    if (marker.CompareTag("coin")) BuildCoin(marker);
-    else if (marker.CompareTag("blockwall")) BuildBlockWall(scene, marker);
+    if (marker.CompareTag("coin"))
+      BuildCoin(marker);
+    else if (marker.CompareTag("blockwall"))
+      BuildBlockWall(scene, marker);
     else if (marker.CompareTag("wall")) {
       BuildWall(scene, marker, data);
       walls = true;
@@ -174,7 +178,8 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   Label(scene, "Title", lose.transform(), {0.5f, 0.5f}, {0, 0}, 96, "You lose").color = {0.9f, 0.4f, 0.4f, 1};
   // Low on the left: the win and lose cameras show the player's monster in the middle or low on
   // the right, in portrait and in landscape alike.
-  Engine::GameObject& button = UiObject(scene, "ButtonContinue", screen.transform(), {0.0f, 0.0f}, {290, 200}, {460, 150});
+  Engine::GameObject& button =
+      UiObject(scene, "ButtonContinue", screen.transform(), {0.0f, 0.0f}, {290, 200}, {460, 150});
   button.AddComponent<Engine::Image>().color = {0.2f, 0.7f, 0.3f, 1};
   button.AddComponent<Engine::Button>();
   Engine::Text& label = Label(scene, "Label", button.transform(), {0.5f, 0.5f}, {0, 0}, 64, "Continue");
@@ -192,7 +197,8 @@ EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& p
   Engine::GameObject& fxObject = scene.CreateGameObject("CoinCollectFx");
   auto& fx = fxObject.AddComponent<CoinCollectFx>();
   fx.DummyCoinTemplate = FlyingCoin();
-  if (parts.hud && parts.hud->TotalCoins) fx.BankUi = parts.hud->TotalCoins->gameObject().GetComponent<Engine::RectTransform>();
+  if (parts.hud && parts.hud->TotalCoins)
+    fx.BankUi = parts.hud->TotalCoins->gameObject().GetComponent<Engine::RectTransform>();
   end.CoinCollectFx = &fx;
   if (bot) screen.AddComponent<ClaimBot>();  // runs only while the screen shows
   screen.SetActive(false);
@@ -204,8 +210,10 @@ void WallRunFocus::Update() {
   if (!enemy) return;
   const SplineChunkAssembler* track = Track.Get();
   const EndBehaviour* finish = track ? track->EndChunk.Get() : nullptr;
-  if (finish) transform().SetPositionAndRotation(enemy->transform().position(), finish->transform().rotation());
-  else transform().SetPosition(enemy->transform().position());
+  if (finish)
+    transform().SetPositionAndRotation(enemy->transform().position(), finish->transform().rotation());
+  else
+    transform().SetPosition(enemy->transform().position());
 }
 
 void ClaimBot::Update() {

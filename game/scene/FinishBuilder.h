@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "engine/core/GameObject.h"
-#include "engine/curve/AnimationCurve.h"
 #include "engine/core/Scene.h"
+#include "engine/curve/AnimationCurve.h"
 #include "game/flow/CoinCollectFx.h"
 #include "game/flow/EndScreenBehaviour.h"
 #include "game/track/SplineChunkAssembler.h"
@@ -22,7 +22,6 @@ void BuildFinishItems(Engine::Scene& scene, Engine::GameObject& root, const Chun
 /// claim bot when `bot`. `addEndScreen` (tests) replaces the end screen's behaviour.
 EndScreenBehaviour& BuildEndScreen(Engine::Scene& scene, const GameSceneParts& parts, bool bot,
                                    const std::function<EndScreenBehaviour&(Engine::GameObject&)>& addEndScreen);
-
 
 /// What the win camera follows through the wall run: the flung enemy's position, turned along the
 /// finish (so the shot neither spins with a tumbling body nor loses the walls ahead).

@@ -31,8 +31,8 @@ struct GameAssets {
   /// The fight's values (the defaults when the folder has no fight.json).
   FightSettings fight;
 
-  /// Loads game.json, monster.json, chunks.json, levels.json and fight.json (optional) from `folder`; raises TrackAssetError naming the
-  /// file and the field on bad data.
+  /// Loads game.json, monster.json, chunks.json, levels.json and fight.json (optional) from `folder`; raises
+  /// TrackAssetError naming the file and the field on bad data.
   static GameAssets Load(const std::filesystem::path& folder);
   /// The folder the build was made with (the source tree's assets/), unless MONSTER_RUN_ASSETS says otherwise.
   static std::filesystem::path DefaultFolder();

@@ -9,6 +9,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/spline/SplineFollower.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "game/flow/PlayerSpeed.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "game/scene/FightBot.h"
 #include "game/scene/FightBuilder.h"
 #include "game/scene/FinishBuilder.h"
@@ -127,17 +127,22 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
 
   Engine::GameObject& pre = Panel(scene, "UI_Pre_Game", root);
   // The waiting screen: the level in the middle, the drag shown low, under the monster's feet.
-  hud.levelBanner = &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 20}, 96, Align::MiddleCenter, {1000, 120});
-  hud.levelBannerName = &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -75}, 56, Align::MiddleCenter, {1000, 80});
-  Label(scene, "Hint", pre.transform(), {0.5f, 0.0f}, {0, 110}, 64, Align::MiddleCenter, {700, 90}).text = "Drag to run";
+  hud.levelBanner =
+      &Label(scene, "LevelBanner", pre.transform(), {0.5f, 0.5f}, {0, 20}, 96, Align::MiddleCenter, {1000, 120});
+  hud.levelBannerName =
+      &Label(scene, "LevelBannerName", pre.transform(), {0.5f, 0.5f}, {0, -75}, 56, Align::MiddleCenter, {1000, 80});
+  Label(scene, "Hint", pre.transform(), {0.5f, 0.0f}, {0, 110}, 64, Align::MiddleCenter, {700, 90}).text =
+      "Drag to run";
   hud.tutorialHand = Icon(scene, "TutorialHand", pre.transform(), {0.5f, 0.0f}, {0, 215}, 120, "hand")
-                         .gameObject().GetComponent<Engine::RectTransform>();
+                         .gameObject()
+                         .GetComponent<Engine::RectTransform>();
 
   Engine::GameObject& game = Panel(scene, "UI_Game", root);
   // This level's coins, top left: one coin, "this level" under the count.
   Icon(scene, "CoinsIcon", game.transform(), topLeft, {70, -70}, 80, "coin");
   hud.currentCoins = &Label(scene, "Coins", game.transform(), topLeft, {125, -70}, 48, Align::MiddleLeft, {330, 70});
-  Label(scene, "CoinsLabel", game.transform(), topLeft, {125, -122}, 28, Align::MiddleLeft, {330, 40}).text = "this level";
+  Label(scene, "CoinsLabel", game.transform(), topLeft, {125, -122}, 28, Align::MiddleLeft, {330, 40}).text =
+      "this level";
   // The banked total, top right and on every screen: a pile of coins, "coins banked" under it.
   Engine::GameObject& pile = scene.CreateGameObject("TotalCoinsPile", &root);
   auto& pileRect = pile.AddComponent<Engine::RectTransform>();
@@ -148,7 +153,8 @@ GameUIManager& BuildHud(Engine::Scene& scene, const GameAssets& assets) {
     Icon(scene, "TotalCoinsUnder", pile.transform(), {0.5f, 0.5f}, at, 64, "coin").color = {0.85f, 0.75f, 0.5f, 1};
   Icon(scene, "TotalCoinsIcon", pile.transform(), {0.5f, 0.5f}, {0, 0}, 80, "coin");
   hud.TotalCoins = &Label(scene, "TotalCoins", root, topRight, {-150, -70}, 48, Align::MiddleRight, {300, 70});
-  Label(scene, "TotalCoinsLabel", root, topRight, {-150, -122}, 28, Align::MiddleRight, {300, 40}).text = "coins banked";
+  Label(scene, "TotalCoinsLabel", root, topRight, {-150, -122}, 28, Align::MiddleRight, {300, 40}).text =
+      "coins banked";
   // The level, then the goal: the good family's icon and its name together, centred; then the gauge.
   hud.levelTitle = &Label(scene, "LevelTitle", game.transform(), top, {0, -180}, 44, Align::MiddleCenter, {1000, 60});
   hud.limbGoal = &Label(scene, "Goal", game.transform(), top, {0, -265}, 52, Align::MiddleLeft, {600, 80});
@@ -201,7 +207,8 @@ std::vector<LimbType> FamiliesInPlay(const GameSettings& settings) {
 
 // The player's root: follower and projector on the track, steering, speed, the trigger collider that
 // meets pickups and doors, and the monster on a child.
-Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::Spline& trackSpline, GameSceneParts& parts) {
+Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::Spline& trackSpline,
+                       GameSceneParts& parts) {
   const GameSettings& settings = assets.settings;
   Engine::GameObject& playerObject = scene.CreateGameObject("Player");
   playerObject.SetTag("Player");
@@ -226,7 +233,8 @@ Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::S
   auto& body = playerObject.AddComponent<Engine::Rigidbody>();
   body.SetIsKinematic(true);
   Engine::GameObject& monsterObject = scene.CreateGameObject("Monster", &playerObject.transform());
-  parts.monster = BuildMonster(scene, monsterObject, *assets.monsters, assets.monsters->player, FamiliesInPlay(settings));
+  parts.monster =
+      BuildMonster(scene, monsterObject, *assets.monsters, assets.monsters->player, FamiliesInPlay(settings));
   auto& speed = playerObject.AddComponent<PlayerSpeed>();
   speed.SplineFollower = &follower;
   speed.MonsterApearence = parts.monster.monster;
@@ -245,7 +253,8 @@ Character& BuildPlayer(Engine::Scene& scene, const GameAssets& assets, Engine::S
 RandomMonsterGenerator& BuildEnemy(Engine::Scene& scene, const GameAssets& assets, GameSceneParts& parts) {
   Engine::GameObject& root = scene.CreateGameObject("Enemy");
   root.SetTag("Enemy");
-  parts.enemyMonster = BuildMonster(scene, root, *assets.monsters, assets.monsters->enemy, FamiliesInPlay(assets.settings));
+  parts.enemyMonster =
+      BuildMonster(scene, root, *assets.monsters, assets.monsters->enemy, FamiliesInPlay(assets.settings));
   auto& capsule = root.AddComponent<Engine::CapsuleCollider>();
   capsule.SetRadius(0.45f);
   capsule.SetHeight(1.1f);
@@ -355,7 +364,9 @@ GameSceneParts BuildGameScene(Engine::Scene& scene, const GameAssets& assets, co
   parts.hud = &BuildHud(scene, assets);
   parts.gauge = &BuildGauge(scene, parts.hud->UI_Game->transform());
 
-  FightManager& fight = BuildFight(scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud, cameras.fight}, options.addFight);
+  FightManager& fight = BuildFight(
+      scene, assets.fight, {parts.player, parts.monster, parts.enemy, parts.enemyMonster, parts.hud, cameras.fight},
+      options.addFight);
   EndScreenBehaviour& endScreen = BuildEndScreen(scene, parts, options.bot, options.addEndScreen);
   // The game manager last, so that its start-up finds everything in place.
   parts.manager = &BuildManager(scene, assets, options);

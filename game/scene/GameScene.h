@@ -6,16 +6,16 @@
 #include <functional>
 
 #include "engine/core/Scene.h"
+#include "game/fight/FightManager.h"
 #include "game/flow/Character.h"
+#include "game/flow/EndScreenBehaviour.h"
 #include "game/flow/GameUIManager.h"
 #include "game/flow/MyGameManager.h"
 #include "game/flow/ReferenceManager.h"
-#include "game/flow/EndScreenBehaviour.h"
-#include "game/fight/FightManager.h"
 #include "game/monster/RandomMonsterGenerator.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
-#include "game/scene/MonsterBuilder.h"
 #include "game/scene/GameAssets.h"
+#include "game/scene/MonsterBuilder.h"
 #include "game/track/SplineChunkAssembler.h"
 
 /// Ways a caller may change the composed scene (tests swap in recorders).

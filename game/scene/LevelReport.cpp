@@ -51,7 +51,8 @@ void LevelReport::WatchEndScreen(EndScreenBehaviour& screen) {
     ++_claimed;
     char time[32];
     std::snprintf(time, sizeof time, "%8.2f s", Engine::Time::time());
-    Print(std::string(time) + "  level " + std::to_string(_levelNumber) + " claimed " + std::to_string(claim) + Counters());
+    Print(std::string(time) + "  level " + std::to_string(_levelNumber) + " claimed " + std::to_string(claim) +
+          Counters());
   });
 }
 
@@ -74,7 +75,9 @@ std::string LevelReport::GrownSummary() const {
   const MonsterApearenceBehaviour* monster = player ? player->MonsterApearenceBehaviour.Get() : nullptr;
   const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
   if (!monster || !gauge) return "";
-  auto count = [](std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
   char gaugeText[32];
   std::snprintf(gaugeText, sizeof gaugeText, ", gauge %.2f", static_cast<double>(gauge->CalculateProgress()));
   return ": " + count(monster->fullyGrowedLegs.size(), "leg", "legs") + ", " +

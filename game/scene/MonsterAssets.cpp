@@ -108,7 +108,8 @@ MonsterSettings Read(const Value& doc, const std::vector<LimbType>& limbsInGame)
   for (LimbType family : limbsInGame) {
     const std::string name(LimbTypeName(family));
     auto it = settings.families.find(family);
-    if (it == settings.families.end()) families.FailAt(name, "missing: the family is in play, so its skins and body are needed");
+    if (it == settings.families.end())
+      families.FailAt(name, "missing: the family is in play, so its skins and body are needed");
     const Value body = families.Required(name).Required("body");
     if (static_cast<int>(it->second.body.legAnchors.size()) < needLegs)
       body.FailAt("legAnchors", "needs " + std::to_string(needLegs) + " anchors (one per leg slot)");

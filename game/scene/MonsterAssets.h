@@ -3,18 +3,17 @@
 // the player's and the enemy's slot layouts, and for every family its colours, limb silhouette and
 // body with the anchors its slots are mounted on.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/render/Mesh.h"
 #include "engine/text/Color.h"
-#include "game/monster/MonsterLooks.h"
 #include "game/monster/LimbType.h"
+#include "game/monster/MonsterLooks.h"
 
 /// The end of a limb: what makes a family's silhouette readable at a glance.
 enum class LimbTip { None, Ball, Claw, Stinger, Leaf, Blob, Blade };

@@ -1,11 +1,11 @@
 #include "game/scene/MonsterBuilder.h"
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/anim/Animator.h"
+#include "engine/core/Runtime.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/locomotion/LegStep.h"
 #include "engine/locomotion/LimbSkeleton.h"
@@ -14,7 +14,6 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MaterialRandomizer.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Runtime.h"
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbPickup.h"
 #include "game/monster/MonsterLooks.h"
@@ -48,7 +47,8 @@ glm::quat FromUp(const glm::vec3& dir) {
 }
 
 GameObject& Piece(Engine::Scene& scene, Engine::Transform& parent, PrimitiveType type, const char* name,
-                  const Engine::Color& colour, glm::vec3 position, glm::vec3 scale, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+                  const Engine::Color& colour, glm::vec3 position, glm::vec3 scale,
+                  glm::quat rotation = glm::quat(1, 0, 0, 0)) {
   GameObject& go = Engine::CreatePrimitive(scene, type, name, colour, &parent);
   go.transform().SetLocalPosition(position);
   go.transform().SetLocalRotation(rotation);
@@ -64,8 +64,12 @@ GameObject& Segment(Engine::Scene& scene, Engine::Transform& parent, const Famil
   glm::vec3 scale;
   switch (limb.segment) {
     case PrimitiveType::Cylinder:
-    case PrimitiveType::Capsule: scale = {limb.thickness, length * 0.5f, limb.thickness * limb.flatness}; break;
-    default: scale = {limb.thickness, length, limb.thickness * limb.flatness}; break;
+    case PrimitiveType::Capsule:
+      scale = {limb.thickness, length * 0.5f, limb.thickness * limb.flatness};
+      break;
+    default:
+      scale = {limb.thickness, length, limb.thickness * limb.flatness};
+      break;
   }
   return Piece(scene, parent, limb.segment, "Segment", look.colour, (a + b) * 0.5f, scale, FromUp(d));
 }
@@ -78,25 +82,33 @@ void Tip(Engine::Scene& scene, Engine::Transform& parent, const FamilyLook& look
   const glm::vec3 n = glm::normalize(dir);
   auto add = [&](GameObject& go) { into.emplace_back(&go); };
   switch (look.limb.tip) {
-    case LimbTip::None: break;
-    case LimbTip::Ball: add(Piece(scene, parent, PrimitiveType::Sphere, "Tip", look.accent, at, glm::vec3(s))); break;
-    case LimbTip::Blob: add(Piece(scene, parent, PrimitiveType::Sphere, "Tip", look.accent, at, {s, s * 0.8f, s})); break;
+    case LimbTip::None:
+      break;
+    case LimbTip::Ball:
+      add(Piece(scene, parent, PrimitiveType::Sphere, "Tip", look.accent, at, glm::vec3(s)));
+      break;
+    case LimbTip::Blob:
+      add(Piece(scene, parent, PrimitiveType::Sphere, "Tip", look.accent, at, {s, s * 0.8f, s}));
+      break;
     case LimbTip::Claw: {
       const glm::vec3 side = glm::normalize(glm::cross(n, glm::vec3(0, 0, 1)) + glm::vec3(0, 0.001f, 0));
       for (float k : {-1.0f, 1.0f})
-        add(Piece(scene, parent, PrimitiveType::Box, "Pincer", look.colour, at + n * (s * 0.5f) + side * (k * s * 0.22f),
-                  {s * 0.3f, s, s * 0.45f}, FromUp(n + side * (k * 0.35f))));
+        add(Piece(scene, parent, PrimitiveType::Box, "Pincer", look.colour,
+                  at + n * (s * 0.5f) + side * (k * s * 0.22f), {s * 0.3f, s, s * 0.45f},
+                  FromUp(n + side * (k * 0.35f))));
       break;
     }
     case LimbTip::Stinger:
-      add(Piece(scene, parent, PrimitiveType::Capsule, "Stinger", look.accent, at + n * (s * 0.4f), {s * 0.25f, s * 0.5f, s * 0.25f},
-                FromUp(n + glm::vec3(0, 0.8f, 0))));
+      add(Piece(scene, parent, PrimitiveType::Capsule, "Stinger", look.accent, at + n * (s * 0.4f),
+                {s * 0.25f, s * 0.5f, s * 0.25f}, FromUp(n + glm::vec3(0, 0.8f, 0))));
       break;
     case LimbTip::Leaf:
-      add(Piece(scene, parent, PrimitiveType::Sphere, "Leaf", look.accent, at + n * (s * 0.4f), {s * 0.6f, s, s * 0.12f}, along));
+      add(Piece(scene, parent, PrimitiveType::Sphere, "Leaf", look.accent, at + n * (s * 0.4f),
+                {s * 0.6f, s, s * 0.12f}, along));
       break;
     case LimbTip::Blade:
-      add(Piece(scene, parent, PrimitiveType::Box, "Blade", look.accent, at + n * (s * 0.6f), {s * 0.3f, s * 1.4f, s * 0.05f}, along));
+      add(Piece(scene, parent, PrimitiveType::Box, "Blade", look.accent, at + n * (s * 0.6f),
+                {s * 0.3f, s * 1.4f, s * 0.05f}, along));
       break;
   }
 }
@@ -113,9 +125,10 @@ Skin ChainSkin(Engine::Scene& scene, const FamilyLook& look, const std::vector<G
       skin.LimbObjects.emplace_back(&Piece(scene, joints[i]->transform(), PrimitiveType::Sphere, "Joint", look.accent,
                                            glm::vec3(0), glm::vec3(look.limb.thickness * 1.6f)));
     if (look.limb.tip == LimbTip::Leaf && i == 0)  // a leaf along the vine as well
-      skin.LimbObjects.emplace_back(&Piece(scene, joints[i]->transform(), PrimitiveType::Sphere, "Leaf", look.accent, to * 0.5f,
-                                           {look.limb.tipSize * 0.4f, look.limb.tipSize * 0.7f, look.limb.tipSize * 0.1f},
-                                           FromUp(glm::vec3(0, 1, 0.3f))));
+      skin.LimbObjects.emplace_back(
+          &Piece(scene, joints[i]->transform(), PrimitiveType::Sphere, "Leaf", look.accent, to * 0.5f,
+                 {look.limb.tipSize * 0.4f, look.limb.tipSize * 0.7f, look.limb.tipSize * 0.1f},
+                 FromUp(glm::vec3(0, 1, 0.3f))));
   }
   const glm::vec3 last = joints.back()->transform().localPosition();
   Tip(scene, joints.back()->transform(), look, glm::vec3(0), last, skin.LimbObjects);
@@ -202,14 +215,15 @@ BodyBehaviour& BuildBody(Engine::Scene& scene, Engine::Transform& holder, BodyMa
   body.BodyManager = &manager;
   body.bodyType = look.family;
   body.DamageVisualTime = settings.DamageVisualTime;
-  GameObject& shape = Piece(scene, go.transform(), look.body.shape, "BodyShape", look.colour, {0, 0, 0},
-                            look.body.shape == PrimitiveType::Capsule ? look.body.scale * glm::vec3(1, 1, 0.5f) : look.body.scale,
-                            look.body.shape == PrimitiveType::Capsule ? FromUp({0, 0, 1}) : glm::quat(1, 0, 0, 0));
+  GameObject& shape =
+      Piece(scene, go.transform(), look.body.shape, "BodyShape", look.colour, {0, 0, 0},
+            look.body.shape == PrimitiveType::Capsule ? look.body.scale * glm::vec3(1, 1, 0.5f) : look.body.scale,
+            look.body.shape == PrimitiveType::Capsule ? FromUp({0, 0, 1}) : glm::quat(1, 0, 0, 0));
   body.Renderer = shape.GetComponent<Engine::MeshRenderer>();
   const float front = look.body.scale.z * 0.45f;
   for (float x : {-0.12f, 0.12f}) {
-    Piece(scene, go.transform(), PrimitiveType::Sphere, "Eye", Engine::Colors::White, {x, look.body.scale.y * 0.25f, front},
-          glm::vec3(0.16f));
+    Piece(scene, go.transform(), PrimitiveType::Sphere, "Eye", Engine::Colors::White,
+          {x, look.body.scale.y * 0.25f, front}, glm::vec3(0.16f));
     Piece(scene, go.transform(), PrimitiveType::Sphere, "Pupil", Engine::Colors::Black,
           {x, look.body.scale.y * 0.25f, front + 0.07f}, glm::vec3(0.07f));
   }
@@ -233,12 +247,14 @@ BodyBehaviour& BuildBody(Engine::Scene& scene, Engine::Transform& holder, BodyMa
   return body;
 }
 
-float SideOf(const std::vector<glm::vec3>& anchors, int i) { return anchors[static_cast<size_t>(i)].x < 0 ? -1.0f : 1.0f; }
+float SideOf(const std::vector<glm::vec3>& anchors, int i) {
+  return anchors[static_cast<size_t>(i)].x < 0 ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
-MonsterParts BuildMonster(Engine::Scene& scene, GameObject& root, const MonsterSettings& settings, const SlotLayout& layout,
-                          const std::vector<LimbType>& families) {
+MonsterParts BuildMonster(Engine::Scene& scene, GameObject& root, const MonsterSettings& settings,
+                          const SlotLayout& layout, const std::vector<LimbType>& families) {
   MonsterParts parts;
   root.transform().SetLocalScale(glm::vec3(layout.scale));
   auto& monster = root.AddComponent<MonsterApearenceBehaviour>();
@@ -254,7 +270,8 @@ MonsterParts BuildMonster(Engine::Scene& scene, GameObject& root, const MonsterS
   auto& bodies = root.AddComponent<BodyManager>();
   bodies.MonsterApearenceBehaviour = &monster;
   const FamilyLook& shapeLook = settings.Look(families.front());  // the sides of the slots follow the anchors
-  for (LimbType family : families) bodies.Bodys.emplace_back(&BuildBody(scene, holder.transform(), bodies, settings.Look(family), settings, layout));
+  for (LimbType family : families)
+    bodies.Bodys.emplace_back(&BuildBody(scene, holder.transform(), bodies, settings.Look(family), settings, layout));
   for (const auto& body : bodies.Bodys) body->gameObject().SetActive(false);
   parts.body = &bodies;
 
@@ -296,17 +313,20 @@ void BuildLimbPickup(Engine::Scene& scene, GameObject& at, const ChunkMarker& it
   // Decorations sit behind the token as the camera sees it (the pickup looks away from the camera).
   const glm::quat facing = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0));
   GameObject& good = scene.CreateGameObject("GoodVisuals", &token.transform());
-  Piece(scene, good.transform(), PrimitiveType::Cylinder, "Halo", {0.35f, 0.95f, 0.35f, 0.8f}, {0, 0, 0.2f}, {0.85f, 0.02f, 0.85f}, facing);
+  Piece(scene, good.transform(), PrimitiveType::Cylinder, "Halo", {0.35f, 0.95f, 0.35f, 0.8f}, {0, 0, 0.2f},
+        {0.85f, 0.02f, 0.85f}, facing);
   Piece(scene, good.transform(), PrimitiveType::Box, "PlusH", {1, 1, 1, 1}, {0, 0.45f, 0}, {0.22f, 0.06f, 0.06f});
   Piece(scene, good.transform(), PrimitiveType::Box, "PlusV", {1, 1, 1, 1}, {0, 0.45f, 0}, {0.06f, 0.22f, 0.06f});
   GameObject& bad = scene.CreateGameObject("BadVisuals", &token.transform());
-  Piece(scene, bad.transform(), PrimitiveType::Cylinder, "Halo", {0.95f, 0.2f, 0.2f, 0.8f}, {0, 0, 0.2f}, {0.85f, 0.02f, 0.85f}, facing);
+  Piece(scene, bad.transform(), PrimitiveType::Cylinder, "Halo", {0.95f, 0.2f, 0.2f, 0.8f}, {0, 0, 0.2f},
+        {0.85f, 0.02f, 0.85f}, facing);
   Piece(scene, bad.transform(), PrimitiveType::Box, "Minus", {1, 1, 1, 1}, {0, 0.45f, 0}, {0.22f, 0.06f, 0.06f});
   pickup.GoodVisuals = &good;
   pickup.BadVisuals = &bad;
 }
 
-void BuildDoor(Engine::Scene& scene, GameObject& at, const ChunkMarker& item, float roadHalfWidth, const MonsterSettings& settings) {
+void BuildDoor(Engine::Scene& scene, GameObject& at, const ChunkMarker& item, float roadHalfWidth,
+               const MonsterSettings& settings) {
   auto& door = at.AddComponent<DoorPickupBehaviour>();
   door.GoodSide = static_cast<DoorPickupBehaviour::DoorGoodSide>(item.goodSide);
   door.Strength = item.strength;
@@ -322,8 +342,10 @@ void BuildDoor(Engine::Scene& scene, GameObject& at, const ChunkMarker& item, fl
   door.LeftPos = &left;
   door.RightPos = &right;
   for (float x : {-roadHalfWidth, 0.0f, roadHalfWidth})
-    Piece(scene, at.transform(), PrimitiveType::Box, "Post", {0.3f, 0.3f, 0.34f, 1}, {x, 1.3f, 0}, {0.16f, 2.6f, 0.16f});
-  Piece(scene, at.transform(), PrimitiveType::Box, "Lintel", {0.3f, 0.3f, 0.34f, 1}, {0, 2.6f, 0}, {roadHalfWidth * 2 + 0.16f, 0.16f, 0.16f});
+    Piece(scene, at.transform(), PrimitiveType::Box, "Post", {0.3f, 0.3f, 0.34f, 1}, {x, 1.3f, 0},
+          {0.16f, 2.6f, 0.16f});
+  Piece(scene, at.transform(), PrimitiveType::Box, "Lintel", {0.3f, 0.3f, 0.34f, 1}, {0, 2.6f, 0},
+        {roadHalfWidth * 2 + 0.16f, 0.16f, 0.16f});
 
   auto halfObject = [&](bool good) -> GameObject& {
     GameObject& h = scene.CreateGameObject(good ? "GoodHalf" : "BadHalf", &at.transform());
@@ -344,9 +366,12 @@ void BuildDoor(Engine::Scene& scene, GameObject& at, const ChunkMarker& item, fl
       look.skins.push_back(std::move(entry));
     }
     // A sign on top of the half: a plus on the good one, a minus on the bad one.
-    Piece(scene, h.transform(), PrimitiveType::Box, "SignH", good ? Engine::Color(0.3f, 0.95f, 0.3f, 1) : Engine::Color(0.95f, 0.25f, 0.2f, 1),
-          {0, 2.95f, 0}, {0.5f, 0.14f, 0.1f});
-    if (good) Piece(scene, h.transform(), PrimitiveType::Box, "SignV", {0.3f, 0.95f, 0.3f, 1}, {0, 2.95f, 0}, {0.14f, 0.5f, 0.1f});
+    Piece(scene, h.transform(), PrimitiveType::Box, "SignH",
+          good ? Engine::Color(0.3f, 0.95f, 0.3f, 1) : Engine::Color(0.95f, 0.25f, 0.2f, 1), {0, 2.95f, 0},
+          {0.5f, 0.14f, 0.1f});
+    if (good)
+      Piece(scene, h.transform(), PrimitiveType::Box, "SignV", {0.3f, 0.95f, 0.3f, 1}, {0, 2.95f, 0},
+            {0.14f, 0.5f, 0.1f});
     auto& fx = h.AddComponent<Engine::ParticleEffect>();
     fx.colour = good ? glm::vec4(0.4f, 1, 0.4f, 1) : glm::vec4(1, 0.3f, 0.25f, 1);
     fx.burstCount = 24;

@@ -26,7 +26,8 @@ MonsterParts BuildMonster(Engine::Scene& scene, Engine::GameObject& root, const 
                           const SlotLayout& layout, const std::vector<LimbType>& families);
 
 /// Makes a pickup of the marker's role on `at`: trigger, skins of every family, good and bad decorations.
-void BuildLimbPickup(Engine::Scene& scene, Engine::GameObject& at, const ChunkMarker& item, const MonsterSettings& settings);
+void BuildLimbPickup(Engine::Scene& scene, Engine::GameObject& at, const ChunkMarker& item,
+                     const MonsterSettings& settings);
 
 /// Makes a door on `at` spanning the road: trigger, good and bad halves in the level's families' looks,
 /// reaction animator and effects.

@@ -37,11 +37,12 @@ std::optional<float> NearestGoodAhead(const std::vector<Engine::Ref<LimbPickup>>
     best = side;
   };
   for (const auto& ref : pickups)
-    if (const LimbPickup* pickup = ref.Get(); pickup && pickup->gameObject().activeInHierarchy() && pickup->isGood() &&
-                                              !pickup->gameObject().IsDestroying())
+    if (const LimbPickup* pickup = ref.Get();
+        pickup && pickup->gameObject().activeInHierarchy() && pickup->isGood() && !pickup->gameObject().IsDestroying())
       consider(pickup->transform().position());
   for (const auto& ref : doors)
-    if (const DoorPickupBehaviour* door = ref.Get(); door && door->gameObject().activeInHierarchy() && door->GoodSideObj)
+    if (const DoorPickupBehaviour* door = ref.Get();
+        door && door->gameObject().activeInHierarchy() && door->GoodSideObj)
       consider(door->GoodSideObj->transform().position());
   return best;
 }

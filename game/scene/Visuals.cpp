@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -127,7 +126,8 @@ std::shared_ptr<const Engine::Mesh> ShadowMesh() {
 
 // Floor boxes under the road, one per stretch of the curve, their tops just under the road's surface,
 // so what stands on the track (the enemy) has ground to stand on.
-void AddFloor(Engine::Scene& scene, Engine::GameObject& road, const std::vector<Engine::SplinePoint>& points, float halfWidth) {
+void AddFloor(Engine::Scene& scene, Engine::GameObject& road, const std::vector<Engine::SplinePoint>& points,
+              float halfWidth) {
   constexpr int kSteps = 4;
   constexpr float kDepth = 0.4f;
   for (size_t s = 0; s + 1 < points.size(); ++s) {
@@ -135,7 +135,8 @@ void AddFloor(Engine::Scene& scene, Engine::GameObject& road, const std::vector<
     const auto& b = points[s + 1];
     glm::vec3 previous = a.position;
     for (int i = 1; i <= kSteps; ++i) {
-      const glm::vec3 p = Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, static_cast<float>(i) / kSteps);
+      const glm::vec3 p =
+          Engine::Bezier::Position(a.position, a.tangent2, b.tangent, b.position, static_cast<float>(i) / kSteps);
       const glm::vec3 along = p - previous;
       const float length = glm::length(along);
       if (length < 1e-4f) continue;
@@ -149,8 +150,8 @@ void AddFloor(Engine::Scene& scene, Engine::GameObject& road, const std::vector<
   }
 }
 
-Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engine::PrimitiveType type,
-                          const char* name, Engine::Color color, glm::vec3 localPosition, glm::vec3 scale) {
+Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engine::PrimitiveType type, const char* name,
+                          Engine::Color color, glm::vec3 localPosition, glm::vec3 scale) {
   Engine::GameObject& go = Engine::CreatePrimitive(scene, type, name, color, &parent);
   go.transform().SetLocalPosition(localPosition);
   go.transform().SetLocalScale(scale);
@@ -159,7 +160,8 @@ Engine::GameObject& Shape(Engine::Scene& scene, Engine::Transform& parent, Engin
 
 }  // namespace
 
-void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters) {
+void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data,
+                   const MonsterSettings& monsters) {
   Engine::GameObject& road = scene.CreateGameObject("Road", &root.transform());
   auto& roadRenderer = road.AddComponent<Engine::MeshRenderer>();
   const ChunkMeshCache::Meshes& meshes =
@@ -184,8 +186,8 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
     const glm::vec3 ground(0, 0.005f - at.localPosition().y, 0);
     if (item.type == "coin") {
       AddBlobShadow(scene, at, ground, {0.55f, 0.55f});
-      Engine::GameObject& coin = Shape(scene, at, PrimitiveType::Cylinder, "CoinShape", {1.0f, 0.84f, 0.1f, 1}, {0, 0, 0},
-                                       {0.5f, 0.04f, 0.5f});
+      Engine::GameObject& coin = Shape(scene, at, PrimitiveType::Cylinder, "CoinShape", {1.0f, 0.84f, 0.1f, 1},
+                                       {0, 0, 0}, {0.5f, 0.04f, 0.5f});
       coin.transform().SetLocalEulerAngles({90, 0, 0});
     } else if (item.type == "pickup") {
       AddBlobShadow(scene, at, ground, {1.1f, 1.1f});
@@ -204,7 +206,8 @@ void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkDa
   }
 }
 
-Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size) {
+Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition,
+                                  glm::vec2 size) {
   // A disc and a smaller one just above it in one mesh, blended twice where they overlap: a darker
   // core and a soft edge in one draw, without a texture.
   static const auto material = Engine::Material::Plain({0.05f, 0.08f, 0.05f, 0.2f}, false);
@@ -232,10 +235,12 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player) {
 
   // Behind the start: rolling hills and a few trees, so the road does not end in the open.
   const glm::vec3 start = player.position();
-  const struct { float x, z, width, height; } hills[] = {{-14, -22, 22, 7}, {6, -28, 28, 9}, {22, -18, 18, 6}, {-30, -8, 16, 5}, {32, -4, 14, 5}};
+  const struct {
+    float x, z, width, height;
+  } hills[] = {{-14, -22, 22, 7}, {6, -28, 28, 9}, {22, -18, 18, 6}, {-30, -8, 16, 5}, {32, -4, 14, 5}};
   for (const auto& h : hills) {
-    Engine::GameObject& hill = Engine::CreatePrimitive(scene, Engine::PrimitiveType::Sphere, "Hill",
-                                                       Engine::Color(0.36f, 0.58f, 0.33f, 1));
+    Engine::GameObject& hill =
+        Engine::CreatePrimitive(scene, Engine::PrimitiveType::Sphere, "Hill", Engine::Color(0.36f, 0.58f, 0.33f, 1));
     hill.transform().SetLocalPosition(start + glm::vec3(h.x, -0.5f, h.z));
     hill.transform().SetLocalScale({h.width, h.height * 2, h.width * 0.6f});
   }

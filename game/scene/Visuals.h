@@ -17,7 +17,8 @@
 
 /// Adds the road with its raised edges, its floor colliders, the shapes of its markers and their
 /// shadows under a freshly built chunk.
-void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data, const MonsterSettings& monsters);
+void DecorateChunk(Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data,
+                   const MonsterSettings& monsters);
 
 /// The world around the track: a sun, fog that fades into a sky gradient above a meadow, and hills
 /// and trees behind where `player` starts.
@@ -25,7 +26,8 @@ void BuildSurroundings(Engine::Scene& scene, Engine::Transform& player);
 
 /// A soft round shadow lying flat `localPosition` under `parent` (it moves with it); `size` is its
 /// width and length in metres.
-Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition, glm::vec2 size);
+Engine::GameObject& AddBlobShadow(Engine::Scene& scene, Engine::Transform& parent, glm::vec3 localPosition,
+                                  glm::vec2 size);
 
 /// Bobs its object up and down around where it was placed, while it is near the main camera
 /// (LimbPickup::kAwakeDistance; the fog hides what is farther).

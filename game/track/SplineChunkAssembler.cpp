@@ -152,8 +152,8 @@ void SplineChunkAssembler::AddTurn() {
 }
 
 SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate& chunkTemplate, bool alwaysLive) {
-  Engine::GameObject& made = Engine::Instantiate(chunkTemplate.prefab, glm::vec3(0), glm::quat(1, 0, 0, 0),
-                                                 &transform());
+  Engine::GameObject& made =
+      Engine::Instantiate(chunkTemplate.prefab, glm::vec3(0), glm::quat(1, 0, 0, 0), &transform());
   auto* chunk = made.GetComponent<SplineChunkBehaviour>();
   if (!chunk) throw std::runtime_error("Chunk template \"" + chunkTemplate.name + "\" has no SplineChunkBehaviour");
   _createdChunks.emplace_back(chunk);
@@ -163,7 +163,8 @@ SplineChunkBehaviour& SplineChunkAssembler::InstantiateChunk(const ChunkTemplate
   _lastUsedTag = chunk->Tag;
   _chunkPoints.emplace_back(entry, _splinePoints.size() - 1);
   for (std::size_t i = _pointDistance.size(); i < _splinePoints.size(); ++i)
-    _pointDistance.push_back(_pointDistance[i - 1] + glm::length(_splinePoints[i].position - _splinePoints[i - 1].position));
+    _pointDistance.push_back(_pointDistance[i - 1] +
+                             glm::length(_splinePoints[i].position - _splinePoints[i - 1].position));
   // A chunk that starts beyond the first window waits from the start: put to wait now, while its
   // objects are in the cache, rather than in a walk over the whole track once it is laid. Those
   // after it start farther still, so the chunks made active stay the first ones.

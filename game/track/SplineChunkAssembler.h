@@ -82,5 +82,5 @@ class SplineChunkAssembler : public Engine::Component {
   std::size_t _activeFirst = 0, _activeLast = 0;  // the active chunks, [first, last)
   std::size_t _nearSegment = 0;                   // where TrackDistanceOf last found its point
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::size_t _alwaysLive = kNone;                // the chunk the window never puts to wait
+  std::size_t _alwaysLive = kNone;  // the chunk the window never puts to wait
 };

@@ -317,48 +317,48 @@ LevelCollection LoadLevelCollection(const std::filesystem::path& path, const Chu
 
 Engine::Prefab MakeChunkPrefab(const ChunkData& data, ChunkDecorator decorate) {
   return Engine::Prefab{data.name, [data, decorate](Engine::Scene& scene, Engine::Transform* parent) {
-    Engine::GameObject& root = scene.CreateGameObject(data.name, parent);
-    auto& spline = root.AddComponent<Engine::Spline>();
-    spline.SetPoints(data.points, Engine::Spline::Space::Local);
-    SplineChunkBehaviour* behaviour = nullptr;
-    auto marker = [&](const ChunkMarker& m, const std::string& name) -> Engine::GameObject& {
-      Engine::GameObject& go = scene.CreateGameObject(name, &root.transform());
-      go.transform().SetLocalPosition(m.position);
-      go.transform().SetLocalEulerAngles(m.eulerAngles);
-      return go;
-    };
-    switch (data.kind) {
-      case ChunkData::Kind::Start: {
-        auto& start = root.AddComponent<StartBehaviour>();
-        start.startposition = &marker(data.startPosition, "startposition");
-        behaviour = &start;
-        break;
-      }
-      case ChunkData::Kind::End: {
-        auto& end = root.AddComponent<EndBehaviour>();
-        end.EnemyPosition = &marker(data.enemyPosition, "EnemyPosition");
-        end.PlayerEndPosition = &marker(data.playerEndPosition, "PlayerEndPosition");
-        auto& trigger = root.AddComponent<Engine::BoxCollider>();
-        trigger.SetCenter(data.triggerCenter);
-        trigger.SetSize(data.triggerSize);
-        trigger.SetIsTrigger(true);
-        behaviour = &end;
-        break;
-      }
-      default:
-        behaviour = &root.AddComponent<SplineChunkBehaviour>();
-        break;
-    }
-    behaviour->Tag = data.tag;
-    behaviour->Difficulty = data.difficulty;
-    behaviour->Spline = &spline;
-    for (size_t i = 0; i < data.items.size(); ++i) {
-      Engine::GameObject& item = marker(data.items[i], data.items[i].type + "Marker");
-      item.SetTag(data.items[i].type);
-    }
-    if (decorate) decorate(scene, root, data);
-    return &root;
-  }};
+                          Engine::GameObject& root = scene.CreateGameObject(data.name, parent);
+                          auto& spline = root.AddComponent<Engine::Spline>();
+                          spline.SetPoints(data.points, Engine::Spline::Space::Local);
+                          SplineChunkBehaviour* behaviour = nullptr;
+                          auto marker = [&](const ChunkMarker& m, const std::string& name) -> Engine::GameObject& {
+                            Engine::GameObject& go = scene.CreateGameObject(name, &root.transform());
+                            go.transform().SetLocalPosition(m.position);
+                            go.transform().SetLocalEulerAngles(m.eulerAngles);
+                            return go;
+                          };
+                          switch (data.kind) {
+                            case ChunkData::Kind::Start: {
+                              auto& start = root.AddComponent<StartBehaviour>();
+                              start.startposition = &marker(data.startPosition, "startposition");
+                              behaviour = &start;
+                              break;
+                            }
+                            case ChunkData::Kind::End: {
+                              auto& end = root.AddComponent<EndBehaviour>();
+                              end.EnemyPosition = &marker(data.enemyPosition, "EnemyPosition");
+                              end.PlayerEndPosition = &marker(data.playerEndPosition, "PlayerEndPosition");
+                              auto& trigger = root.AddComponent<Engine::BoxCollider>();
+                              trigger.SetCenter(data.triggerCenter);
+                              trigger.SetSize(data.triggerSize);
+                              trigger.SetIsTrigger(true);
+                              behaviour = &end;
+                              break;
+                            }
+                            default:
+                              behaviour = &root.AddComponent<SplineChunkBehaviour>();
+                              break;
+                          }
+                          behaviour->Tag = data.tag;
+                          behaviour->Difficulty = data.difficulty;
+                          behaviour->Spline = &spline;
+                          for (size_t i = 0; i < data.items.size(); ++i) {
+                            Engine::GameObject& item = marker(data.items[i], data.items[i].type + "Marker");
+                            item.SetTag(data.items[i].type);
+                          }
+                          if (decorate) decorate(scene, root, data);
+                          return &root;
+                        }};
 }
 
 std::vector<int> ChunkData::WallMultipliers() const {

@@ -7,7 +7,8 @@
 
 void WallBlocksBehavious::FecthBlocks() {
   blocks.clear();
-  for (Engine::Rigidbody* body : gameObject().GetComponentsInChildren<Engine::Rigidbody>(true)) blocks.emplace_back(body);
+  for (Engine::Rigidbody* body : gameObject().GetComponentsInChildren<Engine::Rigidbody>(true))
+    blocks.emplace_back(body);
 }
 
 void WallBlocksBehavious::OnTriggerEnter(Engine::Collider& other) {
@@ -20,8 +21,8 @@ void WallBlocksBehavious::OnTriggerEnter(Engine::Collider& other) {
   if (Engine::Collider* trigger = Collider.Get()) trigger->SetEnabled(false);
   const Character* player = ReferenceManager::player();
   const Engine::Transform* body = player && player->BodyManager ? &player->BodyManager->transform()
-                                  : player                       ? &player->transform()
-                                                                 : &transform();
+                                  : player                      ? &player->transform()
+                                                                : &transform();
   const glm::vec3 centre = body->position() + body->up() * exploPosOffset.y + body->forward() * exploPosOffset.z;
   for (const auto& ref : blocks) {
     Engine::Rigidbody* block = ref.Get();

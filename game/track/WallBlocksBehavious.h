@@ -2,9 +2,8 @@
 // A wall of blocks on the track, held in place until anything enters its trigger; then the blocks
 // are freed and burst apart from a point at the player's monster, once.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

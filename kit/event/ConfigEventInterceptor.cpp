@@ -29,8 +29,7 @@ std::string ConfigEventInterceptor::GatherConfigs() const {
       if (config.empty()) continue;
       const std::string* key = Lookup(config, "key");
       if (!key) throw std::invalid_argument("Config should contains \"key\". " + Render(config));
-      if (!Lookup(config, "value"))
-        throw std::invalid_argument("Config should contains \"value\". " + Render(config));
+      if (!Lookup(config, "value")) throw std::invalid_argument("Config should contains \"value\". " + Render(config));
       for (const AppConfig& kept : result)
         if (*Lookup(kept, "key") == *key) throw std::invalid_argument("Config with key " + *key + " duplicated");
       result.push_back(std::move(config));

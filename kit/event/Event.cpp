@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "engine/json/Reader.h"
-#include "kit/event/EventBody.h"
 #include "kit/base/utils/Precondition.h"
+#include "kit/event/EventBody.h"
 
 namespace ORV::Kit::EventKit {
 namespace {
@@ -39,8 +39,7 @@ EventValue ReadValue(const Engine::Json::Document& value, const std::string& whe
 
 }  // namespace
 
-Event::Builder::Builder(const std::optional<std::string>& eventType,
-                        const std::optional<std::string>& eventValue) {
+Event::Builder::Builder(const std::optional<std::string>& eventType, const std::optional<std::string>& eventValue) {
   Precondition::CheckNotNull(eventType, kShouldNotBeNull);
   Precondition::CheckNotNull(eventValue, kShouldNotBeNull);
   _fields.emplace_back("event_type", *eventType);

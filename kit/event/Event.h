@@ -8,11 +8,11 @@
 
 #include <concepts>
 #include <cstdint>
-#include <stdexcept>
-#include <type_traits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/json/Document.h"
@@ -36,8 +36,8 @@ class Event {
     /// Any integer type but bool and characters, stored as a 64-bit integer (an unsigned value
     /// above the 64-bit signed range raises std::out_of_range).
     template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Builder& Put(
-        const std::optional<std::string>& fieldName, T fieldValue) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Builder& Put(const std::optional<std::string>& fieldName,
+                                                                            T fieldValue) {
       if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
         if (fieldValue > static_cast<T>(INT64_MAX)) throw std::out_of_range("Event field above the 64-bit range");
       }

@@ -157,11 +157,25 @@ inline char* WriteText(char* to, std::string_view text) {
 
 // The number of decimal digits of `value`: from its bit length, corrected by one comparison.
 inline unsigned DigitCount(std::uint64_t value) {
-  static constexpr std::uint64_t kPowers[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                                10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                                100000000000ull, 1000000000000ull, 10000000000000ull,
-                                                100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                                100000000000000000ull, 1000000000000000000ull,
+  static constexpr std::uint64_t kPowers[20] = {1ull,
+                                                10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull,
+                                                1000000000000000000ull,
                                                 10000000000000000000ull};
   // 1233 / 4096 is just above log10(2).
   const auto guess = static_cast<unsigned>(((64 - __builtin_clzll(value | 1)) * 1233) >> 12);

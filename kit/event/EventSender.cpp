@@ -201,8 +201,8 @@ void EventSender::SendEvent(const std::optional<std::string>& eventType, const s
   if (size > MaximumEventBytes) {
     // Never confirmed by any backend, it would be posted on every run and hold back every newer event.
     ++_counters.droppedTooLarge;
-    Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") + "\": " +
-                         std::to_string(size) + " bytes, more than " + std::to_string(MaximumEventBytes));
+    Engine::Log::Warning("Event sender dropped an event of type \"" + event.Text("event_type") +
+                         "\": " + std::to_string(size) + " bytes, more than " + std::to_string(MaximumEventBytes));
     return;
   }
   if (online) {
@@ -255,9 +255,9 @@ void EventSender::TrimStore() {
   std::stable_sort(byAge.begin(), byAge.end(), [&](std::size_t a, std::size_t b) {
     return AcceptedAt(_persistedEvents[a]) < AcceptedAt(_persistedEvents[b]);
   });
-  Engine::Log::Warning("Offline event store holds " + std::to_string(_persistedEvents.size()) +
-                       " events, more than " + std::to_string(MaximumNumberOfEventsPersisted) +
-                       ": dropped the oldest " + std::to_string(excess));
+  Engine::Log::Warning("Offline event store holds " + std::to_string(_persistedEvents.size()) + " events, more than " +
+                       std::to_string(MaximumNumberOfEventsPersisted) + ": dropped the oldest " +
+                       std::to_string(excess));
   std::vector<bool> dropped(_persistedEvents.size(), false);
   for (std::ptrdiff_t i = 0; i < excess; ++i) dropped[byAge[static_cast<std::size_t>(i)]] = true;
   std::vector<Event> kept;
@@ -403,7 +403,8 @@ void EventSender::PostPendingAtQuit(double maximumSeconds) {
   Engine::HttpClient client;
   client.Send(*request);
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maximumSeconds));
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(maximumSeconds));
   while (!request->isDone() && Clock::now() < deadline) {
     client.WaitForAnswer(std::min(0.05, std::chrono::duration<double>(deadline - Clock::now()).count()));
     client.Poll();

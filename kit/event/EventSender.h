@@ -3,8 +3,8 @@
 // online it joins the pending batch and a send job runs 1.5 s (game time) after the last event, but
 // never later than 5 s after the first event waiting, so a steady stream of events still leaves
 // during play; a pending batch that reaches its size limit (events or bytes) is posted at once, and
-// Flush() posts what waits without any wait. Offline an event goes to the offline store (at most 300, oldest dropped). The send job posts the
-// pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
+// Flush() posts what waits without any wait. Offline an event goes to the offline store (at most 300, oldest dropped).
+// The send job posts the pending events, then the stored ones, as one body. A batch counts as delivered only on a 2xx
 // answer; a refusal (4xx but 408 and 429) drops it with a warning; any other ending puts its
 // events back into the store ahead of newer ones; the store keeps the newest 300 (by time stamp).
 // The store file holds every event not yet confirmed by a 2xx (stored, pending and in flight): an
@@ -164,8 +164,8 @@ class EventSender : public IEventSender {
   std::unique_ptr<EventStorage> _eventStorage;
   std::vector<Event> _persistedEvents;
   std::vector<Event> _pendingEvents;
-  std::size_t _pendingBytes = 0;           // their share of a batch body
-  double _firstPendingAt = 0;              // game time the oldest pending event was accepted
+  std::size_t _pendingBytes = 0;  // their share of a batch body
+  double _firstPendingAt = 0;     // game time the oldest pending event was accepted
   std::map<int, std::vector<Event>> _inFlightBatches;
   int _nextBatchId = 1;
   Engine::ScopedRoutine _sendJob;  // runs on the host, stops with this sender

@@ -89,8 +89,8 @@ std::vector<Event> EventStorage::ReadStoreFile() {
     reason = error.what();
   }
   const std::filesystem::path aside = KeepAside(_file);
-  Engine::Log::Error("Offline event store \"" + _file.string() + "\" is damaged (" + reason +
-                     "); kept it aside as \"" + aside.filename().string() + "\" and started with an empty store");
+  Engine::Log::Error("Offline event store \"" + _file.string() + "\" is damaged (" + reason + "); kept it aside as \"" +
+                     aside.filename().string() + "\" and started with an empty store");
   return {};
 }
 
@@ -107,8 +107,8 @@ void EventStorage::RecoverUnfinishedWrites(std::vector<Event>& events) {
       try {
         const std::filesystem::path aside = KeepAside(orphan);
         Engine::Log::Warning("Unfinished write of the offline event store \"" + orphan.filename().string() +
-                             "\" is damaged (" + damage.what() + "); kept it aside as \"" +
-                             aside.filename().string() + "\"");
+                             "\" is damaged (" + damage.what() + "); kept it aside as \"" + aside.filename().string() +
+                             "\"");
       } catch (const std::exception& stuck) {
         Engine::Log::Error(std::string("Offline event store: ") + stuck.what());
       }

@@ -21,8 +21,7 @@ class IEventSender {
   /// On Android only logs a warning.
   virtual void EnableTrackingTransparency(bool enabled) = 0;
   /// Queues the event (online) or stores it (offline) before returning.
-  virtual void SendEvent(const std::optional<std::string>& eventType,
-                         const std::optional<std::string>& eventValue) = 0;
+  virtual void SendEvent(const std::optional<std::string>& eventType, const std::optional<std::string>& eventValue) = 0;
 };
 
 }  // namespace ORV::Kit::EventKit

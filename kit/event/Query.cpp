@@ -44,8 +44,8 @@ QueryResult Interpret(const WebRequestRetryWrapper& wrapper) {
   // An answer without error is in hand even when the device reported no network (or the total
   // limit passed) in the frame it came: the backend has the body, and calling it a failure would
   // only have the caller send it again.
-  const bool answered = request.isDone() && !request.isNetworkError() && !request.isHttpError() &&
-                        request.responseCode() > 0;
+  const bool answered =
+      request.isDone() && !request.isNetworkError() && !request.isHttpError() && request.responseCode() > 0;
   const std::int64_t code = request.responseCode();
   if (answered && code >= 200 && code < 300)
     return QueryResult(true, request.responseText(), RequestErrorStatus::None, code);
@@ -59,7 +59,8 @@ QueryResult Interpret(const WebRequestRetryWrapper& wrapper) {
     // An exchange ended by a time limit, lack of network or cancellation may leave the request
     // without an error text of its own; the status then says what happened.
     std::string error = request.errorText().empty() ? BaseKit::Network::ToString(status) : request.errorText();
-    return QueryResult(false, std::move(error), status == RequestErrorStatus::None ? RequestErrorStatus::NetWorkError : status,
+    return QueryResult(false, std::move(error),
+                       status == RequestErrorStatus::None ? RequestErrorStatus::NetWorkError : status,
                        request.responseCode());
   }
   return QueryResult(true, request.responseText(), status, request.responseCode());

@@ -17,9 +17,12 @@ void BaseKitExemple::Start() {
 
 const char* BaseKitExemple::ScreenRatioName(ScreenRatio ratio) {
   switch (ratio) {
-    case ScreenRatio::ratio_16_9: return "ratio_16_9";
-    case ScreenRatio::ratio_4_3: return "ratio_4_3";
-    case ScreenRatio::ratio_18_9: return "ratio_18_9";
+    case ScreenRatio::ratio_16_9:
+      return "ratio_16_9";
+    case ScreenRatio::ratio_4_3:
+      return "ratio_4_3";
+    case ScreenRatio::ratio_18_9:
+      return "ratio_18_9";
   }
   throw std::out_of_range("not a ScreenRatio");
 }

@@ -54,7 +54,8 @@ void EventDemoScreen::OnSendCustomEventClicked() {
 
 void EventDemoScreen::OnAddInterceptorClicked() {
   Precondition::CheckNotNull(_eventSender.get(), "EventDemoScreen is not initialised")
-      ->AddInterceptor(std::make_shared<CustomInterceptor>(TextOf(_inputInterceptorKey), TextOf(_inputInterceptorValue)));
+      ->AddInterceptor(
+          std::make_shared<CustomInterceptor>(TextOf(_inputInterceptorKey), TextOf(_inputInterceptorValue)));
 }
 
 }  // namespace ORV::Kit::EventKit::Demo

@@ -45,7 +45,7 @@ void EventGraph::Awake() { Init(); }
 void EventGraph::Init() {
   if (_initDone) return;
   auto* market = BaseKit::Utils::Precondition::CheckNotNull(_marketDistributionProvider.Get(),
-                                                             "EventGraph has no MarketDistributionBehaviour set");
+                                                            "EventGraph has no MarketDistributionBehaviour set");
   auto* screen = BaseKit::Utils::Precondition::CheckNotNull(_demoScene.Get(), "EventGraph has no EventDemoScreen set");
   KitSampleSettings::Validate(settings, "the kit sample settings");
 
@@ -62,13 +62,14 @@ void EventGraph::Init() {
 
   auto installationIds = std::make_shared<BaseKit::InstallationIdProvider>();
 
-  _sessionPinger = std::make_shared<Sessions::SessionPingerImpl>(this, installationIds->GetInstallationId(),
-                                                                  settings.SessionUrlDev, SessionAppId,
-                                                                  _deviceManager->GetDeviceTarget(), SecondsBetweenPings);
+  _sessionPinger = std::make_shared<Sessions::SessionPingerImpl>(
+      this, installationIds->GetInstallationId(), settings.SessionUrlDev, SessionAppId,
+      _deviceManager->GetDeviceTarget(), SecondsBetweenPings);
 
   _eventSender = std::make_shared<EventSender>(this, _deviceManager);
   _eventSender->Initialize(installationIds, prod, worldwide, settings.AttributionDevKey,
-                           prod ? settings.EventsUrlProd : settings.EventsUrlDev, settings.XAppKey, settings.IosStoreId);
+                           prod ? settings.EventsUrlProd : settings.EventsUrlDev, settings.XAppKey,
+                           settings.IosStoreId);
 
   screen->Init(_eventSender, _sessionPinger);
   _eventSender->AddInterceptor(configInterceptor);

@@ -25,8 +25,10 @@ constexpr double kSettleSeconds = 3.0;
 
 std::optional<KitSampleSettings> LoadSettings(const Engine::AppOptions& options) {
   std::filesystem::path config = KitSampleSettings::DefaultPath;
-  if (options.config) config = *options.config;
-  else if (!std::filesystem::exists(config)) config = std::filesystem::path(KIT_SAMPLE_SOURCE_DIR) / config;
+  if (options.config)
+    config = *options.config;
+  else if (!std::filesystem::exists(config))
+    config = std::filesystem::path(KIT_SAMPLE_SOURCE_DIR) / config;
   try {
     return KitSampleSettings::Load(config);
   } catch (const KitSampleSettingsError& error) {
@@ -73,9 +75,9 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
     std::printf(
         "events: %lld accepted, %lld delivered, %lld stored offline, %lld returned to the store, %lld dropped (%lld by "
         "an interceptor)\n",
-        static_cast<long long>(c.accepted), static_cast<long long>(c.delivered), static_cast<long long>(c.storedOffline),
-        static_cast<long long>(c.returnedToStore), static_cast<long long>(c.dropped()),
-        static_cast<long long>(c.droppedInterceptorError));
+        static_cast<long long>(c.accepted), static_cast<long long>(c.delivered),
+        static_cast<long long>(c.storedOffline), static_cast<long long>(c.returnedToStore),
+        static_cast<long long>(c.dropped()), static_cast<long long>(c.droppedInterceptorError));
   }
   if (const auto* pinger = graph->Pinger().get())
     std::printf("pings: %d sent, %s\n", pinger->pingsSent(), pinger->IsPinging() ? "still pinging" : "stopped");

@@ -28,8 +28,8 @@ constexpr Color kStop{0.90f, 0.35f, 0.30f, 1.0f};
 constexpr Color kBaseKit{0.60f, 0.45f, 0.85f, 1.0f};
 
 // Rows from the top of a 1080 × 1920 canvas.
-Engine::RectTransform& Row(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, float top,
-                           float x, float width, float height) {
+Engine::RectTransform& Row(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, float top, float x,
+                           float width, float height) {
   Engine::GameObject& go = scene.CreateGameObject(name, &parent);
   auto& rect = go.AddComponent<Engine::RectTransform>();
   rect.anchorMin = rect.anchorMax = {0.5f, 1.0f};
@@ -93,7 +93,8 @@ KitSampleParts BuildKitSampleScene(Engine::Scene& scene, const KitSampleSettings
   screen._inputEventType = &Field(scene, "EventType", root, 300, -250, "event type");
   screen._inputValue = &Field(scene, "EventValue", root, 300, 250, "value");
   screen._sendCustomEventButton = &ButtonAt(scene, "SendCustom", root, 440, -250, 470, "Send custom event", kButton);
-  screen._sendInAppPurchasedButton = &ButtonAt(scene, "SendInApp", root, 440, 250, 470, "Send in-app purchase", kButton);
+  screen._sendInAppPurchasedButton =
+      &ButtonAt(scene, "SendInApp", root, 440, 250, 470, "Send in-app purchase", kButton);
   screen._inputInterceptorKey = &Field(scene, "InterceptorKey", root, 620, -250, "interceptor key");
   screen._inputInterceptorValue = &Field(scene, "InterceptorValue", root, 620, 250, "interceptor value");
   screen._addInterceptorButton = &ButtonAt(scene, "AddInterceptor", root, 760, 0, 970, "Add interceptor", kButton);
@@ -119,13 +120,16 @@ KitSampleParts BuildKitSampleScene(Engine::Scene& scene, const KitSampleSettings
   parts.baseKit = &baseKit;
   auto bindPrint = [&baseKit](Engine::Button& button, void (BaseKit::BaseKitExemple::*print)()) {
     // The listener lives as long as the button: it is dropped with the scene.
-    button.AddListener([self = Engine::Ref<BaseKit::BaseKitExemple>(&baseKit), print] {
-      if (self) (self.Get()->*print)();
-    }).Release();
+    button
+        .AddListener([self = Engine::Ref<BaseKit::BaseKitExemple>(&baseKit), print] {
+          if (self) (self.Get()->*print)();
+        })
+        .Release();
     return &button;
   };
-  parts.printScreenRatio = bindPrint(ButtonAt(scene, "PrintScreenRatio", root, 1340, 0, 970, "Print screen ratio", kBaseKit),
-                                     &BaseKit::BaseKitExemple::PrintScreenRatio);
+  parts.printScreenRatio =
+      bindPrint(ButtonAt(scene, "PrintScreenRatio", root, 1340, 0, 970, "Print screen ratio", kBaseKit),
+                &BaseKit::BaseKitExemple::PrintScreenRatio);
   parts.printInstallationId =
       bindPrint(ButtonAt(scene, "PrintInstallationId", root, 1480, 0, 970, "Print installation id", kBaseKit),
                 &BaseKit::BaseKitExemple::PrintInstallationId);

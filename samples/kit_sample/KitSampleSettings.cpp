@@ -57,11 +57,21 @@ void KitSampleSettings::Validate(const KitSampleSettings& settings, std::string_
     const std::string& value = settings.*rule.member;
     std::string problem;
     switch (rule.kind) {
-      case FieldRule::Key22: problem = DeploymentSettings::KeyProblem(value, 22); break;
-      case FieldRule::Key64: problem = DeploymentSettings::KeyProblem(value, 64); break;
-      case FieldRule::EventUrl: problem = DeploymentSettings::EndpointProblem(value, "/ev"); break;
-      case FieldRule::SessionUrl: problem = DeploymentSettings::EndpointProblem(value, "/ping"); break;
-      case FieldRule::StoreId: problem = StoreIdProblem(value); break;
+      case FieldRule::Key22:
+        problem = DeploymentSettings::KeyProblem(value, 22);
+        break;
+      case FieldRule::Key64:
+        problem = DeploymentSettings::KeyProblem(value, 64);
+        break;
+      case FieldRule::EventUrl:
+        problem = DeploymentSettings::EndpointProblem(value, "/ev");
+        break;
+      case FieldRule::SessionUrl:
+        problem = DeploymentSettings::EndpointProblem(value, "/ping");
+        break;
+      case FieldRule::StoreId:
+        problem = StoreIdProblem(value);
+        break;
     }
     if (!problem.empty()) throw KitSampleSettingsError(Where(source, rule.name) + ": " + problem);
   }
@@ -105,8 +115,8 @@ KitSampleSettings KitSampleSettings::Load(const std::filesystem::path& path) {
     throw KitSampleSettingsError(path.string() + ": cannot read the kit sample settings: " + error.what());
   }
   if (!text)
-    throw KitSampleSettingsError(path.string() +
-                                 ": no such kit sample settings file (run from the repository root, or pass --config FILE)");
+    throw KitSampleSettingsError(
+        path.string() + ": no such kit sample settings file (run from the repository root, or pass --config FILE)");
   return Parse(*text, path.string());
 }
 

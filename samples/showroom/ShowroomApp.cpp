@@ -16,8 +16,7 @@ int RunShowroom(AppOptions options) {
   window.width = Showroom::kWidth;
   window.height = Showroom::kHeight;
   const bool windowed = PresentInWindowOrHeadless(loop, options, window);
-  if (!windowed && !options.seconds)
-    loop.SetStopCondition([&runtime] { return runtime.clock().time() + 1e-9 >= 3.0; });
+  if (!windowed && !options.seconds) loop.SetStopCondition([&runtime] { return runtime.clock().time() + 1e-9 >= 3.0; });
   Showroom::Build(runtime.scene());
   LoopResult result = loop.Run();
   std::printf("engine-showroom: %llu frames, %.2f s of game time in %.2f s (%s)\n",

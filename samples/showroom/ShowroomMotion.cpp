@@ -1,7 +1,6 @@
 #include "samples/showroom/ShowroomMotion.h"
 
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/Time.h"

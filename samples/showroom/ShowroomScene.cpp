@@ -20,7 +20,9 @@ void BuildWorld(Scene& scene, const glm::vec3& cameraForward) {
   CreatePrimitive(scene, PrimitiveType::Plane, "Ground", Color(0.35f, 0.42f, 0.38f, 1.0f))
       .transform()
       .SetLocalScale(glm::vec3(0.8f, 1.0f, 0.8f));
-  CreatePrimitive(scene, PrimitiveType::Box, "Box", Showroom::kBoxColor).transform().SetPosition(Showroom::kBoxPosition);
+  CreatePrimitive(scene, PrimitiveType::Box, "Box", Showroom::kBoxColor)
+      .transform()
+      .SetPosition(Showroom::kBoxPosition);
   CreatePrimitive(scene, PrimitiveType::Sphere, "Sphere", Color(0.25f, 0.55f, 0.95f, 1.0f))
       .transform()
       .SetPosition({-2.4f, 0.5f, 0.3f});

@@ -35,9 +35,8 @@ void DemoBot::Press(glm::vec2 screenPoint) {
 void DemoBot::Update() {
   if (!DemoGraph::IsReady()) return;
   if (!_levelReports.Connected())
-    _levelReports = DemoGraph::DemoFlowManager().OnLevelReported().Subscribe([this](const DemoLevelReport&) {
-      ++_levelsPlayed;
-    });
+    _levelReports =
+        DemoGraph::DemoFlowManager().OnLevelReported().Subscribe([this](const DemoLevelReport&) { ++_levelsPlayed; });
   Engine::InputState& input = Engine::Input::State();
   if (_pressed) {
     input.PointerReleased(input.pointerPosition());

@@ -5,7 +5,6 @@
 // window's button once the window is open.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"

@@ -6,10 +6,9 @@
 //   cube.Init({-1.5f, 0.5f, 0.0f}, /*isWrongCube=*/false);
 //   Engine::ScopedConnection c = cube.OnCubeClic().Subscribe([](DemoCube& tapped) { ... });
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

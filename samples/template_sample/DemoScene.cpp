@@ -175,7 +175,8 @@ W& AddEndWindow(Engine::Scene& scene, const char* name, const char* title, const
   return window;
 }
 
-Engine::Prefab CubeTemplate(std::shared_ptr<const Engine::Material> green, std::shared_ptr<const Engine::Material> red) {
+Engine::Prefab CubeTemplate(std::shared_ptr<const Engine::Material> green,
+                            std::shared_ptr<const Engine::Material> red) {
   return Engine::Prefab{"DemoCube", [green, red](Engine::Scene& scene, Engine::Transform* parent) {
                           Engine::GameObject& cube =
                               Engine::CreatePrimitive(scene, Engine::PrimitiveType::Box, "DemoCube", green, parent);
@@ -257,8 +258,8 @@ DemoSceneParts BuildDemoScene(Engine::Scene& scene, const DemoSceneOptions& opti
   ui._levelWindow = &AddLevelWindow(scene);
   ui._winWindow = &AddEndWindow<WinWindow>(scene, "WinWindow", "Well done!", "Next", kGreen, &WinWindow::_winRect,
                                            &WinWindow::_nextButton);
-  ui._loseWindow = &AddEndWindow<LoseWindow>(scene, "LoseWindow", "Wrong cube", "Retry", kRed,
-                                             &LoseWindow::_loseRect, &LoseWindow::_retryButton);
+  ui._loseWindow = &AddEndWindow<LoseWindow>(scene, "LoseWindow", "Wrong cube", "Retry", kRed, &LoseWindow::_loseRect,
+                                             &LoseWindow::_retryButton);
 
   graph._demoFlowManager = &flow;
   graph._demoGameManager = &game;

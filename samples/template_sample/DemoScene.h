@@ -10,7 +10,7 @@
 namespace Engine {
 class Camera;
 class DebugConsoleOverlay;
-}
+}  // namespace Engine
 
 namespace ORV::PrototypeTemplate {
 class TemplateGraph;

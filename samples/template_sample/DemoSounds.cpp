@@ -22,8 +22,7 @@ const char* Name(DemoSound sound) {
   return "sample_tap";
 }
 
-constexpr DemoSound kAll[] = {DemoSound::Tap, DemoSound::WrongCube, DemoSound::Win,
-                              DemoSound::Lose};
+constexpr DemoSound kAll[] = {DemoSound::Tap, DemoSound::WrongCube, DemoSound::Win, DemoSound::Lose};
 
 }  // namespace
 
@@ -34,12 +33,9 @@ void PlayDemoSound(DemoSound sound) {
 
 void LoadDemoSounds(const std::filesystem::path& folder) {
   Engine::Audio& audio = Engine::Audio::Current();
-  for (DemoSound sound : kAll)
-    audio.Load(Name(sound), folder / (std::string(Name(sound)) + ".wav"));
+  for (DemoSound sound : kAll) audio.Load(Name(sound), folder / (std::string(Name(sound)) + ".wav"));
 }
 
-std::filesystem::path DemoSoundsFolder() {
-  return std::filesystem::path(TEMPLATE_SAMPLE_ASSETS_DIR) / "sounds";
-}
+std::filesystem::path DemoSoundsFolder() { return std::filesystem::path(TEMPLATE_SAMPLE_ASSETS_DIR) / "sounds"; }
 
 }  // namespace ORV::PrototypeTemplate::Demo

@@ -24,8 +24,7 @@ void DemoUIManager::Init() {
   Window(_loseWindow).Init();
   // After the windows' Init, whose own Closed must not end a level.
   _winWindowStatus = Window(_winWindow).OnVisibilityStatusChanged([this](IWindow& w) { EndWindowChanged(w, true); });
-  _loseWindowStatus =
-      Window(_loseWindow).OnVisibilityStatusChanged([this](IWindow& w) { EndWindowChanged(w, false); });
+  _loseWindowStatus = Window(_loseWindow).OnVisibilityStatusChanged([this](IWindow& w) { EndWindowChanged(w, false); });
 }
 
 void DemoUIManager::EndWindowChanged(IWindow& window, bool won) {
@@ -34,8 +33,10 @@ void DemoUIManager::EndWindowChanged(IWindow& window, bool won) {
       DemoGraph::DemoFlowManager().EndWindowStartClose();
       break;
     case WindowVisibilityStatus::Closed:
-      if (won) DemoGraph::DemoFlowManager().LevelWonClosed();
-      else DemoGraph::DemoFlowManager().LevelLoseClosed();
+      if (won)
+        DemoGraph::DemoFlowManager().LevelWonClosed();
+      else
+        DemoGraph::DemoFlowManager().LevelLoseClosed();
       break;
     default:
       break;

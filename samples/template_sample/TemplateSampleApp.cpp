@@ -11,7 +11,6 @@
 #include "engine/core/Time.h"
 #include "engine/files/Files.h"
 #include "engine/http/HttpClient.h"
-#include "engine/files/Files.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "kit/event/EventSender.h"
@@ -33,8 +32,10 @@ constexpr const char* kLogFileName = "template-sample.log";
 // Checked before anything starts; installed on the loop's runtime once it exists.
 std::optional<DeploymentSettings> LoadDeploymentSettings(const Engine::AppOptions& options) {
   std::filesystem::path config = DeploymentSettings::DefaultPath;
-  if (options.config) config = *options.config;
-  else if (!std::filesystem::exists(config)) config = std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
+  if (options.config)
+    config = *options.config;
+  else if (!std::filesystem::exists(config))
+    config = std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
   try {
     return DeploymentSettings::Load(config);
   } catch (const DeploymentSettingsError& error) {
@@ -62,9 +63,12 @@ void PrintEventCounters() {
 
 const char* ResultName(GameResultState result) {
   switch (result) {
-    case GameResultState::Win: return "Win";
-    case GameResultState::Lose: return "Lose";
-    case GameResultState::Undefined: break;
+    case GameResultState::Win:
+      return "Win";
+    case GameResultState::Lose:
+      return "Lose";
+    case GameResultState::Undefined:
+      break;
   }
   return "Undefined";
 }
@@ -76,9 +80,9 @@ void PrintLevel(int number, const DemoLevelReport& r) {
     if (!reports.empty()) reports += " then ";
     reports += "EndLevel(" + std::to_string(r.levelId) + ", " + ResultName(r.result) + ")";
   }
-  std::printf("level %d %s: coordinator %s; taps %d, progression %.2f; level counter %d, currency %d\n",
-              number, r.result == GameResultState::Win ? "won" : "lost", reports.c_str(), r.taps, r.progression,
-              r.levelAfter, r.currencyAfter);
+  std::printf("level %d %s: coordinator %s; taps %d, progression %.2f; level counter %d, currency %d\n", number,
+              r.result == GameResultState::Win ? "won" : "lost", reports.c_str(), r.taps, r.progression, r.levelAfter,
+              r.currencyAfter);
   std::fflush(stdout);
 }
 
@@ -93,14 +97,15 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   DeploymentSettings::Install(runtime, std::move(*settings));
   // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
   if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
-  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
-                                                                               : Engine::LogLevel::Error));
+  Engine::ScopedLogSink console(
+      Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose : Engine::LogLevel::Error));
   std::shared_ptr<Engine::FileSink> logFile;
   std::optional<Engine::ScopedLogSink> file;
   try {
     logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / kLogFileName).string());
     file.emplace(logFile);
-    if (!logFile->ok()) std::fprintf(stderr, "template-sample: cannot write the log file %s\n", logFile->path().c_str());
+    if (!logFile->ok())
+      std::fprintf(stderr, "template-sample: cannot write the log file %s\n", logFile->path().c_str());
   } catch (const Engine::FileError& error) {
     // The framework's start-up meets the same folder, says why and ends the run.
     std::fprintf(stderr, "template-sample: no log file: %s\n", error.what());
@@ -154,8 +159,8 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
   PrintEventCounters();
   char summary[256];
   std::snprintf(summary, sizeof summary,
-                "template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s", played,
-                won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds,
+                "template-sample: %d levels played, %d won, %d lost; %llu frames, %.2f s of game time in %.2f s",
+                played, won, played - won, static_cast<unsigned long long>(result.frames), result.gameSeconds,
                 result.wallSeconds);
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);

@@ -163,8 +163,8 @@ std::string DeploymentSettings::EndpointProblem(std::string_view url, std::strin
     int number = 0;
     const std::string_view digits = port.substr(1);
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (port[0] != ':' || digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() ||
-        number < 1 || number > 65535)
+    if (port[0] != ':' || digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || number < 1 ||
+        number > 65535)
       return Got("expected a port from 1 to 65535", shown);
   }
   if (!secure && !IsLoopbackHost(host))
@@ -222,8 +222,7 @@ DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_
   std::set<std::string, std::less<>> known{kIosStoreIdField};
   for (const FieldRule& rule : Rules()) known.insert(rule.name);
   for (const auto& [name, value] : document.items())
-    if (!known.contains(name))
-      throw DeploymentSettingsError(Where(source, name) + ": not a deployment setting");
+    if (!known.contains(name)) throw DeploymentSettingsError(Where(source, name) + ": not a deployment setting");
 
   DeploymentSettings settings;
   auto text_ = [&](const char* field) -> std::string {

@@ -32,8 +32,8 @@ EventKitConfig::EventKitConfig(Engine::Component* host, DeviceManagerPtr deviceM
 
 std::shared_ptr<const EventKitConfig> EventKitConfig::GetPrototypeConfig(
     Engine::Component* host, DeviceManagerPtr deviceManager,
-    const Kit::BaseKit::MarketDistributions::MarketDistributionProvider* marketDistribution,
-    NullableText prototypeKey, NullableText iosStoreId) {
+    const Kit::BaseKit::MarketDistributions::MarketDistributionProvider* marketDistribution, NullableText prototypeKey,
+    NullableText iosStoreId) {
   // The arguments are checked before the constants are looked up, so a null reads as null.
   Precondition::CheckNotNull(host);
   Precondition::CheckNotNull(deviceManager);
@@ -46,8 +46,8 @@ std::shared_ptr<const EventKitConfig> EventKitConfig::GetPrototypeConfig(
 
 std::shared_ptr<const EventKitConfig> EventKitConfig::GetPrototypeConfig(
     Engine::Component* host, DeviceManagerPtr deviceManager,
-    const Kit::BaseKit::MarketDistributions::MarketDistributionProvider* marketDistribution,
-    NullableText prototypeKey, NullableText iosStoreId, const GameCoordinatorConstants& constants) {
+    const Kit::BaseKit::MarketDistributions::MarketDistributionProvider* marketDistribution, NullableText prototypeKey,
+    NullableText iosStoreId, const GameCoordinatorConstants& constants) {
   Precondition::CheckNotNull(host);
   Precondition::CheckNotNull(deviceManager);
   Precondition::CheckNotNull(marketDistribution);

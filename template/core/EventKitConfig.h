@@ -35,9 +35,8 @@ class EventKitConfig {
 
   /// The ten values in order; any null reference or text raises "Object is null".
   EventKitConfig(Engine::Component* host, DeviceManagerPtr deviceManager,
-                 InstallationIdProviderPtr installationIdProvider, bool prod, bool wwConfig,
-                 NullableText prototypeKey, NullableText attributionDevKey, NullableText eventURL,
-                 NullableText xAppKey, NullableText iosAppId);
+                 InstallationIdProviderPtr installationIdProvider, bool prod, bool wwConfig, NullableText prototypeKey,
+                 NullableText attributionDevKey, NullableText eventURL, NullableText xAppKey, NullableText iosAppId);
 
   /// Derives a complete configuration with the constants installed on the current runtime. Any
   /// null argument raises "Object is null".

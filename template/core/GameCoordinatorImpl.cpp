@@ -22,7 +22,9 @@ namespace {
 using Engine::Sdk::ProgressionStatus;
 using Kit::BaseKit::Utils::Precondition;
 
-Engine::Sdk::GameAnalyticsSdk& Analytics() { return Engine::Runtime::Current().Service<Engine::Sdk::GameAnalyticsSdk>(); }
+Engine::Sdk::GameAnalyticsSdk& Analytics() {
+  return Engine::Runtime::Current().Service<Engine::Sdk::GameAnalyticsSdk>();
+}
 
 }  // namespace
 
@@ -85,8 +87,7 @@ void GameCoordinatorImpl::StartServices() {
 
   _eventSender = std::make_unique<Kit::EventKit::EventSender>(host, _config->DeviceManager());
   _eventSender->Initialize(_config->InstallationIdProvider(), _config->Prod(), _config->WwConfig(),
-                           _config->AttributionDevKey(), _config->EventURL(), _config->XAppKey(),
-                           _config->IosAppId());
+                           _config->AttributionDevKey(), _config->EventURL(), _config->XAppKey(), _config->IosAppId());
   if (_config->DeviceManager()->GetRuntimeType() == Kit::BaseKit::RuntimeType::Ios)
     _eventSender->EnableTrackingTransparency(true);
 
@@ -155,13 +156,16 @@ void GameCoordinatorImpl::SendApplicationStart() {
   const float playedTime = _protoTimeManager->TotalPlayedTime();
   Engine::Json::Writer value;
   value.BeginObject()
-      .Key("app_key").Value(_config->PrototypeKey())
-      .Key("total_app_time").Value(appTime)
-      .Key("total_played_time").Value(playedTime)
+      .Key("app_key")
+      .Value(_config->PrototypeKey())
+      .Key("total_app_time")
+      .Value(appTime)
+      .Key("total_played_time")
+      .Value(playedTime)
       .EndObject();
   _eventSender->SendEvent("application_start", value.str());
-  Logger::Log("application_start = app_key : " + _config->PrototypeKey() + ", " + "total_app_time : " +
-                  MessageText(appTime) + ", " + "total_played_time : " + MessageText(playedTime),
+  Logger::Log("application_start = app_key : " + _config->PrototypeKey() + ", " +
+                  "total_app_time : " + MessageText(appTime) + ", " + "total_played_time : " + MessageText(playedTime),
               LogLevel::Verbose, LogSettings);
 }
 
@@ -170,15 +174,18 @@ void GameCoordinatorImpl::SendStartLevel(std::int32_t levelId) {
   const float playedTime = _protoTimeManager->TotalPlayedTime();
   Engine::Json::Writer value;
   value.BeginObject()
-      .Key("app_key").Value(_config->PrototypeKey())
-      .Key("levelId").Value(levelId)
-      .Key("total_app_time").Value(appTime)
-      .Key("total_played_time").Value(playedTime)
+      .Key("app_key")
+      .Value(_config->PrototypeKey())
+      .Key("levelId")
+      .Value(levelId)
+      .Key("total_app_time")
+      .Value(appTime)
+      .Key("total_played_time")
+      .Value(playedTime)
       .EndObject();
   _eventSender->SendEvent("start_level", value.str());
-  Logger::Log("start_level = app_key : " + _config->PrototypeKey() + ", " + "levelId : " + MessageText(levelId) +
-                  ", " + "total_app_time : " + MessageText(appTime) + ", " + "total_played_time : " +
-                  MessageText(playedTime),
+  Logger::Log("start_level = app_key : " + _config->PrototypeKey() + ", " + "levelId : " + MessageText(levelId) + ", " +
+                  "total_app_time : " + MessageText(appTime) + ", " + "total_played_time : " + MessageText(playedTime),
               LogLevel::Verbose, LogSettings);
 }
 
@@ -189,17 +196,23 @@ void GameCoordinatorImpl::SendEndLevel(const GameReport& report) {
   const float levelTime = _protoTimeManager->LevelTime();
   Engine::Json::Writer value;
   value.BeginObject()
-      .Key("app_key").Value(_config->PrototypeKey())
-      .Key("levelId").Value(report.LevelId)
-      .Key("win").Value(win)
-      .Key("total_app_time").Value(appTime)
-      .Key("total_played_time").Value(playedTime)
-      .Key("level_time").Value(levelTime)
+      .Key("app_key")
+      .Value(_config->PrototypeKey())
+      .Key("levelId")
+      .Value(report.LevelId)
+      .Key("win")
+      .Value(win)
+      .Key("total_app_time")
+      .Value(appTime)
+      .Key("total_played_time")
+      .Value(playedTime)
+      .Key("level_time")
+      .Value(levelTime)
       .EndObject();
   _eventSender->SendEvent("end_level", value.str());
-  Logger::Log("end_level = app_key : " + _config->PrototypeKey() + ", " + "levelId : " +
-                  MessageText(report.LevelId) + ", " + "win : " + MessageText(win) + ", " + "total_app_time : " +
-                  MessageText(appTime) + ", " + "total_played_time : " + MessageText(playedTime) + ", " +
+  Logger::Log("end_level = app_key : " + _config->PrototypeKey() + ", " + "levelId : " + MessageText(report.LevelId) +
+                  ", " + "win : " + MessageText(win) + ", " + "total_app_time : " + MessageText(appTime) + ", " +
+                  "total_played_time : " + MessageText(playedTime) + ", " +
                   "total_level_time : " + MessageText(levelTime),
               LogLevel::Verbose, LogSettings);
 }

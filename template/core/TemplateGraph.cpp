@@ -29,8 +29,8 @@ TemplateGraphRegistry& Registry() { return Engine::Runtime::Current().Service<Te
 // The registry once Init is done; else the error Get gives.
 TemplateGraphRegistry& Initialised() {
   TemplateGraphRegistry& registry = Registry();
-  if (!registry.initDone) throw std::logic_error(registry.instance ? TemplateGraph::NotReadyMessage
-                                                                   : TemplateGraph::NotInstantiatedMessage);
+  if (!registry.initDone)
+    throw std::logic_error(registry.instance ? TemplateGraph::NotReadyMessage : TemplateGraph::NotInstantiatedMessage);
   return registry;
 }
 

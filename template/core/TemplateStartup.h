@@ -5,7 +5,8 @@
 //   // in the first scene
 //   TemplateStartup::CreateBootstrap(scene);
 //   // in the game manager's routine, after co_await Engine::WaitFrames{4}:
-//   _frameworkStatus = TemplateStartup::StartFramework(*this, [this](auto status) { GameCoordinatorStatusChanged(status); });
+//   _frameworkStatus = TemplateStartup::StartFramework(*this, [this](auto status) {
+//   GameCoordinatorStatusChanged(status); });
 //
 // Deployment settings must be installed on the runtime first (DeploymentSettings::Install).
 

@@ -17,8 +17,10 @@ void ExampleSwerveMovementScript::Swerve(float delta) {
   Engine::Transform& t = transform();
   t.Translate(t.right() * (_sensitivity * (_maxX - _minX) * delta));
   const float x = t.position().x;
-  if (x < _minX) t.Translate(t.right() * (_minX - x));
-  else if (x > _maxX) t.Translate(-t.right() * (x - _maxX));
+  if (x < _minX)
+    t.Translate(t.right() * (_minX - x));
+  else if (x > _maxX)
+    t.Translate(-t.right() * (x - _maxX));
 }
 
 }  // namespace ORV::PrototypeTemplate

@@ -3,7 +3,6 @@
 // joystick. Every subscribe call hands back a connection; disconnecting it unsubscribes.
 
 #include <functional>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Connection.h"

@@ -12,8 +12,9 @@ int TemplateUtils::GetModularIndexOfCollection(int index, int startRepeatingInde
   if (index < length) return index;
   // Without a repeating tail the remainder would divide by zero.
   if (startRepeatingIndex >= length || startRepeatingIndex < 0)
-    throw std::invalid_argument("GetModularIndexOfCollection: startRepeatingIndex " + std::to_string(startRepeatingIndex) +
-                                " must be at least 0 and below length " + std::to_string(length));
+    throw std::invalid_argument("GetModularIndexOfCollection: startRepeatingIndex " +
+                                std::to_string(startRepeatingIndex) + " must be at least 0 and below length " +
+                                std::to_string(length));
   return startRepeatingIndex + (index - startRepeatingIndex) % (length - startRepeatingIndex);
 }
 

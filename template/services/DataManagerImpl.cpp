@@ -52,10 +52,14 @@ std::string Shown(const std::string& name) {
 // absolute name, "..") or name another file than the one shown.
 const std::string& CheckedName(const std::string& name) {
   const char* problem = nullptr;
-  if (name.empty()) problem = "it is empty";
-  else if (name.find('\0') != std::string::npos) problem = "it holds a NUL character";
-  else if (name.find('/') != std::string::npos) problem = "it holds a '/'";
-  else if (name == "." || name == "..") problem = "it names a folder";
+  if (name.empty())
+    problem = "it is empty";
+  else if (name.find('\0') != std::string::npos)
+    problem = "it holds a NUL character";
+  else if (name.find('/') != std::string::npos)
+    problem = "it holds a '/'";
+  else if (name == "." || name == "..")
+    problem = "it names a folder";
   if (problem)
     throw std::invalid_argument("Invalid store name \"" + Shown(name) + "\": " + problem +
                                 "; a store name is a plain file name inside the persistent data folder");
@@ -102,8 +106,7 @@ void DataManagerImpl::Load() {
     return;
   }
   if (!document.is_object()) {
-    SetAside(path, std::string("the file holds ") + std::string(Engine::Json::KindName(document)) +
-                       ", not an object");
+    SetAside(path, std::string("the file holds ") + std::string(Engine::Json::KindName(document)) + ", not an object");
     return;
   }
   for (const auto& [key, value] : document.items()) SetEntry(key, DataValue::FromJson(value));
@@ -198,8 +201,8 @@ std::optional<DataValue> DataManagerImpl::FindData(const std::string& key) const
 void DataManagerImpl::ReportUnusableValue(const std::string& key, const std::string& problem) {
   if (!_unusableKeys.insert(key).second) return;
   _keepCopyBeforeSave = true;
-  Logger::Log("The save store \"" + _fileName + "\" holds an unusable value under \"" +
-                  Engine::Json::Printable(key) + "\" (" + problem +
+  Logger::Log("The save store \"" + _fileName + "\" holds an unusable value under \"" + Engine::Json::Printable(key) +
+                  "\" (" + problem +
                   "); it reads as no data, and the file is kept aside as damaged before it is next saved",
               LogLevel::Warning, LogSettings);
 }

@@ -27,8 +27,7 @@ class DataValue {
   DataValue(std::nullptr_t) {}
   DataValue(bool value) : _value(value) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  DataValue(T value) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) DataValue(T value) {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
       if (value > static_cast<std::uint64_t>(INT64_MAX)) {
         _value = JsonText{std::to_string(value)};

@@ -11,8 +11,7 @@ Engine::Json::Document LoadDesignerAsset(const std::filesystem::path& file) {
   if (!text) throw Engine::FileError(context + ": no such asset file");
   Engine::Json::Document asset = Engine::Json::Parse(*text, context);
   if (!asset.is_object()) {
-    throw Engine::Json::FieldError(context + ": expected an object, got " +
-                                   std::string(Engine::Json::KindName(asset)));
+    throw Engine::Json::FieldError(context + ": expected an object, got " + std::string(Engine::Json::KindName(asset)));
   }
   return asset;
 }

@@ -71,6 +71,8 @@ void HapticManagerImpl::ContinuousHaptic(float intensity, float sharpness, float
   Engine::Haptics::Current().PlayContinuous(intensity, sharpness, duration);
 }
 
-void HapticManagerImpl::AddVibrationsToAndroidManifest() { Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::HeavyImpact); }
+void HapticManagerImpl::AddVibrationsToAndroidManifest() {
+  Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::HeavyImpact);
+}
 
 }  // namespace ORV::PrototypeTemplate

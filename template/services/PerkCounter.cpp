@@ -6,7 +6,9 @@
 
 namespace ORV::PrototypeTemplate {
 
-float PerkCounter::Value() const { return _parameters.baseValue + _parameters.valuePerLevel * static_cast<float>(_level); }
+float PerkCounter::Value() const {
+  return _parameters.baseValue + _parameters.valuePerLevel * static_cast<float>(_level);
+}
 
 int PerkCounter::Cost() const {
   return Saturate(static_cast<std::int64_t>(_parameters.baseCost) +

@@ -21,9 +21,12 @@ std::optional<T> Unusable(IDataManager& store, const std::string& key, const std
 std::optional<double> AnyNumber(const DataValue& value) {
   if (const auto real = value.AsDouble()) return real;
   std::string text;
-  if (value.kind() == DataValue::Kind::Text) text = *value.AsText();
-  else if (value.kind() == DataValue::Kind::Json) text = value.ToJson();  // an integer beyond 64 bits
-  else return std::nullopt;
+  if (value.kind() == DataValue::Kind::Text)
+    text = *value.AsText();
+  else if (value.kind() == DataValue::Kind::Json)
+    text = value.ToJson();  // an integer beyond 64 bits
+  else
+    return std::nullopt;
   const char* begin = text.data();
   const char* end = begin + text.size();
   double number = 0;
@@ -38,8 +41,7 @@ std::optional<double> AnyNumber(const DataValue& value) {
 
 }  // namespace
 
-StoredNumber ReadStoredNumberAsInt32(IDataManager* store, const std::string& key, std::int32_t min,
-                                     std::int32_t max) {
+StoredNumber ReadStoredNumberAsInt32(IDataManager* store, const std::string& key, std::int32_t min, std::int32_t max) {
   StoredNumber read;
   if (!store) return read;
   const std::optional<DataValue> value = store->FindData(key);
@@ -59,9 +61,12 @@ StoredNumber ReadStoredNumberAsInt32(IDataManager* store, const std::string& key
   }
   // Rounded first, then clamped: 2147483647.4 stays at the limit, -0.4 reads as 0.
   const double rounded = std::round(*number);
-  if (rounded <= min) read.value = min;
-  else if (rounded >= max) read.value = max;
-  else read.value = static_cast<std::int32_t>(rounded);
+  if (rounded <= min)
+    read.value = min;
+  else if (rounded >= max)
+    read.value = max;
+  else
+    read.value = static_cast<std::int32_t>(rounded);
   return read;
 }
 
@@ -82,9 +87,10 @@ std::optional<float> ReadStoredFloat(IDataManager* store, const std::string& key
   if (!value) return std::nullopt;
   const auto number = value->AsFloat();
   if (number && std::isfinite(*number) && *number >= min) return number;
-  const std::string range = min == -std::numeric_limits<float>::max()
-                                ? std::string("a finite real number")
-                                : "a finite real number of at least " + Engine::Json::Printable(DataValue(min).ToJson());
+  const std::string range =
+      min == -std::numeric_limits<float>::max()
+          ? std::string("a finite real number")
+          : "a finite real number of at least " + Engine::Json::Printable(DataValue(min).ToJson());
   return Unusable<float>(*store, key, range, *value);
 }
 

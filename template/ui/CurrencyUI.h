@@ -2,10 +2,10 @@
 // A currency counter: shows the currency's value and every change of it.
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Connection.h"
 #include "template/services/ICurrency.h"
 
 namespace ORV::PrototypeTemplate {

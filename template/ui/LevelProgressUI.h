@@ -3,9 +3,9 @@
 // that follows the level's progression.
 
 #include "engine/core/Component.h"
+#include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Connection.h"
 #include "template/services/ILevel.h"
 #include "template/ui/DisplayUI.h"
 #include "template/ui/ProgressBarUI.h"

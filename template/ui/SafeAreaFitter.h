@@ -2,9 +2,8 @@
 // Fits its own rectangle's anchors to the screen's safe area once, when it is created, with the
 // top edge raised by three quarters of the bottom inset. Not refitted later.
 
-#include <utility>
-
 #include <glm/glm.hpp>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Screen.h"

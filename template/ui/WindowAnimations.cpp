@@ -11,7 +11,8 @@ void PanelAndButton(const void* window, Engine::RectTransform* panel, Engine::Tr
                     float buttonScale, float seconds, Engine::Ease buttonEase, std::function<void()> done) {
   StopAll(window);
   if (panel) {
-    Engine::Tween& slide = Engine::Tweens::AnchorPosY(*panel, panelY, seconds).SetEase(Engine::Ease::OutQuad).SetTarget(window);
+    Engine::Tween& slide =
+        Engine::Tweens::AnchorPosY(*panel, panelY, seconds).SetEase(Engine::Ease::OutQuad).SetTarget(window);
     // Without a button the panel alone decides when the window is done.
     if (!button) slide.OnComplete(std::move(done));
   }
@@ -32,7 +33,8 @@ void StopAll(const void* window) { Engine::Tweens::Kill(window); }
 void Slide(const void* window, Engine::RectTransform& rect, int axis, float to, float seconds,
            std::function<void()> done) {
   StopAll(window);
-  Engine::Tween& tween = axis == 0 ? Engine::Tweens::AnchorPosX(rect, to, seconds) : Engine::Tweens::AnchorPosY(rect, to, seconds);
+  Engine::Tween& tween =
+      axis == 0 ? Engine::Tweens::AnchorPosX(rect, to, seconds) : Engine::Tweens::AnchorPosY(rect, to, seconds);
   tween.SetEase(Engine::Ease::OutQuad).SetTarget(window).OnComplete(std::move(done));
 }
 

@@ -4,10 +4,14 @@ namespace ORV::PrototypeTemplate {
 
 const char* WindowVisibilityStatusName(WindowVisibilityStatus status) {
   switch (status) {
-    case WindowVisibilityStatus::Opening: return "Opening";
-    case WindowVisibilityStatus::Opened: return "Opened";
-    case WindowVisibilityStatus::Closing: return "Closing";
-    case WindowVisibilityStatus::Closed: return "Closed";
+    case WindowVisibilityStatus::Opening:
+      return "Opening";
+    case WindowVisibilityStatus::Opened:
+      return "Opened";
+    case WindowVisibilityStatus::Closing:
+      return "Closing";
+    case WindowVisibilityStatus::Closed:
+      return "Closed";
   }
   return "?";
 }

@@ -37,13 +37,15 @@ class FuzzRegression : public testing::TestWithParam<Fuzz::NamedEntry> {};
 TEST_P(FuzzRegression, KeptInputsAndHostileShapesAreAcceptedOrRefusedCleanly) {
   const Fuzz::NamedEntry& entry = GetParam();
   std::vector<std::pair<std::string, std::string>> inputs;
-  for (const std::string& shape : HostileShapes()) inputs.emplace_back("shape of " + std::to_string(shape.size()) + " bytes", shape);
+  for (const std::string& shape : HostileShapes())
+    inputs.emplace_back("shape of " + std::to_string(shape.size()) + " bytes", shape);
   const fs::path folder = fs::path(ORV_SOURCE_DIR) / "fuzz" / "regressions" / std::string(entry.name);
   if (fs::is_directory(folder)) {
     std::vector<fs::path> files;
     for (const auto& file : fs::directory_iterator(folder)) files.push_back(file.path());
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) inputs.emplace_back(file.filename().string(), Engine::Files::ReadAllText(file).value_or(""));
+    for (const auto& file : files)
+      inputs.emplace_back(file.filename().string(), Engine::Files::ReadAllText(file).value_or(""));
   }
   for (const auto& [name, bytes] : inputs) {
     SCOPED_TRACE(name);

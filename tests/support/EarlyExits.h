@@ -34,8 +34,8 @@ inline std::map<int, int> RunBadSettingsExits(const std::string& program, const 
   std::ofstream(folder / "not-json.json") << R"({"nope": )";
   std::vector<std::vector<std::string>> commands;
   for (const char* name : {"unknown-field.json", "not-json.json", "missing.json"})
-    commands.push_back({program, "--headless", "--data-dir", (folder / "data").string(), "--config",
-                        (folder / name).string()});
+    commands.push_back(
+        {program, "--headless", "--data-dir", (folder / "data").string(), "--config", (folder / name).string()});
   return RunRepeatedly(commands, kBadSettingsRounds, kBadSettingsAtOnce);
 }
 

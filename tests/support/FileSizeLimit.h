@@ -42,7 +42,6 @@ inline int RunWithFileSizeLimit(std::size_t bytes, const std::function<int()>& b
   return WEXITSTATUS(status);
 }
 
-
 /// Runs `call` in a forked child whose files cannot grow beyond `bytes`, with SIGXFSZ ignored as
 /// the game loop ignores it (so a write past the limit fails with EFBIG instead of killing the
 /// process), and returns what the child reports: the what() of the exception `call` threw,
@@ -69,7 +68,8 @@ inline std::string ErrorUnderFileSizeLimit(rlim_t bytes, const std::function<voi
   ::close(pipeFds[1]);
   std::string report;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

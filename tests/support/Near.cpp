@@ -11,7 +11,7 @@ testing::AssertionResult Compare(const float (&actual)[N], const float (&expecte
   bool near = true;
   for (int i = 0; i < N; ++i) near = near && std::abs(actual[i] - expected[i]) <= within;
   if (near) return testing::AssertionSuccess();
-  auto text = [](const float (&v)[N]) {
+  auto text = [](const float(&v)[N]) {
     std::string out = "(";
     for (int i = 0; i < N; ++i) out += (i ? ", " : "") + testing::PrintToString(v[i]);
     return out + ")";

@@ -71,9 +71,9 @@ TEST(StarterTest, BuiltAgainstTheInstalledPackageItsLevelEventsReachTheCollector
   step("copy", std::string(ORV_SOURCE_DIR) + "/scripts/new-game tap-race " + Quoted(game));
   // Configured with nothing of this repository but the installed prefix.
   step("configure", std::string(ORV_CMAKE) + " -S " + Quoted(game) + " -B " + Quoted(game / "build") + " -G '" +
-                        ORV_GENERATOR + "' -DCMAKE_BUILD_TYPE=" + ORV_BUILD_TYPE + " -DCMAKE_CXX_COMPILER=" +
-                        ORV_CXX_COMPILER + " -DCMAKE_C_COMPILER=" + ORV_C_COMPILER + " '-DCMAKE_CXX_FLAGS=" +
-                        ORV_STARTER_FLAGS + "' -DCMAKE_PREFIX_PATH=" + Quoted(prefix));
+                        ORV_GENERATOR + "' -DCMAKE_BUILD_TYPE=" + ORV_BUILD_TYPE +
+                        " -DCMAKE_CXX_COMPILER=" + ORV_CXX_COMPILER + " -DCMAKE_C_COMPILER=" + ORV_C_COMPILER +
+                        " '-DCMAKE_CXX_FLAGS=" + ORV_STARTER_FLAGS + "' -DCMAKE_PREFIX_PATH=" + Quoted(prefix));
   step("build", std::string(ORV_CMAKE) + " --build " + Quoted(game / "build") + " --parallel 2");
   if (HasFatalFailure()) return;
 
@@ -91,17 +91,20 @@ TEST(StarterTest, BuiltAgainstTheInstalledPackageItsLevelEventsReachTheCollector
   EXPECT_TRUE(run.Printed("level 2 lost: 8 taps; coins 10")) << run.output;
   EXPECT_EQ(run.errors, "");
   // The run ends right after the second level: its events went out with the quit.
-  EXPECT_EQ(Query(db, "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events"
-                      " WHERE event_type IN ('start_level', 'end_level') ORDER BY id"),
-            (Rows{{"start_level", "1", ""}, {"end_level", "1", "1"}, {"start_level", "2", ""}, {"end_level", "2", "0"}}));
+  EXPECT_EQ(
+      Query(db,
+            "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events"
+            " WHERE event_type IN ('start_level', 'end_level') ORDER BY id"),
+      (Rows{{"start_level", "1", ""}, {"end_level", "1", "1"}, {"start_level", "2", ""}, {"end_level", "2", "0"}}));
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data/tap-race.data").value_or(""),
             R"({"Currency_Coins_value":10,"Level_Level_level":1})");
 
   // A start-up that raises stops the run at once: exit 1 and one line saying what to do.
   Engine::Files::WriteAllTextAtomic(folder / "file", "");
-  const auto failed = RunProgram("timeout 20 " + Quoted(game / "build/tap-race") + " --headless --levels 1 --data-dir " +
-                                     Quoted(folder / "file/data") + " --config " + Quoted(settings),
-                                 folder / "failed-errors.txt");
+  const auto failed =
+      RunProgram("timeout 20 " + Quoted(game / "build/tap-race") + " --headless --levels 1 --data-dir " +
+                     Quoted(folder / "file/data") + " --config " + Quoted(settings),
+                 folder / "failed-errors.txt");
   EXPECT_EQ(failed.exitCode, 1) << failed.output << failed.errors;
   EXPECT_EQ(failed.errors, "tap-race: the framework did not start: cannot create folder \"" +
                                (folder / "file/data").string() +
@@ -118,9 +121,11 @@ TEST(StarterTest, AsASubProjectOnlyWhatTheConsumerLinksIsBuilt) {
   Engine::Files::WriteAllTextAtomic(consumer / "CMakeLists.txt",
                                     "cmake_minimum_required(VERSION 3.25)\n"
                                     "project(consumer LANGUAGES C CXX)\n"
-                                    "add_subdirectory(" + std::string(ORV_SOURCE_DIR) + " orv)\n"
-                                    "add_executable(consumer main.cpp)\n"
-                                    "target_link_libraries(consumer PRIVATE orv::engine_core)\n");
+                                    "add_subdirectory(" +
+                                        std::string(ORV_SOURCE_DIR) +
+                                        " orv)\n"
+                                        "add_executable(consumer main.cpp)\n"
+                                        "target_link_libraries(consumer PRIVATE orv::engine_core)\n");
   // A routine is a coroutine: this compiles only under C++20, which the consumer never asked for.
   Engine::Files::WriteAllTextAtomic(consumer / "main.cpp",
                                     "#include \"engine/core/Routine.h\"\n"
@@ -130,9 +135,10 @@ TEST(StarterTest, AsASubProjectOnlyWhatTheConsumerLinksIsBuilt) {
   auto run = [&](const std::string& command) {
     return RunProgram(command + " 2>&1 | tee -a " + Quoted(log), folder / "errors.txt");
   };
-  const auto configure = run(std::string(ORV_CMAKE) + " -S " + Quoted(consumer) + " -B " + Quoted(consumer / "build") +
-                             " -G '" + ORV_GENERATOR + "' -DCMAKE_CXX_COMPILER=" + ORV_CXX_COMPILER +
-                             " -DCMAKE_C_COMPILER=" + ORV_C_COMPILER + " '-DCMAKE_CXX_FLAGS=" + ORV_STARTER_FLAGS + "'");
+  const auto configure =
+      run(std::string(ORV_CMAKE) + " -S " + Quoted(consumer) + " -B " + Quoted(consumer / "build") + " -G '" +
+          ORV_GENERATOR + "' -DCMAKE_CXX_COMPILER=" + ORV_CXX_COMPILER + " -DCMAKE_C_COMPILER=" + ORV_C_COMPILER +
+          " '-DCMAKE_CXX_FLAGS=" + ORV_STARTER_FLAGS + "'");
   ASSERT_EQ(configure.exitCode, 0) << configure.output;
   const std::string cache = Engine::Files::ReadAllText(consumer / "build/CMakeCache.txt").value_or("");
   EXPECT_NE(cache.find("CMAKE_BUILD_TYPE:STRING=\n"), std::string::npos) << "a build type was forced";
@@ -153,7 +159,8 @@ TEST(StarterTest, AsASubProjectOnlyWhatTheConsumerLinksIsBuilt) {
   // The consumer's code sees the layers' folders, not the repository root.
   const auto line = build.output.find("main.cpp.o -c");
   ASSERT_NE(line, std::string::npos) << build.output;
-  const std::string command = build.output.substr(build.output.rfind('\n', line) + 1, build.output.find('\n', line) - build.output.rfind('\n', line));
+  const std::string command = build.output.substr(build.output.rfind('\n', line) + 1,
+                                                  build.output.find('\n', line) - build.output.rfind('\n', line));
   EXPECT_EQ(command.find("-I" + std::string(ORV_SOURCE_DIR) + " "), std::string::npos) << command;
   EXPECT_NE(command.find("public-include"), std::string::npos) << command;
 }

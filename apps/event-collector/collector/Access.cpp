@@ -83,8 +83,9 @@ std::string CheckListenAccess(const std::string& host, const AccessOptions& acce
 
 std::string OfferedReadToken(const std::string& authorization, const std::string& cookie) {
   constexpr std::string_view bearer = "Bearer ";
-  if (authorization.size() > bearer.size() && std::equal(bearer.begin(), bearer.end(), authorization.begin(),
-                                                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+  if (authorization.size() > bearer.size() &&
+      std::equal(bearer.begin(), bearer.end(), authorization.begin(),
+                 [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
     return Trim(std::string_view(authorization).substr(bearer.size()));
   // Cookie: a=1; collector_read=TOKEN; b=2
   const std::string name = std::string(ReadCookieName) + "=";

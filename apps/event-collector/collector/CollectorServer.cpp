@@ -1,22 +1,21 @@
 #include "apps/event-collector/collector/CollectorServer.h"
 
-#include <httplib.h>
-
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 
-#include "apps/event-collector/collector/EventStore.h"
 #include "apps/event-collector/collector/Dashboard.h"
+#include "apps/event-collector/collector/EventStore.h"
 #include "apps/event-collector/collector/KpiQueries.h"
 #include "apps/event-collector/collector/RequestChecks.h"
 #include "apps/event-collector/collector/RequestFront.h"
@@ -70,12 +69,11 @@ CollectorServer::CollectorServer(EventStore& store, LinePrinter print, double re
       // Every line may quote what a client sent (event types, headers, paths): printed escaped.
       _print([print = std::move(print)](const std::string& line) { print(PrintableText(line)); }),
       _requestDeadlineSeconds(requestDeadlineSeconds),
-      _server(std::make_unique<RequestFront>(
-          RequestFront::Options{.workers = Workers,
-                                .requestDeadlineSeconds = requestDeadlineSeconds,
-                                .writeTimeoutSeconds = IoTimeoutSeconds,
-                                .maximumBodyBytes = MaximumBodyBytes},
-          _print)) {
+      _server(std::make_unique<RequestFront>(RequestFront::Options{.workers = Workers,
+                                                                   .requestDeadlineSeconds = requestDeadlineSeconds,
+                                                                   .writeTimeoutSeconds = IoTimeoutSeconds,
+                                                                   .maximumBodyBytes = MaximumBodyBytes},
+                                             _print)) {
   _server->set_keep_alive_timeout(static_cast<time_t>(requestDeadlineSeconds));
   _server->set_payload_max_length(MaximumBodyBytes);
   // Without SO_REUSEPORT (the library's default): a second collector must not share the port and
@@ -315,8 +313,8 @@ void CollectorServer::Route() {
       return;
     }
     _print("POST /login 303");
-    response.set_header("Set-Cookie", std::string(ReadCookieName) + "=" + _access.readToken +
-                                          "; Path=/; HttpOnly; SameSite=Strict");
+    response.set_header("Set-Cookie",
+                        std::string(ReadCookieName) + "=" + _access.readToken + "; Path=/; HttpOnly; SameSite=Strict");
     response.set_redirect("/", 303);
   });
   _server->set_error_handler([this](const httplib::Request& request, httplib::Response& response) {

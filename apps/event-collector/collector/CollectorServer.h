@@ -2,12 +2,11 @@
 // The local event collector's HTTP side: POST /ev (a batch), POST /ping (a session ping),
 // GET /stats, GET /kpis (the figures of KpiQueries.h, `?from=&to=` in device epoch milliseconds)
 // and GET / (the dashboard), on 127.0.0.1 unless told another address, with the access rules of
-// Access.h (application keys, a read token and its login form at /login, a post rate per client). Each request is gathered whole, against a deadline,
-// before one of a few workers routes it (RequestFront), so slow or silent clients hold no worker;
-// answers are written with a time limit; the workers share the store (EventStore), which is
-// answered 503 when it is out of reach (never 2xx for what is not committed). Bodies over
-// MaximumBodyBytes get 413. One line is printed per request, with
-// what the client sent escaped (PrintableText); keys are never printed.
+// Access.h (application keys, a read token and its login form at /login, a post rate per client). Each request is
+// gathered whole, against a deadline, before one of a few workers routes it (RequestFront), so slow or silent clients
+// hold no worker; answers are written with a time limit; the workers share the store (EventStore), which is answered
+// 503 when it is out of reach (never 2xx for what is not committed). Bodies over MaximumBodyBytes get 413. One line is
+// printed per request, with what the client sent escaped (PrintableText); keys are never printed.
 
 #include <functional>
 #include <memory>

@@ -170,8 +170,9 @@ void CollectorStore::Open(const std::string& path, bool exclusive) {
   }
   if (!hasKey) Exec("ALTER TABLE events ADD COLUMN content_key TEXT");
   if (!hasId) Exec("ALTER TABLE events ADD COLUMN event_id TEXT");
-  Exec("CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key);"
-       "CREATE UNIQUE INDEX IF NOT EXISTS events_event_id ON events (ifnull(installation_id, ''), event_id);");
+  Exec(
+      "CREATE UNIQUE INDEX IF NOT EXISTS events_content_key ON events (content_key);"
+      "CREATE UNIQUE INDEX IF NOT EXISTS events_event_id ON events (ifnull(installation_id, ''), event_id);");
   PrepareKpiSchema(_db);
 }
 

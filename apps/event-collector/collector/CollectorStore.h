@@ -9,10 +9,9 @@
 
 #include <cstdint>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/event-collector/collector/EventStore.h"
 
@@ -32,8 +31,8 @@ class CollectorStore : public EventStore {
 
   /// Stores a batch in one transaction (all or nothing), each event once: an event whose
   /// installation id and id (headers.eventIds) are stored already, or, without ids, whose whole
-  /// content is, is a repeat (a batch sent again after a lost answer) and is dropped and counted. Returns the repeats. Raises StoreError,
-  /// StoreReplacedError when the file was removed or replaced (checked after the commit).
+  /// content is, is a repeat (a batch sent again after a lost answer) and is dropped and counted. Returns the repeats.
+  /// Raises StoreError, StoreReplacedError when the file was removed or replaced (checked after the commit).
   std::int64_t AddEvents(const BatchHeaders& headers, const std::vector<nlohmann::ordered_json>& events) override;
   /// Stores one ping. Raises StoreError or StoreReplacedError, as AddEvents.
   void AddPing(const PingHeaders& headers) override;

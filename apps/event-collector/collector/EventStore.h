@@ -12,11 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/event-collector/collector/KpiQueries.h"
 #include "apps/event-collector/collector/RequestChecks.h"

@@ -51,7 +51,8 @@ std::string SpansSql(bool ranged) {
         " WHERE installation_id IS NOT NULL AND local_ts_millis >= 0 AND local_ts_millis >= $1 AND local_ts_millis < $2"
         " GROUP BY installation_id, local_ts_millis / 300000"
         " UNION ALL "
-        "SELECT p.installation_id, MIN(p.received_at_millis) - COALESCE(k.d, 0), MAX(p.received_at_millis) - COALESCE(k.d, 0)"
+        "SELECT p.installation_id, MIN(p.received_at_millis) - COALESCE(k.d, 0), MAX(p.received_at_millis) - "
+        "COALESCE(k.d, 0)"
         " FROM pings p LEFT JOIN skew k ON k.iid = p.installation_id"
         " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
         " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
@@ -68,10 +69,12 @@ std::string ActivitySql(bool ranged) {
   return SpansSql(ranged) +
          " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
          " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
-         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
+         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED "
+         "PRECEDING)"
          " AS sid FROM marked),"
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
-         " seen AS MATERIALIZED (SELECT iid, t0 / 86400000 AS day FROM spans UNION SELECT iid, t1 / 86400000 FROM spans),"
+         " seen AS MATERIALIZED (SELECT iid, t0 / 86400000 AS day FROM spans UNION SELECT iid, t1 / 86400000 FROM "
+         "spans),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
          " SELECT 'sessions' AS kind, n AS k, median AS v1, p90 AS v2, 0 AS v3 FROM (" +
          Percentiles("lengths") +
@@ -89,7 +92,7 @@ std::string ActivitySql(bool ranged) {
          " FROM lengths) l GROUP BY b";
 }
 
-const char* const kSessionLengthLabels[] = {"< 1 min",    "1-3 min",    "3-5 min", "5-10 min",
+const char* const kSessionLengthLabels[] = {"< 1 min",   "1-3 min",   "3-5 min", "5-10 min",
                                             "10-20 min", "20-30 min", "30+ min"};
 
 // Level counts per event type: (event_type, level, events, wins, losses, timed). Grouped by type
@@ -282,7 +285,8 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
   for (const auto& [id, level] : levels) {
     nlohmann::ordered_json median = nullptr;
     if (level.timed > 0) {
-      const auto at = db.Rows(Expand(kLevelTimeAtRankSql, dialect), {range.From(), range.To(), id, (level.timed + 1) / 2 - 1});
+      const auto at =
+          db.Rows(Expand(kLevelTimeAtRankSql, dialect), {range.From(), range.To(), id, (level.timed + 1) / 2 - 1});
       if (!at.empty()) median = Number(at[0][0]);
     }
     levelList.push_back({{"level", id},

@@ -33,11 +33,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace ORV::Tools::EventCollector {
 
@@ -56,12 +55,12 @@ struct KpiRange {
 /// SQL expressions, over the events table's `value` column, for the members the figures read. Each
 /// yields NULL when the value is not JSON or the member is missing or of another type.
 struct KpiDialect {
-  std::string levelId;       // integer
-  std::string win;           // 'true' / 'false'
-  std::string levelTime;     // number, seconds
-  std::string playedTime;    // number, seconds
-  std::string currency;      // text
-  std::string price;         // number
+  std::string levelId;     // integer
+  std::string win;         // 'true' / 'false'
+  std::string levelTime;   // number, seconds
+  std::string playedTime;  // number, seconds
+  std::string currency;    // text
+  std::string price;       // number
 };
 
 /// SQLite's json1 spelling of the expressions (the indexes of PrepareKpiSchema use the same text,

@@ -67,8 +67,9 @@ void PrepareKpiSchema(sqlite3* db) {
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +
                  ", " + d.win + ", local_ts_millis)");
-    Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_installs ON events (event_type, installation_id, local_ts_millis, " +
-                 d.levelId + ", " + d.playedTime + ", " + d.levelTime + ")");
+    Exec(db,
+         "CREATE INDEX IF NOT EXISTS events_kpi_installs ON events (event_type, installation_id, local_ts_millis, " +
+             d.levelId + ", " + d.playedTime + ", " + d.levelTime + ")");
     Exec(db, "COMMIT");
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -94,9 +95,15 @@ std::vector<std::vector<nlohmann::json>> SqliteKpiDatabase::Rows(const std::stri
     row.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
       switch (sqlite3_column_type(raw, c)) {
-        case SQLITE_INTEGER: row.emplace_back(sqlite3_column_int64(raw, c)); break;
-        case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(raw, c)); break;
-        case SQLITE_NULL: row.emplace_back(nullptr); break;
+        case SQLITE_INTEGER:
+          row.emplace_back(sqlite3_column_int64(raw, c));
+          break;
+        case SQLITE_FLOAT:
+          row.emplace_back(sqlite3_column_double(raw, c));
+          break;
+        case SQLITE_NULL:
+          row.emplace_back(nullptr);
+          break;
         default: {
           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
           row.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, c))));

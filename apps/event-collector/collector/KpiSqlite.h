@@ -19,7 +19,8 @@ void PrepareKpiSchema(sqlite3* db);
 class SqliteKpiDatabase : public KpiDatabase {
  public:
   explicit SqliteKpiDatabase(sqlite3* db) : _db(db) {}
-  std::vector<std::vector<nlohmann::json>> Rows(const std::string& sql, const std::vector<std::int64_t>& params) override;
+  std::vector<std::vector<nlohmann::json>> Rows(const std::string& sql,
+                                                const std::vector<std::int64_t>& params) override;
 
  private:
   sqlite3* _db;

@@ -61,7 +61,8 @@ constexpr const char* kActivityTriggers =
     " MIN(received_at_millis - local_ts_millis) FROM new_rows"
     " WHERE installation_id IS NOT NULL AND local_ts_millis >= 0"
     " GROUP BY installation_id, local_ts_millis / 300000 ORDER BY 1, 3"
-    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = LEAST(activity.first_ms, excluded.first_ms),"
+    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = LEAST(activity.first_ms, "
+    "excluded.first_ms),"
     " last_ms = GREATEST(activity.last_ms, excluded.last_ms), signals = activity.signals + excluded.signals,"
     " skew_ms = LEAST(activity.skew_ms, excluded.skew_ms);"
     " RETURN NULL; END $$;"
@@ -69,7 +70,8 @@ constexpr const char* kActivityTriggers =
     " INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
     " SELECT installation_id, 1, received_at_millis / 300000, MIN(received_at_millis), MAX(received_at_millis),"
     " COUNT(*), NULL FROM new_rows GROUP BY installation_id, received_at_millis / 300000 ORDER BY 1, 3"
-    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = LEAST(activity.first_ms, excluded.first_ms),"
+    " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = LEAST(activity.first_ms, "
+    "excluded.first_ms),"
     " last_ms = GREATEST(activity.last_ms, excluded.last_ms), signals = activity.signals + excluded.signals;"
     " RETURN NULL; END $$;"
     "CREATE OR REPLACE TRIGGER events_activity AFTER INSERT ON events REFERENCING NEW TABLE AS new_rows"
@@ -146,7 +148,8 @@ void RollBack(PGconn* connection) {
 void Commit(PGconn* connection) {
   Result result = Run(connection, "COMMIT");
   // A transaction that failed on the way answers COMMIT with ROLLBACK.
-  if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0) throw Failure{"the transaction was rolled back", "", false};
+  if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+    throw Failure{"the transaction was rolled back", "", false};
 }
 
 // A field of the event as its column holds it, as the SQLite store's columns do: texts as they
@@ -187,13 +190,15 @@ nlohmann::json Cell(const PGresult* result, int row, int column) {
 class PostgresKpiDatabase : public KpiDatabase {
  public:
   explicit PostgresKpiDatabase(PGconn* connection) : _connection(connection) {}
-  std::vector<std::vector<nlohmann::json>> Rows(const std::string& sql, const std::vector<std::int64_t>& params) override {
+  std::vector<std::vector<nlohmann::json>> Rows(const std::string& sql,
+                                                const std::vector<std::int64_t>& params) override {
     std::vector<Param> values;
     for (const std::int64_t param : params) values.emplace_back(std::to_string(param));
     const Result result = Run(_connection, sql, values, std::vector<Oid>(params.size(), kInt8));
     std::vector<std::vector<nlohmann::json>> rows(static_cast<std::size_t>(PQntuples(result.get())));
     for (int r = 0; r < PQntuples(result.get()); ++r)
-      for (int c = 0; c < PQnfields(result.get()); ++c) rows[static_cast<std::size_t>(r)].push_back(Cell(result.get(), r, c));
+      for (int c = 0; c < PQnfields(result.get()); ++c)
+        rows[static_cast<std::size_t>(r)].push_back(Cell(result.get(), r, c));
     return rows;
   }
 
@@ -298,7 +303,8 @@ PGconn* PostgresStore::Connect() const {
   const char* values[] = {"5", "15000", "event-collector", _address.c_str(), nullptr};
   PGconn* connection = PQconnectdbParams(keywords, values, 1);
   // The server's notices ("relation already exists, skipping") are no news to a collector.
-  PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      connection, [](void*, const char*) {}, nullptr);
   return connection;
 }
 
@@ -346,7 +352,7 @@ template <typename Work>
 auto PostgresStore::WithConnection(const char* what, Work&& work) {
   int deadlocks = 0;
   // Each pooled connection may have gone stale; past that many, the failure is the server's.
-  for (int stale = 0;; ) {
+  for (int stale = 0;;) {
     Lease lease(*this);
     try {
       return work(lease.get());
@@ -384,15 +390,15 @@ std::int64_t PostgresStore::AddEvents(const BatchHeaders& headers, const std::ve
         for (int c = 1; c <= kEventColumnCount; ++c)
           sql += (c == 1 ? "$" : ", $") + std::to_string(params.size() + static_cast<std::size_t>(c));
         sql += ")";
-        params.insert(params.end(),
-                      {now, TextField(event, "event_type"), TextField(event, "value"),
-                       TextField(event, "installation_id"), IntegerField(event, "local_ts_millis"),
-                       IntegerField(event, "online"), TextField(event, "vendor_id"), TextField(event, "apps_flyer_id"),
-                       TextField(event, "os_version"), event.dump(), headers.appId, headers.deviceType,
-                       headers.appVersion, headers.userAgent, headers.appKeyHint,
-                       // One key or the other: an event named by its sender is a repeat only of the same id.
-                       headers.eventIds.empty() ? Param(event.dump()) : std::nullopt,
-                       headers.eventIds.empty() ? std::nullopt : Param(headers.eventIds[i])});
+        params.insert(
+            params.end(),
+            {now, TextField(event, "event_type"), TextField(event, "value"), TextField(event, "installation_id"),
+             IntegerField(event, "local_ts_millis"), IntegerField(event, "online"), TextField(event, "vendor_id"),
+             TextField(event, "apps_flyer_id"), TextField(event, "os_version"), event.dump(), headers.appId,
+             headers.deviceType, headers.appVersion, headers.userAgent, headers.appKeyHint,
+             // One key or the other: an event named by its sender is a repeat only of the same id.
+             headers.eventIds.empty() ? Param(event.dump()) : std::nullopt,
+             headers.eventIds.empty() ? std::nullopt : Param(headers.eventIds[i])});
       }
       sql += " ON CONFLICT DO NOTHING";
       const Result result = Run(connection, sql, params);

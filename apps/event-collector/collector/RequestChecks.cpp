@@ -81,7 +81,8 @@ Checked<BatchHeaders> CheckBatchHeaders(const HeaderMap& headers) {
   const std::string contentType = *Header(headers, "Content-Type");
   if (!IsJsonMediaType(contentType)) return {std::nullopt, "Content-Type is not application/json"};
   for (const char* name : {"X-APP-ID", "X-App-Version", "User-Agent"})
-    if (!IsPrintableUtf8(*Header(headers, name))) return {std::nullopt, std::string(name) + " is not printable UTF-8 text"};
+    if (!IsPrintableUtf8(*Header(headers, name)))
+      return {std::nullopt, std::string(name) + " is not printable UTF-8 text"};
   facts.appId = *Header(headers, "X-APP-ID");
   facts.deviceType = *Header(headers, "X-Device-Type");
   facts.appVersion = *Header(headers, "X-App-Version");
@@ -120,7 +121,8 @@ Checked<PingHeaders> CheckPingHeaders(const HeaderMap& headers) {
   for (const char* name : {"X-Installation-Id", "X-Server-App-Key", "X-Device-Type", "X-App-Version", "X-Sdk-Version"})
     if (!Header(headers, name)) return {std::nullopt, std::string("missing header ") + name};
   for (const char* name : {"X-Server-App-Key", "X-App-Version", "X-Sdk-Version"})
-    if (!IsPrintableUtf8(*Header(headers, name))) return {std::nullopt, std::string(name) + " is not printable UTF-8 text"};
+    if (!IsPrintableUtf8(*Header(headers, name)))
+      return {std::nullopt, std::string(name) + " is not printable UTF-8 text"};
   PingHeaders facts{*Header(headers, "X-Installation-Id"), *Header(headers, "X-Server-App-Key"),
                     *Header(headers, "X-Device-Type"), *Header(headers, "X-App-Version"),
                     *Header(headers, "X-Sdk-Version")};
@@ -158,10 +160,14 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
   const unsigned char lead = byte(0);
   std::size_t length = 0;
   char32_t minimum = 0;
-  if (lead >= 0xc2 && lead <= 0xdf) length = 2, minimum = 0x80, codePoint = lead & 0x1f;
-  else if (lead >= 0xe0 && lead <= 0xef) length = 3, minimum = 0x800, codePoint = lead & 0x0f;
-  else if (lead >= 0xf0 && lead <= 0xf4) length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-  else return 0;
+  if (lead >= 0xc2 && lead <= 0xdf)
+    length = 2, minimum = 0x80, codePoint = lead & 0x1f;
+  else if (lead >= 0xe0 && lead <= 0xef)
+    length = 3, minimum = 0x800, codePoint = lead & 0x0f;
+  else if (lead >= 0xf0 && lead <= 0xf4)
+    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+  else
+    return 0;
   if (text.size() < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(i) & 0xc0) != 0x80) return 0;

@@ -3,12 +3,11 @@
 // sends with a batch and with a session ping, and the shape of a batch body.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace ORV::Tools::EventCollector {
 

@@ -64,8 +64,10 @@ Head ReadHead(std::string_view head) {
     if (colon != std::string_view::npos) {
       const std::string_view name = Trim(line.substr(0, colon));
       const std::string value(Trim(line.substr(colon + 1)));
-      if (EqualsIgnoringCase(name, "Content-Length")) parsed.contentLength = value;
-      else if (EqualsIgnoringCase(name, "Transfer-Encoding")) parsed.transferEncoding = value;
+      if (EqualsIgnoringCase(name, "Content-Length"))
+        parsed.contentLength = value;
+      else if (EqualsIgnoringCase(name, "Transfer-Encoding"))
+        parsed.transferEncoding = value;
       else if (EqualsIgnoringCase(name, "Expect")) {
         parsed.expect = value;
         parsed.expectLineStart = at;
@@ -170,12 +172,18 @@ std::string JsonError(const std::string& error) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Error";
+    case 400:
+      return "Bad Request";
+    case 408:
+      return "Request Timeout";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    default:
+      return "Error";
   }
 }
 
@@ -235,8 +243,8 @@ bool RequestFront::process_and_close_socket(socket_t sock) {
 }
 
 void RequestFront::Return(Connection connection) {
-  connection.deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_options.requestDeadlineSeconds));
+  connection.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(_options.requestDeadlineSeconds));
   connection.continueSent = false;
   {
     std::lock_guard lock(_inboxMutex);
@@ -275,8 +283,10 @@ void RequestFront::Watch() {
         // A request already waiting behind the last one (pipelined) is looked at without a read.
         bool keep = true;
         if (!connection.buffer.empty() && TakeRequest(connection, keep)) continue;
-        if (keep) open.push_back(std::move(connection));
-        else CloseConnection(connection.fd);
+        if (keep)
+          open.push_back(std::move(connection));
+        else
+          CloseConnection(connection.fd);
       }
       _inbox.clear();
     }
@@ -318,8 +328,10 @@ void RequestFront::Watch() {
         }
         keep = false;
       }
-      if (keep) still.push_back(std::move(connection));
-      else CloseConnection(connection.fd);
+      if (keep)
+        still.push_back(std::move(connection));
+      else
+        CloseConnection(connection.fd);
     }
     open = std::move(still);
   }
@@ -379,7 +391,8 @@ bool RequestFront::TakeRequest(Connection& connection, bool& keep) {
     length = std::stoull(digits);
   }
   if (length > _options.maximumBodyBytes) {
-    Refuse(connection, 413, "body too large", name + " 413 body over " + std::to_string(_options.maximumBodyBytes) + " bytes");
+    Refuse(connection, 413, "body too large",
+           name + " 413 body over " + std::to_string(_options.maximumBodyBytes) + " bytes");
     return false;
   }
   std::size_t bodyStart = headEnd + 4;
@@ -420,7 +433,8 @@ void RequestFront::Refuse(Connection& connection, int status, const std::string&
                              "\r\nConnection: close\r\n\r\n" + body;
   if (_print) _print(line);
   WriteAll(connection.fd, answer,
-           Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_options.writeTimeoutSeconds)));
+           Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(_options.writeTimeoutSeconds)));
   // What the client is still sending is read and dropped until it stops or the deadline passes:
   // closing on unread bytes would reset the connection and could lose the answer on the way.
   ::shutdown(connection.fd, SHUT_WR);

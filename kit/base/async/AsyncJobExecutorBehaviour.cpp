@@ -16,8 +16,8 @@ void AsyncJobExecutorBehaviour::Execute(const std::shared_ptr<AsyncJob>& job) {
   const std::vector<AsyncTask>& tasks = job->GetTasks();
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     auto linked = _asyncJobLinker.find(job);
-    const bool stillOurs = linked != _asyncJobLinker.end() && linked->second.size() == i &&
-                           (i == 0 || linked->second.front() == first);
+    const bool stillOurs =
+        linked != _asyncJobLinker.end() && linked->second.size() == i && (i == 0 || linked->second.front() == first);
     if (!stillOurs) {
       // Cancelled meanwhile: the tasks never started answer as cancelled, so the job's callback
       // still runs once, with false.

@@ -15,8 +15,7 @@ class AsyncJobExecutorBehaviour : public Engine::Component, public AsyncJobExecu
  public:
   /// One task of one job in flight.
   struct RunningJob {
-    RunningJob(AsyncTask task, AsyncJobCallback callback)
-        : task(std::move(task)), callback(std::move(callback)) {}
+    RunningJob(AsyncTask task, AsyncJobCallback callback) : task(std::move(task)), callback(std::move(callback)) {}
     const AsyncTask task;
     const AsyncJobCallback callback;  // the job's NotifyCallback
   };

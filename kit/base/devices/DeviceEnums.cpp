@@ -4,10 +4,14 @@ namespace ORV::Kit::BaseKit {
 
 const char* ToString(RuntimeType runtime) {
   switch (runtime) {
-    case RuntimeType::Android: return "Android";
-    case RuntimeType::Ios: return "Ios";
-    case RuntimeType::Editor: return "Editor";
-    case RuntimeType::NotSupported: return "NotSupported";
+    case RuntimeType::Android:
+      return "Android";
+    case RuntimeType::Ios:
+      return "Ios";
+    case RuntimeType::Editor:
+      return "Editor";
+    case RuntimeType::NotSupported:
+      return "NotSupported";
   }
   return "Unknown";
 }
@@ -18,9 +22,12 @@ namespace ORV::Kit::BaseKit::Devices {
 
 const char* ToString(DeviceTarget target) {
   switch (target) {
-    case DeviceTarget::Android: return "Android";
-    case DeviceTarget::Ios: return "Ios";
-    case DeviceTarget::NotSupported: return "NotSupported";
+    case DeviceTarget::Android:
+      return "Android";
+    case DeviceTarget::Ios:
+      return "Ios";
+    case DeviceTarget::NotSupported:
+      return "NotSupported";
   }
   return "Unknown";
 }

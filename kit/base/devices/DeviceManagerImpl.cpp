@@ -9,12 +9,10 @@
 namespace ORV::Kit::BaseKit::Devices {
 
 DeviceManagerImpl::DeviceManagerImpl(std::string deviceType, std::string deviceCountry)
-    : DeviceManagerImpl(std::move(deviceType), std::move(deviceCountry), nullptr,
-                        Engine::BuildProfile::Default()) {}
+    : DeviceManagerImpl(std::move(deviceType), std::move(deviceCountry), nullptr, Engine::BuildProfile::Default()) {}
 
 DeviceManagerImpl::DeviceManagerImpl(std::string deviceType, std::string deviceCountry,
-                                     std::shared_ptr<const Engine::DeviceInfo> device,
-                                     Engine::BuildProfile build,
+                                     std::shared_ptr<const Engine::DeviceInfo> device, Engine::BuildProfile build,
                                      std::shared_ptr<Engine::AdvertisingIdSource> advertisingIdSource)
     : _deviceType(std::move(deviceType)),
       _deviceCountry(std::move(deviceCountry)),
@@ -43,21 +41,15 @@ DeviceTarget DeviceManagerImpl::GetDeviceTarget() const { return DeviceTargetOf(
 
 std::string DeviceManagerImpl::GetDeviceVersion() const { return _device->osVersion(); }
 
-ScreenQuality DeviceManagerImpl::ReadScreenQuality() const {
-  return ScreenQualityOf(Engine::Screen::dpi());
-}
+ScreenQuality DeviceManagerImpl::ReadScreenQuality() const { return ScreenQualityOf(Engine::Screen::dpi()); }
 
-bool DeviceManagerImpl::IsLandscape() const {
-  return IsLandscapeOf(Engine::Screen::width(), Engine::Screen::height());
-}
+bool DeviceManagerImpl::IsLandscape() const { return IsLandscapeOf(Engine::Screen::width(), Engine::Screen::height()); }
 
 void DeviceManagerImpl::RequestAdvertisingId(AdvertisingIdCallback callback) const {
   if (!_advertisingIdSource) return DeviceManager::RequestAdvertisingId(std::move(callback));
   if (!callback) return;
   _advertisingIdSource->Request(
-      [callback = std::move(callback)](const Engine::AdvertisingIdAnswer& answer) {
-        callback(answer.advertisingId);
-      });
+      [callback = std::move(callback)](const Engine::AdvertisingIdAnswer& answer) { callback(answer.advertisingId); });
 }
 
 ScreenRatio DeviceManagerImpl::ScreenRatioOf(int width, int height) {
@@ -84,19 +76,26 @@ bool DeviceManagerImpl::IsLandscapeOf(int width, int height) {
 
 RuntimeType DeviceManagerImpl::RuntimeTypeOf(Engine::BuildRuntime runtime) {
   switch (runtime) {
-    case Engine::BuildRuntime::Android: return RuntimeType::Android;
-    case Engine::BuildRuntime::Ios: return RuntimeType::Ios;
-    case Engine::BuildRuntime::Editor: return RuntimeType::Editor;
-    case Engine::BuildRuntime::Other: return RuntimeType::NotSupported;
+    case Engine::BuildRuntime::Android:
+      return RuntimeType::Android;
+    case Engine::BuildRuntime::Ios:
+      return RuntimeType::Ios;
+    case Engine::BuildRuntime::Editor:
+      return RuntimeType::Editor;
+    case Engine::BuildRuntime::Other:
+      return RuntimeType::NotSupported;
   }
   return RuntimeType::NotSupported;
 }
 
 DeviceTarget DeviceManagerImpl::DeviceTargetOf(Engine::BuildTarget target) {
   switch (target) {
-    case Engine::BuildTarget::Android: return DeviceTarget::Android;
-    case Engine::BuildTarget::Ios: return DeviceTarget::Ios;
-    case Engine::BuildTarget::Other: return DeviceTarget::NotSupported;
+    case Engine::BuildTarget::Android:
+      return DeviceTarget::Android;
+    case Engine::BuildTarget::Ios:
+      return DeviceTarget::Ios;
+    case Engine::BuildTarget::Other:
+      return DeviceTarget::NotSupported;
   }
   return DeviceTarget::NotSupported;
 }

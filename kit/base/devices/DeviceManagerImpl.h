@@ -23,8 +23,8 @@ class DeviceManagerImpl : public DeviceManager {
   /// As above with the device facts, build profile and advertising source given (tests, other
   /// builds). A null `device` reads this machine; a null `advertisingIdSource` asks the process's
   /// platform source at each request.
-  DeviceManagerImpl(std::string deviceType, std::string deviceCountry,
-                    std::shared_ptr<const Engine::DeviceInfo> device, Engine::BuildProfile build,
+  DeviceManagerImpl(std::string deviceType, std::string deviceCountry, std::shared_ptr<const Engine::DeviceInfo> device,
+                    Engine::BuildProfile build,
                     std::shared_ptr<Engine::AdvertisingIdSource> advertisingIdSource = nullptr);
   ~DeviceManagerImpl() override;
 

@@ -17,8 +17,7 @@ bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 
 // An editor may leave a line break behind; that alone does not make the id damaged.
 std::string TrimTrailingSpace(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                           text.back() == '\t'))
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
     text.pop_back();
   return text;
 }
@@ -38,8 +37,7 @@ void KeepAside(const std::filesystem::path& file, const std::string& why) {
 
 InstallationIdProvider::InstallationIdProvider() : InstallationIdProvider(InstallationIdFilePath()) {}
 
-InstallationIdProvider::InstallationIdProvider(std::filesystem::path file)
-    : _installationId(ReadOrMake(file)) {}
+InstallationIdProvider::InstallationIdProvider(std::filesystem::path file) : _installationId(ReadOrMake(file)) {}
 
 std::filesystem::path InstallationIdProvider::InstallationIdFilePath() {
   return Engine::Files::PersistentDataPath().string() + kFileName;

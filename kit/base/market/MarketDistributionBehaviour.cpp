@@ -28,10 +28,14 @@ bool MarketDistributionBehaviour::IsValidBuild(RuntimeType runtime, StoreDistrib
   if (store != StoreDistribution::Google && store != StoreDistribution::Apple)
     throw std::out_of_range("storeDistribution out of range: " + std::to_string(static_cast<int>(store)));
   switch (runtime) {
-    case RuntimeType::Android: return store == StoreDistribution::Google;
-    case RuntimeType::Ios: return store == StoreDistribution::Apple;
-    case RuntimeType::Editor: return true;
-    case RuntimeType::NotSupported: return false;
+    case RuntimeType::Android:
+      return store == StoreDistribution::Google;
+    case RuntimeType::Ios:
+      return store == StoreDistribution::Apple;
+    case RuntimeType::Editor:
+      return true;
+    case RuntimeType::NotSupported:
+      return false;
   }
   throw std::out_of_range("runTime type out of range: " + std::to_string(static_cast<int>(runtime)));
 }

@@ -13,13 +13,9 @@ bool Reached(double elapsed, int limit) { return elapsed + kTimeEpsilon >= limit
 
 }  // namespace
 
-bool TryTimedOut(const WaitEndFacts& facts) {
-  return Reached(facts.now - facts.tryStart, facts.timeOutByTry);
-}
+bool TryTimedOut(const WaitEndFacts& facts) { return Reached(facts.now - facts.tryStart, facts.timeOutByTry); }
 
-bool TotalTimedOut(const WaitEndFacts& facts) {
-  return Reached(facts.now - facts.exchangeStart, facts.totalTimeout);
-}
+bool TotalTimedOut(const WaitEndFacts& facts) { return Reached(facts.now - facts.exchangeStart, facts.totalTimeout); }
 
 bool KeepWaiting(const WaitEndFacts& facts, bool requestDone) {
   return !facts.explicitStop && !requestDone && !TryTimedOut(facts) && !TotalTimedOut(facts);
@@ -35,8 +31,7 @@ TryVerdict DecideAfterWait(const WaitEndFacts& facts) {
 
 bool DefaultShouldRetry(const TryFacts& facts) {
   if (facts.done && facts.httpError && facts.responseCode > 499) return true;
-  return facts.timedOut && !facts.httpError && !facts.networkError &&
-         facts.triesSent < kDefaultNumberOfRetry;
+  return facts.timedOut && !facts.httpError && !facts.networkError && facts.triesSent < kDefaultNumberOfRetry;
 }
 
 RequestErrorStatus FinalFailureStatus(const TryFacts& facts) {

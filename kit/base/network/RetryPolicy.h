@@ -10,21 +10,21 @@ namespace ORV::Kit::BaseKit::Network {
 
 /// What the current try looks like when the wait for it ends.
 struct TryFacts {
-  bool done = false;           // the transfer has ended one way or another
-  bool networkError = false;   // ended without a usable response
-  bool httpError = false;      // a response with status 400 or more
+  bool done = false;          // the transfer has ended one way or another
+  bool networkError = false;  // ended without a usable response
+  bool httpError = false;     // a response with status 400 or more
   std::int64_t responseCode = 0;
-  bool timedOut = false;       // the try ran out of its own limit
-  int triesSent = 0;           // tries sent so far, this one included
+  bool timedOut = false;  // the try ran out of its own limit
+  int triesSent = 0;      // tries sent so far, this one included
 };
 
 /// What the exchange does once the wait for a try ends.
 enum class TryVerdict {
-  Canceled,        // Abort was called
-  NoInternet,      // no network reachability
-  TotalTimeOut,    // the whole-exchange limit passed
-  Succeeded,       // the try completed without error in time
-  AskRetryRule,    // a failure: the retry rule decides
+  Canceled,      // Abort was called
+  NoInternet,    // no network reachability
+  TotalTimeOut,  // the whole-exchange limit passed
+  Succeeded,     // the try completed without error in time
+  AskRetryRule,  // a failure: the retry rule decides
 };
 
 /// The exchange's facts when the wait for a try ends, all times in game seconds.

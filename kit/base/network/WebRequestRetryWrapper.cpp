@@ -15,8 +15,7 @@ namespace ORV::Kit::BaseKit::Network {
 
 using Utils::Precondition;
 
-WebRequestRetryWrapper::WebRequestRetryWrapper(RequestCreator creator,
-                                               RequestShouldRetry ShoulRetryFunction,
+WebRequestRetryWrapper::WebRequestRetryWrapper(RequestCreator creator, RequestShouldRetry ShoulRetryFunction,
                                                int timeOutByTry, int totalRequestTimeout)
     : ShouldRetry(ShoulRetryFunction ? std::move(ShoulRetryFunction)
                                      : RequestShouldRetry(&WebRequestRetryWrapper::DefaultShouldRetry)),

@@ -39,8 +39,8 @@ class WebRequestRetryWrapper {
   /// Keeps the factory and the limits (seconds of game time), installs DefaultShouldRetry when
   /// `ShoulRetryFunction` is empty and makes the first Request (unsent) at once. A null creator, or
   /// one that returns null, raises "Object is null".
-  WebRequestRetryWrapper(RequestCreator creator, RequestShouldRetry ShoulRetryFunction,
-                         int timeOutByTry, int totalRequestTimeout);
+  WebRequestRetryWrapper(RequestCreator creator, RequestShouldRetry ShoulRetryFunction, int timeOutByTry,
+                         int totalRequestTimeout);
   /// Aborts a try that is still running (its routine must have ended or been stopped by then).
   ~WebRequestRetryWrapper();
   WebRequestRetryWrapper(const WebRequestRetryWrapper&) = delete;

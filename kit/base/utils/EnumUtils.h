@@ -26,8 +26,7 @@ struct EnumUtils {
   }
   /// The value whose custom name is exactly `text`; std::out_of_range when none has it.
   template <typename E>
-  static E GetEnumFromCustomStringName(std::string_view text,
-                                       std::span<const EnumCustomStringName<E>> names) {
+  static E GetEnumFromCustomStringName(std::string_view text, std::span<const EnumCustomStringName<E>> names) {
     for (const auto& entry : names)
       if (text == entry.customName) return entry.value;
     throw std::out_of_range("EnumUtils : no value named \"" + std::string(text) + "\"");

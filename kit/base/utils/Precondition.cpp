@@ -2,8 +2,6 @@
 
 namespace ORV::Kit::BaseKit::Utils {
 
-void Precondition::Raise(std::string_view message) {
-  throw ArgumentNullException(std::string(message));
-}
+void Precondition::Raise(std::string_view message) { throw ArgumentNullException(std::string(message)); }
 
 }  // namespace ORV::Kit::BaseKit::Utils

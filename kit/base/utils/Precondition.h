@@ -45,8 +45,7 @@ class Precondition {
   /// As above; a null message pointer falls back to "Object is null".
   template <Nullable T>
   static T&& CheckNotNull(T&& value, const char* message) {
-    return CheckNotNull(std::forward<T>(value),
-                        std::string_view(message ? message : kDefaultMessage));
+    return CheckNotNull(std::forward<T>(value), std::string_view(message ? message : kDefaultMessage));
   }
 
   static constexpr const char* kDefaultMessage = "Object is null";

@@ -113,7 +113,8 @@ class TapGame : public Engine::Component {
       if (botTap || Engine::Input::GetMouseButtonDown(0)) _level.SetProgression(float(++taps) / kTapsToWin);
     }
     _won = taps >= kTapsToWin;
-    coordinator.EndLevel(std::make_shared<GameReport>(level, float(taps), _won ? GameResultState::Win : GameResultState::Lose));
+    coordinator.EndLevel(
+        std::make_shared<GameReport>(level, float(taps), _won ? GameResultState::Win : GameResultState::Lose));
     if (_won) {
       _coins.GainCurrency(taps);
       _level.LevelUp();
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   }
   Engine::GameLoop loop(options);
   DeploymentSettings::Install(loop.runtime(), std::move(*settings));
-  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose
-                                                                               : Engine::LogLevel::Error));
+  Engine::ScopedLogSink console(
+      Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose : Engine::LogLevel::Error));
   Engine::PresentInWindowOrHeadless(loop, options, {.title = "New game", .width = 540, .height = 960});
   Engine::Scene& scene = loop.runtime().scene();
   TemplateStartup::CreateBootstrap(scene);

@@ -58,11 +58,12 @@ TEST_F(CollectorAccess, OnlyAListedApplicationKeyMayPost) {
     std::string key;
     int status;
   } cases[] = {
-      {kListed, 200}, {kOther, 200},
-      {lastDiffers, 401},                          // differs in its last character only
-      {std::string(60, 'W') + "ab12", 401},       // well formed, not listed
-      {kListed.substr(0, 63), 401},               // a listed key's prefix
-      {"", 401},                                   // none at all
+      {kListed, 200},
+      {kOther, 200},
+      {lastDiffers, 401},                    // differs in its last character only
+      {std::string(60, 'W') + "ab12", 401},  // well formed, not listed
+      {kListed.substr(0, 63), 401},          // a listed key's prefix
+      {"", 401},                             // none at all
   };
   int accepted = 0, sent = 0;
   for (const auto& c : cases) {
@@ -145,12 +146,13 @@ TEST(CollectorListen, BeyondLoopbackBothKeysAndReadTokenAreRequired) {
     const AccessOptions* access;
     bool allowed;
   } cases[] = {
-      {"127.0.0.1", &none, true}, {"127.1.2.3", &none, true}, {"::1", &none, true}, {"localhost", &none, true},
-      {"0.0.0.0", &none, false},  {"0.0.0.0", &keys, false},  {"10.0.0.5", &token, false},
-      {"::", &none, false},       {"0.0.0.0", &both, true},
+      {"127.0.0.1", &none, true},  {"127.1.2.3", &none, true}, {"::1", &none, true},
+      {"localhost", &none, true},  {"0.0.0.0", &none, false},  {"0.0.0.0", &keys, false},
+      {"10.0.0.5", &token, false}, {"::", &none, false},       {"0.0.0.0", &both, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CheckListenAccess(c.host, *c.access).empty(), c.allowed) << c.host << ": " << CheckListenAccess(c.host, *c.access);
+    EXPECT_EQ(CheckListenAccess(c.host, *c.access).empty(), c.allowed)
+        << c.host << ": " << CheckListenAccess(c.host, *c.access);
   EXPECT_NE(CheckListenAccess("0.0.0.0", keys).find("--read-token-file"), std::string::npos);
   EXPECT_NE(CheckListenAccess("0.0.0.0", token).find("--app-keys"), std::string::npos);
 }

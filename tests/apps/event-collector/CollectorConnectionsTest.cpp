@@ -1,10 +1,9 @@
 // Slow, silent and pipelining clients on real loopback sockets: none of them may keep the
 // collector from answering others, and each is cut off by the request deadline.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -49,7 +48,9 @@ class RawClient {
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
 
-  bool Send(const std::string& bytes) { return ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+  bool Send(const std::string& bytes) {
+    return ::send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
   /// Everything received until the collector closes the connection, or until `limit` passes
   /// (`closed` tells which).
   std::string ReadUntilClosed(std::chrono::seconds limit, bool& closed) {
@@ -108,8 +109,11 @@ TEST(CollectorConnections, SixtyFourSlowClientsDoNotStopANormalPost) {
   client.set_read_timeout(10, 0);
   const auto start = Clock::now();
   auto answer = client.Post("/ev",
-                            {{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"}, {"X-App-Version", "1.0.0"},
-                             {"X-App-Key", kKey}, {"User-Agent", "com.orv.monsterrun-android-1.0.0"}},
+                            {{"X-APP-ID", "com.orv.monsterrun"},
+                             {"X-Device-Type", "android"},
+                             {"X-App-Version", "1.0.0"},
+                             {"X-App-Key", kKey},
+                             {"User-Agent", "com.orv.monsterrun-android-1.0.0"}},
                             kBatch, "application/json");
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   done = true;

@@ -20,8 +20,9 @@ namespace CollectorTests {
 class RunningCollector {
  public:
   /// Serves `db` on `port` (0: a free one), cutting off bodies slower than `deadlineSeconds`.
-  explicit RunningCollector(std::filesystem::path db, int port = 0,
-                            double deadlineSeconds = ORV::Tools::EventCollector::CollectorServer::RequestDeadlineSeconds)
+  explicit RunningCollector(
+      std::filesystem::path db, int port = 0,
+      double deadlineSeconds = ORV::Tools::EventCollector::CollectorServer::RequestDeadlineSeconds)
       : _db(std::move(db)), _deadlineSeconds(deadlineSeconds) {
     Start(port);
   }

@@ -93,11 +93,10 @@ TEST_P(CollectorFullDisk, AFailedWriteIs500KeepsTheDatabaseAndTheSenderKeepsTheB
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  const pid_t child = TestSupport::SpawnSelf(
-      "DISABLED_FullDiskCollectorChild.Serves",
-      {{"ORV_CHILD_DB", db.string()},
-       {"ORV_CHILD_LIMIT", std::to_string(GetParam().limit(bytesBefore.size()))},
-       {"ORV_CHILD_REPORT", std::to_string(fds[1])}});
+  const pid_t child = TestSupport::SpawnSelf("DISABLED_FullDiskCollectorChild.Serves",
+                                             {{"ORV_CHILD_DB", db.string()},
+                                              {"ORV_CHILD_LIMIT", std::to_string(GetParam().limit(bytesBefore.size()))},
+                                              {"ORV_CHILD_REPORT", std::to_string(fds[1])}});
   ASSERT_GT(child, 0);
   close(fds[1]);
   std::string reported;
@@ -116,9 +115,12 @@ TEST_P(CollectorFullDisk, AFailedWriteIs500KeepsTheDatabaseAndTheSenderKeepsTheB
   EXPECT_EQ(sender.sender.PersistedCount(), 40u);
   // What still fits is stored; what does not is refused.
   httplib::Client pinger("127.0.0.1", port);
-  const auto ping = pinger.Post("/ping", {{"X-Installation-Id", "3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"},
-                                          {"X-Server-App-Key", "games_prototypes"}, {"X-Device-Type", "android"},
-                                          {"X-App-Version", "1.0.0"}, {"X-Sdk-Version", "cpp-1.00.00"}},
+  const auto ping = pinger.Post("/ping",
+                                {{"X-Installation-Id", "3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c"},
+                                 {"X-Server-App-Key", "games_prototypes"},
+                                 {"X-Device-Type", "android"},
+                                 {"X-App-Version", "1.0.0"},
+                                 {"X-Sdk-Version", "cpp-1.00.00"}},
                                 "", "application/json");
   ASSERT_TRUE(ping);
   EXPECT_EQ(ping->status, GetParam().pingFits ? 200 : 500);
@@ -141,10 +143,11 @@ TEST_P(CollectorFullDisk, AFailedWriteIs500KeepsTheDatabaseAndTheSenderKeepsTheB
   sender.sender.SendEvent("after", "a0");
   ASSERT_TRUE(sender.sim.RunUntil([&] { return sender.Idle() && sender.sender.PersistedCount() == 0; }, 60 * 20));
   EXPECT_EQ(sender.sender.counters().delivered, 41);
-  const auto rows = Query(db, "SELECT event_type, COUNT(*), COUNT(DISTINCT value) FROM events GROUP BY event_type"
-                              " ORDER BY event_type");
-  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
-                      {"after", "1", "1"}, {"before", "3", "3"}, {"during", "40", "40"}}));
+  const auto rows = Query(db,
+                          "SELECT event_type, COUNT(*), COUNT(DISTINCT value) FROM events GROUP BY event_type"
+                          " ORDER BY event_type");
+  EXPECT_EQ(rows,
+            (std::vector<std::vector<std::string>>{{"after", "1", "1"}, {"before", "3", "3"}, {"during", "40", "40"}}));
 }
 
 const FullDisk kFullDisks[] = {

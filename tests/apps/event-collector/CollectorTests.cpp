@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <nlohmann/json.hpp>
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -19,13 +19,19 @@ const std::string kKey = std::string(60, 'K') + "ab12";
 const std::string kIid = "3f2b8c1e-9a4d-4f7e-b0c2-5d6e7f8a9b0c";
 
 httplib::Headers BatchHeaders() {
-  return {{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"}, {"X-App-Version", "1.0.0"},
-          {"X-App-Key", kKey}, {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
+  return {{"X-APP-ID", "com.orv.monsterrun"},
+          {"X-Device-Type", "android"},
+          {"X-App-Version", "1.0.0"},
+          {"X-App-Key", kKey},
+          {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
 }
 
 httplib::Headers PingHeaders() {
-  return {{"X-Installation-Id", kIid}, {"X-Server-App-Key", "games_prototypes"}, {"X-Device-Type", "android"},
-          {"X-App-Version", "1.0.0"}, {"X-Sdk-Version", "cpp-1.00.00"}};
+  return {{"X-Installation-Id", kIid},
+          {"X-Server-App-Key", "games_prototypes"},
+          {"X-Device-Type", "android"},
+          {"X-App-Version", "1.0.0"},
+          {"X-Sdk-Version", "cpp-1.00.00"}};
 }
 
 const std::string kBatch =
@@ -56,7 +62,8 @@ TEST_F(CollectorTest, StoresEachEventsFieldsWithTheBatchIdentificationAndAnswers
   EXPECT_EQ(rows[1][0], "start_level");
   EXPECT_EQ(rows[1][3], "");  // absent field: NULL
   // The key is neither stored nor printed.
-  EXPECT_TRUE(Query(db, "SELECT id FROM events WHERE fields LIKE '%" + kKey + "%' OR app_key_hint = '" + kKey + "'").empty());
+  EXPECT_TRUE(
+      Query(db, "SELECT id FROM events WHERE fields LIKE '%" + kKey + "%' OR app_key_hint = '" + kKey + "'").empty());
   const auto lines = collector.Lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("POST /ev 200 2 events (application_start, start_level)", 0), 0u) << lines[0];
@@ -88,7 +95,8 @@ TEST_P(CollectorRefuses, With400AndStoresNothing) {
     headers.erase(bad.replaceHeader.first);
     headers.emplace(bad.replaceHeader.first, bad.replaceHeader.second);
   }
-  auto answer = ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, contentType.c_str());
+  auto answer =
+      ping ? client.Post(bad.path, headers, "", "") : client.Post(bad.path, headers, bad.body, contentType.c_str());
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 400);
   EXPECT_NE(answer->body.find(bad.expected), std::string::npos) << answer->body;
@@ -112,23 +120,51 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{"WrongUserAgent", "/ev", kBatch, nullptr, {"User-Agent", "curl/7.88"}, "User-Agent does not read"},
         BadRequest{"UnknownDevice", "/ev", kBatch, nullptr, {"X-Device-Type", "desktop"}, "neither android nor ios"},
         BadRequest{"PingWithoutInstallation", "/ping", "", "X-Installation-Id", {}, "missing header X-Installation-Id"},
-        BadRequest{"PingWithBadInstallation", "/ping", "", nullptr, {"X-Installation-Id", "x' OR '1'='1"},
+        BadRequest{"PingWithBadInstallation",
+                   "/ping",
+                   "",
+                   nullptr,
+                   {"X-Installation-Id", "x' OR '1'='1"},
                    "not a lower-case UUID"},
-        BadRequest{"NestedTooDeep", "/ev", R"({"events":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
-                   nullptr, {}, "nests deeper than"},
-        BadRequest{"ContentTypeJsonx", "/ev", kBatch, nullptr, {"Content-Type", "application/jsonx"},
+        BadRequest{"NestedTooDeep",
+                   "/ev",
+                   R"({"events":[)" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+                   nullptr,
+                   {},
+                   "nests deeper than"},
+        BadRequest{"ContentTypeJsonx",
+                   "/ev",
+                   kBatch,
+                   nullptr,
+                   {"Content-Type", "application/jsonx"},
                    "Content-Type is not application/json"},
-        BadRequest{"NulInEventType", "/ev", R"({"events":[{"event_type":"a\u0000b","value":"{}"}]})", nullptr, {},
+        BadRequest{"NulInEventType",
+                   "/ev",
+                   R"({"events":[{"event_type":"a\u0000b","value":"{}"}]})",
+                   nullptr,
+                   {},
                    "event_type holds a control character"},
-        BadRequest{"AppIdNotUtf8", "/ev", kBatch, nullptr, {"X-APP-ID", "com.\xff\xfe.app"},
+        BadRequest{"AppIdNotUtf8",
+                   "/ev",
+                   kBatch,
+                   nullptr,
+                   {"X-APP-ID", "com.\xff\xfe.app"},
                    "X-APP-ID is not printable UTF-8 text"},
-        BadRequest{"PingAppKeyWithControls", "/ping", "", nullptr, {"X-Server-App-Key", "games\x1b[2J"},
+        BadRequest{"PingAppKeyWithControls",
+                   "/ping",
+                   "",
+                   nullptr,
+                   {"X-Server-App-Key", "games\x1b[2J"},
                    "X-Server-App-Key is not printable UTF-8 text"},
-        BadRequest{"FewerIdsThanEvents", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1"},
+        BadRequest{"FewerIdsThanEvents",
+                   "/ev",
+                   kBatch,
+                   nullptr,
+                   {"X-Event-Ids", "a1"},
                    "X-Event-Ids names 1 ids for 2 events"},
         BadRequest{"AnEmptyId", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1,"}, "X-Event-Ids is not a list of ids"},
-        BadRequest{"AnIdWithAQuote", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1,b'2"},
-                   "X-Event-Ids is not a list of ids"}),
+        BadRequest{
+            "AnIdWithAQuote", "/ev", kBatch, nullptr, {"X-Event-Ids", "a1,b'2"}, "X-Event-Ids is not a list of ids"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
@@ -138,10 +174,12 @@ TEST_F(CollectorTest, StatsCountEventsByTypeAndPingsByInstallation) {
   auto answer = client.Get("/stats");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
-  EXPECT_EQ(nlohmann::ordered_json::parse(answer->body),
-            nlohmann::ordered_json::parse(std::string(R"({"events":{"application_start":1,"start_level":1},"pings":{")") +
-                                          kIid + R"(":2},"total_events":2,"total_pings":2,"repeats_dropped":0})"));
-  const auto pings = Query(db, "SELECT installation_id, server_app_key, device_type, app_version, sdk_version FROM pings");
+  EXPECT_EQ(
+      nlohmann::ordered_json::parse(answer->body),
+      nlohmann::ordered_json::parse(std::string(R"({"events":{"application_start":1,"start_level":1},"pings":{")") +
+                                    kIid + R"(":2},"total_events":2,"total_pings":2,"repeats_dropped":0})"));
+  const auto pings =
+      Query(db, "SELECT installation_id, server_app_key, device_type, app_version, sdk_version FROM pings");
   ASSERT_EQ(pings.size(), 2u);
   EXPECT_EQ(pings[0], (std::vector<std::string>{kIid, "games_prototypes", "android", "1.0.0", "cpp-1.00.00"}));
   EXPECT_EQ(client.Get("/nothing")->status, 404);
@@ -159,11 +197,17 @@ TEST_F(CollectorTest, PrintsUntrustedTextEscaped) {
   };
   const Case cases[] = {
       {"clear screen", "\x1b[2J\x1b[H", 400, ""},
-      {"title change", "a\x1b]0;owned\x07" "b", 400, ""},
+      {"title change",
+       "a\x1b]0;owned\x07"
+       "b",
+       400, ""},
       {"forged line", "x\nPOST /ev 200 1 events", 400, ""},
       {"carriage return and tab", "a\rb\tc", 400, ""},
       {"DEL", "a\x7f", 400, ""},
-      {"C1 control in UTF-8", "a\xc2\x9b" "31m", 400, ""},
+      {"C1 control in UTF-8",
+       "a\xc2\x9b"
+       "31m",
+       400, ""},
       {"backslash", "a\\x1b", 200, "a\\\\x1b"},
       {"UTF-8 kept", "caf\xc3\xa9 \xe6\x97\xa5", 200, "caf\xc3\xa9 \xe6\x97\xa5"},
   };
@@ -206,7 +250,8 @@ TEST_F(CollectorTest, StoresEachEventOnceAndCountsTheRepeats) {
     auto answer = client.Post("/ev", BatchHeaders(), *step.body, "application/json");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"),
+              (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
     const auto stats = nlohmann::ordered_json::parse(client.Get("/stats")->body);
     EXPECT_EQ(stats["repeats_dropped"], step.repeats);
     EXPECT_EQ(stats["total_events"], step.rows);
@@ -248,7 +293,8 @@ TEST_F(CollectorTest, EventsWithIdsAreKeptOnceEachByInstallationAndId) {
     auto answer = client.Post("/ev", headers, step.body, "application/json");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200) << answer->body;
-    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"),
+              (std::vector<std::vector<std::string>>{{std::to_string(step.rows)}}));
     EXPECT_EQ(nlohmann::ordered_json::parse(client.Get("/stats")->body)["repeats_dropped"], step.repeats);
   }
   EXPECT_EQ(Query(db, "SELECT event_id FROM events ORDER BY id"),
@@ -401,14 +447,15 @@ TEST(CollectorStore, ADatabaseFromBeforeContentKeysAndIdsGainsThem) {
   const std::filesystem::path db = folder.Path() / "old.db";
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(handle,
-                         "CREATE TABLE events (id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL,"
-                         " event_type TEXT NOT NULL, value TEXT NOT NULL, installation_id TEXT, local_ts_millis INTEGER,"
-                         " online INTEGER, vendor_id TEXT, apps_flyer_id TEXT, os_version TEXT, fields TEXT NOT NULL,"
-                         " app_id TEXT, device_type TEXT, app_version TEXT, user_agent TEXT, app_key_hint TEXT);"
-                         "INSERT INTO events (received_at_millis, event_type, value, fields) VALUES (1, 'old', '{}', '{}');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(handle,
+                   "CREATE TABLE events (id INTEGER PRIMARY KEY, received_at_millis INTEGER NOT NULL,"
+                   " event_type TEXT NOT NULL, value TEXT NOT NULL, installation_id TEXT, local_ts_millis INTEGER,"
+                   " online INTEGER, vendor_id TEXT, apps_flyer_id TEXT, os_version TEXT, fields TEXT NOT NULL,"
+                   " app_id TEXT, device_type TEXT, app_version TEXT, user_agent TEXT, app_key_hint TEXT);"
+                   "INSERT INTO events (received_at_millis, event_type, value, fields) VALUES (1, 'old', '{}', '{}');",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(handle);
   RunningCollector collector(db);
   httplib::Client client("127.0.0.1", collector.port_);

@@ -3,10 +3,9 @@
 // (read from its ids and data- attributes after its script ran) must be those of /kpis, and its
 // screenshot must show charts. ORV_DASHBOARD_SCREENSHOT=FILE.png keeps the screenshot there.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,13 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
@@ -48,8 +46,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Runs `arguments` (no shell) with its standard output into `output` and its errors into
 // `errors`; ends it after `seconds`. Returns its exit code, or -1.
-int RunProgram(std::vector<std::string> arguments, const std::filesystem::path& output, const std::filesystem::path& errors,
-        int seconds = 90) {
+int RunProgram(std::vector<std::string> arguments, const std::filesystem::path& output,
+               const std::filesystem::path& errors, int seconds = 90) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -78,8 +76,12 @@ int RunProgram(std::vector<std::string> arguments, const std::filesystem::path& 
 // resolves to nothing, so a page that needed anything from elsewhere would show no charts.
 std::vector<std::string> Chromium(const std::filesystem::path& folder, const std::string& url,
                                   const std::vector<std::string>& extra) {
-  std::vector<std::string> arguments = {kChromium, "--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
-                                        "--no-first-run", "--hide-scrollbars",
+  std::vector<std::string> arguments = {kChromium,
+                                        "--headless=new",
+                                        "--disable-gpu",
+                                        "--disable-dev-shm-usage",
+                                        "--no-first-run",
+                                        "--hide-scrollbars",
                                         "--user-data-dir=" + (folder / "profile").string(),
                                         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                                         "--virtual-time-budget=8000"};
@@ -151,7 +153,8 @@ TEST_F(DashboardInBrowser, ShowsTheFiguresOfKpisAndDrawsTheCharts) {
   const auto dump = folder.Path() / "dom.html", errors = folder.Path() / "chromium.log";
   ASSERT_EQ(RunProgram(Chromium(folder.Path(), url, {"--dump-dom"}), dump, errors), 0) << ReadFile(errors);
   const std::string dom = ReadFile(dump);
-  ASSERT_NE(dom.find("data-status=\"loaded\""), std::string::npos) << "the page never showed /kpis:\n" << dom.substr(0, 2000);
+  ASSERT_NE(dom.find("data-status=\"loaded\""), std::string::npos) << "the page never showed /kpis:\n"
+                                                                   << dom.substr(0, 2000);
   // In the 8 s the browser's clock ran, the page asked for the figures again after 5 s.
   const auto lines = collector.Lines();
   EXPECT_GE(std::count(lines.begin(), lines.end(), "GET /kpis 200"), 3) << "the test's own request and two of the page";
@@ -193,7 +196,7 @@ TEST_F(DashboardInBrowser, ShowsTheFiguresOfKpisAndDrawsTheCharts) {
   const std::filesystem::path png = keep && *keep ? std::filesystem::absolute(keep) : folder.Path() / "dashboard.png";
   std::filesystem::remove(png);
   ASSERT_EQ(RunProgram(Chromium(folder.Path(), url, {"--screenshot=" + png.string(), "--window-size=1280,1400"}),
-                folder.Path() / "out.log", errors),
+                       folder.Path() / "out.log", errors),
             0)
       << ReadFile(errors);
   const std::string picture = ReadFile(png);
@@ -205,7 +208,8 @@ TEST_F(DashboardInBrowser, ShowsTheFiguresOfKpisAndDrawsTheCharts) {
 
 TEST_F(DashboardInBrowser, AnEmptyCollectorShowsZerosAndSaysThereIsNoData) {
   const auto dump = folder.Path() / "dom.html", errors = folder.Path() / "chromium.log";
-  ASSERT_EQ(RunProgram(Chromium(folder.Path(), collector.Base() + "/", {"--dump-dom"}), dump, errors), 0) << ReadFile(errors);
+  ASSERT_EQ(RunProgram(Chromium(folder.Path(), collector.Base() + "/", {"--dump-dom"}), dump, errors), 0)
+      << ReadFile(errors);
   const std::string dom = ReadFile(dump);
   ASSERT_NE(dom.find("data-status=\"loaded\""), std::string::npos) << dom.substr(0, 2000);
   EXPECT_EQ(ById(dom, "installs"), "0");

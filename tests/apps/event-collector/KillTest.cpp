@@ -255,8 +255,8 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
   EXPECT_EQ(ORV::Kit::EventKit::EventStorage(data / "event-storage-path-4.dat").GetSavedEvents().size(), 0u);
 
   std::map<std::string, int> rows;
-  for (const auto& row : CollectorTests::Query(folder / "collector.db",
-                                               "SELECT value, COUNT(*) FROM events WHERE event_type = 'kill_test' GROUP BY value"))
+  for (const auto& row : CollectorTests::Query(
+           folder / "collector.db", "SELECT value, COUNT(*) FROM events WHERE event_type = 'kill_test' GROUP BY value"))
     rows[row[0]] = std::stoi(row[1]);
   int missing = 0, doubled = 0;
   for (const std::string& value : accepted)
@@ -271,19 +271,25 @@ TEST(EventsSurviveKills, EveryEventAcceptedBeforeTheKilledFrameReachesTheCollect
     const auto reported = lastReportedFrame.find(round);
     if (round < 0 || round >= kKills || (reported != lastReportedFrame.end() && frame <= reported->second))
       strays.insert(value);
-    else killedFrames[round].insert(frame);
+    else
+      killedFrames[round].insert(frame);
   }
   for (const auto& [round, frames] : killedFrames)
-    if (frames.size() > 1) strays.insert("r" + std::to_string(round) + ": events of " + std::to_string(frames.size()) + " unreported frames");
-  const auto repeats = CollectorTests::Query(folder / "collector.db", "SELECT value FROM counters WHERE name = 'repeats_dropped'");
+    if (frames.size() > 1)
+      strays.insert("r" + std::to_string(round) + ": events of " + std::to_string(frames.size()) +
+                    " unreported frames");
+  const auto repeats =
+      CollectorTests::Query(folder / "collector.db", "SELECT value FROM counters WHERE name = 'repeats_dropped'");
   const auto behaviours = proxy.counts();
-  std::printf("kills: %d in %.1f s (%d with a post open at the server, %d during a store write, %d of them cut off half-way); events accepted "
-              "before the frame of a kill: %zu, at the collector: %zu, missing: %d, stored twice: %d, repeats dropped "
-              "by the collector: %s; largest store at a start: %d; server: %d answered, %d 500, %d hung, %d dropped "
-              "after storing\n",
-              kKills, killSeconds, killsInFlight, killsInStoreWrite, keptAsideWrites, accepted.size(), rows.size(), missing, doubled,
-              repeats.empty() ? "?" : repeats[0][0].c_str(), largestStoreAtStart, behaviours.relayed,
-              behaviours.answered500, behaviours.hung, behaviours.droppedAfterStoring);
+  std::printf(
+      "kills: %d in %.1f s (%d with a post open at the server, %d during a store write, %d of them cut off half-way); "
+      "events accepted "
+      "before the frame of a kill: %zu, at the collector: %zu, missing: %d, stored twice: %d, repeats dropped "
+      "by the collector: %s; largest store at a start: %d; server: %d answered, %d 500, %d hung, %d dropped "
+      "after storing\n",
+      kKills, killSeconds, killsInFlight, killsInStoreWrite, keptAsideWrites, accepted.size(), rows.size(), missing,
+      doubled, repeats.empty() ? "?" : repeats[0][0].c_str(), largestStoreAtStart, behaviours.relayed,
+      behaviours.answered500, behaviours.hung, behaviours.droppedAfterStoring);
   EXPECT_GT(accepted.size(), static_cast<std::size_t>(kKills));
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(doubled, 0);

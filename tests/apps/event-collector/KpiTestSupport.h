@@ -7,11 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "kit/event/Event.h"
 
@@ -44,8 +43,8 @@ inline ORV::Kit::EventKit::Event KitEvent(const std::string& type, const std::st
 
 /// The coordinator's values.
 inline std::string StartValue(double played) {
-  return R"({"app_key":"prototype_template","total_app_time":)" + std::to_string(played) +
-         R"(,"total_played_time":)" + std::to_string(played) + "}";
+  return R"({"app_key":"prototype_template","total_app_time":)" + std::to_string(played) + R"(,"total_played_time":)" +
+         std::to_string(played) + "}";
 }
 inline std::string StartLevelValue(int level, double played) {
   return R"({"app_key":"prototype_template","levelId":)" + std::to_string(level) + R"(,"total_app_time":)" +
@@ -58,13 +57,19 @@ inline std::string EndLevelValue(int level, bool win, double played, double leve
 }
 
 inline httplib::Headers KitBatchHeaders() {
-  return {{"X-APP-ID", "com.orv.monsterrun"}, {"X-Device-Type", "android"}, {"X-App-Version", "1.0.0"},
-          {"X-App-Key", std::string(60, 'K') + "ab12"}, {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
+  return {{"X-APP-ID", "com.orv.monsterrun"},
+          {"X-Device-Type", "android"},
+          {"X-App-Version", "1.0.0"},
+          {"X-App-Key", std::string(60, 'K') + "ab12"},
+          {"User-Agent", "com.orv.monsterrun-android-1.0.0"}};
 }
 
 inline httplib::Headers KitPingHeaders(int install) {
-  return {{"X-Installation-Id", Install(install)}, {"X-Server-App-Key", "games_prototypes"},
-          {"X-Device-Type", "android"}, {"X-App-Version", "1.0.0"}, {"X-Sdk-Version", "cpp-1.00.00"}};
+  return {{"X-Installation-Id", Install(install)},
+          {"X-Server-App-Key", "games_prototypes"},
+          {"X-Device-Type", "android"},
+          {"X-App-Version", "1.0.0"},
+          {"X-Sdk-Version", "cpp-1.00.00"}};
 }
 
 /// Posts `events` as the kit does, in batches of at most 300; fails the test on another answer than 200.
@@ -73,7 +78,8 @@ inline void PostEvents(httplib::Client& client, const std::vector<ORV::Kit::Even
     const std::vector<ORV::Kit::EventKit::Event> batch(
         events.begin() + static_cast<std::ptrdiff_t>(at),
         events.begin() + static_cast<std::ptrdiff_t>(std::min(events.size(), at + 300)));
-    const auto answer = client.Post("/ev", KitBatchHeaders(), ORV::Kit::EventKit::Event::ToJson(batch), "application/json");
+    const auto answer =
+        client.Post("/ev", KitBatchHeaders(), ORV::Kit::EventKit::Event::ToJson(batch), "application/json");
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->status, 200) << answer->body;
   }
@@ -103,7 +109,8 @@ inline std::vector<ORV::Kit::EventKit::Event> CrowdEvents(int installs, int days
     int level = 1;
     double played = 0;
     for (int visit = 0; day < days; ++visit) {
-      std::int64_t t = kDayZero - 10 * 60 * kMinute + day * kDay + static_cast<std::int64_t>(uniform(7, 23) * 60 * kMinute);
+      std::int64_t t =
+          kDayZero - 10 * 60 * kMinute + day * kDay + static_cast<std::int64_t>(uniform(7, 23) * 60 * kMinute);
       events.push_back(KitEvent("application_start", StartValue(played), install, t));
       const int levels = static_cast<int>(uniform(1, 7));
       for (int l = 0; l < levels; ++l) {
@@ -116,9 +123,10 @@ inline std::vector<ORV::Kit::EventKit::Event> CrowdEvents(int installs, int days
         events.push_back(KitEvent("end_level", EndLevelValue(level, win, played, seconds), install, t));
         if (win) ++level;
         if (uniform(0, 1) < 0.02)
-          events.push_back(KitEvent("inapp_purchased", uniform(0, 1) < 0.7 ? R"({"currency":"USD","price":1.99})"
-                                                                            : R"({"currency":"EUR","price":4.99})",
-                                    install, t + 3000));
+          events.push_back(KitEvent(
+              "inapp_purchased",
+              uniform(0, 1) < 0.7 ? R"({"currency":"USD","price":1.99})" : R"({"currency":"EUR","price":4.99})",
+              install, t + 3000));
         if (!win && uniform(0, 1) > skill) break;  // a lost level ends the sitting of a weaker player
       }
       const double stay = 0.35 + skill * 0.45 - visit * 0.03;

@@ -4,10 +4,9 @@
 #include <httplib.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
@@ -20,7 +19,9 @@ using ORV::Kit::EventKit::Event;
 using Json = nlohmann::json;
 
 // A day's session of one installation: its application start at `at` (totals `played`).
-Event AppStart(int install, std::int64_t at, double played = 0) { return KitEvent("application_start", StartValue(played), install, at); }
+Event AppStart(int install, std::int64_t at, double played = 0) {
+  return KitEvent("application_start", StartValue(played), install, at);
+}
 
 std::vector<Event> NoEvents() { return {}; }
 
@@ -32,9 +33,15 @@ std::vector<Event> OneInstall() {
 // Installs 1-4 first seen on day 0: 1 back on days 1 and 7, 2 on day 1, 3 on day 7, 4 never.
 // Install 5 first seen on day 1, back on day 2.
 std::vector<Event> Cohorts() {
-  return {AppStart(1, kDayZero),          AppStart(2, kDayZero + 1000),     AppStart(3, kDayZero + 2000),
-          AppStart(4, kDayZero + 3000),   AppStart(1, kDayZero + kDay),     AppStart(2, kDayZero + kDay + 1000),
-          AppStart(5, kDayZero + kDay + 2000), AppStart(5, kDayZero + 2 * kDay), AppStart(1, kDayZero + 7 * kDay),
+  return {AppStart(1, kDayZero),
+          AppStart(2, kDayZero + 1000),
+          AppStart(3, kDayZero + 2000),
+          AppStart(4, kDayZero + 3000),
+          AppStart(1, kDayZero + kDay),
+          AppStart(2, kDayZero + kDay + 1000),
+          AppStart(5, kDayZero + kDay + 2000),
+          AppStart(5, kDayZero + 2 * kDay),
+          AppStart(1, kDayZero + 7 * kDay),
           AppStart(3, kDayZero + 7 * kDay + 1000)};
 }
 
@@ -174,8 +181,8 @@ TEST(Kpis, ARangeCountsOnlyTheDeviceTimeInsideIt) {
   // its second level's start on (its level times there add up to the same); install 2 has its
   // second end of level 1 in the range, 40 s after the 20 s it had played before.
   PostEvents(client, Levels());
-  const Json later = GetKpis(client, "?from=" + std::to_string(kDayZero + 40'000) + "&to=" +
-                                         std::to_string(kDayZero + 141'000));
+  const Json later =
+      GetKpis(client, "?from=" + std::to_string(kDayZero + 40'000) + "&to=" + std::to_string(kDayZero + 141'000));
   ExpectContains(later, Json::parse(R"({"installs":2,"events":5,"playtime_seconds":{"median":40,"p90":95},
       "levels":[{"level":1,"starts":0,"wins":1,"losses":0,"drop_off":0},
                 {"level":2,"starts":2,"wins":1,"losses":1,"drop_off":1}]})"));
@@ -185,8 +192,8 @@ TEST(Kpis, ABadRangeIs400) {
   Engine::TempFolder folder;
   RunningCollector collector{folder.Path() / "collector.db"};
   httplib::Client client{"127.0.0.1", collector.port_};
-  for (const char* query : {"?from=abc", "?to=", "?from=12x", "?from=5&to=5", "?from=9&to=1",
-                            "?to=99999999999999999999999"}) {
+  for (const char* query :
+       {"?from=abc", "?to=", "?from=12x", "?from=5&to=5", "?from=9&to=1", "?to=99999999999999999999999"}) {
     const auto answer = client.Get((std::string("/kpis") + query).c_str());
     ASSERT_TRUE(answer) << query;
     EXPECT_EQ(answer->status, 400) << query;
@@ -234,7 +241,8 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   sqlite3_close(handle);
   RunningCollector collector{db};
   httplib::Client client{"127.0.0.1", collector.port_};
-  ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
+  ExpectContains(GetKpis(client),
+                 Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {

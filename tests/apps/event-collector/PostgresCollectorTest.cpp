@@ -5,18 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "apps/event-collector/collector/CollectorStore.h"
 #include "apps/event-collector/collector/PostgresStore.h"
@@ -108,7 +106,8 @@ TEST_F(PostgresCollector, TwoCollectorsOnOneDatabaseStoreEveryEventOnceAndAnswer
       int turn = game;
       for (const auto& batch : GameBatches(game, kBatches, kSize)) {
         auto& client = clients[turn++ % 2];
-        const auto answer = client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json");
+        const auto answer =
+            client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json");
         if (!answer || answer->status != 200) ++failures;
         const auto ping = client.Post("/ping", KitPingHeaders(game), "", "");
         if (!ping || ping->status != 200) ++failures;
@@ -119,7 +118,9 @@ TEST_F(PostgresCollector, TwoCollectorsOnOneDatabaseStoreEveryEventOnceAndAnswer
   ASSERT_EQ(failures.load(), 0);
 
   EXPECT_EQ(Count("SELECT COUNT(*) FROM events"), std::to_string(kGames * kBatches * kSize));
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM (SELECT installation_id, event_id FROM events GROUP BY 1, 2 HAVING COUNT(*) > 1) d"), "0");
+  EXPECT_EQ(
+      Count("SELECT COUNT(*) FROM (SELECT installation_id, event_id FROM events GROUP BY 1, 2 HAVING COUNT(*) > 1) d"),
+      "0");
 
   // A batch whose answer was lost, sent again through the other collector: kept once, counted.
   const auto batch = GameBatches(1, 1, kSize)[0];
@@ -160,7 +161,8 @@ TEST_F(PostgresCollector, AnswersTheSameStatsAndKpisAsSqliteForTheSameEvents) {
   const nlohmann::json actual = Get(server, "/kpis");
   ExpectContains(actual, expected);
   ExpectContains(expected, actual);
-  const std::string range = "?from=" + std::to_string(kDayZero + 2 * kDay) + "&to=" + std::to_string(kDayZero + 9 * kDay);
+  const std::string range =
+      "?from=" + std::to_string(kDayZero + 2 * kDay) + "&to=" + std::to_string(kDayZero + 9 * kDay);
   const nlohmann::json rangedExpected = Get(lite, ("/kpis" + range).c_str());
   const nlohmann::json rangedActual = Get(server, ("/kpis" + range).c_str());
   ExpectContains(rangedActual, rangedExpected);
@@ -178,7 +180,8 @@ TEST_F(PostgresCollector, WhileTheServerIsDownPostsAre503AndAfterItsRestartNothi
     client.set_read_timeout(20);
     for (const auto& batch : GameBatches(7, kBatches, 10)) {
       for (int tries = 0; tries < 2000; ++tries) {  // 40 s at most
-        const auto answer = client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json");
+        const auto answer =
+            client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json");
         if (answer && answer->status == 200) break;
         (answer && answer->status == 503 ? unavailable : other)++;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -218,7 +221,8 @@ TEST_F(PostgresCollector, AnOlderTableGainsTheKeyColumnsAndKeepsItsRows) {
   auto collector = Collector();
   httplib::Client client(collector->Base());
   const auto batch = GameBatches(2, 1, 3)[0];
-  ASSERT_EQ(client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json")->status, 200);
+  ASSERT_EQ(client.Post("/ev", WithIds(KitBatchHeaders(), batch), Event::ToJson(batch), "application/json")->status,
+            200);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM events WHERE event_id IS NOT NULL"), "3");
   EXPECT_EQ(Count("SELECT event_type FROM events WHERE content_key IS NULL AND event_id IS NULL"), "old");
   EXPECT_EQ(Get(client, "/stats")["events"]["old"], 1);
@@ -270,7 +274,8 @@ TEST_F(PostgresCollector, TheProgramShowsItsDatabaseWithoutThePassword) {
   const std::string withPassword =
       "postgresql://postgres:s3cret@127.0.0.1:" + std::to_string(gServer->Port()) + "/" + database;
   // Runs two seconds, then stops at its SIGTERM.
-  const auto [output, status] = RunCollector("--port 0 --db " + withPassword + " & pid=$!; sleep 2; kill $pid; wait $pid");
+  const auto [output, status] =
+      RunCollector("--port 0 --db " + withPassword + " & pid=$!; sleep 2; kill $pid; wait $pid");
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("(database postgresql://postgres:***@127.0.0.1:" + std::to_string(gServer->Port()) + "/" +
                         database + ")"),

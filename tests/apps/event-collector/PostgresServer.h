@@ -29,8 +29,9 @@ class PostgresServer {
   explicit PostgresServer(bool durable = false) : _durable(durable) {
     _bin = FindBin();
     if (_bin.empty()) {
-      _problem = "no PostgreSQL server programs (initdb, pg_ctl under /usr/lib/postgresql/*/bin): "
-                 "scripts/install-deps installs Debian's postgresql";
+      _problem =
+          "no PostgreSQL server programs (initdb, pg_ctl under /usr/lib/postgresql/*/bin): "
+          "scripts/install-deps installs Debian's postgresql";
       return;
     }
     char pattern[] = "/tmp/collector-pg-XXXXXX";
@@ -131,7 +132,8 @@ class PostgresServer {
     std::string best;
     for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ignored)) {
       const std::string bin = entry.path().string() + "/bin";
-      if (std::filesystem::exists(bin + "/initdb") && std::filesystem::exists(bin + "/pg_ctl") && bin > best) best = bin;
+      if (std::filesystem::exists(bin + "/initdb") && std::filesystem::exists(bin + "/pg_ctl") && bin > best)
+        best = bin;
     }
     return best;
   }

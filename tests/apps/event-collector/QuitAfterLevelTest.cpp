@@ -59,7 +59,8 @@ class QuitAfterLevel : public ::testing::Test {
   std::vector<std::string> StoredTypes() {
     Engine::Testing::Simulation sim(Engine::Testing::SimulationOptions{.dataFolder = data});
     std::vector<std::string> types;
-    for (const auto& event : ORV::Kit::EventKit::EventStorage().GetSavedEvents()) types.push_back(event.Text("event_type"));
+    for (const auto& event : ORV::Kit::EventKit::EventStorage().GetSavedEvents())
+      types.push_back(event.Text("event_type"));
     return types;
   }
 
@@ -71,8 +72,9 @@ class QuitAfterLevel : public ::testing::Test {
 TEST_F(QuitAfterLevel, TheLevelsEventsReachAListeningCollector) {
   RunningCollector collector(db);
   PlayOneLevelAndQuit(collector.Base(), 0.5);
-  EXPECT_EQ(Query(db, "SELECT event_type, json_extract(value, '$.levelId') FROM events"
-                      " WHERE event_type IN ('start_level', 'end_level') ORDER BY id"),
+  EXPECT_EQ(Query(db,
+                  "SELECT event_type, json_extract(value, '$.levelId') FROM events"
+                  " WHERE event_type IN ('start_level', 'end_level') ORDER BY id"),
             (std::vector<std::vector<std::string>>{{"start_level", "7"}, {"end_level", "7"}}));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events WHERE event_type = 'application_start'"),
             (std::vector<std::vector<std::string>>{{"1"}}));

@@ -22,8 +22,8 @@ struct SenderRun {
       : sim(Engine::Testing::SimulationOptions{.dataFolder = std::move(dataFolder)}),
         host(ORV::Kit::EventKit::EventKitHost::Create(sim.scene())),
         sender(&host, std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", "FR")) {
-    sender.Initialize(std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true, TemplateTests::kDevKey,
-                      url, TemplateTests::kAndroidKey, "1234567890");
+    sender.Initialize(std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true,
+                      TemplateTests::kDevKey, url, TemplateTests::kAndroidKey, "1234567890");
   }
   /// Nothing pending, in flight or waiting to be sent (stored events may remain).
   bool Idle() const { return sender.PendingCount() == 0 && sender.InFlightCount() == 0 && !sender.SendJobScheduled(); }

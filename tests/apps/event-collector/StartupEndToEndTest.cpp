@@ -12,8 +12,8 @@
 #include "engine/http/Reachability.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/market/InstallationIdProvider.h"
-#include "kit/event/EventStorage.h"
 #include "kit/event/EventSender.h"
+#include "kit/event/EventStorage.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
@@ -45,7 +45,8 @@ RunOutcome Launch(const std::filesystem::path& dataFolder, const std::string& co
     ORV::PrototypeTemplate::DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings(collectorBase));
     auto& graph = TemplateStartup::CreateBootstrap(sim.scene());
     auto& starter = graph.gameObject().AddComponent<TemplateStartupBehaviour>();
-    Engine::ScopedConnection watch = starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
+    Engine::ScopedConnection watch =
+        starter.OnStatusChanged().Subscribe([&](auto status) { outcome.statuses.push_back(status); });
     sim.RunFrames(TemplateStartup::FramesBeforeStart);
     EXPECT_TRUE(outcome.statuses.empty()) << "started before its fifth frame";
     outcome.ready = sim.RunUntil([&] { return starter.status() == GameCoordinatorInitializationStatus::Ready; }, 2);
@@ -76,13 +77,15 @@ TEST_F(StartupEndToEnd, ApplicationStartAndPingsReachTheCollectorAndTheInstallat
   EXPECT_EQ(first.statuses,
             (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Ready}));
 
-  const auto events = Query(db,
-                            "SELECT value, installation_id, online, vendor_id, app_id, device_type, app_version,"
-                            " user_agent, app_key_hint, local_ts_millis FROM events WHERE event_type = 'application_start'");
+  const auto events =
+      Query(db,
+            "SELECT value, installation_id, online, vendor_id, app_id, device_type, app_version,"
+            " user_agent, app_key_hint, local_ts_millis FROM events WHERE event_type = 'application_start'");
   ASSERT_EQ(events.size(), 1u);
   ASSERT_TRUE(nlohmann::ordered_json::accept(events[0][0])) << events[0][0];
   EXPECT_EQ(nlohmann::ordered_json::parse(events[0][0]),
-            nlohmann::ordered_json::parse(R"({"app_key":"prototype_template","total_app_time":0.0,"total_played_time":0.0})"));
+            nlohmann::ordered_json::parse(
+                R"({"app_key":"prototype_template","total_app_time":0.0,"total_played_time":0.0})"));
   EXPECT_EQ(events[0][0], R"({"app_key":"prototype_template","total_app_time":0.0,"total_played_time":0.0})");
   EXPECT_EQ(events[0][1], first.installationId);
   EXPECT_EQ(events[0][2], "1");
@@ -102,7 +105,8 @@ TEST_F(StartupEndToEnd, ApplicationStartAndPingsReachTheCollectorAndTheInstallat
   const RunOutcome second = Launch(data, collector.Base(), 3.0);
   ASSERT_TRUE(second.ready);
   EXPECT_EQ(second.installationId, first.installationId);
-  const auto ids = Query(db, "SELECT DISTINCT installation_id FROM events UNION SELECT DISTINCT installation_id FROM pings");
+  const auto ids =
+      Query(db, "SELECT DISTINCT installation_id FROM events UNION SELECT DISTINCT installation_id FROM pings");
   EXPECT_EQ(ids, (std::vector<std::vector<std::string>>{{first.installationId}}));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events WHERE event_type = 'application_start'"),
             (std::vector<std::vector<std::string>>{{"2"}}));

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +23,8 @@ AnimatorController PunchController() {
       {"name": "Punch", "length": 0.5, "events": [{"time": 0.25, "function": "Hit"}]}
     ],
     "triggers": {"Attack": "Punch"}
-  })"), "fighter.json");
+  })"),
+                                      "fighter.json");
 }
 
 TEST(AnimatorTest, TriggerPlaysClipWhoseEventReachesTheComponentsThenReturnsToDefault) {
@@ -54,8 +54,7 @@ TEST(AnimatorTest, MalformedControllerNamesFileAndField) {
     return TestSupport::MessageOf<std::runtime_error>(
         [&] { AnimatorController::FromJson(nlohmann::ordered_json::parse(text), "fighter.json"); });
   };
-  EXPECT_EQ(bad(R"({"clips":[{"name":"A","length":-1}]})"),
-            "fighter.json: clips[0].length: must be above 0 (got -1)");
+  EXPECT_EQ(bad(R"({"clips":[{"name":"A","length":-1}]})"), "fighter.json: clips[0].length: must be above 0 (got -1)");
   EXPECT_EQ(bad(R"({"clips":[],"triggers":{"Go":"Nope"}})"), "fighter.json: triggers.Go: unknown clip \"Nope\"");
   EXPECT_EQ(bad(R"([1])"), "fighter.json: expected an object, got an array");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
@@ -41,8 +40,8 @@ struct DoorScene {
   Testing::Simulation sim;
   GameObject& door = sim.scene().CreateGameObject("Door");
   GameObject& halves = sim.scene().CreateGameObject("Halves", &door.transform());
-  GameObject& good = CreatePrimitive(sim.scene(), PrimitiveType::Box, "Good", Color(0.2f, 0.4f, 1, 1),
-                                     &halves.transform());
+  GameObject& good =
+      CreatePrimitive(sim.scene(), PrimitiveType::Box, "Good", Color(0.2f, 0.4f, 1, 1), &halves.transform());
   Listener& listener = door.AddComponent<Listener>();
 
   Animator& Animate(const char* json) {
@@ -85,7 +84,7 @@ TEST(AnimationClipTest, TracksAreSampledAtKeysAndBetweenOnTheNamedChild) {
   };
   // Hermite with flat tangents from 0 to 90: 90 · (3s² − 2s³).
   const Sample samples[] = {
-      {0.0, 0.0f, 0.0f, 1.0f, 1.0f},        {0.25, 1.0f, 14.0625f, 1.5f, 0.75f}, {0.5, 2.0f, 45.0f, 2.0f, 0.5f},
+      {0.0, 0.0f, 0.0f, 1.0f, 1.0f},       {0.25, 1.0f, 14.0625f, 1.5f, 0.75f}, {0.5, 2.0f, 45.0f, 2.0f, 0.5f},
       {0.75, 1.5f, 75.9375f, 2.5f, 0.25f}, {0.9, 1.2f, 87.48f, 2.8f, 0.1f},
   };
   double now = 0;
@@ -186,14 +185,13 @@ const std::vector<std::string> kThreeLaps{"Land", "End", "Land", "End", "Land", 
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, AnimationEventTest,
-    ::testing::Values(
-        EventCase{"OneShotInFrames", false, std::vector<double>(40, 1.0 / 60), kOneShot},
-        EventCase{"OneShotLandingOnEachEvent", false, {0.25, 0.25, 0.25}, kOneShot},
-        EventCase{"OneShotInOneBigStep", false, {5.0}, kOneShot},
-        EventCase{"OneShotStoppingShortOfTheEnd", false, {0.2, 0.2}, {"Begin", "Land"}},
-        EventCase{"LoopLapByLap", true, {0.7, 0.7, 0.25}, kThreeLaps},
-        EventCase{"LoopInOneBigStep", true, {1.65}, kThreeLaps},
-        EventCase{"LoopLandingOnTheLapEnd", true, {0.5, 0.5}, {"Land", "End", "Land", "End"}}),
+    ::testing::Values(EventCase{"OneShotInFrames", false, std::vector<double>(40, 1.0 / 60), kOneShot},
+                      EventCase{"OneShotLandingOnEachEvent", false, {0.25, 0.25, 0.25}, kOneShot},
+                      EventCase{"OneShotInOneBigStep", false, {5.0}, kOneShot},
+                      EventCase{"OneShotStoppingShortOfTheEnd", false, {0.2, 0.2}, {"Begin", "Land"}},
+                      EventCase{"LoopLapByLap", true, {0.7, 0.7, 0.25}, kThreeLaps},
+                      EventCase{"LoopInOneBigStep", true, {1.65}, kThreeLaps},
+                      EventCase{"LoopLandingOnTheLapEnd", true, {0.5, 0.5}, {"Land", "End", "Land", "End"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An idle looping clip (no events, no tracks) is stepped by Update alone: its clip time must keep
@@ -248,25 +246,27 @@ TEST_P(AnimatorLeavesIdleTest, TheNextClipFiresAndPoses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Leaving, AnimatorLeavesIdleTest,
-    ::testing::Values(
-        LeaveIdleCase{"Trigger", [](Animator& a) { a.SetTrigger("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
-        LeaveIdleCase{"Play", [](Animator& a) { a.Play("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
-        LeaveIdleCase{"NewControllerWithAMovingLoop",
-                      [](Animator& a) {
-                        a.SetController(AnimatorController::FromJson(nlohmann::ordered_json::parse(R"({
+    ::testing::Values(LeaveIdleCase{"Trigger", [](Animator& a) { a.SetTrigger("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
+                      LeaveIdleCase{"Play", [](Animator& a) { a.Play("Wave"); }, {"Waved"}, 20 / 60.0f * 4},
+                      LeaveIdleCase{"NewControllerWithAMovingLoop",
+                                    [](Animator& a) {
+                                      a.SetController(AnimatorController::FromJson(nlohmann::ordered_json::parse(R"({
                           "default": "Bob", "clips": [{"name": "Bob", "length": 1.0, "loop": true,
                             "events": [{"time": 0.2, "function": "Bobbed"}], "tracks": [
                             {"path": "Halves", "property": "position.y", "interpolation": "linear",
-                             "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 3}]}]}]})"), "bob.json"));
-                      },
-                      {"Bobbed"}, 20 / 60.0f * 3},
-        LeaveIdleCase{"BackToIdleThenOutAgain",
-                      [](Animator& a) {
-                        a.Play("Wave");
-                        a.Advance(1.0);  // ends the wave: back in the idle loop
-                        a.Play("Wave");
-                      },
-                      {"Waved", "Waved"}, 20 / 60.0f * 4}),
+                             "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 3}]}]}]})"),
+                                                                                   "bob.json"));
+                                    },
+                                    {"Bobbed"},
+                                    20 / 60.0f * 3},
+                      LeaveIdleCase{"BackToIdleThenOutAgain",
+                                    [](Animator& a) {
+                                      a.Play("Wave");
+                                      a.Advance(1.0);  // ends the wave: back in the idle loop
+                                      a.Play("Wave");
+                                    },
+                                    {"Waved", "Waved"},
+                                    20 / 60.0f * 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnimationClipTest, AnEventThatRestartsItsClipEndsTheOldPassThrough) {
@@ -296,8 +296,9 @@ TEST(AnimationClipTest, AMissingChildIsABindingErrorNamingClipTrackAndPath) {
       animator.Bind();
       ADD_FAILURE() << "no error";
     } catch (const AnimationError& e) {
-      EXPECT_STREQ(e.what(),
-                   R"(Animator on "Door" (door.json): clip "Good" track 0 (scale.y of "Halves/Panel"): no child "Panel" under "Halves")");
+      EXPECT_STREQ(
+          e.what(),
+          R"(Animator on "Door" (door.json): clip "Good" track 0 (scale.y of "Halves/Panel"): no child "Panel" under "Halves")");
     }
     EXPECT_FALSE(animator.bound());
   }
@@ -325,8 +326,9 @@ TEST(AnimationClipTest, AMissingChildIsABindingErrorNamingClipTrackAndPath) {
       animator.Bind();
       ADD_FAILURE() << "no error";
     } catch (const AnimationError& e) {
-      EXPECT_STREQ(e.what(),
-                   R"(Animator on "Door" (door.json): clip "Fade" track 0 (color.a of "Halves"): "Halves" has no MeshRenderer)");
+      EXPECT_STREQ(
+          e.what(),
+          R"(Animator on "Door" (door.json): clip "Fade" track 0 (color.a of "Halves"): "Halves" has no MeshRenderer)");
     }
   }
 }

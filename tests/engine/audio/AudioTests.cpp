@@ -113,9 +113,7 @@ class DiskOutputTest : public ::testing::Test {
     return peak;
   }
   // Lets the driver write for a while (it runs at the pace of a real card).
-  static void Wait(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  }
+  static void Wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
   TempFolder folder{"audio-disk"};
   std::filesystem::path raw = folder / "out.raw";

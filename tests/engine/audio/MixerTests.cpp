@@ -93,8 +93,7 @@ TEST(MixerTest, AClipAtItsOwnLimitRestartsItsOldestVoiceAndLeavesTheOthers) {
 TEST(MixerTest, VolumeZeroPlaysNothingAndTakesNoVoice) {
   Mixer mixer(1000, 1, MixerLimits{1, 1});
   const VoiceId kept = mixer.Play(Constant(0.5f, 100));
-  for (float volume : {0.0f, -1.0f, std::nanf("")})
-    EXPECT_EQ(mixer.Play(Constant(0.9f, 100), volume), 0u) << volume;
+  for (float volume : {0.0f, -1.0f, std::nanf("")}) EXPECT_EQ(mixer.Play(Constant(0.9f, 100), volume), 0u) << volume;
   EXPECT_TRUE(mixer.IsPlaying(kept));
   EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 0.5f);
 }
@@ -125,8 +124,7 @@ TEST(MixerTest, PitchChangesHowLongAClipSounds) {
   };
   // 100 samples at the mixer's rate: pitch 2 plays them in 50 frames, 0.5 in 200; the held range
   // is 1/8 to 8, and NaN plays at 1.
-  for (const Case c : {Case{1.0f, 100}, Case{2.0f, 50}, Case{0.5f, 200}, Case{100.0f, 13},
-                       Case{std::nanf(""), 100}}) {
+  for (const Case c : {Case{1.0f, 100}, Case{2.0f, 50}, Case{0.5f, 200}, Case{100.0f, 13}, Case{std::nanf(""), 100}}) {
     Mixer mixer(1000, 1);
     mixer.Play(Constant(0.5f, 100), 1.0f, c.pitch);
     EXPECT_EQ(SoundingFrames(mixer, 400), c.frames) << "pitch " << c.pitch;

@@ -49,8 +49,7 @@ Bytes Riff(const Bytes& chunks) {
   b.insert(b.end(), chunks.begin(), chunks.end());
   return b;
 }
-Bytes Wav(unsigned tag, unsigned channels, unsigned bits, const Bytes& data,
-          std::uint32_t rate = 22050) {
+Bytes Wav(unsigned tag, unsigned channels, unsigned bits, const Bytes& data, std::uint32_t rate = 22050) {
   Bytes chunks;
   Chunk(chunks, "fmt ", Format(tag, channels, rate, bits));
   Chunk(chunks, "data", data);
@@ -124,8 +123,7 @@ TEST(SoundClipTest, DamagedFilesAreRefusedWithTheirNameAndFault) {
     Bytes file;
     const char* message;
   } cases[] = {
-      {Bytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0},
-       "x.wav: not a WAV file (no RIFF/WAVE header)"},
+      {Bytes{'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "x.wav: not a WAV file (no RIFF/WAVE header)"},
       {Bytes{}, "x.wav: not a WAV file (no RIFF/WAVE header)"},
       {Riff(noData), "x.wav: no data chunk"},
       {Riff(noFormat), "x.wav: no format chunk"},
@@ -143,8 +141,7 @@ TEST(SoundClipTest, DamagedFilesAreRefusedWithTheirNameAndFault) {
 TEST(SoundClipTest, LoadingAMissingFileNamesIt) {
   TempFolder folder("audio-clip");
   const auto missing = folder / "missing.wav";
-  EXPECT_EQ(TestSupport::MessageOf<AudioError>([&] { LoadWav(missing); }),
-            missing.string() + ": no such file");
+  EXPECT_EQ(TestSupport::MessageOf<AudioError>([&] { LoadWav(missing); }), missing.string() + ": no such file");
   Bytes data;
   Put16(data, 16384);
   const Bytes file = Wav(1, 1, 16, data);

@@ -68,7 +68,7 @@ class BreakableTest : public ::testing::Test {
 
 struct HitCase {
   const char* name;
-  float speed;       // of a 1 kg striker
+  float speed;  // of a 1 kg striker
   float wallMass;
   bool breaks;
   float speedAfter;  // the striker's, once through (or what is left after bouncing)
@@ -88,7 +88,7 @@ TEST_P(WallHit, HardHitsShatterSoftOnesDoNot) {
   });
   Rigidbody& enemy = Striker({0, 0, 0}, {0, 0, c.speed});
 
-  RunSteps(static_cast<int>(5.0f / c.speed / 0.02f) + 5);  // time to reach the wall and a little more
+  RunSteps(static_cast<int>(5.0f / c.speed / 0.02f) + 5);      // time to reach the wall and a little more
   EXPECT_EQ(counter.hits, std::vector<std::string>{"Enemy"});  // heard even when it broke
   EXPECT_EQ(wall.isBroken(), c.breaks);
   EXPECT_EQ(broken, c.breaks ? 1 : 0);
@@ -102,7 +102,8 @@ TEST_P(WallHit, HardHitsShatterSoftOnesDoNot) {
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->fragmentCount(), 9u);
   float total = 0;
-  for (Transform* piece : manager->transform().children()) total += piece->gameObject().GetComponent<Rigidbody>()->mass();
+  for (Transform* piece : manager->transform().children())
+    total += piece->gameObject().GetComponent<Rigidbody>()->mass();
   EXPECT_NEAR(total, c.wallMass, 1e-4f);
   EXPECT_NEAR(enemy.velocity().z, c.speedAfter, c.speedAfter * 0.05f);
   RunSteps(50);

@@ -50,10 +50,11 @@ TEST_P(CameraRoundTrip, WorldToScreenToWorldReturnsThePoint) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Projections, CameraRoundTrip,
-                         ::testing::Values(ProjectionCase{"Perspective", CameraProjection::Perspective, {1, 2, -3}, {20, 35, 5}},
-                                           ProjectionCase{"Orthographic", CameraProjection::Orthographic, {-5, 8, 2}, {-10, 120, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Projections, CameraRoundTrip,
+    ::testing::Values(ProjectionCase{"Perspective", CameraProjection::Perspective, {1, 2, -3}, {20, 35, 5}},
+                      ProjectionCase{"Orthographic", CameraProjection::Orthographic, {-5, 8, 2}, {-10, 120, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraTest, ScreenOriginIsBottomLeftAndTheCentreIsAhead) {
   Camera& cam = MakeCamera("cam", {0, 0, 0}, {0, 0, 0});
@@ -91,7 +92,8 @@ TEST_F(CameraTest, MatricesAgreeWithTheScreenConversions) {
     const glm::vec3 viewport = cam.WorldToViewportPoint(world);
     EXPECT_NEAR((ndc.x + 1) / 2, viewport.x, 1e-4f);
     EXPECT_NEAR((ndc.y + 1) / 2, viewport.y, 1e-4f);
-    const glm::vec4 nearPoint = cam.ViewProjectionMatrix() * glm::vec4(cam.ViewportToWorldPoint({0.3f, 0.6f, cam.nearClipPlane}), 1);
+    const glm::vec4 nearPoint =
+        cam.ViewProjectionMatrix() * glm::vec4(cam.ViewportToWorldPoint({0.3f, 0.6f, cam.nearClipPlane}), 1);
     EXPECT_NEAR(nearPoint.z / nearPoint.w, -1.0f, 1e-3f);
   }
 }

@@ -1,5 +1,3 @@
-#include "engine/core/Connection.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Connection.h"
 
 using Engine::Connection;
 using Engine::ScopedConnection;
@@ -155,7 +155,9 @@ TEST(ConnectionTest, APlainConnectionLeavesTheSubscriptionLiveAndOutlivesItsList
   Connection kept;
   {
     Signal<> signal;
-    { Connection dropped = signal.Connect([&] { ++calls; }); }
+    {
+      Connection dropped = signal.Connect([&] { ++calls; });
+    }
     kept = signal.Connect([&] { ++calls; });
     signal.Raise();
     EXPECT_TRUE(kept.Connected());

@@ -31,12 +31,18 @@ struct SlotName {
 };
 // Every slot, plugged in below from the last to the first.
 constexpr SlotName kSlots[] = {
-    {FrameSystem::InputDevices, "input devices"}, {FrameSystem::DebugShapes, "debug shapes"},
-    {FrameSystem::UiEvents, "UI events"},         {FrameSystem::Shortcuts, "shortcuts"},
-    {FrameSystem::Physics, "physics"},            {FrameSystem::Tweens, "tweens"},
-    {FrameSystem::Animators, "animators"},        {FrameSystem::Effects, "effects"},
-    {FrameSystem::Cues, "cues"},                  {FrameSystem::HttpTransfers, "HTTP transfers"},
-    {FrameSystem::EventStore, "event store"},     {FrameSystem::Render, "render"},
+    {FrameSystem::InputDevices, "input devices"},
+    {FrameSystem::DebugShapes, "debug shapes"},
+    {FrameSystem::UiEvents, "UI events"},
+    {FrameSystem::Shortcuts, "shortcuts"},
+    {FrameSystem::Physics, "physics"},
+    {FrameSystem::Tweens, "tweens"},
+    {FrameSystem::Animators, "animators"},
+    {FrameSystem::Effects, "effects"},
+    {FrameSystem::Cues, "cues"},
+    {FrameSystem::HttpTransfers, "HTTP transfers"},
+    {FrameSystem::EventStore, "event store"},
+    {FrameSystem::Render, "render"},
 };
 static_assert(std::size(kSlots) == kFrameSystemCount, "a test row per slot");
 
@@ -53,9 +59,7 @@ TEST(FrameOrderTest, AFrameRunsEverySlotAndTheRuntimesOwnStepsInTheDeclaredOrder
   go.AddComponent<Recorder>(journal, "actor");
   struct Waiter : Component {
     Journal* journal = nullptr;
-    void Start() override {
-      StartRoutine(EveryFrame(*journal));
-    }
+    void Start() override { StartRoutine(EveryFrame(*journal)); }
   };
   go.AddComponent<Waiter>().journal = &journal;
   GameObject& victim = sim.scene().CreateGameObject("victim");
@@ -69,12 +73,26 @@ TEST(FrameOrderTest, AFrameRunsEverySlotAndTheRuntimesOwnStepsInTheDeclaredOrder
   Destroy(&victim);  // queued: it runs no hook before it goes at the frame's end
   runtime.LoadScene("next");
   sim.Step();
-  EXPECT_EQ(journal, (Journal{"input devices", "debug shapes", "UI events", "shortcuts", "actor.FixedUpdate",
-                              "physics", "actor.Update", "routine", "tweens", "animators", "effects", "cues",
+  EXPECT_EQ(journal, (Journal{"input devices",
+                              "debug shapes",
+                              "UI events",
+                              "shortcuts",
+                              "actor.FixedUpdate",
+                              "physics",
+                              "actor.Update",
+                              "routine",
+                              "tweens",
+                              "animators",
+                              "effects",
+                              "cues",
                               "actor.LateUpdate",
-                              "HTTP transfers", "event store",                  //
-                              "victim.OnDisable", "victim.OnDestroy",           // destruction
-                              "actor.OnDisable", "actor.OnDestroy", "scene load",  // the old scene goes
+                              "HTTP transfers",
+                              "event store",  //
+                              "victim.OnDisable",
+                              "victim.OnDestroy",  // destruction
+                              "actor.OnDisable",
+                              "actor.OnDestroy",
+                              "scene load",  // the old scene goes
                               "render"}));
 }
 

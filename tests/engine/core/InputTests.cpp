@@ -25,8 +25,8 @@ TEST(InputTest, ScriptedDragHoldsAndMovesThenReleases) {
   std::vector<std::string> seen;
   while (sim.inputQueued()) {
     sim.Step();
-    seen.push_back(std::string(Input::GetMouseButtonDown(0) ? "down" : "") +
-                   (Input::GetMouseButton(0) ? "held" : "") + (Input::GetMouseButtonUp(0) ? "up" : "") + "@" +
+    seen.push_back(std::string(Input::GetMouseButtonDown(0) ? "down" : "") + (Input::GetMouseButton(0) ? "held" : "") +
+                   (Input::GetMouseButtonUp(0) ? "up" : "") + "@" +
                    std::to_string(static_cast<int>(Input::mousePosition().x)));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"downheld@0", "held@25", "held@50", "held@75", "held@100", "up@100"}));

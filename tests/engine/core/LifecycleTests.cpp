@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "Recorder.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/testing/Simulation.h"
-#include "Recorder.h"
 
 namespace Engine::Tests {
 namespace {
@@ -129,7 +129,9 @@ TEST_F(LifecycleTest, EnablingAndDisablingDuringAFrameKeepsCreationOrder) {
   const Case cases[] = {
       {"a later one disabled is skipped this frame", {{&b, false}}, {"early.Update", "a.Update", "c.Update"}},
       {"still disabled", {}, {"early.Update", "a.Update", "c.Update"}},
-      {"a later one enabled again runs at its place", {{&b, true}}, {"early.Update", "a.Update", "b.Update", "c.Update"}},
+      {"a later one enabled again runs at its place",
+       {{&b, true}},
+       {"early.Update", "a.Update", "b.Update", "c.Update"}},
       {"an earlier one disabled and enabled again after its turn runs once",
        {{&early, false}, {&early, true}},
        {"early.Update", "a.Update", "b.Update", "c.Update"}},
@@ -347,9 +349,9 @@ TEST_F(LifecycleTest, DestroyFromOnDestroyJoinsTheBatchBeingDestroyed) {
     const char* name;
     int source, target;  // 0 parent, 1 child, 2 grandchild, 3 outside the batch
   };
-  const Case cases[] = {{"root destroys its child", 0, 1},         {"root destroys its grandchild", 0, 2},
-                        {"root destroys itself", 0, 0},            {"grandchild destroys its parent", 2, 1},
-                        {"grandchild destroys the root", 2, 0},    {"root destroys an object outside", 0, 3}};
+  const Case cases[] = {{"root destroys its child", 0, 1},      {"root destroys its grandchild", 0, 2},
+                        {"root destroys itself", 0, 0},         {"grandchild destroys its parent", 2, 1},
+                        {"grandchild destroys the root", 2, 0}, {"root destroys an object outside", 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Journal seen;  // outlives the simulation, whose teardown destroys what is left
@@ -477,11 +479,15 @@ TEST_F(LifecycleTest, LookupsByTypeFindWhatDynamicCastWould) {
   };
   // Failed asks first: what is kept for one type must not answer for another.
   const Ask asks[] = {
-      {"Round on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Round>(); }, &onlyBox, nullptr},
+      {"Round on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Round>(); }, &onlyBox,
+       nullptr},
       {"Box on onlyBall", [](const GameObject& g) -> const void* { return g.GetComponent<Box>(); }, &onlyBall, nullptr},
-      {"Tagged on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Tagged>(); }, &onlyBox, nullptr},
-      {"Shape on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBox, &square},
-      {"Shape on onlyBall", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBall, &lone},
+      {"Tagged on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Tagged>(); }, &onlyBox,
+       nullptr},
+      {"Shape on onlyBox", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBox,
+       &square},
+      {"Shape on onlyBall", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &onlyBall,
+       &lone},
       {"Shape on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Shape>(); }, &mixed, &box},
       {"Round on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Round>(); }, &mixed, &ball},
       {"Ball on mixed", [](const GameObject& g) -> const void* { return g.GetComponent<Ball>(); }, &mixed, &ball},

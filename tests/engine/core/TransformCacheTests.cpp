@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -136,38 +135,87 @@ Transform& Grandchild(Hierarchy& h) { return h.grandchild; }
 INSTANTIATE_TEST_SUITE_P(
     Changes, TransformCacheTest,
     ::testing::Values(
-        ChangeCase{"own local position", [](Hierarchy& h) { h.child.SetLocalPosition({2, 0, 1}); }, Grandchild},
-        ChangeCase{"own local rotation", [](Hierarchy& h) { h.child.SetLocalRotation(glm::quat(glm::vec3(0.3f, 0.1f, 0))); },
+        ChangeCase{"own local position",
+                   [](Hierarchy& h) {
+                     h.child.SetLocalPosition({2, 0, 1});
+                   },
                    Grandchild},
-        ChangeCase{"own local scale", [](Hierarchy& h) { h.child.SetLocalScale({3, 1, 2}); }, Grandchild},
-        ChangeCase{"own local euler angles", [](Hierarchy& h) { h.child.SetLocalEulerAngles({0, 90, 0}); }, Grandchild},
-        ChangeCase{"own world position", [](Hierarchy& h) { h.grandchild.SetPosition({5, 5, 5}); }, Grandchild},
+        ChangeCase{"own local rotation",
+                   [](Hierarchy& h) { h.child.SetLocalRotation(glm::quat(glm::vec3(0.3f, 0.1f, 0))); }, Grandchild},
+        ChangeCase{"own local scale",
+                   [](Hierarchy& h) {
+                     h.child.SetLocalScale({3, 1, 2});
+                   },
+                   Grandchild},
+        ChangeCase{"own local euler angles",
+                   [](Hierarchy& h) {
+                     h.child.SetLocalEulerAngles({0, 90, 0});
+                   },
+                   Grandchild},
+        ChangeCase{"own world position",
+                   [](Hierarchy& h) {
+                     h.grandchild.SetPosition({5, 5, 5});
+                   },
+                   Grandchild},
         ChangeCase{"own world rotation", [](Hierarchy& h) { h.grandchild.SetRotation(glm::quat(glm::vec3(0, 1, 0))); },
                    Grandchild},
-        ChangeCase{"own rotate", [](Hierarchy& h) { h.grandchild.Rotate({0, 0, 40}); }, Grandchild},
+        ChangeCase{"own rotate",
+                   [](Hierarchy& h) {
+                     h.grandchild.Rotate({0, 0, 40});
+                   },
+                   Grandchild},
         ChangeCase{"own world position and rotation",
-                   [](Hierarchy& h) { h.child.SetPositionAndRotation({2, -1, 4}, glm::quat(glm::vec3(0.2f, -0.7f, 0.4f))); },
+                   [](Hierarchy& h) {
+                     h.child.SetPositionAndRotation({2, -1, 4}, glm::quat(glm::vec3(0.2f, -0.7f, 0.4f)));
+                   },
                    Grandchild},
         ChangeCase{"root world position and rotation",
-                   [](Hierarchy& h) { h.root.SetPositionAndRotation({-3, 0, 1}, glm::quat(glm::vec3(0, 0.9f, 0))); },
+                   [](Hierarchy& h) {
+                     h.root.SetPositionAndRotation({-3, 0, 1}, glm::quat(glm::vec3(0, 0.9f, 0)));
+                   },
                    Grandchild},
-        ChangeCase{"own look at", [](Hierarchy& h) { h.grandchild.LookAt({10, -3, 2}); }, Grandchild},
-        ChangeCase{"own rotate around", [](Hierarchy& h) { h.grandchild.RotateAround({0, 0, 0}, {0, 1, 0}, 70); },
+        ChangeCase{"own look at",
+                   [](Hierarchy& h) {
+                     h.grandchild.LookAt({10, -3, 2});
+                   },
                    Grandchild},
-        ChangeCase{"parent world rotation", [](Hierarchy& h) { h.parent.SetRotation(glm::quat(glm::vec3(0.5f, 0, 0))); },
+        ChangeCase{"own rotate around",
+                   [](Hierarchy& h) {
+                     h.grandchild.RotateAround({0, 0, 0}, {0, 1, 0}, 70);
+                   },
                    Grandchild},
-        ChangeCase{"parent world position", [](Hierarchy& h) { h.parent.SetPosition({-2, 3, 1}); }, Grandchild},
-        ChangeCase{"grandparent local position", [](Hierarchy& h) { h.parent.SetLocalPosition({4, 4, 0}); }, Grandchild},
-        ChangeCase{"root local rotation", [](Hierarchy& h) { h.root.SetLocalEulerAngles({0, 0, 80}); }, Grandchild},
-        ChangeCase{"root local scale", [](Hierarchy& h) { h.root.SetLocalScale({1, 4, 1}); }, Grandchild},
+        ChangeCase{"parent world rotation",
+                   [](Hierarchy& h) { h.parent.SetRotation(glm::quat(glm::vec3(0.5f, 0, 0))); }, Grandchild},
+        ChangeCase{"parent world position",
+                   [](Hierarchy& h) {
+                     h.parent.SetPosition({-2, 3, 1});
+                   },
+                   Grandchild},
+        ChangeCase{"grandparent local position",
+                   [](Hierarchy& h) {
+                     h.parent.SetLocalPosition({4, 4, 0});
+                   },
+                   Grandchild},
+        ChangeCase{"root local rotation",
+                   [](Hierarchy& h) {
+                     h.root.SetLocalEulerAngles({0, 0, 80});
+                   },
+                   Grandchild},
+        ChangeCase{"root local scale",
+                   [](Hierarchy& h) {
+                     h.root.SetLocalScale({1, 4, 1});
+                   },
+                   Grandchild},
         ChangeCase{"re-parent keeping world pose", [](Hierarchy& h) { h.child.SetParent(&h.other, true); },
                    [](Hierarchy& h) -> Transform& { return h.child; }},
-        ChangeCase{"re-parent keeping local pose", [](Hierarchy& h) { h.child.SetParent(&h.other, false); }, Grandchild},
+        ChangeCase{"re-parent keeping local pose", [](Hierarchy& h) { h.child.SetParent(&h.other, false); },
+                   Grandchild},
         ChangeCase{"re-parent to the root keeping world pose", [](Hierarchy& h) { h.child.SetParent(&h.root, true); },
                    [](Hierarchy& h) -> Transform& { return h.child; }},
         ChangeCase{"made a root keeping world pose", [](Hierarchy& h) { h.child.SetParent(nullptr, true); },
                    [](Hierarchy& h) -> Transform& { return h.child; }},
-        ChangeCase{"made a root keeping local pose", [](Hierarchy& h) { h.child.SetParent(nullptr, false); }, Grandchild},
+        ChangeCase{"made a root keeping local pose", [](Hierarchy& h) { h.child.SetParent(nullptr, false); },
+                   Grandchild},
         ChangeCase{"re-parented subtree's new parent moves",
                    [](Hierarchy& h) {
                      h.child.SetParent(&h.other, false);
@@ -229,12 +277,18 @@ TEST(TransformCache, AKeptPoseIsTheOneAFreshTransformComputes) {
   Hierarchy read(sim.scene());
   Hierarchy unread(sim.scene());
   const std::vector<std::function<void(Hierarchy&)>> steps = {
-      [](Hierarchy& h) { h.root.Rotate({0, 7, 0}); },
-      [](Hierarchy& h) { h.child.SetPosition({1, 1, 1}); },
+      [](Hierarchy& h) {
+        h.root.Rotate({0, 7, 0});
+      },
+      [](Hierarchy& h) {
+        h.child.SetPosition({1, 1, 1});
+      },
       [](Hierarchy& h) { h.parent.SetRotation(glm::quat(glm::vec3(0.2f, 0.4f, 0.1f))); },
       [](Hierarchy& h) { h.grandchild.SetPosition(h.grandchild.position() + glm::vec3(0, 0.5f, 0)); },
       [](Hierarchy& h) { h.child.SetParent(&h.other, true); },
-      [](Hierarchy& h) { h.other.SetLocalScale({2, 1, 1}); },
+      [](Hierarchy& h) {
+        h.other.SetLocalScale({2, 1, 1});
+      },
   };
   for (const auto& step : steps) {
     step(read);

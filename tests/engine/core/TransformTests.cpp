@@ -53,12 +53,24 @@ TEST_F(TransformTest, AWatchedTransformIsFlaggedByEveryChangeAboveItAndOnlyWhile
   watched.Watch();
   EXPECT_TRUE(watched.changed());  // a first watch always looks
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"own position", [&] { watched.SetLocalPosition({0, 1, 0}); }},
+      {"own position",
+       [&] {
+         watched.SetLocalPosition({0, 1, 0});
+       }},
       {"parent's scale", [&] { child.transform().SetLocalScale(glm::vec3(2)); }},
-      {"root's rotation", [&] { parent.transform().Rotate({0, 30, 0}); }},
-      {"root moved in world space", [&] { parent.transform().SetPosition({3, 0, 0}); }},
+      {"root's rotation",
+       [&] {
+         parent.transform().Rotate({0, 30, 0});
+       }},
+      {"root moved in world space",
+       [&] {
+         parent.transform().SetPosition({3, 0, 0});
+       }},
       {"parent re-parented", [&] { child.transform().SetParent(&other.transform()); }},
-      {"new root moved", [&] { other.transform().SetLocalPosition({0, 0, 9}); }},
+      {"new root moved",
+       [&] {
+         other.transform().SetLocalPosition({0, 0, 9});
+       }},
   };
   for (const auto& [what, change] : changes) {
     watched.ClearChanged();

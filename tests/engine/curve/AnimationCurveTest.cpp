@@ -1,14 +1,13 @@
-#include "engine/curve/AnimationCurve.h"
-#include "tests/support/CaseName.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/curve/AnimationCurve.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine {
 namespace {
@@ -46,27 +45,20 @@ const std::vector<Keyframe> kSingle = {{5, 3, 7, 7}};
 INSTANTIATE_TEST_SUITE_P(
     Table, CurveEvaluation,
     ::testing::Values(
-        CurveCase{"line quarter", kLine, 0.25f, 0.25f},
-        CurveCase{"line middle", kLine, 0.5f, 0.5f},
+        CurveCase{"line quarter", kLine, 0.25f, 0.25f}, CurveCase{"line middle", kLine, 0.5f, 0.5f},
         CurveCase{"flat tangents quarter", kSmooth, 0.25f, 0.15625f},
         CurveCase{"flat tangents middle", kSmooth, 0.5f, 0.5f},
         CurveCase{"flat tangents three quarters", kSmooth, 0.75f, 0.84375f},
-        CurveCase{"ease in middle", kEaseIn, 0.5f, 0.25f},
-        CurveCase{"ease out middle", kEaseOut, 0.5f, 0.75f},
+        CurveCase{"ease in middle", kEaseIn, 0.5f, 0.25f}, CurveCase{"ease out middle", kEaseOut, 0.5f, 0.75f},
         // Tangents are slopes per second: over a 2 s segment they must be scaled by 2 to stay a line
         // (unscaled they would give 0.40625 here).
         CurveCase{"tangents scaled by interval", kWideLine, 0.5f, 0.5f},
-        CurveCase{"before first key", kLine, -3.0f, 0.0f},
-        CurveCase{"after last key", kLine, 9.0f, 1.0f},
-        CurveCase{"exact first key", kHill, 0.0f, 0.0f},
-        CurveCase{"exact middle key", kHill, 1.0f, 1.0f},
-        CurveCase{"exact last key", kHill, 3.0f, 0.0f},
-        CurveCase{"second segment middle", kHill, 2.0f, 0.5f},
+        CurveCase{"before first key", kLine, -3.0f, 0.0f}, CurveCase{"after last key", kLine, 9.0f, 1.0f},
+        CurveCase{"exact first key", kHill, 0.0f, 0.0f}, CurveCase{"exact middle key", kHill, 1.0f, 1.0f},
+        CurveCase{"exact last key", kHill, 3.0f, 0.0f}, CurveCase{"second segment middle", kHill, 2.0f, 0.5f},
         CurveCase{"keys given out of order", kReversedHill, 2.0f, 0.5f},
-        CurveCase{"single key before", kSingle, -100.0f, 3.0f},
-        CurveCase{"single key at", kSingle, 5.0f, 3.0f},
-        CurveCase{"single key after", kSingle, 100.0f, 3.0f},
-        CurveCase{"no key", {}, 1.0f, 0.0f},
+        CurveCase{"single key before", kSingle, -100.0f, 3.0f}, CurveCase{"single key at", kSingle, 5.0f, 3.0f},
+        CurveCase{"single key after", kSingle, 100.0f, 3.0f}, CurveCase{"no key", {}, 1.0f, 0.0f},
         CurveCase{"infinite out tangent holds", kStep, 0.5f, 1.0f},
         CurveCase{"infinite out tangent just before", kStep, 0.999f, 1.0f},
         CurveCase{"infinite out tangent at next key", kStep, 1.0f, 5.0f},
@@ -143,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnimationCurveBadJson,
     ::testing::Values(
         BadCurve{R"(42)", "expected an object with \"keys\" or an array of keys"},
-        BadCurve{R"({"points":[]})", "points: unknown field (known: keys)"},
-        BadCurve{R"({})", "keys: missing"},
+        BadCurve{R"({"points":[]})", "points: unknown field (known: keys)"}, BadCurve{R"({})", "keys: missing"},
         BadCurve{R"({"keys":{"time":0}})", "keys: expected an object with \"keys\" or an array of keys"},
         BadCurve{R"({"keys":[{"time":0,"value":0},3]})", "keys[1]: expected an object, got a whole number"},
         BadCurve{R"({"keys":[{"value":0}]})", "keys[0].time: missing"},

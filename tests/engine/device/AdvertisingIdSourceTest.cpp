@@ -1,9 +1,8 @@
-#include "engine/device/AdvertisingIdSource.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "engine/device/AdvertisingIdSource.h"
 #include "engine/testing/Simulation.h"
 
 namespace Engine {

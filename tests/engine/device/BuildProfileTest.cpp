@@ -1,6 +1,6 @@
-#include "engine/device/BuildProfile.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/device/BuildProfile.h"
 
 namespace Engine {
 namespace {

@@ -1,7 +1,6 @@
-#include "engine/device/CountryNames.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/device/CountryNames.h"
 #include "engine/log/Log.h"
 #include "tests/engine/device/FakeRoot.h"
 

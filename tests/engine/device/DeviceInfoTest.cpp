@@ -1,10 +1,9 @@
-#include "engine/device/DeviceInfo.h"
-
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
 #include <map>
 
+#include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "tests/engine/device/FakeRoot.h"
 

@@ -1,9 +1,9 @@
-#include "engine/device/Locale.h"
-#include "tests/support/CaseName.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "engine/device/Locale.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine {
 namespace {
@@ -24,11 +24,9 @@ INSTANTIATE_TEST_SUITE_P(Table, CountryFromLocaleTable,
                          ::testing::Values(LocaleCase{"fr_FR.UTF-8", "FR"}, LocaleCase{"en_US", "US"},
                                            LocaleCase{"en_us.utf8", "US"}, LocaleCase{"de_DE@euro", "DE"},
                                            LocaleCase{"sr_RS.UTF-8@latin", "RS"}, LocaleCase{"pt_BR", "BR"},
-                                           LocaleCase{"C", ""}, LocaleCase{"POSIX", ""},
-                                           LocaleCase{"C.UTF-8", ""}, LocaleCase{"en", ""},
-                                           LocaleCase{"", ""}, LocaleCase{"es_419.UTF-8", ""},
-                                           LocaleCase{"en_", ""}, LocaleCase{"en_USA", ""},
-                                           LocaleCase{"_F1", ""}),
+                                           LocaleCase{"C", ""}, LocaleCase{"POSIX", ""}, LocaleCase{"C.UTF-8", ""},
+                                           LocaleCase{"en", ""}, LocaleCase{"", ""}, LocaleCase{"es_419.UTF-8", ""},
+                                           LocaleCase{"en_", ""}, LocaleCase{"en_USA", ""}, LocaleCase{"_F1", ""}),
                          [](const auto& info) { return TestSupport::CaseName(info.param.locale); });
 
 struct EnvironmentCase {
@@ -53,7 +51,8 @@ TEST_P(LocaleFromEnvironmentTable, FirstNonEmptyOfLcAllLcCtypeLang) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LocaleFromEnvironmentTable,
     ::testing::Values(
-        EnvironmentCase{"LcAllFirst", {{"LC_ALL", "fr_FR.UTF-8"}, {"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "fr_FR.UTF-8"},
+        EnvironmentCase{
+            "LcAllFirst", {{"LC_ALL", "fr_FR.UTF-8"}, {"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "fr_FR.UTF-8"},
         EnvironmentCase{"LcCtypeBeforeLang", {{"LC_CTYPE", "de_DE"}, {"LANG", "en_US"}}, "de_DE"},
         EnvironmentCase{"EmptyOnesSkipped", {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "en_US"}}, "en_US"},
         EnvironmentCase{"COverrides", {{"LC_ALL", "C"}, {"LANG", "en_US"}}, "C"},  // C overrides: no region

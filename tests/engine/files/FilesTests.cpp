@@ -21,8 +21,7 @@ using testing::HasSubstr;
 
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -115,8 +114,10 @@ TEST_P(FilesRefuseTest, OnlyRegularFilesAreRead) {
   GetParam().make(path);
   for (int bytes = 0; bytes < 2; ++bytes) {
     try {
-      if (bytes) Files::ReadAllBytes(path);
-      else Files::ReadAllText(path);
+      if (bytes)
+        Files::ReadAllBytes(path);
+      else
+        Files::ReadAllText(path);
       FAIL() << "no error";
     } catch (const RefusedFileError& e) {
       EXPECT_THAT(e.what(), HasSubstr(path.string()));
@@ -150,7 +151,8 @@ TEST_F(FilesTest, KeptAsideCopiesAreNumberedAndNeverOverwritten) {
   EXPECT_EQ(asides[0], temp / "save.data.corrupt");
   EXPECT_EQ(asides[1], temp / "save.data.corrupt.1");
   EXPECT_EQ(asides[2], temp / "save.data.corrupt.2");
-  for (int round = 0; round < 3; ++round) EXPECT_EQ(Files::ReadAllText(asides[round]), "damage " + std::to_string(round));
+  for (int round = 0; round < 3; ++round)
+    EXPECT_EQ(Files::ReadAllText(asides[round]), "damage " + std::to_string(round));
 
   // A folder or a FIFO in the file's place moves aside just as well.
   fs::create_directory(path);

@@ -1,10 +1,9 @@
-#include "engine/haptics/Haptics.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 
+#include "engine/haptics/Haptics.h"
 #include "engine/log/Log.h"
 #include "engine/testing/Simulation.h"
 

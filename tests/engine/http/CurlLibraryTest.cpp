@@ -49,8 +49,8 @@ TEST(CurlLibrary, OpenedByAPreloadNotAtStartAndSharedByClientsMadeWhileItOpens) 
         client.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      answers[i] = request.isDone() && !request.isNetworkError() ? request.responseText()
-                                                                 : "failed: " + request.errorText();
+      answers[i] =
+          request.isDone() && !request.isNetworkError() ? request.responseText() : "failed: " + request.errorText();
     });
   HttpClient::Preload();
   for (std::thread& racer : racers) racer.join();

@@ -18,9 +18,8 @@ using Engine::HttpRequest;
 class HttpClientRuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server.server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("ok", "text/plain");
-    });
+    server.server.Get(
+        "/ok", [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
     server.server.Get("/slow", [](const httplib::Request&, httplib::Response& response) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       response.set_content("slow", "text/plain");

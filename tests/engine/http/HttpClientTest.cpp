@@ -1,5 +1,3 @@
-#include "engine/http/HttpClient.h"
-
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/http/HttpClient.h"
 #include "engine/http/HttpRequest.h"
 #include "tests/engine/http/LoopbackServer.h"
 
@@ -127,8 +126,8 @@ TEST_F(HttpClientTest, MethodsCarryTheirNameAndBody) {
     const char* expected;
   };
   const Case cases[] = {
-      {"GET", "", "GET:"},          {"PUT", "put body", "PUT:put body"}, {"DELETE", "", "DELETE:"},
-      {"PATCH", "p", "PATCH:p"},    {"POST", "", "POST:"},
+      {"GET", "", "GET:"},   {"PUT", "put body", "PUT:put body"}, {"DELETE", "", "DELETE:"}, {"PATCH", "p", "PATCH:p"},
+      {"POST", "", "POST:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -246,10 +245,14 @@ enum class LetGo { Abort, Dispose, DestroyRequest, DestroyClient };
 
 std::string LetGoName(LetGo way) {
   switch (way) {
-    case LetGo::Abort: return "Abort";
-    case LetGo::Dispose: return "Dispose";
-    case LetGo::DestroyRequest: return "DestroyRequest";
-    case LetGo::DestroyClient: return "DestroyClient";
+    case LetGo::Abort:
+      return "Abort";
+    case LetGo::Dispose:
+      return "Dispose";
+    case LetGo::DestroyRequest:
+      return "DestroyRequest";
+    case LetGo::DestroyClient:
+      return "DestroyClient";
   }
   return "Unknown";
 }
@@ -267,10 +270,18 @@ TEST_P(HttpLetGoTest, InFlightTransferIsReleasedCleanly) {
   ASSERT_EQ(ownClient->InFlightCount(), 1u);
 
   switch (GetParam()) {
-    case LetGo::Abort: request->Abort(); break;
-    case LetGo::Dispose: request->Dispose(); break;
-    case LetGo::DestroyRequest: request.reset(); break;
-    case LetGo::DestroyClient: ownClient.reset(); break;
+    case LetGo::Abort:
+      request->Abort();
+      break;
+    case LetGo::Dispose:
+      request->Dispose();
+      break;
+    case LetGo::DestroyRequest:
+      request.reset();
+      break;
+    case LetGo::DestroyClient:
+      ownClient.reset();
+      break;
   }
   if (ownClient) {
     EXPECT_EQ(ownClient->InFlightCount(), 0u);

@@ -1,11 +1,10 @@
-#include "engine/http/HttpRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "engine/http/HttpClient.h"
+#include "engine/http/HttpRequest.h"
 #include "tests/engine/http/LoopbackServer.h"
 
 namespace {
@@ -42,8 +41,12 @@ std::string SendToRecorder(HttpRequest& request, EngineTests::RawRecordingServer
 TEST(HttpRequestWire, HeadersGoOutInTheirOrderWithTheBodyBytes) {
   EngineTests::RawRecordingServer recorder;
   const std::vector<std::pair<std::string, std::string>> headers = {
-      {"Content-Type", "application/json"}, {"X-APP-ID", "com.example.game"}, {"X-Device-Type", "android"},
-      {"X-App-Version", "1.2.3"},           {"X-App-Key", "k3y"},             {"User-Agent", "com.example.game-android-1.2.3"},
+      {"Content-Type", "application/json"},
+      {"X-APP-ID", "com.example.game"},
+      {"X-Device-Type", "android"},
+      {"X-App-Version", "1.2.3"},
+      {"X-App-Key", "k3y"},
+      {"User-Agent", "com.example.game-android-1.2.3"},
       {"X-Empty", ""},
   };
   HttpRequest request("POST", recorder.Url("/events?x=1"));
@@ -67,8 +70,12 @@ TEST(HttpRequestWire, HeadersGoOutInTheirOrderWithTheBodyBytes) {
     if (isOurs) ours.push_back(line);
   }
   const std::vector<std::string> expected = {
-      "Content-Type: application/json", "X-APP-ID: com.example.game", "X-Device-Type: android",
-      "X-App-Version: 1.2.4",           "X-App-Key: k3y",             "User-Agent: com.example.game-android-1.2.3",
+      "Content-Type: application/json",
+      "X-APP-ID: com.example.game",
+      "X-Device-Type: android",
+      "X-App-Version: 1.2.4",
+      "X-App-Key: k3y",
+      "User-Agent: com.example.game-android-1.2.3",
       "X-Empty:",
   };
   EXPECT_EQ(ours, expected) << raw.substr(0, raw.find("\r\n\r\n"));
@@ -100,8 +107,12 @@ TEST(HttpRequestValidation, HeadersThatWouldInjectAreRefused) {
     std::string value;
   };
   const Case refused[] = {
-      {"X-A", "one\r\nX-Injected: yes"}, {"X-A", "line\nfeed"}, {"X-A", std::string("nul\0byte", 8)},
-      {"", "empty name"},                {"X A", "space"},       {"X-A:", "colon"},
+      {"X-A", "one\r\nX-Injected: yes"},
+      {"X-A", "line\nfeed"},
+      {"X-A", std::string("nul\0byte", 8)},
+      {"", "empty name"},
+      {"X A", "space"},
+      {"X-A:", "colon"},
       {"X-\r\nB", "v"},
   };
   HttpRequest request("GET", "http://127.0.0.1/");

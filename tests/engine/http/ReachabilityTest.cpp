@@ -1,11 +1,10 @@
-#include "engine/http/Reachability.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "engine/http/Reachability.h"
 #include "engine/testing/Simulation.h"
 
 namespace {

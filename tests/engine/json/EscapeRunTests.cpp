@@ -31,7 +31,12 @@ std::string Reference(std::string_view text) {
       } else if (b == '\\') {
         out += "\\\\";
       } else if (b < 0x20) {
-        const char* named = b == '\b' ? "\\b" : b == '\f' ? "\\f" : b == '\n' ? "\\n" : b == '\r' ? "\\r" : b == '\t' ? "\\t" : nullptr;
+        const char* named = b == '\b'   ? "\\b"
+                            : b == '\f' ? "\\f"
+                            : b == '\n' ? "\\n"
+                            : b == '\r' ? "\\r"
+                            : b == '\t' ? "\\t"
+                                        : nullptr;
         if (named) {
           out += named;
         } else {
@@ -48,13 +53,20 @@ std::string Reference(std::string_view text) {
     }
     int length = 0;
     unsigned low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) length = 2;
-    else if (b == 0xE0) length = 3, low = 0xA0;
-    else if (b == 0xED) length = 3, high = 0x9F;
-    else if (b >= 0xE1 && b <= 0xEF) length = 3;
-    else if (b == 0xF0) length = 4, low = 0x90;
-    else if (b >= 0xF1 && b <= 0xF3) length = 4;
-    else if (b == 0xF4) length = 4, high = 0x8F;
+    if (b >= 0xC2 && b <= 0xDF)
+      length = 2;
+    else if (b == 0xE0)
+      length = 3, low = 0xA0;
+    else if (b == 0xED)
+      length = 3, high = 0x9F;
+    else if (b >= 0xE1 && b <= 0xEF)
+      length = 3;
+    else if (b == 0xF0)
+      length = 4, low = 0x90;
+    else if (b >= 0xF1 && b <= 0xF3)
+      length = 4;
+    else if (b == 0xF4)
+      length = 4, high = 0x8F;
     if (length == 0) {
       out += "\xEF\xBF\xBD";
       ++i;
@@ -76,7 +88,8 @@ std::string Reference(std::string_view text) {
 bool ReferenceValid(std::string_view text) {
   const std::string quoted = Reference(text);
   std::string plain = "\"";
-  for (char c : text) plain += c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? std::string() : std::string(1, c);
+  for (char c : text)
+    plain += c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ? std::string() : std::string(1, c);
   std::string out;
   // Compare without escapes: drop them from the reference's form as well.
   for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
@@ -90,10 +103,30 @@ bool ReferenceValid(std::string_view text) {
 }
 
 // Pieces a text is made of: plain runs, marks to escape, controls, good and bad UTF-8.
-const std::vector<std::string> kPieces = {
-    "a", "plain text ", "0123456789abcdef", "\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f", "\x7f",
-    "\xC3\xA9", "\xE2\x98\x95", "\xE3\x83\xAC", "\xF0\x9F\x98\x80", "\x80", "\xBF", "\xC0\xAF", "\xC3",
-    "\xE2\x98", "\xF0\x9F\x98", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xE0\x80\xAF"};
+const std::vector<std::string> kPieces = {"a",
+                                          "plain text ",
+                                          "0123456789abcdef",
+                                          "\"",
+                                          "\\",
+                                          "\n",
+                                          "\t",
+                                          std::string(1, '\0'),
+                                          "\x1f",
+                                          "\x7f",
+                                          "\xC3\xA9",
+                                          "\xE2\x98\x95",
+                                          "\xE3\x83\xAC",
+                                          "\xF0\x9F\x98\x80",
+                                          "\x80",
+                                          "\xBF",
+                                          "\xC0\xAF",
+                                          "\xC3",
+                                          "\xE2\x98",
+                                          "\xF0\x9F\x98",
+                                          "\xED\xA0\x80",
+                                          "\xF4\x90\x80\x80",
+                                          "\xFF",
+                                          "\xE0\x80\xAF"};
 
 std::string RandomText(std::mt19937& random, std::size_t pieces) {
   std::uniform_int_distribution<std::size_t> pick(0, kPieces.size() - 1);
@@ -105,7 +138,8 @@ std::string RandomText(std::mt19937& random, std::size_t pieces) {
 TEST(EscapeRuns, MatchTheByteAtATimeRulesOnRandomTexts) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 3000; ++round) {
-    const std::size_t pieces = round < 2900 ? static_cast<std::size_t>(round % 40) : 600 + static_cast<std::size_t>(round);
+    const std::size_t pieces =
+        round < 2900 ? static_cast<std::size_t>(round % 40) : 600 + static_cast<std::size_t>(round);
     const std::string text = RandomText(random, pieces);
     const std::string expected = Reference(text);
     ASSERT_EQ(Engine::Json::Quote(text), expected) << "round " << round;
@@ -136,14 +170,16 @@ TEST(EscapeRuns, ASpecialByteAtEveryOffsetOfALongPlainRun) {
       std::string text(40, 'x');
       text.insert(at, special);
       ASSERT_EQ(Engine::Json::Quote(text), Reference(text)) << "at " << at;
-      ASSERT_EQ(Engine::Json::Quote(text.substr(0, at + special.size())), Reference(text.substr(0, at + special.size())));
+      ASSERT_EQ(Engine::Json::Quote(text.substr(0, at + special.size())),
+                Reference(text.substr(0, at + special.size())));
     }
   }
 }
 
 TEST(EscapeRuns, SequencesAcrossTheWritersPieceBoundaryStayWhole) {
   // A sequence (good, cut short or a lone continuation run) around byte 4096 of a text.
-  for (const std::string around : {"\xE2\x98\x95", "\xF0\x9F\x98\x80", "\xF0\x9F\x98", "\x80\x80\x80\x80\x80", "\xC3\"", "\\\""}) {
+  for (const std::string around :
+       {"\xE2\x98\x95", "\xF0\x9F\x98\x80", "\xF0\x9F\x98", "\x80\x80\x80\x80\x80", "\xC3\"", "\\\""}) {
     for (std::size_t lead = Engine::Json::kEscapeChunk - 6; lead <= Engine::Json::kEscapeChunk + 2; ++lead) {
       std::string text(lead, 'y');
       text += around;

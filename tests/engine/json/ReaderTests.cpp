@@ -58,9 +58,8 @@ TEST(ReaderRoundTrip, EveryValueKind) {
   ASSERT_TRUE(doc.is_object());
   std::vector<std::string> keys;
   for (const auto& [key, value] : doc.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"z_first", "false", "null", "int", "int64_min",
-                                            "uint64_max", "float", "whole_float", "double", "text",
-                                            "array", "object"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"z_first", "false", "null", "int", "int64_min", "uint64_max", "float",
+                                            "whole_float", "double", "text", "array", "object"}));
 
   EXPECT_TRUE(doc["z_first"].is_boolean());
   EXPECT_EQ(doc["z_first"].get<bool>(), true);
@@ -205,8 +204,7 @@ TEST(ReaderFields, ErrorsNameFileFieldAndProblem) {
   const FieldCase cases[] = {
       {"text_for_number", [](auto& o) { Field<float>(o, "speed", "levels.json"); },
        R"(levels.json: field "speed": expected a number, got text)"},
-      {"missing", [](auto& o) { Field<int>(o, "lives", "levels.json"); },
-       R"(levels.json: field "lives": missing)"},
+      {"missing", [](auto& o) { Field<int>(o, "lives", "levels.json"); }, R"(levels.json: field "lives": missing)"},
       {"real_for_int", [](auto& o) { Field<int>(o, "count", "levels.json"); },
        R"(levels.json: field "count": expected a whole number, got a real number 1.5)"},
       {"int_out_of_range", [](auto& o) { Field<int>(o, "big", "levels.json"); },

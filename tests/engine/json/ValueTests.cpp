@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
-
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/json/Value.h"
 #include "tests/support/CaseName.h"
@@ -48,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "assets/fight.json: enemy.damage: expected text, got a real number"},
         Refusal{"whole number wanted", [](const Value& v) { v.Required("enemy").Get<int>("damage"); },
                 "assets/fight.json: enemy.damage: expected a whole number, got a real number 12.5"},
-        Refusal{"out of range", [](const Value& v) { v.Required("enemy").Get<float>("attackInterval", Range::Above(0)); },
+        Refusal{"out of range",
+                [](const Value& v) { v.Required("enemy").Get<float>("attackInterval", Range::Above(0)); },
                 "assets/fight.json: enemy.attackInterval: must be above 0 (got -1)"},
         Refusal{"optional out of range",
                 [](const Value& v) { v.Required("enemy").GetOr<float>("attackInterval", 1.0f, Range::AtLeast(0)); },
@@ -57,12 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "assets/fight.json: enemy.name: expected true or false, got text"},
         Refusal{"array expected", [](const Value& v) { v.Elements(); },
                 "assets/fight.json: expected an array, got an object"},
-        Refusal{"between", [](const Value& v) { v.Required("levels").Elements()[2].Get<int>("count", Range::Between(1, 5)); },
+        Refusal{"between",
+                [](const Value& v) { v.Required("levels").Elements()[2].Get<int>("count", Range::Between(1, 5)); },
                 "assets/fight.json: levels[2].count: must be 1 to 5 (got 7)"},
-        Refusal{"open above, closed below",
-                [](const Value& v) { v.Required("levels").Elements()[2].Get<int>("count", Range::Above(0.5).AtMost(5)); },
-                "assets/fight.json: levels[2].count: must be above 0.5 and at most 5 (got 7)"},
-        Refusal{"unknown field", [](const Value& v) { v.Only({"enemy", "levels", "player"}); },
+        Refusal{
+            "open above, closed below",
+            [](const Value& v) { v.Required("levels").Elements()[2].Get<int>("count", Range::Above(0.5).AtMost(5)); },
+            "assets/fight.json: levels[2].count: must be above 0.5 and at most 5 (got 7)"},
+        Refusal{"unknown field",
+                [](const Value& v) {
+                  v.Only({"enemy", "levels", "player"});
+                },
                 "assets/fight.json: position: unknown field (known: enemy, levels, player)"},
         Refusal{"nested unknown field", [](const Value& v) { v.Required("levels").Elements()[2].Only({"count"}); },
                 "assets/fight.json: levels[2].tagg: unknown field (known: count)"},
@@ -74,9 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "assets/fight.json: position: expected an array of 3 numbers, got 2 elements"},
         Refusal{"object expected", [](const Value& v) { v.Required("position").Get<int>("x"); },
                 "assets/fight.json: position: expected an object, got an array"},
-        Refusal{"unknown choice", [](const Value& v) { v.Required("player").Required("side").OneOf({"Left", "Right"}, "side"); },
+        Refusal{"unknown choice",
+                [](const Value& v) {
+                  v.Required("player").Required("side").OneOf({"Left", "Right"}, "side");
+                },
                 "assets/fight.json: player.side: unknown side \"Middle\" (Left or Right)"},
-        Refusal{"choice of the wrong kind", [](const Value& v) { v.Required("player").Required("speed").OneOf({"A", "B", "C"}); },
+        Refusal{"choice of the wrong kind",
+                [](const Value& v) {
+                  v.Required("player").Required("speed").OneOf({"A", "B", "C"});
+                },
                 "assets/fight.json: player.speed: expected one of A, B or C, got a whole number"},
         Refusal{"a check of the loader's own", [](const Value& v) { v.Required("player").FailAt("legs", "needs two"); },
                 "assets/fight.json: player.legs: needs two"}),

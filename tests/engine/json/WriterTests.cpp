@@ -84,8 +84,7 @@ const Case kCases[] = {
     // Ill-formed UTF-8: each maximal bad subsequence becomes one U+FFFD.
     {"lone_continuation", Q("a\x80z"), "\"a\xEF\xBF\xBDz\""},
     {"invalid_lead_ff", Q("\xFF"), "\"\xEF\xBF\xBD\""},
-    {"invalid_lead_f5", Q("\xF5\x80\x80\x80"),
-     "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    {"invalid_lead_f5", Q("\xF5\x80\x80\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_c0", Q("\xC0\xAF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_e0", Q("\xE0\x80\xAF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     {"overlong_f0", Q("\xF0\x8F\xBF\xBF"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
@@ -101,8 +100,7 @@ const Case kCases[] = {
     // Structure: compact, insertion order, nesting.
     {"empty_object", Writer().BeginObject().EndObject().str(), "{}"},
     {"empty_array", Writer().BeginArray().EndArray().str(), "[]"},
-    {"insertion_order",
-     Writer().BeginObject().Key("z").Value(1).Key("a").Value(2).Key("m").Value(3).EndObject().str(),
+    {"insertion_order", Writer().BeginObject().Key("z").Value(1).Key("a").Value(2).Key("m").Value(3).EndObject().str(),
      R"({"z":1,"a":2,"m":3})"},
     {"nested",
      Writer()
@@ -127,8 +125,7 @@ const Case kCases[] = {
          .EndObject()
          .str(),
      R"({"events":[{"t":"x","n":null},[1.5,false],{}],"ok":true})"},
-    {"raw_value",
-     Writer().BeginArray().Value(1).RawValue(R"({"pre":[1,2]})").Value(2).EndArray().str(),
+    {"raw_value", Writer().BeginArray().Value(1).RawValue(R"({"pre":[1,2]})").Value(2).EndArray().str(),
      R"([1,{"pre":[1,2]},2])"},
 };
 
@@ -137,9 +134,7 @@ class WriterCase : public testing::TestWithParam<Case> {};
 TEST_P(WriterCase, WritesExactText) { EXPECT_EQ(GetParam().json, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Table, WriterCase, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Every byte below 0x20 is escaped, and nothing else in ASCII except '"' and '\'.
 TEST(WriterEscapes, EveryAsciiByte) {

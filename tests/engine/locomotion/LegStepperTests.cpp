@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <set>
-
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/locomotion/LegStepper.h"
@@ -102,8 +101,7 @@ TEST_F(LegStepperTest, WalkingLegsAlternateAndNeverAllLiftTogether) {
   for (size_t i = 1; i < liftGroups.size(); ++i) EXPECT_NE(liftGroups[i], liftGroups[i - 1]) << i;
   for (int i = 0; i < 4; ++i) EXPECT_GE(steps[i], 3) << "leg " << i;
   // The feet keep up with the body: none lags far behind its marker.
-  for (LegStep* leg : legs)
-    EXPECT_LT(glm::distance(leg->footPosition(), stepper.RestPoint(*leg)), 1.2f);
+  for (LegStep* leg : legs) EXPECT_LT(glm::distance(leg->footPosition(), stepper.RestPoint(*leg)), 1.2f);
 }
 
 TEST_F(LegStepperTest, DisabledLegIsNotSteppedAndAReenabledOneJoinsAtTheNextTick) {
@@ -184,8 +182,8 @@ TEST_F(LegStepperTest, GroundProbeAndDeterminism) {
 // rest points, the ones that walked before keep their feet, and walkingLegs() lists the new walk.
 struct WalkChange {
   const char* name;
-  std::vector<int> list;    // the stepper's leg list before (indices into the fixture's legs)
-  int disabled;             // a leg of the list disabled before, or -1
+  std::vector<int> list;  // the stepper's leg list before (indices into the fixture's legs)
+  int disabled;           // a leg of the list disabled before, or -1
   std::function<void(LegStepper&, const std::vector<LegStep*>&, Scene&)> change;
   std::vector<int> after;   // the walking legs after, in order
   std::vector<int> joined;  // which of them joined
@@ -219,23 +217,54 @@ TEST_P(LegStepperWalkChangeTest, JoinersArePlantedAndTheOthersKeepTheirFeet) {
   for (int i : c.after) {
     const LegStep& leg = *legs[static_cast<size_t>(i)];
     const bool joined = std::find(c.joined.begin(), c.joined.end(), i) != c.joined.end();
-    if (joined) EXPECT_TRUE(Near(leg.footPosition(), stepper.RestPoint(leg))) << "leg " << i << " joined";
-    else EXPECT_EQ(leg.footPosition(), feet[static_cast<size_t>(i)]) << "leg " << i << " walked on";
+    if (joined)
+      EXPECT_TRUE(Near(leg.footPosition(), stepper.RestPoint(leg))) << "leg " << i << " joined";
+    else
+      EXPECT_EQ(leg.footPosition(), feet[static_cast<size_t>(i)]) << "leg " << i << " walked on";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LegStepperWalkChangeTest,
     ::testing::Values(
-        WalkChange{"LegEnabled", {0, 1, 2}, 1, [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(true); }, {0, 1, 2}, {1}},
-        WalkChange{"LegDisabled", {0, 1, 2}, -1, [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(false); }, {0, 2}, {}},
-        WalkChange{"LegDestroyed", {0, 1, 2}, -1, [](LegStepper&, const auto& l, Scene& s) { s.Destroy(*l[0]); }, {1, 2}, {}},
-        WalkChange{"LegsReordered", {0, 1, 2}, -1,
-                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[2], l[1], l[0]}; }, {2, 1, 0}, {}},
-        WalkChange{"LegInserted", {0, 2}, -1,
-                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[0], l[1], l[2]}; }, {0, 1, 2}, {1}},
-        WalkChange{"LegSwapped", {0, 1}, -1,
-                   [](LegStepper& st, const auto& l, Scene&) { st.legs = {l[0], l[2]}; }, {0, 2}, {2}}),
+        WalkChange{"LegEnabled",
+                   {0, 1, 2},
+                   1,
+                   [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(true); },
+                   {0, 1, 2},
+                   {1}},
+        WalkChange{"LegDisabled",
+                   {0, 1, 2},
+                   -1,
+                   [](LegStepper&, const auto& l, Scene&) { l[1]->SetEnabled(false); },
+                   {0, 2},
+                   {}},
+        WalkChange{
+            "LegDestroyed", {0, 1, 2}, -1, [](LegStepper&, const auto& l, Scene& s) { s.Destroy(*l[0]); }, {1, 2}, {}},
+        WalkChange{"LegsReordered",
+                   {0, 1, 2},
+                   -1,
+                   [](LegStepper& st, const auto& l, Scene&) {
+                     st.legs = {l[2], l[1], l[0]};
+                   },
+                   {2, 1, 0},
+                   {}},
+        WalkChange{"LegInserted",
+                   {0, 2},
+                   -1,
+                   [](LegStepper& st, const auto& l, Scene&) {
+                     st.legs = {l[0], l[1], l[2]};
+                   },
+                   {0, 1, 2},
+                   {1}},
+        WalkChange{"LegSwapped",
+                   {0, 1},
+                   -1,
+                   [](LegStepper& st, const auto& l, Scene&) {
+                     st.legs = {l[0], l[2]};
+                   },
+                   {0, 2},
+                   {2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -36,8 +36,8 @@ class LimbSkeletonTest : public ::testing::Test {
 
   void ExpectLengthsKept(int bones) {
     for (int i = 0; i < bones; ++i)
-      EXPECT_NEAR(glm::distance(joints[i]->transform().position(), joints[i + 1]->transform().position()),
-                  1.0f / bones, 1e-3f)
+      EXPECT_NEAR(glm::distance(joints[i]->transform().position(), joints[i + 1]->transform().position()), 1.0f / bones,
+                  1e-3f)
           << "bone " << i;
   }
 };
@@ -155,50 +155,75 @@ TEST_P(LimbSkeletonResolveTest, SolvesAgainAfterAChange) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LimbSkeletonResolveTest,
     ::testing::Values(
-        Disturbance{"NewTarget", 2, [](GameObject&, const auto&, LimbSkeleton& s) { s.SetTarget({0.2f, 0.5f, 0}); }, {0.2f, 0.5f, 0}},
-        Disturbance{"HipMovedWithItsParent", 2,
-                    [](GameObject& root, const auto&, LimbSkeleton&) { root.transform().SetPosition({0, 0.1f, 0}); }, {0, 0.4f, 0}},
-        Disturbance{"KneeMovedByOthers", 2,
-                    [](GameObject&, const auto& j, LimbSkeleton&) { j[1]->transform().SetLocalPosition({0.3f, -0.2f, -0.4f}); },
+        Disturbance{"NewTarget",
+                    2,
+                    [](GameObject&, const auto&, LimbSkeleton& s) {
+                      s.SetTarget({0.2f, 0.5f, 0});
+                    },
+                    {0.2f, 0.5f, 0}},
+        Disturbance{"HipMovedWithItsParent",
+                    2,
+                    [](GameObject& root, const auto&, LimbSkeleton&) {
+                      root.transform().SetPosition({0, 0.1f, 0});
+                    },
                     {0, 0.4f, 0}},
-        Disturbance{"FootMovedByOthers", 3,
-                    [](GameObject&, const auto& j, LimbSkeleton&) { j[3]->transform().SetPosition({1, 1, 1}); }, {0, 0.4f, 0}},
+        Disturbance{"KneeMovedByOthers",
+                    2,
+                    [](GameObject&, const auto& j, LimbSkeleton&) {
+                      j[1]->transform().SetLocalPosition({0.3f, -0.2f, -0.4f});
+                    },
+                    {0, 0.4f, 0}},
+        Disturbance{"FootMovedByOthers",
+                    3,
+                    [](GameObject&, const auto& j, LimbSkeleton&) {
+                      j[3]->transform().SetPosition({1, 1, 1});
+                    },
+                    {0, 0.4f, 0}},
         // Each of these leaves the hip where it was and moves what hangs below it through a value
         // of one transform on the way to the root: a position, a rotation, a scale, a parent.
-        Disturbance{"ParentTurnedAboutTheHip", 2,
+        Disturbance{"ParentTurnedAboutTheHip",
+                    2,
                     [](GameObject& root, const auto&, LimbSkeleton&) {
                       root.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
                     },
                     {0, 0.4f, 0}},
-        Disturbance{"HipTurnedByOthers", 2,
+        Disturbance{"HipTurnedByOthers",
+                    2,
                     [](GameObject&, const auto& j, LimbSkeleton&) {
                       j[0]->transform().SetLocalRotation(glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
                     },
                     {0, 0.4f, 0}},
-        Disturbance{"HipScaledByOthers", 2,
+        Disturbance{"HipScaledByOthers",
+                    2,
                     [](GameObject&, const auto& j, LimbSkeleton&) { j[0]->transform().SetLocalScale(glm::vec3(0.5f)); },
                     {0, 0.4f, 0}},
-        Disturbance{"KneeTurnedByOthers", 2,
+        Disturbance{"KneeTurnedByOthers",
+                    2,
                     [](GameObject&, const auto& j, LimbSkeleton&) {
                       j[1]->transform().SetLocalRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 0, 1)));
                     },
                     {0, 0.4f, 0}},
-        Disturbance{"HipMovedUnderATurnedParent", 2,
+        Disturbance{"HipMovedUnderATurnedParent",
+                    2,
                     [](GameObject& root, const auto& j, LimbSkeleton&) {
                       GameObject& turned = root.scene().CreateGameObject("turned", &root.transform());
                       turned.transform().SetLocalRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
                       j[0]->transform().SetParent(&turned.transform(), false);
                     },
                     {0, 0.4f, 0}},
-        Disturbance{"FootParentedToTheRoot", 2,
+        Disturbance{"FootParentedToTheRoot",
+                    2,
                     [](GameObject& root, const auto& j, LimbSkeleton&) {
                       j[2]->transform().SetParent(&root.transform(), false);  // keeps its local pose: moves
                     },
                     {0, 0.4f, 0}},
-        Disturbance{"FootParentedToTheHip", 2,
-                    [](GameObject&, const auto& j, LimbSkeleton&) { j[2]->transform().SetParent(&j[0]->transform(), false); },
-                    {0, 0.4f, 0}},
-        Disturbance{"LengthsMeasuredAgain", 2,
+        Disturbance{
+            "FootParentedToTheHip",
+            2,
+            [](GameObject&, const auto& j, LimbSkeleton&) { j[2]->transform().SetParent(&j[0]->transform(), false); },
+            {0, 0.4f, 0}},
+        Disturbance{"LengthsMeasuredAgain",
+                    2,
                     [](GameObject&, const auto&, LimbSkeleton& s) { s.RecalculateLengths(); },
                     {0, 0.4f, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -232,10 +257,15 @@ TEST_P(LimbSkeletonHolderTest, FootOnItsOwnHolderIsSolvedAgainWhenTheHolderChang
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LimbSkeletonHolderTest,
-    ::testing::Values(
-        HolderChange{"Moved", [](Transform& h) { h.SetLocalPosition({0.3f, -0.2f, 0.1f}); }},
-        HolderChange{"Turned", [](Transform& h) { h.SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1))); }},
-        HolderChange{"Scaled", [](Transform& h) { h.SetLocalScale(glm::vec3(1.5f, 0.5f, 1.0f)); }}),
+    ::testing::Values(HolderChange{"Moved",
+                                   [](Transform& h) {
+                                     h.SetLocalPosition({0.3f, -0.2f, 0.1f});
+                                   }},
+                      HolderChange{"Turned",
+                                   [](Transform& h) {
+                                     h.SetLocalRotation(glm::angleAxis(glm::radians(50.0f), glm::vec3(0, 0, 1)));
+                                   }},
+                      HolderChange{"Scaled", [](Transform& h) { h.SetLocalScale(glm::vec3(1.5f, 0.5f, 1.0f)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

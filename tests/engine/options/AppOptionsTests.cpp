@@ -27,8 +27,8 @@ Parsed ParseArgs(std::vector<std::string> args, const std::function<void(CLI::Ap
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run",
-                           "A one-finger runner", extra, out, err, offered)};
+  Parsed p{ParseAppOptions(static_cast<int>(argv.size()), argv.data(), "monster-run", "A one-finger runner", extra, out,
+                           err, offered)};
   p.out = out.str();
   p.err = err.str();
   return p;
@@ -46,8 +46,7 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
        {},
        [](const AppOptions& o) {
          EXPECT_FALSE(o.headless || o.mute);
-         EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot ||
-                      o.at || o.windowSize);
+         EXPECT_FALSE(o.seconds || o.levels || o.dataDir || o.config || o.seed || o.screenshot || o.at || o.windowSize);
        }},
       {"headless_seconds",
        {"--headless", "--seconds", "2.5"},
@@ -59,12 +58,8 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
       {"levels", {"--levels", "3"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 3); }},
       {"verbose", {"--verbose"}, [](const AppOptions& o) { EXPECT_TRUE(o.verbose); }},
       {"mute", {"--mute"}, [](const AppOptions& o) { EXPECT_TRUE(o.mute); }},
-      {"levels_leading_zero_is_decimal",
-       {"--levels", "010"},
-       [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
-      {"data_dir",
-       {"--data-dir", "/tmp/x y"},
-       [](const AppOptions& o) { EXPECT_EQ(o.dataDir, "/tmp/x y"); }},
+      {"levels_leading_zero_is_decimal", {"--levels", "010"}, [](const AppOptions& o) { EXPECT_EQ(o.levels, 10); }},
+      {"data_dir", {"--data-dir", "/tmp/x y"}, [](const AppOptions& o) { EXPECT_EQ(o.dataDir, "/tmp/x y"); }},
       {"seed_zero", {"--seed", "0"}, [](const AppOptions& o) { EXPECT_EQ(o.seed, 0u); }},
       {"seed_max",
        {"--seed", "18446744073709551615"},
@@ -144,13 +139,11 @@ TEST(AppOptionsTest, AConfigPathIsPassedOnForTheLoaderToCheck) {
 }
 
 TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
-  const Parsed p = ParseArgs(
-      {"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
+  const Parsed p = ParseArgs({"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
   EXPECT_FALSE(p.outcome.options);
   EXPECT_EQ(p.outcome.exitCode, 0);
-  for (const char* name :
-       {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
-        "--at", "--window-size", "--help", "--bot", "A one-finger runner"}) {
+  for (const char* name : {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
+                           "--at", "--window-size", "--help", "--bot", "A one-finger runner"}) {
     EXPECT_THAT(p.out, HasSubstr(name));
   }
 }

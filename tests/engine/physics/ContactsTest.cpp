@@ -208,8 +208,8 @@ TEST_F(ContactsTest, SwitchingTriggerAndSolidAtRunTimeChangesWhatHappens) {
   shelfCollider->SetIsTrigger(true);  // while the ball rests on it: the collision becomes an overlap
   RunSteps(sim, 150);
   EXPECT_NEAR(ball.transform().position().y, -9.5f, 0.05f);
-  EXPECT_EQ(ballLog.events, (Events{"CollisionExit Shelf", "TriggerEnter Shelf", "TriggerExit Shelf",
-                                    "CollisionEnter Ground"}));
+  EXPECT_EQ(ballLog.events,
+            (Events{"CollisionExit Shelf", "TriggerEnter Shelf", "TriggerExit Shelf", "CollisionEnter Ground"}));
 }
 
 TEST_F(ContactsTest, HooksReachTheColliderObjectAndTheBodyObject) {
@@ -245,7 +245,7 @@ TEST_F(ContactsTest, DisablingAColliderOrDeactivatingItsObjectEndsItsContactsOnc
   ASSERT_EQ(ballLog.events, (Events{"CollisionEnter Ground", "TriggerEnter Coin"}));
 
   coin.SetActive(false);
-  EXPECT_EQ(ballLog.events.back(), "TriggerExit Coin");  // at once, not a step later
+  EXPECT_EQ(ballLog.events.back(), "TriggerExit Coin");    // at once, not a step later
   EXPECT_EQ(coinLog.events, Events{"TriggerEnter Ball"});  // an inactive object hears nothing
   RunSteps(sim, 20);
   coin.SetActive(true);
@@ -282,8 +282,7 @@ TEST_F(ContactsTest, DestroyedObjectReceivesNoFurtherCalls) {
   EXPECT_EQ(scene.Find("Gem"), nullptr);
   EXPECT_TRUE(coinLog.empty());
   EXPECT_TRUE(gemLog.empty());
-  EXPECT_EQ(playerLog.events,
-            (Events{"TriggerEnter Coin", "TriggerExit Coin", "TriggerEnter Gem", "TriggerExit Gem"}));
+  EXPECT_EQ(playerLog.events, (Events{"TriggerEnter Coin", "TriggerExit Coin", "TriggerEnter Gem", "TriggerExit Gem"}));
   EXPECT_EQ(PhysicsWorld::Of(sim.runtime()).colliderCount(), 1u);
   EXPECT_EQ(PhysicsWorld::Of(sim.runtime()).contactCount(), 0u);
 }

@@ -1,8 +1,8 @@
 // The same scene stepped the same way ends in the same state, bit for bit.
 
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "engine/random/Random.h"
 #include "tests/engine/physics/PhysicsTestScene.h"

@@ -43,7 +43,7 @@ TEST_F(QueriesTest, RayFindsTheNearestColliderWithOrWithoutTriggers) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, &hit, ~(1u << 5), false));
   EXPECT_EQ(hit.collider, far.GetComponent<Collider>());
 
-  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 2.0f, &hit));   // too short
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 2.0f, &hit));    // too short
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100.0f, &hit));  // no direction
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100.0f, &hit));
 }

@@ -2,12 +2,12 @@
 // Bullet's own discrete world does. Both are given the same scene and the same pokes, and compared
 // after every step: poses, velocities, activation and the broadphase boxes.
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsHandle.h"
 
@@ -32,8 +32,8 @@ struct Scene {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     gDeactivationTime = 1.0f;
-    Add(new btBoxShape(btVector3(20, 0.5f, 20)), 0, {0, -0.5f, 0});               // ground
-    Add(new btBoxShape(btVector3(0.3f, 0.3f, 0.3f)), 0, {3, 0.3f, 0}, true);        // trigger
+    Add(new btBoxShape(btVector3(20, 0.5f, 20)), 0, {0, -0.5f, 0});           // ground
+    Add(new btBoxShape(btVector3(0.3f, 0.3f, 0.3f)), 0, {3, 0.3f, 0}, true);  // trigger
     for (int i = 0; i < 12; ++i) {
       btCollisionShape* shape = i % 3 == 0 ? static_cast<btCollisionShape*>(new btSphereShape(0.4f))
                                            : new btBoxShape(btVector3(0.4f, 0.3f, 0.5f));
@@ -102,7 +102,9 @@ struct Scene {
   }
 };
 
-bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool SameBits(const btVector3& a, const btVector3& b) {
+  return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+}
 
 std::string Differences(btRigidBody& x, btRigidBody& y) {
   std::string out;

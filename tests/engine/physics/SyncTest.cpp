@@ -51,8 +51,10 @@ TEST_P(MovedByCode, EndsWhereTheCodePutIt) {
   RunSteps(sim, 150);
   ExpectVec(body.position(), {0, 0.5f, 0}, 1e-2f);
 
-  if (c.moveParent) holder.transform().SetPosition({6, 0, 0});
-  else block.transform().SetPosition({6, 0.5f, 0});
+  if (c.moveParent)
+    holder.transform().SetPosition({6, 0, 0});
+  else
+    block.transform().SetPosition({6, 0.5f, 0});
   RunSteps(sim, 20);
   ExpectVec(body.position(), {6, 0.5f, 0}, 1e-2f);
   ExpectVec(block.transform().position(), body.position(), 1e-5f);
@@ -187,15 +189,15 @@ const auto kMove = [](GameObject& box) { box.transform().SetPosition({6, 0, 0});
 const auto kMoveHolder = [](GameObject& box) { box.transform().parent()->SetPosition({0, 0, 6}); };
 const auto kResize = [](GameObject& box) { box.GetComponent<BoxCollider>()->SetSize({5, 1, 1}); };
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, ChangedAfterStandingStill,
-    ::testing::Values(StillCase{"Moved", false, kMove, {6, 0, 0}, {0, 0, 0}},
-                      StillCase{"MovedAfterEarlierLeft", true, kMove, {6, 0, 0}, {0, 0, 0}},
-                      StillCase{"ParentMoved", false, kMoveHolder, {0, 0, 6}, {0, 0, 0}},
-                      StillCase{"ParentMovedAfterEarlierLeft", true, kMoveHolder, {0, 0, 6}, {0, 0, 0}},
-                      StillCase{"Resized", false, kResize, {2, 0, 0}, {3, 0, 0}},
-                      StillCase{"ResizedAfterEarlierLeft", true, kResize, {2, 0, 0}, {3, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedAfterStandingStill,
+                         ::testing::Values(StillCase{"Moved", false, kMove, {6, 0, 0}, {0, 0, 0}},
+                                           StillCase{"MovedAfterEarlierLeft", true, kMove, {6, 0, 0}, {0, 0, 0}},
+                                           StillCase{"ParentMoved", false, kMoveHolder, {0, 0, 6}, {0, 0, 0}},
+                                           StillCase{
+                                               "ParentMovedAfterEarlierLeft", true, kMoveHolder, {0, 0, 6}, {0, 0, 0}},
+                                           StillCase{"Resized", false, kResize, {2, 0, 0}, {3, 0, 0}},
+                                           StillCase{"ResizedAfterEarlierLeft", true, kResize, {2, 0, 0}, {3, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A trigger added to a body already falling rides on it too, and a body that leaves mid-fall
 // takes its triggers with it without disturbing the others.

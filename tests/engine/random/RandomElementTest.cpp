@@ -1,10 +1,10 @@
-#include "engine/random/RandomElement.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
 #include <string>
+
+#include "engine/random/RandomElement.h"
 
 namespace Engine {
 namespace {

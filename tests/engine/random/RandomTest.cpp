@@ -1,18 +1,16 @@
-#include "engine/random/Random.h"
-#include "tests/support/CaseName.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <glm/gtx/norm.hpp>
 #include <memory>
 #include <vector>
 
-#include <glm/gtx/norm.hpp>
-
 #include "engine/core/Runtime.h"
 #include "engine/core/RuntimeScope.h"
+#include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
+#include "tests/support/CaseName.h"
 
 namespace Engine {
 namespace {
@@ -141,8 +139,8 @@ TEST(Random, IntRangeIsRoughlyUniform) {
   const double expected = static_cast<double>(kDraws) / kBuckets;
   for (int c : counts) chiSquare += (c - expected) * (c - expected) / expected;
   // 5 degrees of freedom: 20.5 is the 0.1% critical value.
-  EXPECT_LT(chiSquare, 20.5) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3]
-                             << " " << counts[4] << " " << counts[5];
+  EXPECT_LT(chiSquare, 20.5) << counts[0] << " " << counts[1] << " " << counts[2] << " " << counts[3] << " "
+                             << counts[4] << " " << counts[5];
 }
 
 TEST(Random, UnitSpherePointsAndRotationsAreUnbiased) {

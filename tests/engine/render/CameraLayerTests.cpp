@@ -36,11 +36,10 @@ TEST(CameraLayersTest, MasksTellWhichLayersACameraDraws) {
     int layer;
     bool draws;
   };
-  const Case cases[] = {{CameraLayers::Everything, 0, true},          {CameraLayers::Everything, 31, true},
-                        {CameraLayers::Mask(5), 5, true},             {CameraLayers::Mask(5), 0, false},
-                        {CameraLayers::AllBut(5), 5, false},          {CameraLayers::AllBut(5), 4, true},
-                        {CameraLayers::Everything, 32, false},        {CameraLayers::Everything, -1, false},
-                        {CameraLayers::Mask(40), 8, false}};
+  const Case cases[] = {
+      {CameraLayers::Everything, 0, true},   {CameraLayers::Everything, 31, true},  {CameraLayers::Mask(5), 5, true},
+      {CameraLayers::Mask(5), 0, false},     {CameraLayers::AllBut(5), 5, false},   {CameraLayers::AllBut(5), 4, true},
+      {CameraLayers::Everything, 32, false}, {CameraLayers::Everything, -1, false}, {CameraLayers::Mask(40), 8, false}};
   Testing::Simulation sim;
   Camera& camera = sim.scene().CreateGameObject("Camera").AddComponent<Camera>();
   for (const Case& c : cases) {

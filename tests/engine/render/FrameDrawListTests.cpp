@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/camera/Camera.h"
@@ -96,12 +95,14 @@ TEST(FrameDrawListTest, ASpinningMeshIsDrawnTurnedByTheClockWhileItsTransformSta
   ASSERT_EQ(frame.meshes.size(), 1u);
   EXPECT_EQ(coin.transform().localRotation(), rest) << "the transform is left alone";
   // What turning the transform itself by the same angle would draw.
-  coin.transform().SetLocalRotation(rest * glm::angleAxis(glm::radians(static_cast<float>(90.0 * now)), glm::vec3(0, 0, 1)));
+  coin.transform().SetLocalRotation(rest *
+                                    glm::angleAxis(glm::radians(static_cast<float>(90.0 * now)), glm::vec3(0, 0, 1)));
   const glm::mat4 expected = coin.transform().localToWorldMatrix();
   coin.transform().SetLocalRotation(rest);
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) EXPECT_NEAR(frame.meshes[0].model[c][r], expected[c][r], 1e-5f) << c << ", " << r;
-  EXPECT_GT(glm::length(glm::vec3(frame.meshes[0].model[0]) - glm::vec3(coin.transform().localToWorldMatrix()[0])), 0.1f)
+  EXPECT_GT(glm::length(glm::vec3(frame.meshes[0].model[0]) - glm::vec3(coin.transform().localToWorldMatrix()[0])),
+            0.1f)
       << "it is drawn turned";
   // A later frame has turned it further, by the rate times the time between.
   sim.RunSeconds(0.25);

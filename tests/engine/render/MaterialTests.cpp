@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/files/TempFolder.h"
@@ -93,7 +92,8 @@ TEST(MaterialLibraryTest, LoadsNamedMaterialsFromDesignerJson) {
     {"name": "SpiderShell", "color": "#33405A"},
     {"name": "SlugGloss", "color": [0.9, 0.8, 0.25, 0.5], "lit": false},
     {"name": "Leaf", "color": [0, 1, 0]}
-  ]})"), "materials.json");
+  ]})"),
+               "materials.json");
   EXPECT_EQ(library.names(), (std::vector<std::string>{"Leaf", "SlugGloss", "SpiderShell"}));
   const Material& shell = *library.Get("SpiderShell");
   EXPECT_NEAR(shell.color.r, 0x33 / 255.0f, 1e-6f);
@@ -135,7 +135,8 @@ TEST(MaterialLibraryTest, MalformedDataIsRefusedNamingFileAndFieldAndAddsNothing
        R"(materials.json: materials[0].lit: expected true or false, got a whole number)"},
       {R"({"materials": [{"name": "B", "color": "#FFFFFF"}, {"name": "B", "color": "#000000"}]})",
        R"(materials.json: materials[1].name: "B" is used twice)"},
-      {R"({"materials": [{"name": "", "color": "#FFFFFF"}]})", R"(materials.json: materials[0].name: must not be empty)"},
+      {R"({"materials": [{"name": "", "color": "#FFFFFF"}]})",
+       R"(materials.json: materials[0].name: must not be empty)"},
       {R"({"materials": [{"name": "B", "color": "#FFFFFF"}, {"name": "Taken", "color": "#000000"}]})",
        R"(materials.json: materials[1].name: "Taken" is already loaded)"},
       {R"({"materials": {}})", R"(materials.json: materials: expected an array, got an object)"},
@@ -185,7 +186,8 @@ struct RandomizerScene {
   RandomizerScene() {
     library.Load(nlohmann::ordered_json::parse(R"({"materials": [
       {"name": "Moss", "color": "#228833"}, {"name": "Fern", "color": "#44CC55"}, {"name": "Rust", "color": "#AA4411"}
-    ]})"), "materials.json");
+    ]})"),
+                 "materials.json");
   }
   // Leaves whose randomizers draw from `names`; returns each leaf's drawn material name.
   std::vector<std::string> Leaves(int count, const std::vector<std::string>& names) {

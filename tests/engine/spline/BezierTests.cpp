@@ -2,8 +2,8 @@
 
 #include "engine/spline/Bezier.h"
 #include "engine/spline/SplinePoint.h"
-#include "tests/support/Near.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/Near.h"
 
 namespace Engine::Tests {
 namespace {
@@ -22,21 +22,20 @@ class BezierPositionTest : public ::testing::TestWithParam<BezierCase> {};
 
 TEST_P(BezierPositionTest, MatchesTheCubicFormula) {
   const BezierCase& c = GetParam();
-  EXPECT_TRUE(Near(Bezier::Position(c.p0, c.p1, c.p2, c.p3, c.t), c.expected))
-      << c.name;
+  EXPECT_TRUE(Near(Bezier::Position(c.p0, c.p1, c.p2, c.p3, c.t), c.expected)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BezierPositionTest,
-    ::testing::Values(
-        BezierCase{"start", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 0.0f, {0, 0, 0}},
-        BezierCase{"end", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 1.0f, {0, 0, 3}},
-        BezierCase{"straight midpoint", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 0.5f, {0, 0, 1.5f}},
-        // Handles on their own end points still give a straight segment, just not uniform in t.
-        BezierCase{"collapsed handles", {0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0, 0}, 0.25f, {0.625f, 0, 0}},
-        // Broken handles: (p0 + 3 p1 + 3 p2 + p3) / 8 at the middle.
-        BezierCase{"broken midpoint", {0, 0, 0}, {2, 0, 0}, {0, 0, 4}, {4, 0, 4}, 0.5f, {1.25f, 0, 2.0f}},
-        BezierCase{"raised handle", {0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}, 0.5f, {2, 3, 0}}),
+    ::testing::Values(BezierCase{"start", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 0.0f, {0, 0, 0}},
+                      BezierCase{"end", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 1.0f, {0, 0, 3}},
+                      BezierCase{"straight midpoint", {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}, 0.5f, {0, 0, 1.5f}},
+                      // Handles on their own end points still give a straight segment, just not uniform in t.
+                      BezierCase{
+                          "collapsed handles", {0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 0, 0}, 0.25f, {0.625f, 0, 0}},
+                      // Broken handles: (p0 + 3 p1 + 3 p2 + p3) / 8 at the middle.
+                      BezierCase{"broken midpoint", {0, 0, 0}, {2, 0, 0}, {0, 0, 4}, {4, 0, 4}, 0.5f, {1.25f, 0, 2.0f}},
+                      BezierCase{"raised handle", {0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}, 0.5f, {2, 3, 0}}),
     TestSupport::ByName{});
 
 TEST(BezierHeading, NeverVanishesWhenAHandleSitsOnItsPoint) {

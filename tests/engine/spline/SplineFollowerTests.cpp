@@ -1,13 +1,13 @@
-#include <vector>
-
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "SplineBuilders.h"
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
 #include "engine/testing/Simulation.h"
-#include "SplineBuilders.h"
 #include "tests/support/Near.h"
 
 namespace Engine::Tests {
@@ -79,9 +79,7 @@ TEST_F(SplineFollowerTest, UnderATurnedScaledParentLandsOnTheLocalsOfSettingPosi
   runner.transform().SetParent(&parent.transform(), false);
   GameObject& twin = sim.scene().CreateGameObject("twin");
   twin.transform().SetParent(&parent.transform(), false);
-  const struct {
-    bool position, rotation;
-  } cases[] = {{true, true}, {true, false}, {false, true}};
+  const struct { bool position, rotation; } cases[] = {{true, true}, {true, false}, {false, true}};
   for (const auto& c : cases) {
     const glm::vec3 startPosition(0.25f, 0.5f, -0.75f);
     const glm::quat startRotation = glm::angleAxis(0.3f, glm::vec3(1, 0, 0));

@@ -4,11 +4,10 @@
 #include <utility>
 #include <vector>
 
-
+#include "SplineBuilders.h"
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/testing/Simulation.h"
-#include "SplineBuilders.h"
 #include "tests/support/Near.h"
 
 namespace Engine::Tests {
@@ -119,10 +118,10 @@ TEST_F(SplineMeasureTest, EvaluateGivesTheSameBitsWhateverWasLookedUpBefore) {
     spline.SetPoints(track.points, Space::Local);
     const float length = spline.CalculateLength();
     std::vector<double> percents;
-    for (int i = 0; i < 12; ++i) percents.push_back(0.40 + i * 0.02 / length);  // frame-sized steps
-    for (int i = 0; i < 6; ++i) percents.push_back(0.45 + i * 0.1 / length);    // a sample span each
+    for (int i = 0; i < 12; ++i) percents.push_back(0.40 + i * 0.02 / length);                     // frame-sized steps
+    for (int i = 0; i < 6; ++i) percents.push_back(0.45 + i * 0.1 / length);                       // a sample span each
     for (double p : {0.9, 0.1, 1.0, 0.0, 0.5, 0.5, 0.4999, 1.0, 0.999999}) percents.push_back(p);  // jumps, ends
-    for (int i = 0; i < 8; ++i) percents.push_back(0.7 - i * 0.03 / length);    // running backwards
+    for (int i = 0; i < 8; ++i) percents.push_back(0.7 - i * 0.03 / length);                       // running backwards
     for (double p : percents) {
       const SplineSample got = spline.Evaluate(p), want = fresh(track.points, p);
       EXPECT_EQ(got.position, want.position) << track.name << " at " << p;

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-
+#include "SplineBuilders.h"
 #include "engine/core/Runtime.h"
 #include "engine/spline/Spline.h"
 #include "engine/testing/Simulation.h"
-#include "SplineBuilders.h"
 #include "tests/support/Near.h"
 
 namespace Engine::Tests {

@@ -2,9 +2,8 @@
 // sinks, log level and failed-write count; a helper thread that logs beside them.
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/text/RichText.h"
 
@@ -45,7 +45,8 @@ TEST(RichTextTest, ParsesColourTagsIntoRunsTable) {
     ASSERT_EQ(runs.size(), k.expected.size()) << k.text;
     for (size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].text, k.expected[i].text) << k.text;
-      for (int c = 0; c < 4; ++c) EXPECT_NEAR(runs[i].color[c], k.expected[i].color[c], 1e-6f) << k.text << " run " << i;
+      for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(runs[i].color[c], k.expected[i].color[c], 1e-6f) << k.text << " run " << i;
     }
   }
 }

@@ -18,8 +18,8 @@ class SequenceTest : public ::testing::Test {
  protected:
   SequenceTest() { Tweens::SetDefaultEase(Ease::Linear); }
   Tween& Value(const std::string& name, float seconds) {
-    return Tweens::To<float>([this, name] { return values[name]; },
-                             [this, name](const float& v) { values[name] = v; }, 1.0f, seconds)
+    return Tweens::To<float>([this, name] { return values[name]; }, [this, name](const float& v) { values[name] = v; },
+                             1.0f, seconds)
         .OnComplete([this, name] { ended[name] = Time::time(); });
   }
   Simulation sim;  // 60 frames per second
@@ -39,8 +39,8 @@ TEST_F(SequenceTest, InsertAppendJoinIntervalAndCallbackLandWhereTheySay) {
   EXPECT_NEAR(s.PassDuration(), 1.0, 1e-12);
 
   sim.RunFrames(90);
-  const std::map<std::string, double> expected{{"a", 0.5}, {"b", 0.3}, {"c", 0.7}, {"d", 0.6},
-                                               {"callback", 1.0}, {"sequence", 1.0}};
+  const std::map<std::string, double> expected{{"a", 0.5}, {"b", 0.3},        {"c", 0.7},
+                                               {"d", 0.6}, {"callback", 1.0}, {"sequence", 1.0}};
   ASSERT_EQ(ended.size(), expected.size());
   for (auto& [name, at] : expected) EXPECT_NEAR(ended[name], at, 1e-9) << name;
 }

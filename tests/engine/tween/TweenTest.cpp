@@ -118,8 +118,8 @@ struct LoopCase {
   const char* name;
   int loops;
   LoopType type;
-  float endValue;    // value once every pass ran
-  float midSecond;   // value in the middle of the second pass
+  float endValue;   // value once every pass ran
+  float midSecond;  // value in the middle of the second pass
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
@@ -237,10 +237,9 @@ TEST_F(TweenTest, ATweenOfADestroyedObjectStopsSilently) {
   GameObject& coin = Make("coin");
   GameObject& other = Make("other");
   int calls = 0;
-  Tweens::Move(coin.transform(), {1, 1, 1}, 1.0f)
-      .OnUpdate([&] { ++calls; })
-      .OnComplete([&] { ++calls; })
-      .OnKill([&] { ++calls; });
+  Tweens::Move(coin.transform(), {1, 1, 1}, 1.0f).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; }).OnKill([&] {
+    ++calls;
+  });
   Tweens::Move(other.transform(), {2, 2, 2}, 1.0f);
   sim.RunFrames(5);
   Destroy(&coin);
@@ -259,7 +258,8 @@ TEST_F(TweenTest, GenericTweenLinkedToAComponentStopsWhenTheComponentGoes) {
   };
   GameObject& go = Make("gauge");
   auto& gauge = go.AddComponent<Gauge>();
-  Tweens::To<float>(gauge, [&gauge] { return gauge.fill; }, [&gauge](const float& v) { gauge.fill = v; }, 1.0f, 0.5f);
+  Tweens::To<float>(
+      gauge, [&gauge] { return gauge.fill; }, [&gauge](const float& v) { gauge.fill = v; }, 1.0f, 0.5f);
   EXPECT_EQ(Tweens::CountTweens(&gauge), 1);
   sim.RunFrames(5);
   Destroy(&gauge);
@@ -285,8 +285,9 @@ TEST_F(TweenTest, GameTimeTweensFollowTheTimeScaleAndUnscaledOnesDoNot) {
 TEST_F(TweenTest, AThrowingCallbackIsLoggedAndOthersStillRun) {
   int later = 0;
   float v = 0;
-  Tweens::To<float>([&] { return v; }, [&](const float& x) { v = x; }, 1.0f, 0.1f)
-      .OnComplete([] { throw std::runtime_error("boom"); });
+  Tweens::To<float>([&] { return v; }, [&](const float& x) { v = x; }, 1.0f, 0.1f).OnComplete([] {
+    throw std::runtime_error("boom");
+  });
   Tweens::To<float>([&] { return v; }, [](const float&) {}, 1.0f, 0.1f).OnComplete([&] { ++later; });
   sim.RunFrames(10);
   EXPECT_EQ(later, 1);

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/testing/Simulation.h"
 #include "engine/ui/CanvasGroup.h"
@@ -87,8 +87,8 @@ struct BlockCase {
 TEST(EventSystemTableTest, ClicksRespectGroupsActivityAndDrawOrder) {
   const std::vector<BlockCase> cases = {
       {"nothing in the way", [](TwoButtons&) {}, 1, true},
-      {"group not interactable",
-       [](TwoButtons& t) { t.panel->AddComponent<CanvasGroup>().interactable = false; }, 0, true},
+      {"group not interactable", [](TwoButtons& t) { t.panel->AddComponent<CanvasGroup>().interactable = false; }, 0,
+       true},
       {"group lets the pointer through",
        [](TwoButtons& t) { t.panel->AddComponent<CanvasGroup>().blocksRaycasts = false; }, 0, false},
       {"disabled group has no effect",
@@ -110,7 +110,10 @@ TEST(EventSystemTableTest, ClicksRespectGroupsActivityAndDrawOrder) {
       {"parent inactive", [](TwoButtons& t) { t.panel->SetActive(false); }, 0, false},
       {"canvas disabled", [](TwoButtons& t) { t.canvas->SetEnabled(false); }, 0, false},
       {"covered by a later sibling",
-       [](TwoButtons& t) { MakeImage(t.sim.scene(), "Cover", t.panel->transform(), {0, 0, 1080, 600}); }, 0, true},
+       [](TwoButtons& t) {
+         MakeImage(t.sim.scene(), "Cover", t.panel->transform(), {0, 0, 1080, 600});
+       },
+       0, true},
       {"covered by a later sibling that lets clicks through",
        [](TwoButtons& t) {
          MakeImage(t.sim.scene(), "Cover", t.panel->transform(), {0, 0, 1080, 600}).raycastTarget = false;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/testing/Simulation.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -18,14 +18,8 @@ TEST(ImageTest, FillAmountIsClampedToUnitRange) {
   Testing::Simulation sim;
   Canvas& canvas = MakeCanvas(sim.scene());
   Image& image = MakeImage(sim.scene(), "Bar", canvas.transform(), {0, 0, 400, 20});
-  for (const Case& k : std::vector<Case>{{-0.5f, 0},
-                                          {0, 0},
-                                          {0.3125f, 0.3125f},
-                                          {1, 1},
-                                          {1.7f, 1},
-                                          {-inf, 0},
-                                          {inf, 1},
-                                          {std::nanf(""), 0}}) {
+  for (const Case& k : std::vector<Case>{
+           {-0.5f, 0}, {0, 0}, {0.3125f, 0.3125f}, {1, 1}, {1.7f, 1}, {-inf, 0}, {inf, 1}, {std::nanf(""), 0}}) {
     image.SetFillAmount(k.in);
     EXPECT_FLOAT_EQ(image.fillAmount(), k.expected) << "fill " << k.in;
   }

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/testing/Simulation.h"
 #include "engine/ui/CanvasGroup.h"
@@ -147,7 +147,9 @@ TEST_F(InputFieldTest, AnInertGroupKeepsTheFieldFromFocusing) {
 
 TEST_F(InputFieldTest, TextIsFilteredAndLimited) {
   eventType->characterLimit = 5;
-  eventType->SetText("ab\ncd\x01" "efgh");
+  eventType->SetText(
+      "ab\ncd\x01"
+      "efgh");
   EXPECT_EQ(eventType->text(), "abcde");
   eventType->AppendText("zz");
   EXPECT_EQ(eventType->text(), "abcde");

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/testing/Simulation.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -38,7 +38,15 @@ TEST(RectTransformTest, LaysOutInsideTheCanvasTable) {
       {"half-size screen, offset scales", {540, 960}, 0, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {10, 10}, {50, 50, 5, 5}},
       {"wide screen matching width", {2160, 1920}, 0, c, c, c, {0, 0}, {200, 100}, {880, 860, 400, 200}},
       {"wide screen matching height", {2160, 1920}, 1, c, c, c, {0, 0}, {200, 100}, {980, 910, 200, 100}},
-      {"wide screen stretched, matching height", {2160, 1920}, 1, {0, 0}, {1, 1}, c, {0, 0}, {0, 0}, {0, 0, 2160, 1920}},
+      {"wide screen stretched, matching height",
+       {2160, 1920},
+       1,
+       {0, 0},
+       {1, 1},
+       c,
+       {0, 0},
+       {0, 0},
+       {0, 0, 2160, 1920}},
   };
   for (const LayoutCase& k : cases) {
     Testing::SimulationOptions options;
@@ -66,13 +74,13 @@ TEST(CanvasTest, ScaleFactorBlendsWidthAndHeightLogarithmically) {
   };
   const glm::vec2 ref{1080, 1920};
   for (const Case& k : std::vector<Case>{{{1080, 1920}, 0, 1},
-                                          {{540, 960}, 0.3f, 0.5f},
-                                          {{2160, 1920}, 0, 2},
-                                          {{2160, 1920}, 1, 1},
-                                          {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
-                                          {{1080, 3840}, 0.25f, std::pow(2.0f, 0.25f)},
-                                          {{1080, 1920}, 7, 1},
-                                          {{0, 0}, 0, 1}})
+                                         {{540, 960}, 0.3f, 0.5f},
+                                         {{2160, 1920}, 0, 2},
+                                         {{2160, 1920}, 1, 1},
+                                         {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
+                                         {{1080, 3840}, 0.25f, std::pow(2.0f, 0.25f)},
+                                         {{1080, 1920}, 7, 1},
+                                         {{0, 0}, 0, 1}})
     EXPECT_NEAR(Canvas::ScaleFor(k.screen, ref, k.match), k.expected, 1e-5f)
         << k.screen.x << "x" << k.screen.y << " match " << k.match;
 }
@@ -148,9 +156,12 @@ TEST(RectTransformTest, RectIsTheFramesRectBitForBit) {
   loose.anchorMin = {0.25f, 0.125f};
   loose.anchorMax = {0.5f, 0.375f};
   const std::pair<const char*, RectTransform*> elements[] = {
-      {"panel in the canvas", &panel},       {"inner under an object without a rect", &inner},
-      {"nested canvas", &nestedRect},        {"leaf of the nested canvas", &leaf},
-      {"the root canvas's own rect", &canvasRect}, {"no parent: the screen", &loose},
+      {"panel in the canvas", &panel},
+      {"inner under an object without a rect", &inner},
+      {"nested canvas", &nestedRect},
+      {"leaf of the nested canvas", &leaf},
+      {"the root canvas's own rect", &canvasRect},
+      {"no parent: the screen", &loose},
   };
   for (glm::ivec2 screen : {glm::ivec2{1080, 1920}, glm::ivec2{777, 1333}}) {
     Screen::Set(screen.x, screen.y, 160);

@@ -116,7 +116,8 @@ TEST(SpriteLibraryTest, BadListsNameTheFileTheSpriteAndTheFieldAndAddNothing) {
 TEST(SpriteDrawListTest, KnownSpritesCarryTheirFileAndSlicesAndAnUnknownOneWarnsOnce) {
   TempFolder folder("sprites");
   WriteSprite(folder / "frame.png", 32, 32);
-  WriteText(folder / "sprites.json", R"({"sprites": [{"name": "frame", "file": "frame.png", "border": [8, 8, 8, 8]}]})");
+  WriteText(folder / "sprites.json",
+            R"({"sprites": [{"name": "frame", "file": "frame.png", "border": [8, 8, 8, 8]}]})");
   Testing::SimulationOptions options;
   options.screenWidth = 540;  // canvas scale 0.5
   options.screenHeight = 960;

@@ -1,12 +1,12 @@
 // The UI's subscription lists share the engine's rules during a raise: a listener removed by an
 // earlier one is not called, and a listener may end its own subscription while it runs.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Connection.h"
 #include "engine/testing/Simulation.h"
@@ -21,7 +21,9 @@ struct UiParts {
   UiParts() {
     Canvas& canvas = MakeCanvas(sim.scene());
     button = &MakeButton(sim.scene(), "Button", canvas.transform(), {100, 100, 300, 200}, clicks);
-    field = &MakeImage(sim.scene(), "Field", canvas.transform(), {100, 800, 800, 100}).gameObject().AddComponent<InputField>();
+    field = &MakeImage(sim.scene(), "Field", canvas.transform(), {100, 800, 800, 100})
+                 .gameObject()
+                 .AddComponent<InputField>();
     sim.Step();
   }
   Testing::Simulation sim;

@@ -1,9 +1,8 @@
 #pragma once
 // Small builders for UI tests: a canvas and elements placed in canvas units.
 
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"

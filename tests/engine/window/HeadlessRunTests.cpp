@@ -23,7 +23,8 @@ class HeadlessRunTest : public ::testing::TestWithParam<HeadlessCase> {};
 TEST_P(HeadlessRunTest, RunsWithNoDisplayAndExitsCleanly) {
   const HeadlessCase& c = GetParam();
   TempFolder data("render-headless");
-  ProgramRun run = RunProgram(kNoDisplay + c.command + " --seconds 1" + (c.savesData ? " --data-dir " + data.Path().string() : ""));
+  ProgramRun run =
+      RunProgram(kNoDisplay + c.command + " --seconds 1" + (c.savesData ? " --data-dir " + data.Path().string() : ""));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Printed(c.summary)) << run.output;
 }
@@ -40,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the files it opens shows it.
 TEST(HeadlessRunTest, AHeadlessRunNeverLoadsTheWindowLibraries) {
   TempFolder data("render-headless");
-  ProgramRun run = RunProgram("LD_DEBUG=files " + kNoDisplay + ORV_MONSTER_RUN_BINARY + " --headless --seconds 1 --data-dir " +
-                              data.Path().string());
+  ProgramRun run = RunProgram("LD_DEBUG=files " + kNoDisplay + ORV_MONSTER_RUN_BINARY +
+                              " --headless --seconds 1 --data-dir " + data.Path().string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(run.Printed("file=libcurl")) << "the loader printed no trace:\n" << run.output;
   EXPECT_FALSE(run.Printed("libSDL2")) << run.output;

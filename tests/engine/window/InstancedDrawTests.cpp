@@ -78,8 +78,8 @@ TEST(InstancedDrawTest, OneCallPerMeshEachInstanceItsOwnPlaceAndColourBlendedOne
   EXPECT_EQ(renderer->lastMeshInstances(), 16);
   EXPECT_EQ(renderer->lastMeshCalls(), 2 + 3) << "boxes (the lit one too) and spheres; red and green, sphere, blues";
   for (int i = 0; i < 5; ++i)
-    ExpectColour(Seen(image, {static_cast<float>(i) * 1.5f - 3.0f, 2.5f, -0.5f}), glm::ivec3(glm::vec3(colours[i]) * 255.0f),
-                 "box " + std::to_string(i));
+    ExpectColour(Seen(image, {static_cast<float>(i) * 1.5f - 3.0f, 2.5f, -0.5f}),
+                 glm::ivec3(glm::vec3(colours[i]) * 255.0f), "box " + std::to_string(i));
   ExpectColour(Seen(image, {-3.0f, -0.5f, -0.5f}), {255, 255, 255}, "sphere");
   // Green over red over the background: the order decides the mix.
   const Color background = CameraView().background;

@@ -129,14 +129,16 @@ TEST(LayerScreenshotTest, TexturedPanelsShowTheirSpritesAndTheOverlayCameraDraws
   Image& bar = UiImage(scene, "Bar", canvasObject.transform(), {100, 80, 50, 35}, "frame", ImageType::Filled);
   bar.color = Color(0.5f, 0.5f, 0.5f, 1);
   bar.SetFillAmount(0.5f);
-  Image& shipped = UiImage(scene, "Shipped Panel", canvasObject.transform(), {2, 2, 50, 30}, "panel", ImageType::Sliced);
+  Image& shipped =
+      UiImage(scene, "Shipped Panel", canvasObject.transform(), {2, 2, 50, 30}, "panel", ImageType::Sliced);
   shipped.color = Color(0.3f, 0.6f, 1.0f, 1);
   sim.RunFrames(2);
 
   PixelImage shot;
   ASSERT_TRUE(renderer->Capture(sim.runtime(), shot));
   ASSERT_EQ(shot.width, kWidth);
-  if (const char* keep = std::getenv("ORV_KEEP_SHOTS")) WritePng((std::filesystem::path(keep) / "layers.png").string(), shot);
+  if (const char* keep = std::getenv("ORV_KEEP_SHOTS"))
+    WritePng((std::filesystem::path(keep) / "layers.png").string(), shot);
 
   // The sliced panel: (4, 160) to (124, 236); a 16-pixel frame (8 sprite pixels × 2) kept at its
   // size, the green corner at the top left, the blue middle stretched.

@@ -1,7 +1,8 @@
 #include "tests/engine/window/ProgramRun.h"
 
-#include <cstdio>
 #include <sys/wait.h>
+
+#include <cstdio>
 
 namespace Engine::Tests {
 
@@ -17,8 +18,6 @@ ProgramRun RunProgram(const std::string& command) {
   return run;
 }
 
-bool OnPath(const std::string& program) {
-  return RunProgram("command -v " + program + " >/dev/null").exitCode == 0;
-}
+bool OnPath(const std::string& program) { return RunProgram("command -v " + program + " >/dev/null").exitCode == 0; }
 
 }  // namespace Engine::Tests

@@ -29,15 +29,13 @@ std::vector<Launcher> Launchers() {
   return out;
 }
 
-glm::ivec3 Expected(const Color& c) {
-  return glm::ivec3(glm::round(glm::clamp(glm::vec3(c), 0.0f, 1.0f) * 255.0f));
-}
+glm::ivec3 Expected(const Color& c) { return glm::ivec3(glm::round(glm::clamp(glm::vec3(c), 0.0f, 1.0f) * 255.0f)); }
 
 void ExpectNear(glm::u8vec4 got, glm::ivec3 want, int tolerance, const std::string& what) {
   for (int i = 0; i < 3; ++i)
     EXPECT_NEAR(static_cast<int>(got[i]), want[i], tolerance)
-        << what << ": got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << want.r
-        << ", " << want.g << ", " << want.b << ")";
+        << what << ": got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << want.r << ", "
+        << want.g << ", " << want.b << ")";
 }
 
 TEST(ShowroomScreenshotTest, ShowsThePanelInItsRectAndALitBoxWhereTheCameraLooks) {

@@ -99,12 +99,23 @@ TEST(SdlInputTest, KeysMapToKeyCodesAndRepeatsAreNotPresses) {
     SDL_Keycode sdl;
     KeyCode key;
   };
-  const Case table[] = {{SDLK_a, KeyCode::A},          {SDLK_z, KeyCode::Z},           {SDLK_0, KeyCode::Alpha0},
-                        {SDLK_9, KeyCode::Alpha9},     {SDLK_SPACE, KeyCode::Space},   {SDLK_RETURN, KeyCode::Return},
-                        {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_BACKSPACE, KeyCode::Backspace},
-                        {SDLK_TAB, KeyCode::Tab},      {SDLK_DELETE, KeyCode::Delete}, {SDLK_UP, KeyCode::UpArrow},
-                        {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_LEFT, KeyCode::LeftArrow},
-                        {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_LSHIFT, KeyCode::LeftShift}, {SDLK_RSHIFT, KeyCode::RightShift},
+  const Case table[] = {{SDLK_a, KeyCode::A},
+                        {SDLK_z, KeyCode::Z},
+                        {SDLK_0, KeyCode::Alpha0},
+                        {SDLK_9, KeyCode::Alpha9},
+                        {SDLK_SPACE, KeyCode::Space},
+                        {SDLK_RETURN, KeyCode::Return},
+                        {SDLK_KP_ENTER, KeyCode::Return},
+                        {SDLK_ESCAPE, KeyCode::Escape},
+                        {SDLK_BACKSPACE, KeyCode::Backspace},
+                        {SDLK_TAB, KeyCode::Tab},
+                        {SDLK_DELETE, KeyCode::Delete},
+                        {SDLK_UP, KeyCode::UpArrow},
+                        {SDLK_DOWN, KeyCode::DownArrow},
+                        {SDLK_LEFT, KeyCode::LeftArrow},
+                        {SDLK_RIGHT, KeyCode::RightArrow},
+                        {SDLK_LSHIFT, KeyCode::LeftShift},
+                        {SDLK_RSHIFT, KeyCode::RightShift},
                         {SDLK_F5, KeyCode::None}};
   for (const Case& c : table) EXPECT_EQ(KeyCodeFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 
@@ -151,10 +162,13 @@ TEST(SdlInputTest, TextEventsTypeEveryCharacterIntoTheFocusedFieldOnce) {
     SDL_Keycode key;
     const char* text;
   };
-  const Typed typed[] = {{SDLK_LSHIFT, nullptr}, {SDLK_a, "A"},  {SDLK_b, "b"},     {SDLK_MINUS, "-"}, {SDLK_c, "c"},
-                         {SDLK_PERIOD, "."},     {SDLK_d, "d"},  {SDLK_RSHIFT, nullptr}, {SDLK_MINUS, "_"},
-                         {SDLK_e, "e"},          {SDLK_SPACE, " "}, {SDLK_9, "9"},  {SDLK_e, "\xC3\xA9"},
-                         {SDLK_UNKNOWN, "\xE6\x97\xA5\xE6\x9C\xAC"}};
+  const Typed typed[] = {{SDLK_LSHIFT, nullptr}, {SDLK_a, "A"},
+                         {SDLK_b, "b"},          {SDLK_MINUS, "-"},
+                         {SDLK_c, "c"},          {SDLK_PERIOD, "."},
+                         {SDLK_d, "d"},          {SDLK_RSHIFT, nullptr},
+                         {SDLK_MINUS, "_"},      {SDLK_e, "e"},
+                         {SDLK_SPACE, " "},      {SDLK_9, "9"},
+                         {SDLK_e, "\xC3\xA9"},   {SDLK_UNKNOWN, "\xE6\x97\xA5\xE6\x9C\xAC"}};
   for (const Typed& t : typed) {
     FeedSdlEvent(Key(SDL_KEYDOWN, t.key), geometry, input);
     if (t.text) {

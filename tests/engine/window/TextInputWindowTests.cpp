@@ -65,8 +65,9 @@ TEST(TextInputWindowTest, TextTypedOnAKeyboardReachesTheFocusedFieldWhole) {
   if (!OnPath("xvfb-run") || !OnPath("xdotool"))
     GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps installs them)";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const ProgramRun run = RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER " + self +
-                                    " --gtest_also_run_disabled_tests --gtest_filter=DISABLED_TextInputWindowChild.Run");
+  const ProgramRun run =
+      RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER " + self +
+                 " --gtest_also_run_disabled_tests --gtest_filter=DISABLED_TextInputWindowChild.Run");
   if (run.Printed("no window: ")) GTEST_SKIP() << "no OpenGL window under Xvfb: " << run.output;
   EXPECT_TRUE(run.Printed(std::string("typed=[") + kTyped + "]")) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -1,8 +1,7 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include <SDL2/SDL.h>
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/Runtime.h"

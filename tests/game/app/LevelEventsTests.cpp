@@ -40,11 +40,13 @@ std::vector<LevelEnd> Play(const std::filesystem::path& dataFolder, const std::s
     GameSceneOptions options;
     options.bot = true;
     options.startFramework = [](MyGameManager& manager) {
-      return TemplateStartup::StartFramework(manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
+      return TemplateStartup::StartFramework(manager,
+                                             [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
     };
     GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
     Engine::ScopedConnection watch = parts.manager->OnStateChanged.Subscribe([&](MyGameManager::GameState state) {
-      if (state == MyGameManager::GameState::EndScreen) ends.push_back({parts.manager->LevelNumber, parts.manager->LevelWon});
+      if (state == MyGameManager::GameState::EndScreen)
+        ends.push_back({parts.manager->LevelNumber, parts.manager->LevelWon});
     });
     EXPECT_TRUE(sim.RunUntil([&] { return static_cast<int>(ends.size()) >= levels; }, 60 * 60 * levels));
     // The last batch leaves 1.5 s after its last event.
@@ -66,8 +68,9 @@ TEST(LevelEventsTest, EveryLevelPlayedReachesTheCollectorAsTheFrameworksStartAnd
   std::vector<LevelEnd> played = first;
   played.insert(played.end(), second.begin(), second.end());
 
-  const auto rows = CollectorTests::Query(
-      db, "SELECT event_type, value FROM events WHERE event_type IN ('start_level', 'end_level') ORDER BY local_ts_millis, id");
+  const auto rows = CollectorTests::Query(db,
+                                          "SELECT event_type, value FROM events WHERE event_type IN ('start_level', "
+                                          "'end_level') ORDER BY local_ts_millis, id");
   ASSERT_EQ(rows.size(), 2 * played.size()) << "one start and one end a level";
   for (size_t i = 0; i < played.size(); ++i) {
     const int level = static_cast<int>(i) + 1;

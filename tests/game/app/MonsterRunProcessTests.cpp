@@ -2,7 +2,6 @@
 // data folder.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -25,8 +24,8 @@ struct RunResult {
 
 // Runs the game and collects its standard output (and its error output when `withErrors`).
 RunResult RunGame(const std::string& arguments, bool withErrors = false, const std::string& shellPrefix = "") {
-  const std::string command = shellPrefix +
-      "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
+  const std::string command = shellPrefix + "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " +
+                              arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
   RunResult result{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -53,8 +52,10 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   // A level is played from drag to claim: its coins are banked and the next level is prepared.
   EXPECT_NE(first.output.find("level 1 claimed 15 | coins 3 x5, banked 0"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("2 levels prepared, 1 started, 1 finished, 1 ended (1 won, 0 lost), 1 claimed, 1 banked"),
-            std::string::npos) << first.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":1,"CoinsCount":15})");
+            std::string::npos)
+      << first.output;
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""),
+            R"({"LevelIndex":1,"CoinsCount":15})");
   // The game never reports a level to the play-time tracker: its time is saved when the game quits.
   const std::string times = Engine::Files::ReadAllText(data.Path() / "protoTimeManager_data.data").value_or("");
   EXPECT_EQ(times.rfind(R"({"total_app_time":)", 0), 0u) << times;
@@ -65,7 +66,8 @@ TEST(MonsterRunProcessTest, ProgressSurvivesARestart) {
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_NE(second.output.find("prepared: \"Coins everywhere\", goal Crab | coins 0 x1, banked 15"), std::string::npos)
       << second.output;
-  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""), R"({"LevelIndex":2,"CoinsCount":71})");
+  EXPECT_EQ(Engine::Files::ReadAllText(data.Path() / "ZUT_MainDatas.data").value_or(""),
+            R"({"LevelIndex":2,"CoinsCount":71})");
   EXPECT_NE(second.output.find("level 2 prepared: \"Coins everywhere\""), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("level 2 ended"), std::string::npos) << second.output;
   EXPECT_EQ(second.output.find("level 1 "), std::string::npos) << second.output;
@@ -86,8 +88,9 @@ TEST(MonsterRunProcessTest, TheTerminalShowsTheLevelsAndTheLogFileHoldsEverythin
   EXPECT_NE(quiet.output.find("full log: "), std::string::npos) << quiet.output;
 
   const std::string log = Engine::Files::ReadAllText(data.Path() / "monster-run.log").value_or("");
-  for (const char* fragment : {"[ORV][DataManager] File saved at ", "[ORV][Session] ", "[ORV][GameCoordinator] application_start",
-                               "level 1 ended", "analytics: ", "monster-run: 2 levels prepared"})
+  for (const char* fragment :
+       {"[ORV][DataManager] File saved at ", "[ORV][Session] ", "[ORV][GameCoordinator] application_start",
+        "level 1 ended", "analytics: ", "monster-run: 2 levels prepared"})
     EXPECT_NE(log.find(fragment), std::string::npos) << fragment << "\n" << log;
   EXPECT_EQ(log.find("<color="), std::string::npos) << log;
 
@@ -126,13 +129,16 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrInAnotherFormLosesNothing) {
     const char* said;  // the terminal's line about it, "" for none
   };
   // `saved` is how the file starts after the level (the banked coins follow it).
-  for (const Case& c : {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647,)", false, ""},
-                        Case{R"({"LevelIndex":"seven"})", R"({"LevelIndex":1,)", true,
-                             R"(monster-run: save file ZUT_MainDatas.data: LevelIndex "seven" is not a number, read as 0; the file is kept aside as damaged)"},
-                        Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1,)", false,
-                             "monster-run: save file ZUT_MainDatas.data: LevelIndex -3 read as 0\n"},
-                        Case{R"({"LevelIndex":5.7,"CoinsCount":1e20})", R"({"LevelIndex":7,"CoinsCount":2147483647})", false,
-                             "monster-run: save file ZUT_MainDatas.data: LevelIndex 5.7 read as 6; CoinsCount "}}) {
+  for (
+      const Case& c :
+      {Case{R"({"LevelIndex":2147483647})", R"({"LevelIndex":2147483647,)", false, ""},
+       Case{
+           R"({"LevelIndex":"seven"})", R"({"LevelIndex":1,)", true,
+           R"(monster-run: save file ZUT_MainDatas.data: LevelIndex "seven" is not a number, read as 0; the file is kept aside as damaged)"},
+       Case{R"({"LevelIndex":-3})", R"({"LevelIndex":1,)", false,
+            "monster-run: save file ZUT_MainDatas.data: LevelIndex -3 read as 0\n"},
+       Case{R"({"LevelIndex":5.7,"CoinsCount":1e20})", R"({"LevelIndex":7,"CoinsCount":2147483647})", false,
+            "monster-run: save file ZUT_MainDatas.data: LevelIndex 5.7 read as 6; CoinsCount "}}) {
     SCOPED_TRACE(c.stored);
     Engine::TempFolder data;
     const auto save = data.Path() / "ZUT_MainDatas.data";
@@ -144,7 +150,8 @@ TEST(MonsterRunProcessTest, ALevelIndexAtTheLimitOrInAnotherFormLosesNothing) {
     const bool warned = run.output.find("save store \"ZUT_MainDatas\" holds an unusable value under \"LevelIndex\"") !=
                         std::string::npos;
     EXPECT_EQ(warned, c.warned) << run.output;
-    EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"), c.warned ? c.stored : "<none>");
+    EXPECT_EQ(Engine::Files::ReadAllText(save.string() + ".corrupt").value_or("<none>"),
+              c.warned ? c.stored : "<none>");
     EXPECT_EQ(run.output.find("level -"), std::string::npos) << run.output;
     if (*c.said) {
       EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
@@ -223,9 +230,9 @@ TEST(MonsterRunProcessTest, AFirstStartOnADiskThatTakesNoWritePlaysAndSaysSoOnce
   EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 3000);
   EXPECT_EQ(Count(run.output, "progress cannot be saved"), 1) << run.output.substr(0, 3000);
   EXPECT_NE(run.output.find("File too large"), std::string::npos) << run.output.substr(0, 3000);
-  EXPECT_NE(run.output.find("2 ended (2 won, 0 lost), 2 claimed, 2 banked"), std::string::npos) << run.output.substr(0, 3000);
-  EXPECT_NE(run.output.find("level 3 prepared: \"Choose a door\""), std::string::npos)
+  EXPECT_NE(run.output.find("2 ended (2 won, 0 lost), 2 claimed, 2 banked"), std::string::npos)
       << run.output.substr(0, 3000);
+  EXPECT_NE(run.output.find("level 3 prepared: \"Choose a door\""), std::string::npos) << run.output.substr(0, 3000);
 }
 
 // A data folder the game cannot use stops it at once with one line naming the folder and the
@@ -307,12 +314,15 @@ EventSenderCounters Counters(std::int64_t delivered, std::int64_t unanswered, st
 INSTANTIATE_TEST_SUITE_P(
     Runs, AnalyticsSummaryTest,
     ::testing::Values(
-        AnalyticsCase{"NoCollector", Counters(0, 2), 1,
-                      "analytics: no collector at http://127.0.0.1:8765/ev \u2014 1 event kept offline for the next run"},
+        AnalyticsCase{
+            "NoCollector", Counters(0, 2), 1,
+            "analytics: no collector at http://127.0.0.1:8765/ev \u2014 1 event kept offline for the next run"},
         AnalyticsCase{"Delivered", Counters(3, 0), 0, "analytics: 3 events delivered to http://127.0.0.1:8765/ev"},
-        AnalyticsCase{"DeliveredThenLost", Counters(1, 1), 2,
-                      "analytics: 1 event delivered to http://127.0.0.1:8765/ev, 2 events waiting in the offline store"},
-        AnalyticsCase{"NotSentYet", Counters(0, 0), 1, "analytics: 1 event waiting in the offline store for the next run"},
+        AnalyticsCase{
+            "DeliveredThenLost", Counters(1, 1), 2,
+            "analytics: 1 event delivered to http://127.0.0.1:8765/ev, 2 events waiting in the offline store"},
+        AnalyticsCase{"NotSentYet", Counters(0, 0), 1,
+                      "analytics: 1 event waiting in the offline store for the next run"},
         AnalyticsCase{"Refused", Counters(0, 0, 2), 0, "analytics: nothing sent; 2 events refused by the collector"}),
     [](const ::testing::TestParamInfo<AnalyticsCase>& info) { return std::string(info.param.name); });
 

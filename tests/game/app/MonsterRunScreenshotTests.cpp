@@ -10,8 +10,8 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
-#include "engine/window/PixelImage.h"
 #include "engine/testing/Simulation.h"
+#include "engine/window/PixelImage.h"
 #include "game/scene/GameScene.h"
 #include "tests/engine/window/ProgramRun.h"
 
@@ -20,7 +20,8 @@ namespace {
 // Ways to give the game a GL window on a machine with no monitor, best first.
 std::vector<std::pair<const char*, std::string>> Launchers() {
   std::vector<std::pair<const char*, std::string>> out;
-  if (Engine::Tests::OnPath("xvfb-run")) out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "});
+  if (Engine::Tests::OnPath("xvfb-run"))
+    out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "});
   out.push_back({"offscreen EGL", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "});
   return out;
 }
@@ -30,7 +31,8 @@ std::filesystem::path RedGoalAssets(const Engine::TempFolder& folder) {
   const std::filesystem::path source = std::filesystem::path(ORV_SOURCE_DIR) / "assets";
   const std::filesystem::path target = folder / "assets";
   std::filesystem::create_directories(target);
-  for (const char* name : {"game.json", "monster.json", "chunks.json"}) std::filesystem::copy_file(source / name, target / name);
+  for (const char* name : {"game.json", "monster.json", "chunks.json"})
+    std::filesystem::copy_file(source / name, target / name);
   std::string levels = *Engine::Files::ReadAllText(source / "levels.json");
   levels.replace(levels.find("\"targetLimbsTypes\": \"Spider\""), 28, "\"targetLimbsTypes\": \"Crab\"");
   std::ofstream(target / "levels.json") << levels;
@@ -42,8 +44,9 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
   const std::filesystem::path assets = RedGoalAssets(folder);
   const std::string png = (folder / "shot.png").string();
   // The GL driver keeps a few allocations to process exit; they are not the game's.
-  const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " + MONSTER_RUN_BINARY + " --verbose --seed 1 --data-dir " +
-                           (folder / "data").string() + " --screenshot " + png + " --at 2";
+  const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " +
+                           MONSTER_RUN_BINARY + " --verbose --seed 1 --data-dir " + (folder / "data").string() +
+                           " --screenshot " + png + " --at 2";
   Engine::Tests::ProgramRun run;
   bool windowed = false;
   std::string tried;
@@ -89,7 +92,8 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
     }
   EXPECT_GE(red, 3) << "crab-red pixels around (" << at.x << ", " << at.y << "), centre (" << seen << ")";
   // And the road beside the monster is not red: the check can tell.
-  const glm::vec3 road = Engine::Camera::main()->WorldToScreenPoint(parts.player->transform().position() + glm::vec3(-1.8f, 0, 0));
+  const glm::vec3 road =
+      Engine::Camera::main()->WorldToScreenPoint(parts.player->transform().position() + glm::vec3(-1.8f, 0, 0));
   const glm::u8vec4 p = shot->AtScreen(static_cast<int>(road.x), static_cast<int>(road.y));
   EXPECT_FALSE(p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b);
 }
@@ -99,9 +103,10 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
 TEST(MonsterRunScreenshotTest, AHeadlessScreenshotNeedsNoDisplay) {
   Engine::TempFolder folder("monster-shot");
   const std::string png = (folder / "shot.png").string();
-  const Engine::Tests::ProgramRun run = Engine::Tests::RunProgram(
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " + std::string(MONSTER_RUN_BINARY) +
-      " --headless --verbose --seed 1 --data-dir " + (folder / "data").string() + " --screenshot " + png + " --at 1");
+  const Engine::Tests::ProgramRun run =
+      Engine::Tests::RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(MONSTER_RUN_BINARY) + " --headless --verbose --seed 1 --data-dir " +
+                                (folder / "data").string() + " --screenshot " + png + " --at 1");
   if (run.Printed("No window")) {
     EXPECT_NE(run.exitCode, 0) << run.output;
     GTEST_SKIP() << "no offscreen OpenGL on this machine: " << run.output;

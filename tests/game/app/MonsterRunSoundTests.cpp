@@ -40,25 +40,22 @@ struct SoundRun {
   /// The loudest sample between two moments of the file.
   int Peak(double from, double to) const {
     const auto begin = static_cast<std::size_t>(std::max(0.0, from) * kRate) * kChannels;
-    const auto end =
-        std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, to) * kRate) * kChannels);
+    const auto end = std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, to) * kRate) * kChannels);
     int peak = 0;
-    for (std::size_t i = begin; i < end; ++i)
-      peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    for (std::size_t i = begin; i < end; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
     return peak;
   }
 };
 
 // Runs monster-run in a window with the disk driver writing to a file of the test's own.
-SoundRun RunWithDiskAudio(const Engine::TempFolder& folder, const std::string& arguments,
-                          const std::string& launcher) {
+SoundRun RunWithDiskAudio(const Engine::TempFolder& folder, const std::string& arguments, const std::string& launcher) {
   SoundRun result;
   const std::string raw = (folder / "out.raw").string();
   result.data = (folder / "data").string();
   // The GL driver and SDL's audio keep a few allocations to process exit; they are not the game's.
-  result.run = Engine::Tests::RunProgram(
-      launcher + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " +
-      MONSTER_RUN_BINARY + " --data-dir " + result.data + " " + arguments);
+  result.run =
+      Engine::Tests::RunProgram(launcher + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+                                " " + MONSTER_RUN_BINARY + " --data-dir " + result.data + " " + arguments);
   if (const auto bytes = Engine::Files::ReadAllBytes(raw)) {
     result.written = true;
     result.samples.resize(bytes->size() / 2);
@@ -73,9 +70,9 @@ std::string WindowLauncher() {
   std::string tried;
   for (const auto& [name, prefix] : Launchers()) {
     Engine::TempFolder probe("monster-sound-probe");
-    const auto run = Engine::Tests::RunProgram(
-        prefix + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + MONSTER_RUN_BINARY +
-        " --seconds 0.1 --data-dir " + (probe / "d").string());
+    const auto run =
+        Engine::Tests::RunProgram(prefix + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + MONSTER_RUN_BINARY +
+                                  " --seconds 0.1 --data-dir " + (probe / "d").string());
     if (!run.Printed("no window could be opened")) return prefix;
     tried += std::string("\n  ") + name + ": " + run.output;
   }
@@ -88,16 +85,14 @@ std::string WindowLauncher() {
 std::multimap<std::string, double> PlayTimes(const std::string& log) {
   std::multimap<std::string, double> times;
   const std::regex line(R"(Audio: ([a-z_]+) at [0-9.]+ s[^\n]*, output at ([0-9]+\.[0-9]+) s)");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
-       ++it)
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
     times.emplace((*it)[1].str(), std::stod((*it)[2].str()));
   return times;
 }
 
 TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
   const std::string launcher = WindowLauncher();
-  if (launcher.rfind("none:", 0) == 0)
-    GTEST_SKIP() << "no way to get an OpenGL window on this machine:" << launcher;
+  if (launcher.rfind("none:", 0) == 0) GTEST_SKIP() << "no way to get an OpenGL window on this machine:" << launcher;
 
   Engine::TempFolder folder("monster-sound");
   const SoundRun sound = RunWithDiskAudio(folder, "--bot --seed 1 --levels 1 --verbose", launcher);
@@ -126,37 +121,31 @@ TEST(MonsterRunSoundTest, ABotLevelInAWindowIsLoudAtItsEventsAndMuteIsSilence) {
   }
   // The file covers the run.
   EXPECT_GT(sound.seconds(), plays.find("claim")->second);
-  EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "sound_data.data").value_or(""),
-            R"({"sound_on":true})");
+  EXPECT_EQ(Engine::Files::ReadAllText(folder / "data" / "sound_data.data").value_or(""), R"({"sound_on":true})");
 
   // The same level muted: the card is open and hears only silence; the saved switch stays on.
   Engine::TempFolder mutedFolder("monster-sound-muted");
-  const SoundRun muted =
-      RunWithDiskAudio(mutedFolder, "--bot --seed 1 --seconds 6 --mute --verbose", launcher);
+  const SoundRun muted = RunWithDiskAudio(mutedFolder, "--bot --seed 1 --seconds 6 --mute --verbose", launcher);
   ASSERT_EQ(muted.run.exitCode, 0) << muted.run.output;
   ASSERT_TRUE(muted.written) << muted.run.output;
   EXPECT_GT(muted.seconds(), 3.0);
   EXPECT_EQ(muted.Peak(0, muted.seconds()), 0);
   // The game did ask for its sounds; the card heard none of them.
-  const std::string mutedLog =
-      Engine::Files::ReadAllText(mutedFolder / "data" / "monster-run.log").value_or("");
+  const std::string mutedLog = Engine::Files::ReadAllText(mutedFolder / "data" / "monster-run.log").value_or("");
   EXPECT_FALSE(PlayTimes(mutedLog).empty()) << mutedLog;
   EXPECT_NE(mutedLog.find("Audio: coin at"), std::string::npos) << mutedLog;
-  EXPECT_EQ(Engine::Files::ReadAllText(mutedFolder / "data" / "sound_data.data").value_or(""),
-            R"({"sound_on":true})");
+  EXPECT_EQ(Engine::Files::ReadAllText(mutedFolder / "data" / "sound_data.data").value_or(""), R"({"sound_on":true})");
 }
 
 TEST(MonsterRunSoundTest, AHeadlessRunOpensNoSoundCard) {
   Engine::TempFolder folder("monster-sound-headless");
-  const SoundRun sound = RunWithDiskAudio(folder, "--headless --levels 1",
-                                          "LD_DEBUG=files env -u DISPLAY -u WAYLAND_DISPLAY ");
+  const SoundRun sound =
+      RunWithDiskAudio(folder, "--headless --levels 1", "LD_DEBUG=files env -u DISPLAY -u WAYLAND_DISPLAY ");
   ASSERT_EQ(sound.run.exitCode, 0) << sound.run.output;
-  ASSERT_TRUE(sound.run.Printed("file=libcurl")) << "the loader printed no trace:\n"
-                                                 << sound.run.output;
+  ASSERT_TRUE(sound.run.Printed("file=libcurl")) << "the loader printed no trace:\n" << sound.run.output;
   EXPECT_FALSE(sound.run.Printed("libSDL2")) << "SDL was loaded";
   EXPECT_FALSE(sound.written) << "a sound card was opened";
-  const std::string log =
-      Engine::Files::ReadAllText(folder / "data" / "monster-run.log").value_or("");
+  const std::string log = Engine::Files::ReadAllText(folder / "data" / "monster-run.log").value_or("");
   EXPECT_NE(log.find("level 1 ended"), std::string::npos) << log;
   EXPECT_EQ(log.find("Audio"), std::string::npos) << log;
   EXPECT_FALSE(Engine::Files::Exists(folder / "data" / "sound_data.data"));

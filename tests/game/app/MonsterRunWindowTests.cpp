@@ -18,9 +18,12 @@ TEST(MonsterRunWindowTest, EscapeQuitsAtOnceAndKeepsTheProgress) {
   const std::string data = (folder / "data").string(), out = (folder / "out.txt").string();
   // The bot plays the first level in the window; once it has ended the window gets the focus and an
   // Esc key press; the script reports the exit code (and kills a game still running 10 s later).
-  const std::string script = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(MONSTER_RUN_BINARY) + " --bot --seed 1 --data-dir " +
-                             data + " >" + out + " 2>&1 & pid=$!\n"
-                             "i=0; until grep -q 'level 1 ended' " + out + "; do sleep 0.1; i=$((i+1)); [ $i -gt 900 ] && break; done\n"
+  const std::string script = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + std::string(MONSTER_RUN_BINARY) +
+                             " --bot --seed 1 --data-dir " + data + " >" + out +
+                             " 2>&1 & pid=$!\n"
+                             "i=0; until grep -q 'level 1 ended' " +
+                             out +
+                             "; do sleep 0.1; i=$((i+1)); [ $i -gt 900 ] && break; done\n"
                              "win=$(xdotool search --sync --name '^Monster Run$' | head -1)\n"
                              "echo \"window=$win\"\n"
                              "xdotool windowfocus --sync \"$win\"\n"

@@ -3,7 +3,6 @@
 // and the program's table.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <array>
@@ -13,8 +12,8 @@
 #include <string>
 
 #include "../support/GameFixture.h"
-#include "game/fight/FightCamera.h"
 #include "game/app/Playtest.h"
+#include "game/fight/FightCamera.h"
 
 namespace GameTests {
 namespace {
@@ -110,9 +109,12 @@ TEST(PlaytestChecks, AnEnemyOffTheRoadFailsNamingTheLevelTheSeedAndTheCheck) {
   std::fclose(err);
   ASSERT_EQ(result.plays.size(), 4u) << "level 1 only, two seeds, two tappers";
   ASSERT_EQ(result.failures.size(), 4u) << Joined(result.failures);
-  EXPECT_EQ(result.failures[0].rfind("level 1 \"A\" seed 1: the enemy on the road at the fight's start: it stands at (", 0), 0u)
+  EXPECT_EQ(
+      result.failures[0].rfind("level 1 \"A\" seed 1: the enemy on the road at the fight's start: it stands at (", 0),
+      0u)
       << result.failures[0];
-  EXPECT_EQ(result.failures[3].rfind("level 1 \"A\" seed 2 (slow tapper): the enemy on the road", 0), 0u) << result.failures[3];
+  EXPECT_EQ(result.failures[3].rfind("level 1 \"A\" seed 2 (slow tapper): the enemy on the road", 0), 0u)
+      << result.failures[3];
   EXPECT_NE(printed.find("playtest: level 1 \"A\" seed 2: the enemy on the road"), std::string::npos) << printed;
 }
 
@@ -141,7 +143,8 @@ TEST(PlaytestChecks, BothFightersMustStayInTheFightCamerasView) {
   ASSERT_EQ(away.failures.size(), 2u) << Joined(away.failures);
   EXPECT_EQ(away.failures[0].rfind("both fighters inside the fight camera's view: the player's monster is at (", 0), 0u)
       << away.failures[0];
-  EXPECT_EQ(away.failures[1].rfind("both fighters inside the fight camera's view: the enemy is at (", 0), 0u) << away.failures[1];
+  EXPECT_EQ(away.failures[1].rfind("both fighters inside the fight camera's view: the enemy is at (", 0), 0u)
+      << away.failures[1];
 }
 
 TEST(PlaytestChecks, TheSmallLevelPlaysThroughTheOtherChecks) {
@@ -167,14 +170,14 @@ TEST_P(RankCorrelationTest, MatchesSpearman) {
   EXPECT_NEAR(RankCorrelation(GetParam().xs, GetParam().ys), GetParam().expected, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RankCorrelationTest,
-                         ::testing::Values(RankCase{"SameOrder", {0.1, 0.5, 0.9, 1.0}, {1, 2, 4, 5}, 1.0},
-                                           RankCase{"Reversed", {0.1, 0.5, 0.9}, {5, 3, 2}, -1.0},
-                                           // Ranks x 1,2,3,4 against y 1.5,1.5,3.5,3.5.
-                                           RankCase{"TiesShareTheirMeanRank", {1, 2, 3, 4}, {2, 2, 5, 5}, 0.894427190999916},
-                                           RankCase{"NoSpread", {1, 2, 3}, {4, 4, 4}, 0.0},
-                                           RankCase{"TooFew", {1}, {2}, 0.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RankCorrelationTest,
+    ::testing::Values(RankCase{"SameOrder", {0.1, 0.5, 0.9, 1.0}, {1, 2, 4, 5}, 1.0},
+                      RankCase{"Reversed", {0.1, 0.5, 0.9}, {5, 3, 2}, -1.0},
+                      // Ranks x 1,2,3,4 against y 1.5,1.5,3.5,3.5.
+                      RankCase{"TiesShareTheirMeanRank", {1, 2, 3, 4}, {2, 2, 5, 5}, 0.894427190999916},
+                      RankCase{"NoSpread", {1, 2, 3}, {4, 4, 4}, 0.0}, RankCase{"TooFew", {1}, {2}, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlaytestLevels, RangesAreParsedAndNonsenseRefused) {
   int first = 0, last = 0;

@@ -55,8 +55,10 @@ TEST(FightBotSkillPlayTest, APlayerWithoutSkillLosesTheFirstFightAndASkilledOneW
     parts.manager->gameObject().GetComponent<FightBot>()->UseSkill(skill);
     ASSERT_TRUE(sim.RunUntil([&] { return parts.manager->state() == State::EndScreen; }, 60 * 180)) << skill;
     const FightManager& fight = *ReferenceManager::fightManager();
-    if (skill == 0.0f) EXPECT_LE(fight.PlayerHealth, 0) << "the player's monster is flung";
-    else EXPECT_LE(fight.IaHealth, 0) << "the enemy is flung";
+    if (skill == 0.0f)
+      EXPECT_LE(fight.PlayerHealth, 0) << "the player's monster is flung";
+    else
+      EXPECT_LE(fight.IaHealth, 0) << "the enemy is flung";
   }
 }
 

@@ -13,8 +13,8 @@ using State = MyGameManager::GameState;
 struct TapperCase {
   const char* name;
   bool slow;
-  double reaction;      // seconds before the first tap
-  double least, most;   // taps a second after it
+  double reaction;     // seconds before the first tap
+  double least, most;  // taps a second after it
 };
 void PrintTo(const TapperCase& c, std::ostream* os) { *os << c.name; }
 

@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "FightPlay.h"
 #include "engine/camera/Camera.h"
@@ -69,11 +68,12 @@ TEST_P(FightCameraView, ShowsBothFightersAndTheirNumbersAllFightLong) {
       const auto look = [&](const char* what, const glm::vec3& at) {
         if (!OnScreen(Project(vp, at))) outside.push_back(std::string(what) + " at " + std::to_string(seconds) + " s");
       };
-      for (const auto& [who, root] : {std::pair{"player", &parts.player->transform()},
-                                      std::pair{"enemy", &parts.enemy->transform()}}) {
+      for (const auto& [who, root] :
+           {std::pair{"player", &parts.player->transform()}, std::pair{"enemy", &parts.enemy->transform()}}) {
         for (float up : {0.0f, 0.8f, 1.4f}) look(who, root->position() + glm::vec3(0, up, 0));
       }
-      for (FloatingTextBehaviour* number : parts.player->gameObject().scene().FindObjectsOfType<FloatingTextBehaviour>()) {
+      for (FloatingTextBehaviour* number :
+           parts.player->gameObject().scene().FindObjectsOfType<FloatingTextBehaviour>()) {
         if (number->gameObject().IsDestroying() || number->_remaininglifeTime < number->_lifeTime * 0.8f) continue;
         ++numbersSeen;
         look(number->Text->text.c_str(), number->transform().position());
@@ -103,9 +103,11 @@ TEST(FightCameraTest, FramesBothFightersInsideItsWindowOnAnyScreenAndHeading) {
         const glm::vec3 along = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1);
         const glm::vec3 player(3, 0.2f, -5), enemy = player + along * apart;
         const float fov = framing.FieldOfViewFor(aspect);
-        EXPECT_GE(2.0f * glm::degrees(std::atan(std::tan(glm::radians(fov) * 0.5f) * aspect)), framing.minHorizontalFov - 0.01f);
+        EXPECT_GE(2.0f * glm::degrees(std::atan(std::tan(glm::radians(fov) * 0.5f) * aspect)),
+                  framing.minHorizontalFov - 0.01f);
         const FightCamera::Framing shot = framing.Frame(player, enemy, aspect, fov);
-        const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), shot.position) * glm::mat4_cast(shot.rotation));
+        const glm::mat4 view =
+            glm::inverse(glm::translate(glm::mat4(1.0f), shot.position) * glm::mat4_cast(shot.rotation));
         const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(fov), aspect, 0.1f, 500.0f) * view;
         const glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), along);
         for (const glm::vec3& root : {player, enemy})

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         // next gaps 3, 3, 4, … frames rather than 4 every time.
         CooldownCase{"SteadyFramesCarryTheOvershoot", 0.33f, std::vector<double>(20, 0.1), {4, 7, 10, 14, 17, 20}},
         // Long frames owe several attacks; they are paid one per frame.
-        CooldownCase{"LongFramesOweAttacksPaidOnePerFrame", 0.1f, {0.05, 0.3, 0.02, 0.3, 0.3, 0.01, 0.01, 0.25},
+        CooldownCase{"LongFramesOweAttacksPaidOnePerFrame",
+                     0.1f,
+                     {0.05, 0.3, 0.02, 0.3, 0.3, 0.01, 0.01, 0.25},
                      {2, 3, 4, 5, 6, 7, 8}},
         CooldownCase{"FirstAttackOneCooldownAfterTheStart", 1.0f, std::vector<double>(13, 0.25), {4, 8, 12}}),
     [](const auto& info) { return info.param.name; });
@@ -127,14 +129,13 @@ TEST_P(Outcome, IsDecidedByTheBlowThatReachesZero) {
   EXPECT_EQ(journal.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fight, Outcome,
-    ::testing::Values(OutcomeCase{"EnemyAtExactlyZero", true, 25.0f, 4, "end.EndLevel win A"},
-                      OutcomeCase{"PlayerAtExactlyZero", false, 25.0f, 4, "end.EndLevel loss A"},
-                      // Gauge-driven 27.9 deals 27: the fourth blow (108) wins.
-                      OutcomeCase{"WorkedExample", true, 27.9f, 4, "end.EndLevel win A"},
-                      OutcomeCase{"EnemyFractionalBlows", false, 12.5f, 8, "end.EndLevel loss A"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fight, Outcome,
+                         ::testing::Values(OutcomeCase{"EnemyAtExactlyZero", true, 25.0f, 4, "end.EndLevel win A"},
+                                           OutcomeCase{"PlayerAtExactlyZero", false, 25.0f, 4, "end.EndLevel loss A"},
+                                           // Gauge-driven 27.9 deals 27: the fourth blow (108) wins.
+                                           OutcomeCase{"WorkedExample", true, 27.9f, 4, "end.EndLevel win A"},
+                                           OutcomeCase{"EnemyFractionalBlows", false, 12.5f, 8, "end.EndLevel loss A"}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- Taps: only in the end-game state. ----
 
@@ -142,8 +143,10 @@ class Taps : public FightFixture, public ::testing::WithParamInterface<State> {}
 
 TEST_P(Taps, StartAPlayerAttackOnlyDuringTheFight) {
   CountingFighter& player = CountPlayerAttacks();
-  if (GetParam() == State::EndGame) EnterFight();
-  else parts.manager->_GameState = GetParam();
+  if (GetParam() == State::EndGame)
+    EnterFight();
+  else
+    parts.manager->_GameState = GetParam();
   Engine::Haptics::Current().ClearPlayed();
   sim.Tap({540, 900});
   sim.RunFrames(3);
@@ -219,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ImpulseCase{"StraightBack", {1, 0}, {0, 0, 1}, {0, 1, 0}, 10, {0, 0, -10}},
                       ImpulseCase{"StraightUp", {0, 1}, {0, 0, 1}, {0, 1, 0}, 10, {0, 10, 0}},
                       ImpulseCase{"BackAndUp", {1, 1}, {0, 0, 1}, {0, 1, 0}, 10, {0, 10 * kHalf, -10 * kHalf}},
-                      ImpulseCase{"OnlyTheDirectionOfKMatters", {5, 5}, {0, 0, 1}, {0, 1, 0}, 10, {0, 10 * kHalf, -10 * kHalf}},
+                      ImpulseCase{
+                          "OnlyTheDirectionOfKMatters", {5, 5}, {0, 0, 1}, {0, 1, 0}, 10, {0, 10 * kHalf, -10 * kHalf}},
                       ImpulseCase{"LoserFacingX", {1, 0}, {1, 0, 0}, {0, 1, 0}, 4, {-4, 0, 0}},
                       ImpulseCase{"ForwardDown", {-1, 0}, {0, 0, 1}, {0, 1, 0}, 2, {0, 0, 2}}),
     [](const auto& info) { return info.param.name; });
@@ -353,4 +357,3 @@ TEST_F(FightFixture, APlayerWithoutArmsCannotHurtTheEnemy) {
 
 }  // namespace
 }  // namespace GameTests
-

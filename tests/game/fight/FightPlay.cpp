@@ -74,8 +74,10 @@ FightPlayResult PlayFight(const FightPlayOptions& options) {
   result.decided = sim.RunUntil(
       [&] {
         if (parts.manager->state() != State::EndGame) return true;
-        result.enemyStray = std::max(result.enemyStray, GroundDistance(parts.enemy->transform().position(), enemyStart));
-        result.playerStray = std::max(result.playerStray, GroundDistance(parts.player->transform().position(), playerStart));
+        result.enemyStray =
+            std::max(result.enemyStray, GroundDistance(parts.enemy->transform().position(), enemyStart));
+        result.playerStray =
+            std::max(result.playerStray, GroundDistance(parts.player->transform().position(), playerStart));
         if (options.eachFrame) options.eachFrame(parts, Engine::Time::time() - start);
         return false;
       },

@@ -27,7 +27,7 @@ struct FightPlayResult {
   bool reached = false;  // the finish was reached
   bool decided = false;  // the fight ended within 30 s
   bool won = false;
-  double seconds = 0;    // from the fight's start to its outcome
+  double seconds = 0;  // from the fight's start to its outcome
   float gauge = 0;
   int taps = 0;
   /// The farthest either fighter got from where it stood at the fight's start (m, along the ground).

@@ -47,7 +47,8 @@ TEST_F(FightFixture, WithEveryArmSwingingEachIsChosenAlike) {
   MonsterFightBehaviour& fighter = *parts.player->MonsterFightBehaviour;
   for (const auto& arm : parts.monster.monster->fullyGrowedArms) arm->ArmAttackBehaviour->IsAttacking = true;
   EXPECT_EQ(fighter.AttackCandidates().size(), 2u);
-  EXPECT_TRUE(parts.enemy->MonsterFightBehaviour->AttackCandidates().size() == 8u) << "four idle enemy arms, each twice";
+  EXPECT_TRUE(parts.enemy->MonsterFightBehaviour->AttackCandidates().size() == 8u)
+      << "four idle enemy arms, each twice";
 }
 
 TEST_F(FightFixture, FightersKnowWhichSideTheyAreOn) {
@@ -131,7 +132,8 @@ TEST_P(FloatingText, RisesFiveUnitsAndIsFullyTransparentAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fight, FloatingText,
-                         ::testing::Values(FloatCase{"EighthSecondFrames", 0.125}, FloatCase{"SixtiethFrames", 1.0 / 60.0},
+                         ::testing::Values(FloatCase{"EighthSecondFrames", 0.125},
+                                           FloatCase{"SixtiethFrames", 1.0 / 60.0},
                                            FloatCase{"UnevenThirtieths", 1.0 / 30.0}),
                          [](const auto& info) { return info.param.name; });
 
@@ -139,7 +141,8 @@ TEST(FloatingTextTest, SizeZeroKeepsTheTemplatesSizeAndTheTiltStaysWithinItsRang
   Engine::Testing::Simulation sim;
   Engine::Resources::Register(MakeFloatingTextPrefab(7.0f));
   for (int i = 0; i < 50; ++i) {
-    FloatingTextBehaviour& text = FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 0.5f, 10.0f, Engine::Colors::Red, 0.0f, 5.0f);
+    FloatingTextBehaviour& text =
+        FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 0.5f, 10.0f, Engine::Colors::Red, 0.0f, 5.0f);
     EXPECT_EQ(text.Text->fontSize, 7.0f);
     const glm::vec3 up = text.transform().up();
     EXPECT_LE(std::acos(std::clamp(up.y, -1.0f, 1.0f)), glm::radians(5.0f) + 1e-4f);
@@ -156,7 +159,8 @@ TEST(FloatingTextTest, TurnsItsFaceToTheMainCamera) {
   camera.AddComponent<Engine::Camera>();
   camera.transform().SetPosition({0, 3, -10});
   Engine::Resources::Register(MakeFloatingTextPrefab());
-  FloatingTextBehaviour& text = FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 1.0f, 0.0f, Engine::Colors::Red, 0, 0);
+  FloatingTextBehaviour& text =
+      FloatingTextBehaviour::Instantiate({0, 0, 0}, "-1", 1.0f, 0.0f, Engine::Colors::Red, 0, 0);
   sim.Step();
   EXPECT_TRUE(Near(text.transform().forward(), -glm::normalize(glm::vec3(0, 3, -10)), 1e-3f));
   // Read from the camera, the label's right runs to the camera's right (+x here): not mirrored.
@@ -242,11 +246,13 @@ TEST_F(FightFixture, APushedFighterStepsBackToItsGroundUntilTheFightIsDecided) {
 INSTANTIATE_TEST_SUITE_P(
     Fight, FightData,
     ::testing::Values(
-        BadFightData{"UnknownField", R"({"IaAttackColdown": 1})",
-                     "fight.json: IaAttackColdown: unknown field (known: IaAttackCooldown, IaAttackDamage, "
-                     "MaxPlayerAttackDamage, KillForceByProgress, PlayerillForceByProgress, KillDirection, impactForce, "
-                     "standStiffness, standDamping, armAttack)"},
-        BadFightData{"ZeroCooldown", R"({"IaAttackCooldown": 0})", "fight.json: IaAttackCooldown: must be above 0 (got 0)"},
+        BadFightData{
+            "UnknownField", R"({"IaAttackColdown": 1})",
+            "fight.json: IaAttackColdown: unknown field (known: IaAttackCooldown, IaAttackDamage, "
+            "MaxPlayerAttackDamage, KillForceByProgress, PlayerillForceByProgress, KillDirection, impactForce, "
+            "standStiffness, standDamping, armAttack)"},
+        BadFightData{"ZeroCooldown", R"({"IaAttackCooldown": 0})",
+                     "fight.json: IaAttackCooldown: must be above 0 (got 0)"},
         BadFightData{"ZeroDirection", R"({"KillDirection": [0, 0]})",
                      "fight.json: KillDirection: must not be [0, 0] (it gives the fling's direction)"},
         BadFightData{"ShortDirection", R"({"KillDirection": [1]})", "fight.json: KillDirection: expected [x, y]"},
@@ -256,8 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "fight.json: armAttack.clips[0].length: must be above 0 (got -1)"},
         BadFightData{"NoAttackClip", R"({"armAttack": {"clips": [{"name": "Idle"}], "default": "Idle"}})",
                      "fight.json: armAttack: needs a clip reached by the trigger \"Attack\""},
-        BadFightData{"NegativeStiffness", R"({"standStiffness": -1})", "fight.json: standStiffness: must be at least 0 (got -1)"},
-        BadFightData{"DampingNotANumber", R"({"standDamping": "firm"})", "fight.json: standDamping: expected a number, got text"},
+        BadFightData{"NegativeStiffness", R"({"standStiffness": -1})",
+                     "fight.json: standStiffness: must be at least 0 (got -1)"},
+        BadFightData{"DampingNotANumber", R"({"standDamping": "firm"})",
+                     "fight.json: standDamping: expected a number, got text"},
         BadFightData{"NotJson", "{", "fight.json: parse error"}),
     [](const auto& info) { return info.param.name; });
 

@@ -23,8 +23,10 @@ class EndScreenTest : public GameFixture {
     ASSERT_TRUE(RunToFinish());
     parts.manager->CoinsThisLevel = coins;
     parts.manager->CoinsMultiplier = multiplier;
-    if (win) parts.manager->Success();
-    else parts.manager->Fail();
+    if (win)
+      parts.manager->Success();
+    else
+      parts.manager->Fail();
     ASSERT_EQ(parts.manager->state(), State::EndScreen);
   }
   Engine::GameObject& button() { return *realScreen->ButtonContinue; }

@@ -154,27 +154,30 @@ TEST_P(SavedFormTest, AnyNumberFormIsReadAsTheNearestWholeNumberInRange) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SavedFormTest,
     ::testing::Values(
-        SavedFormCase{"plain", R"({"LevelIndex":4,"CoinsCount":9})", "B", 9, "", R"({"LevelIndex":5,"CoinsCount":9})", false},
+        SavedFormCase{"plain", R"({"LevelIndex":4,"CoinsCount":9})", "B", 9, "", R"({"LevelIndex":5,"CoinsCount":9})",
+                      false},
         SavedFormCase{"real_and_huge", R"({"LevelIndex":5.7,"CoinsCount":1e20})", "A", 2147483647,
                       "LevelIndex 5.7 read as 6; CoinsCount ", R"({"LevelIndex":7,"CoinsCount":2147483647})", false},
         SavedFormCase{"numeric_texts", R"({"LevelIndex":"4","CoinsCount":"12.4"})", "B", 12,
-                      R"(LevelIndex "4" read as 4; CoinsCount "12.4" read as 12)", R"({"LevelIndex":5,"CoinsCount":12})", false},
-        SavedFormCase{"beyond_32_bits", R"({"LevelIndex":3000000000,"CoinsCount":99999999999999999999999})", "B", 2147483647,
-                      "LevelIndex 3000000000 read as 2147483647; CoinsCount 1e+23 read as 2147483647",
+                      R"(LevelIndex "4" read as 4; CoinsCount "12.4" read as 12)",
+                      R"({"LevelIndex":5,"CoinsCount":12})", false},
+        SavedFormCase{"beyond_32_bits", R"({"LevelIndex":3000000000,"CoinsCount":99999999999999999999999})", "B",
+                      2147483647, "LevelIndex 3000000000 read as 2147483647; CoinsCount 1e+23 read as 2147483647",
                       R"({"LevelIndex":2147483647,"CoinsCount":2147483647})", false},
         SavedFormCase{"negative", R"({"LevelIndex":-2,"CoinsCount":-40})", "A", 0,
                       "LevelIndex -2 read as 0; CoinsCount -40 read as 0", R"({"LevelIndex":1,"CoinsCount":0})", false},
-        SavedFormCase{"no_number", R"({"LevelIndex":"seven","CoinsCount":true})", "A", 0,
-                      R"(LevelIndex "seven" is not a number, read as 0; CoinsCount true is not a number, read as 0; the file is kept aside)",
-                      R"({"LevelIndex":1,"CoinsCount":0})", true},
+        SavedFormCase{
+            "no_number", R"({"LevelIndex":"seven","CoinsCount":true})", "A", 0,
+            R"(LevelIndex "seven" is not a number, read as 0; CoinsCount true is not a number, read as 0; the file is kept aside)",
+            R"({"LevelIndex":1,"CoinsCount":0})", true},
         SavedFormCase{"null_is_no_data", R"({"LevelIndex":null,"CoinsCount":3})", "A", 3, "",
                       R"({"LevelIndex":1,"CoinsCount":3})", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct GoalCase {
   const char* label;
-  const char* limbs;   // LimbsInGame
-  const char* level;   // catalogue entry
+  const char* limbs;  // LimbsInGame
+  const char* level;  // catalogue entry
   std::vector<LimbType> possibleGood;
   std::size_t badCount;
 };
@@ -205,12 +208,22 @@ TEST_P(GoalChoiceTest, GoodFamilyAndBadList) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GoalChoiceTest,
     ::testing::Values(
-        GoalCase{"target_in_game", "012", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})", {LimbType::Plant}, 2},
-        GoalCase{"target_not_in_game_draws", "012", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Spider"})",
-                 {LimbType::Scorpio, LimbType::Plant, LimbType::Slug}, 2},
+        GoalCase{"target_in_game",
+                 "012",
+                 R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})",
+                 {LimbType::Plant},
+                 2},
+        GoalCase{"target_not_in_game_draws",
+                 "012",
+                 R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Spider"})",
+                 {LimbType::Scorpio, LimbType::Plant, LimbType::Slug},
+                 2},
         GoalCase{"random_target", "35", R"({"RandomTargetLimbs": true})", {LimbType::Crab, LimbType::Spider}, 1},
-        GoalCase{"good_listed_twice", "0110", R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})",
-                 {LimbType::Plant}, 3}),
+        GoalCase{"good_listed_twice",
+                 "0110",
+                 R"({"RandomTargetLimbs": false, "targetLimbsTypes": "Plant"})",
+                 {LimbType::Plant},
+                 3}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(GameManagerTest, PanelsFollowTheLevelState) {

@@ -37,9 +37,7 @@ struct SoundGame {
         [this](State s) { stateTimes[s] = sim.runtime().clock().unscaledTime(); });
   }
   bool PlayOneLevel() {
-    return sim.RunUntil(
-        [&] { return report->banked() >= 1 && parts.manager->state() == State::PreGame; },
-        60 * 120);
+    return sim.RunUntil([&] { return report->banked() >= 1 && parts.manager->state() == State::PreGame; }, 60 * 120);
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -69,9 +67,7 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   ASSERT_TRUE(game.PlayOneLevel()) << game.report->lastLine();
   const std::vector<std::string> names = game.Names();
   const auto& played = Engine::Audio::Current().played();
-  auto count = [&](const std::string& name) {
-    return std::count(names.begin(), names.end(), name);
-  };
+  auto count = [&](const std::string& name) { return std::count(names.begin(), names.end(), name); };
 
   // The run: something picked up and passed through, coins, a limb grown.
   EXPECT_GT(count("pickup_good") + count("pickup_bad"), 0);
@@ -81,8 +77,7 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   // The fight: it starts once, when the finish is reached, after everything of the run.
   ASSERT_EQ(count("fight_start"), 1);
   const auto fight = First(names, "fight_start");
-  EXPECT_NEAR(played[static_cast<std::size_t>(fight)].unscaledTime,
-              game.stateTimes.at(State::EndGame), 1e-9);
+  EXPECT_NEAR(played[static_cast<std::size_t>(fight)].unscaledTime, game.stateTimes.at(State::EndGame), 1e-9);
   for (const char* run : {"pickup_good", "pickup_bad", "door_good", "door_bad", "limb_grown"})
     EXPECT_LT(Last(names, run), fight) << run;
   // Blows, each at a slightly different pitch, then the outcome at the moment the level ends.
@@ -112,8 +107,7 @@ TEST(GameSoundsTest, ALevelPlayedByTheBotSoundsEachEventAtItsMomentInOrder) {
   if (game.report->won() == 1) {
     EXPECT_FALSE(wallPitches.empty());
   }
-  for (std::size_t i = 1; i < wallPitches.size(); ++i)
-    EXPECT_GT(wallPitches[i], wallPitches[i - 1]) << i;
+  for (std::size_t i = 1; i < wallPitches.size(); ++i) EXPECT_GT(wallPitches[i], wallPitches[i - 1]) << i;
   ASSERT_EQ(count("claim"), 1);
   EXPECT_GT(First(names, "claim"), First(names, outcome));
   EXPECT_GT(count("coin_bank"), 1);
@@ -133,8 +127,7 @@ TEST(GameSoundsTest, WithoutLoadedSoundsALevelPlaysNothingAndLogsNothingAboutSou
 
 TEST(GameSoundsTest, WallPitchRisesWithTheMultiplierAndHitPitchStaysNearOne) {
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(1), 1.0f);
-  for (int m = 2; m <= 13; ++m)
-    EXPECT_GT(GameSounds::WallPitch(m), GameSounds::WallPitch(m - 1)) << m;
+  for (int m = 2; m <= 13; ++m) EXPECT_GT(GameSounds::WallPitch(m), GameSounds::WallPitch(m - 1)) << m;
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(0), 1.0f);
   EXPECT_FLOAT_EQ(GameSounds::WallPitch(100), GameSounds::WallPitch(13));
   for (std::uint64_t n = 0; n < 200; ++n) {
@@ -149,21 +142,18 @@ TEST(GameSoundsTest, TheCommittedSoundsAreWhatTheGeneratorMakes) {
   if (!Engine::Tests::OnPath("python3")) GTEST_SKIP() << "needs python3";
   Engine::TempFolder folder("make-sounds");
   const std::filesystem::path source(ORV_SOURCE_DIR);
-  const auto run = Engine::Tests::RunProgram(
-      "python3 " + (source / "scripts" / "make-sounds").string() + " " + folder.Path().string());
+  const auto run = Engine::Tests::RunProgram("python3 " + (source / "scripts" / "make-sounds").string() + " " +
+                                             folder.Path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
     ++files;
-    const auto committed =
-        Engine::Files::ReadAllBytes(source / "assets" / "sounds" / entry.path().filename());
+    const auto committed = Engine::Files::ReadAllBytes(source / "assets" / "sounds" / entry.path().filename());
     ASSERT_TRUE(committed) << entry.path().filename() << " is made but not committed";
-    EXPECT_TRUE(*committed == *Engine::Files::ReadAllBytes(entry.path()))
-        << entry.path().filename() << " differs";
+    EXPECT_TRUE(*committed == *Engine::Files::ReadAllBytes(entry.path())) << entry.path().filename() << " differs";
   }
-  EXPECT_EQ(files, static_cast<int>(std::distance(
-                       std::filesystem::directory_iterator(source / "assets" / "sounds"),
-                       std::filesystem::directory_iterator())));
+  EXPECT_EQ(files, static_cast<int>(std::distance(std::filesystem::directory_iterator(source / "assets" / "sounds"),
+                                                  std::filesystem::directory_iterator())));
 }
 
 }  // namespace

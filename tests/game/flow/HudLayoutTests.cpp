@@ -29,7 +29,8 @@ struct ScreenSize {
 };
 void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.name; }
 
-const ScreenSize kScreens[] = {{"portrait_540x960", 540, 960}, {"landscape_900x500", 900, 500}, {"phone_1080x1920", 1080, 1920}};
+const ScreenSize kScreens[] = {
+    {"portrait_540x960", 540, 960}, {"landscape_900x500", 900, 500}, {"phone_1080x1920", 1080, 1920}};
 
 std::string TextOf(const Engine::UiDrawItem& item) {
   std::string text;
@@ -89,21 +90,23 @@ void ExpectFits(Engine::Scene& scene, const GameUIManager& hud, const std::strin
   ASSERT_FALSE(inks.empty());
   const float w = static_cast<float>(Engine::Screen::width()), h = static_cast<float>(Engine::Screen::height());
   for (const Ink& ink : inks) {
-    EXPECT_TRUE(ink.rect.x >= 0 && ink.rect.y >= 0 && ink.rect.x + ink.rect.width <= w && ink.rect.y + ink.rect.height <= h)
+    EXPECT_TRUE(ink.rect.x >= 0 && ink.rect.y >= 0 && ink.rect.x + ink.rect.width <= w &&
+                ink.rect.y + ink.rect.height <= h)
         << when << ": " << ink.name << " at " << Describe(ink.rect) << " leaves the screen";
   }
   // Pieces of one drawn group: on a parent that is drawn itself (the gauge), or the bank's pile.
   auto grouped = [](const Ink& a, const Ink& b) {
     const Engine::Transform* parent = a.at->parent();
     if (!parent || parent != b.at->parent()) return false;
-    return parent->gameObject().GetComponent<Engine::Image>() != nullptr || parent->gameObject().name().ends_with("Pile");
+    return parent->gameObject().GetComponent<Engine::Image>() != nullptr ||
+           parent->gameObject().name().ends_with("Pile");
   };
   for (size_t i = 0; i < inks.size(); ++i)
     for (size_t j = i + 1; j < inks.size(); ++j) {
       const Ink &a = inks[i], &b = inks[j];
       if (IsAncestor(*a.at, *b.at) || IsAncestor(*b.at, *a.at) || grouped(a, b)) continue;
-      EXPECT_FALSE(Overlap(a.rect, b.rect)) << when << ": " << a.name << " " << Describe(a.rect) << " overlaps " << b.name
-                                            << " " << Describe(b.rect);
+      EXPECT_FALSE(Overlap(a.rect, b.rect))
+          << when << ": " << a.name << " " << Describe(a.rect) << " overlaps " << b.name << " " << Describe(b.rect);
     }
 }
 
@@ -116,7 +119,9 @@ class HudLayoutTest : public GameFixture, public ::testing::WithParamInterface<S
     sim.RunFrames(6);
     ASSERT_EQ(parts.manager->state(), State::PreGame);
   }
-  const Engine::RectTransform& RectOf(const Engine::Component& c) { return *c.gameObject().GetComponent<Engine::RectTransform>(); }
+  const Engine::RectTransform& RectOf(const Engine::Component& c) {
+    return *c.gameObject().GetComponent<Engine::RectTransform>();
+  }
   // Makes `family` the level's goal, as a level preparation does.
   void GoalIs(LimbType family) {
     parts.manager->currentGoodLimbs = {family};
@@ -219,9 +224,12 @@ Engine::Rect MonsterOnScreen(const Engine::Camera& camera, const Engine::Transfo
 
 // The camera after the fight shows the player's monster (and, after a win, the walls the enemy
 // breaks beyond it); the button is offered clear of the monster.
-void ExpectButtonClearOfTheMonster(Engine::Testing::Simulation& sim, GameSceneParts& parts, EndScreenBehaviour& screen, bool win) {
-  if (win) parts.manager->Success();
-  else parts.manager->Fail();
+void ExpectButtonClearOfTheMonster(Engine::Testing::Simulation& sim, GameSceneParts& parts, EndScreenBehaviour& screen,
+                                   bool win) {
+  if (win)
+    parts.manager->Success();
+  else
+    parts.manager->Fail();
   sim.RunSeconds(3.2);
   ASSERT_TRUE(screen.ButtonContinue->activeInHierarchy());
   const Engine::Camera& camera = *sim.scene().FindObjectOfType<Engine::Camera>();

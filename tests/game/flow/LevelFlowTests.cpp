@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <glm/gtc/epsilon.hpp>
 #include <set>
 
-#include <glm/gtc/epsilon.hpp>
-
 #include "../support/GameFixture.h"
-#include <cstring>
-
 #include "engine/camera/CameraBrain.h"
-#include "engine/random/Random.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
+#include "engine/random/Random.h"
 #include "game/flow/FollowTarget.h"
 
 namespace GameTests {
@@ -138,8 +136,8 @@ std::uint64_t PlaySeededLevel(std::uint64_t seed) {
   GameSceneOptions options;
   options.bot = true;
   GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
-  const bool finished = sim.RunUntil(
-      [&] { return parts.manager->state() == MyGameManager::GameState::EndGame; }, 60 * 120);
+  const bool finished =
+      sim.RunUntil([&] { return parts.manager->state() == MyGameManager::GameState::EndGame; }, 60 * 120);
   EXPECT_TRUE(finished);
   std::uint64_t hash = 1469598103934665603ull;
   auto mix = [&](double v) {

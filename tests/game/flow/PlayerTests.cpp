@@ -56,8 +56,8 @@ TEST_P(SteeringTest, OffsetFollowsTheDragWithinTheBand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SteeringTest,
-    ::testing::Values(DragCase{"FullWidthRight", 1080, 0.0f, 1.0f, 0.0f, 2.0f},  // a full width clamps at +maxPosX
-                      DragCase{"FullWidthLeft", 1080, 1.0f, 0.0f, 0.0f, -2.0f},  // and at -maxPosX
+    ::testing::Values(DragCase{"FullWidthRight", 1080, 0.0f, 1.0f, 0.0f, 2.0f},   // a full width clamps at +maxPosX
+                      DragCase{"FullWidthLeft", 1080, 1.0f, 0.0f, 0.0f, -2.0f},   // and at -maxPosX
                       DragCase{"TenthOfTheWidth", 1080, 0.5f, 0.6f, 0.0f, 0.4f},  // Speed 4 per screen width
                       // twice the pixels, same fraction, same offset
                       DragCase{"TenthOfADoubleWidth", 2160, 0.5f, 0.6f, 0.0f, 0.4f},

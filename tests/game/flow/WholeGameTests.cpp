@@ -2,7 +2,6 @@
 // after each, a quit in the middle of a level and a restart, and a determinism golden.
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cmath>
@@ -47,7 +46,9 @@ struct Game {
     return Engine::Files::ReadAllText(Engine::Files::PersistentDataPath() / "ZUT_MainDatas.data").value_or("");
   }
   /// Plays until `levels` levels have had their coins banked and the next level is prepared.
-  bool PlayUntilBanked(int levels) { return sim.RunUntil([&] { return report->banked() >= levels; }, kLevelFrames * levels); }
+  bool PlayUntilBanked(int levels) {
+    return sim.RunUntil([&] { return report->banked() >= levels; }, kLevelFrames * levels);
+  }
 
   Engine::Testing::Simulation sim;
   GameSceneParts parts;
@@ -69,8 +70,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
     for (int level = 1; level <= 2; ++level) {
       ASSERT_TRUE(game.PlayUntilBanked(level)) << game.report->lastLine();
       texts.push_back(game.SaveText());
-      EXPECT_EQ(texts.back(), R"({"LevelIndex":)" + std::to_string(level) + R"(,"CoinsCount":)" +
-                                  std::to_string(game.claimed) + "}");
+      EXPECT_EQ(texts.back(),
+                R"({"LevelIndex":)" + std::to_string(level) + R"(,"CoinsCount":)" + std::to_string(game.claimed) + "}");
       EXPECT_EQ(game.parts.manager->TotalCoins, game.claimed);
     }
     EXPECT_EQ(game.report->claimed(), 2);
@@ -84,8 +85,9 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
     EXPECT_EQ(texts.back(), texts[1]);
   }
   // The same levels and totals, frame for frame, every run.
-  EXPECT_EQ(texts, (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":15})", R"({"LevelIndex":2,"CoinsCount":67})",
-                                             R"({"LevelIndex":2,"CoinsCount":67})"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{R"({"LevelIndex":1,"CoinsCount":15})", R"({"LevelIndex":2,"CoinsCount":67})",
+                                      R"({"LevelIndex":2,"CoinsCount":67})"}));
 
   // Started again, the game picks up at the third level with the banked coins and plays it out.
   Game again(data.Path(), 6);
@@ -94,7 +96,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
   EXPECT_EQ(again.parts.manager->CurrentLevel.LevelName,
             GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
   ASSERT_TRUE(again.PlayUntilBanked(1)) << again.report->lastLine();
-  EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
+  EXPECT_EQ(again.SaveText(),
+            R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
   EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":122})");
 }
 
@@ -141,7 +144,8 @@ EndScreenTimeline PlayFirstLevelThrough(const std::filesystem::path& folder) {
     game.sim.Step();
     if (!wasEndScreen && manager.state() == State::EndScreen) timeline.ended = frame;
     if (timeline.ended && !timeline.claimedAt && game.report->claimed() > claimedBefore) timeline.claimedAt = frame;
-    if (timeline.ended && !timeline.bankedAt && manager.pendingClaim() == 0 && manager.TotalCoins > 0) timeline.bankedAt = frame;
+    if (timeline.ended && !timeline.bankedAt && manager.pendingClaim() == 0 && manager.TotalCoins > 0)
+      timeline.bankedAt = frame;
     if (manager.state() == State::EndScreen) timeline.claimAt[frame] = manager.CoinsThisLevel * manager.CoinsMultiplier;
     if (game.report->banked() >= 1) {
       timeline.nextPrepared = frame;
@@ -175,8 +179,8 @@ TEST_F(WholeGameTest, AQuitAnywhereOnTheEndScreenKeepsTheClaimForTheNextStart) {
   ASSERT_GT(through.nextPrepared, through.claimedAt);
   const std::string nextLevel = GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(1).LevelName;
   // The end screen's first frame, the wait for the button, the press, the flight, the last pause.
-  for (const int frame : {through.ended, (through.ended + through.claimedAt) / 2, through.claimedAt - 1, through.claimedAt,
-                          through.claimedAt + 10, through.nextPrepared - 1}) {
+  for (const int frame : {through.ended, (through.ended + through.claimedAt) / 2, through.claimedAt - 1,
+                          through.claimedAt, through.claimedAt + 10, through.nextPrepared - 1}) {
     SCOPED_TRACE("quit after frame " + std::to_string(frame));
     const auto folder = data.Path() / ("quit-" + std::to_string(frame));
     {
@@ -217,9 +221,9 @@ TEST_F(WholeGameTest, KillsAtRandomMomentsOfTheEndScreenNeitherLoseNorDoubleTheC
   struct Span {
     int from, to;  // frames, inclusive
   };
-  const Span spans[] = {{through.ended, through.claimedAt - 1},          // before the button is pressed
-                        {through.claimedAt, through.bankedAt - 1},       // coins in flight
-                        {through.bankedAt, through.nextPrepared - 1}};   // banked, before the next level
+  const Span spans[] = {{through.ended, through.claimedAt - 1},         // before the button is pressed
+                        {through.claimedAt, through.bankedAt - 1},      // coins in flight
+                        {through.bankedAt, through.nextPrepared - 1}};  // banked, before the next level
   constexpr int kKillsPerSpan = 4;
   int kill = 0;
   for (const Span& span : spans) {
@@ -230,9 +234,10 @@ TEST_F(WholeGameTest, KillsAtRandomMomentsOfTheEndScreenNeitherLoseNorDoubleTheC
       SCOPED_TRACE("kill " + std::to_string(kill) + " after frame " + std::to_string(frame));
       const auto folder = data.Path() / ("kill-" + std::to_string(kill));
       Engine::Files::CreateDirectories(folder);
-      const pid_t child = TestSupport::SpawnSelf("DISABLED_EndScreenKillChild.Run",
-                                                 {{"ORV_KILL_FOLDER", folder.string()}, {"ORV_KILL_FRAME", std::to_string(frame)}},
-                                                 (folder / "child.txt").string());
+      const pid_t child =
+          TestSupport::SpawnSelf("DISABLED_EndScreenKillChild.Run",
+                                 {{"ORV_KILL_FOLDER", folder.string()}, {"ORV_KILL_FRAME", std::to_string(frame)}},
+                                 (folder / "child.txt").string());
       ASSERT_GT(child, 0);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -264,7 +269,8 @@ std::uint64_t PlayFiveSeededLevels(const std::filesystem::path& folder, std::str
     hash.Vec(player);
     hash.Vec(enemy);
     char line[256];
-    std::snprintf(line, sizeof line, "%s coins %d x%d total %d frame %llu player (%.3f %.3f %.3f) enemy (%.3f %.3f %.3f)\n",
+    std::snprintf(line, sizeof line,
+                  "%s coins %d x%d total %d frame %llu player (%.3f %.3f %.3f) enemy (%.3f %.3f %.3f)\n",
                   game.SaveText().c_str(), game.parts.manager->CoinsThisLevel, game.parts.manager->CoinsMultiplier,
                   game.parts.manager->TotalCoins, static_cast<unsigned long long>(Engine::Time::frameCount()), player.x,
                   player.y, player.z, enemy.x, enemy.y, enemy.z);

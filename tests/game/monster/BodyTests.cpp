@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/CaseName.h"
-
 #include <cmath>
-
 #include <glm/gtc/epsilon.hpp>
 
 #include "../support/MonsterFixture.h"
-#include "engine/render/MaterialRandomizer.h"
 #include "engine/random/Random.h"
+#include "engine/render/MaterialRandomizer.h"
+#include "tests/support/CaseName.h"
 
 namespace GameTests {
 namespace {
@@ -37,7 +35,8 @@ TEST_F(BodyTest, SetBodyShowsOneVariantAndMountsEverySlotOnItsAnchors) {
   // The same family again re-mounts (the slots moved meanwhile).
   leg(0).transform().SetPosition({5, 5, 5});
   player.body->SetBody(Crab);
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(leg(0).transform().position(), crab.LegsPositions[0]->transform().position(), 1e-5f)));
+  EXPECT_TRUE(
+      glm::all(glm::epsilonEqual(leg(0).transform().position(), crab.LegsPositions[0]->transform().position(), 1e-5f)));
 }
 
 TEST_F(BodyTest, ABodyMissingForTheFamilyIsAnErrorNamingIt) {
@@ -102,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BodyHeightTest,
                                            FeetCase{{0.0f, 0.0f}, 0.5f}, FeetCase{{-0.2f, 0.6f, 0.2f, 0.2f}, 0.7f}),
                          [](const auto& info) {
                            std::string name = std::to_string(info.param.feet.size()) + "_feet";
-                           for (float y : info.param.feet) name += "_" + std::to_string(static_cast<int>(std::lround(y * 100)));
+                           for (float y : info.param.feet)
+                             name += "_" + std::to_string(static_cast<int>(std::lround(y * 100)));
                            return TestSupport::CaseName(name);
                          });
 
@@ -118,7 +118,8 @@ TEST_F(BodyTest, EveryBodyMarkingWearsOneOfTheDesignersMarkingMaterials) {
   int markings = 0;
   for (Engine::MaterialRandomizer* randomizer : sim.scene().FindObjectsOfType<Engine::MaterialRandomizer>(true)) {
     ASSERT_TRUE(randomizer->Renderer) << randomizer->gameObject().name();
-    EXPECT_TRUE(allowed.count(randomizer->Renderer->sharedMaterial()->name)) << randomizer->Renderer->sharedMaterial()->name;
+    EXPECT_TRUE(allowed.count(randomizer->Renderer->sharedMaterial()->name))
+        << randomizer->Renderer->sharedMaterial()->name;
     ++markings;
   }
   EXPECT_GT(markings, 0);

@@ -70,7 +70,8 @@ TEST_F(GaugeTest, EachSlotsSignFollowsTheCurrentGoodFamilies) {
     manager->currentGoodLimbs = good;
     float expected = 0.0f;
     auto add = [&](const auto& list) {
-      for (const auto& slot : list) expected += slot->Progress * (manager->IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
+      for (const auto& slot : list)
+        expected += slot->Progress * (manager->IsTypeGood(slot->currentType) ? 1.0f : -1.0f);
     };
     add(monster().fullyGrowedArms);
     add(monster().fullyGrowedLegs);

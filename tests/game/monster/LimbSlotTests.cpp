@@ -1,8 +1,8 @@
 // A limb slot: material of its own or another family, completion and its loss, skins, size.
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "../support/MonsterFixture.h"
 #include "engine/core/Time.h"
@@ -68,10 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SlotTransitionTest,
     ::testing::Values(
         SlotCase{"GrowingEatenThenOvershootGrowsTheOther", false, 0.4f, Spider, Crab, 1.0f, 0.6f, Crab, -1, true},
-        SlotCase{"CompleteLegHitStaysInItsFamilyAndStopsWalking", true, 1.0f, Spider, Crab, 0.3f, 0.7f, Spider, -1, true},
+        SlotCase{"CompleteLegHitStaysInItsFamilyAndStopsWalking", true, 1.0f, Spider, Crab, 0.3f, 0.7f, Spider, -1,
+                 true},
         SlotCase{"CompleteArmHitLeavesItsList", false, 1.0f, Spider, Crab, 0.3f, 0.7f, Spider, -1, true},
-        SlotCase{"CompleteHitByExactlyOneEndsAtZeroInItsOldFamily", true, 1.0f, Spider, Crab, 1.0f, 0.0f, Spider, -1, true},
-        SlotCase{"CompleteHitByTwoAndAHalfFlipsAndCompletesAgain", true, 1.0f, Spider, Crab, 2.5f, 1.0f, Crab, 0.5f, false},
+        SlotCase{"CompleteHitByExactlyOneEndsAtZeroInItsOldFamily", true, 1.0f, Spider, Crab, 1.0f, 0.0f, Spider, -1,
+                 true},
+        SlotCase{"CompleteHitByTwoAndAHalfFlipsAndCompletesAgain", true, 1.0f, Spider, Crab, 2.5f, 1.0f, Crab, 0.5f,
+                 false},
         SlotCase{"OwnFamilyCompletesWithTheExcess", false, 0.7f, Slug, Slug, 0.5f, 1.0f, Slug, 0.2f, false},
         SlotCase{"NegativeAmountIsTakenAsOwnFamily", false, 0.5f, Spider, Crab, -0.2f, 0.3f, Crab, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -170,7 +173,7 @@ TEST_F(MonsterFixture, ACompletedLegJoinsTheStepperWithinTheSameCall) {
   Build();
   Engine::LegStepper& stepper = *monster().LocomotionStepper;
   const auto walkers = [&] { return stepper.walkingLegs().size(); };
-  EXPECT_EQ(walkers(), 2u);  // the two starting legs, ticked as they completed
+  EXPECT_EQ(walkers(), 2u);        // the two starting legs, ticked as they completed
   leg(0).AddProgress(Crab, 2.5f);  // taken off and handed back within the call
   EXPECT_EQ(walkers(), 2u);
   EXPECT_TRUE(Walking(leg(0)));

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/CaseName.h"
-
-#include "../support/MonsterFixture.h"
 #include <random>
 
+#include "../support/MonsterFixture.h"
 #include "engine/random/Random.h"
+#include "tests/support/CaseName.h"
 
 namespace GameTests {
 namespace {
@@ -191,9 +190,7 @@ TEST_P(StartingLegsTest, ResetGivesThatManyGoodLegsAndEmptiesTheRest) {
 INSTANTIATE_TEST_SUITE_P(Table, StartingLegsTest,
                          ::testing::Values(StartingCase{0, 0}, StartingCase{2, 2}, StartingCase{4, 4},
                                            StartingCase{6, 4}),  // the surplus AddLeg calls do nothing
-                         [](const auto& info) {
-                           return std::to_string(info.param.startingLegs) + "_starting_legs";
-                         });
+                         [](const auto& info) { return std::to_string(info.param.startingLegs) + "_starting_legs"; });
 
 TEST_F(CompositionTest, ListsHoldASlotOnceInInsertionOrder) {
   std::vector<Engine::Ref<LimbAppearenceBehaviour>> list;
@@ -261,7 +258,8 @@ TEST_P(ListInvariantTest, HoldsAfterEveryPickupOfARandomRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ListInvariantTest, ::testing::Values(1u, 2u, 3u, 4u), [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, ListInvariantTest, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace GameTests

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/CaseName.h"
-
 #include "../support/MonsterFixture.h"
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
@@ -12,6 +10,7 @@
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbPickup.h"
 #include "game/monster/MonsterContact.h"
+#include "tests/support/CaseName.h"
 
 namespace GameTests {
 namespace {
@@ -60,8 +59,10 @@ TEST_F(ContactTest, RolesResolveToTheLevelsFamiliesAndShowTheirDecoration) {
     LimbType family;
     bool good;
   };
-  for (const Case& c : {Case{LimbPickup::TargetLimb::PrimaryGood, Spider, true}, Case{LimbPickup::TargetLimb::SecondaryGood, Spider, true},
-                        Case{LimbPickup::TargetLimb::PrimaryBad, Crab, false}, Case{LimbPickup::TargetLimb::SecondaryBad, Crab, false}}) {
+  for (const Case& c : {Case{LimbPickup::TargetLimb::PrimaryGood, Spider, true},
+                        Case{LimbPickup::TargetLimb::SecondaryGood, Spider, true},
+                        Case{LimbPickup::TargetLimb::PrimaryBad, Crab, false},
+                        Case{LimbPickup::TargetLimb::SecondaryBad, Crab, false}}) {
     LimbPickup& pickup = MakePickup(c.role);
     EXPECT_EQ(pickup.LimbType, c.family) << static_cast<int>(c.role);
     EXPECT_EQ(pickup.GoodVisuals->activeSelf(), c.good);
@@ -104,9 +105,7 @@ TEST_F(ContactTest, AnObjectWithoutAMonsterChangesNothingAndLeavesThePickup) {
   EXPECT_TRUE(monster().currentGrowingLimbs.empty());
 }
 
-TEST_F(ContactTest, TheRootsColliderLeadsToTheMonsterOnItsChild) {
-  EXPECT_EQ(MonsterOf(*collider), &monster());
-}
+TEST_F(ContactTest, TheRootsColliderLeadsToTheMonsterOnItsChild) { EXPECT_EQ(MonsterOf(*collider), &monster()); }
 
 // Which half a monster passes: by the door's right direction, the centre line belonging to the right.
 struct DoorCase {
@@ -140,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DoorSideTest,
                          [](const auto& info) {
                            const float x = info.param.x;
                            return std::string(info.param.side == Side::Left ? "good_left" : "good_right") +
-                                  (x < 0 ? "_passed_left" : x > 0 ? "_passed_right" : "_passed_centre");
+                                  (x < 0   ? "_passed_left"
+                                   : x > 0 ? "_passed_right"
+                                           : "_passed_centre");
                          });
 
 TEST_F(ContactTest, ADoorStaysAndDeliversAgainWhilePhysicsReportsTheContacts) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/CaseName.h"
-
 #include <filesystem>
 #include <map>
 
@@ -14,6 +12,7 @@
 #include "game/monster/LimbPickup.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "tests/support/CaseName.h"
 
 namespace GameTests {
 namespace {
@@ -54,17 +53,21 @@ TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) 
   sim.Step();
   EXPECT_NEAR(parts.gauge->Progress, GaugeOf(monster, *parts.manager), 1e-6f);
   // The level line says what grew, in English: "1 arm", "2 arms".
-  auto count = [](std::size_t n, const std::string& one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); };
-  const std::string expected =
-      ": " + count(monster.fullyGrowedLegs.size(), "leg") + ", " + count(monster.fullyGrowedArms.size(), "arm") + ", gauge ";
-  EXPECT_NE(report.lastLine().find(std::string("level 1 finish reached") + expected), std::string::npos) << report.lastLine();
+  auto count = [](std::size_t n, const std::string& one) {
+    return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+  };
+  const std::string expected = ": " + count(monster.fullyGrowedLegs.size(), "leg") + ", " +
+                               count(monster.fullyGrowedArms.size(), "arm") + ", gauge ";
+  EXPECT_NE(report.lastLine().find(std::string("level 1 finish reached") + expected), std::string::npos)
+      << report.lastLine();
   // The enemy waits at the finish, in bad families only, on its feet.
   for (const auto& leg : parts.enemyMonster.monster->LegAppearenceBehaviours)
     EXPECT_FALSE(parts.manager->IsTypeGood(leg->currentType));
   EXPECT_GT(parts.enemy->transform().position().y, -0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u), [](const auto& info) { return "seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevelTest, ::testing::Values(1u, 2u, 3u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace GameTests
@@ -127,7 +130,8 @@ TEST(ShippedWalkTest, LegsStepInTurnWithFeetPlantedBetweenSteps) {
         EXPECT_NEAR(leg->_legStep->footPosition().y, 0.0f, 0.05f) << "a planted foot is on the ground";
       }
     }
-    ASSERT_LT(stepping, static_cast<int>(monster.fullyGrowedLegs.size())) << "every leg lifted at once, frame " << frames;
+    ASSERT_LT(stepping, static_cast<int>(monster.fullyGrowedLegs.size()))
+        << "every leg lifted at once, frame " << frames;
   }
   ASSERT_EQ(parts.manager->state(), MyGameManager::GameState::EndGame);
   int longWalkers = 0;

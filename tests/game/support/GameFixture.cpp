@@ -27,7 +27,8 @@ GameAssets SmallAssets(const std::string& levelsJson, const std::string& endJson
   assets.monsters = ShippedMonsters(assets.settings.LimbsInGame);
   assets.chunks = ParseChunkLibrary(
       TestSupport::TrackChunks(
-          !endJson.empty() ? endJson : R"({"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
+          !endJson.empty() ? endJson
+                           : R"({"name": "E", "points": [[0,0,0],[0,0,20]], "PlayerEndPosition": {"position": [0,0,6]},
               "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]}, "triggerCenter": [0,1,2],
               "items": [{"type": "wall", "position": [0,0,14], "value": 2},
                         {"type": "wall", "position": [0,0,16], "value": 3}]})",
@@ -35,7 +36,8 @@ GameAssets SmallAssets(const std::string& levelsJson, const std::string& endJson
               {"name": "Doors", "tag": "Door", "points": [[0,0,0],[0,0,10]]},
               {"name": "Coins", "tag": "LotsOfCollectibles", "points": [[0,0,0],[0,0,10]]}])"),
       "chunks.json", MakeChunkDecorator(assets.monsters));
-  const std::string levels = !levelsJson.empty() ? levelsJson : R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
+  const std::string levels =
+      !levelsJson.empty() ? levelsJson : R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
       {"LevelName": "A", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": ["Plain"]},
       {"LevelName": "B", "RandomTargetLimbs": false, "targetLimbsTypes": "Crab", "fixedChunks": ["Doors", "Coins"]},
       {"LevelName": "C", "RandomTargetLimbs": false, "targetLimbsTypes": "Spider", "numberOfSpawnedChunk": 2,
@@ -83,9 +85,12 @@ std::string GameFixture::SaveFileText() const {
 bool GameFixture::RunToFinish(int maxFrames) {
   const float w = static_cast<float>(Engine::Screen::width());
   sim.Drag({w * 0.5f, 300}, {w * 0.55f, 300}, 5);
-  return sim.RunUntil([&] { return parts.manager->state() != MyGameManager::GameState::Game &&
-                                   parts.manager->state() != MyGameManager::GameState::PreGame; },
-                      maxFrames);
+  return sim.RunUntil(
+      [&] {
+        return parts.manager->state() != MyGameManager::GameState::Game &&
+               parts.manager->state() != MyGameManager::GameState::PreGame;
+      },
+      maxFrames);
 }
 
 }  // namespace GameTests

@@ -47,8 +47,14 @@ std::vector<std::string> SlotNames(const std::vector<Engine::Ref<T>>& slots) {
 }
 }  // namespace
 
-std::vector<std::string> Names(const std::vector<Engine::Ref<LimbAppearenceBehaviour>>& slots) { return SlotNames(slots); }
-std::vector<std::string> Names(const std::vector<Engine::Ref<LegAppearenceBehaviour>>& slots) { return SlotNames(slots); }
-std::vector<std::string> Names(const std::vector<Engine::Ref<ArmAppearenceBehaviour>>& slots) { return SlotNames(slots); }
+std::vector<std::string> Names(const std::vector<Engine::Ref<LimbAppearenceBehaviour>>& slots) {
+  return SlotNames(slots);
+}
+std::vector<std::string> Names(const std::vector<Engine::Ref<LegAppearenceBehaviour>>& slots) {
+  return SlotNames(slots);
+}
+std::vector<std::string> Names(const std::vector<Engine::Ref<ArmAppearenceBehaviour>>& slots) {
+  return SlotNames(slots);
+}
 
 }  // namespace GameTests

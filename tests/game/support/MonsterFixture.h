@@ -26,7 +26,9 @@ class MonsterFixture : public ::testing::Test {
   LegAppearenceBehaviour& leg(int i) { return *monster().LegAppearenceBehaviours.at(static_cast<size_t>(i)); }
   ArmAppearenceBehaviour& arm(int i) { return *monster().ArmsAppearenceBehaviours.at(static_cast<size_t>(i)); }
   /// The good-pickup curve gives `strength` everywhere.
-  void CurveGives(float strength) { monster().GoodPickupStrenghtByProgress = Engine::AnimationCurve::Constant(-10, 10, strength); }
+  void CurveGives(float strength) {
+    monster().GoodPickupStrenghtByProgress = Engine::AnimationCurve::Constant(-10, 10, strength);
+  }
   /// The gauge's value now (its formula over the current lists).
   float Gauge() const { return gauge->CalculateProgress(); }
   /// Whether a leg is handed to the stepper (its step component on).

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <glm/gtx/quaternion.hpp>
 
 #include "../support/GameFixture.h"
@@ -87,7 +86,8 @@ TEST_F(FinishTest, TheFinishAreaNumbersItsWallsInOrderAndWeighsThemAlongTheCurve
 
   // Weighed again along another curve: its values at 0, 0.25, 0.5, 0.75 and 1.
   WinAreaBehaviour& area = *parts.assembler->EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
-  area.MassByIndex = Engine::AnimationCurve({Engine::Keyframe{0, 1}, Engine::Keyframe{0.25f, 7}, Engine::Keyframe{1, 3}});
+  area.MassByIndex =
+      Engine::AnimationCurve({Engine::Keyframe{0, 1}, Engine::Keyframe{0.25f, 7}, Engine::Keyframe{1, 3}});
   for (BreakableWallBehaviour* w : walls) w->Multiplier = 9;
   area.ApplyMass();
   for (size_t i = 0; i < walls.size(); ++i) {
@@ -103,12 +103,14 @@ TEST_F(FinishTest, TheFinishAreaNumbersItsWallsInOrderAndWeighsThemAlongTheCurve
 TEST(FinishDesignerValues, WallsPayTheirValuesOrTheirPlacesAndStandAsTallAndHeavyAsTold) {
   Engine::Testing::Simulation sim;
   GameSceneOptions options;
-  GameSceneParts parts = BuildGameScene(sim.scene(), SmallAssets(kLevels, R"({"name": "E", "points": [[0,0,0],[0,0,30]],
+  GameSceneParts parts = BuildGameScene(sim.scene(),
+                                        SmallAssets(kLevels, R"({"name": "E", "points": [[0,0,0],[0,0,30]],
       "PlayerEndPosition": {"position": [0,0,6]}, "EnemyPosition": {"position": [0,0,9], "rotation": [0,180,0]},
       "wallHeight": 5.5, "wallMass": [3, 9],
       "items": [{"type": "wall", "position": [0,0,13]}, {"type": "coin", "position": [0,0.5,14]},
                 {"type": "wall", "position": [0,0,16], "value": 3}, {"type": "wall", "position": [0,0,19], "value": 5}]})",
-                                                                        kStraights), options);
+                                                    kStraights),
+                                        options);
   sim.RunFrames(5);
   WinAreaBehaviour* area = parts.assembler->EndChunk->gameObject().GetComponent<WinAreaBehaviour>();
   ASSERT_NE(area, nullptr);
@@ -238,7 +240,8 @@ TEST_F(FinishTest, ABlockWallBurstsOnceAndItsBlocksLandOnTheFloor) {
   std::vector<glm::vec3> rest;
   for (const auto& b : wall.blocks) rest.push_back(b->transform().position());
   RunSteps(200);  // held in place until touched (frozen bodies settle by a centimetre or two at most)
-  for (size_t i = 0; i < rest.size(); ++i) EXPECT_LT(glm::distance(wall.blocks[i]->transform().position(), rest[i]), 0.05f);
+  for (size_t i = 0; i < rest.size(); ++i)
+    EXPECT_LT(glm::distance(wall.blocks[i]->transform().position(), rest[i]), 0.05f);
 
   // The player's monster runs into it (the burst starts at its body).
   Engine::Transform& player = parts.player->transform();
@@ -290,8 +293,8 @@ TEST_F(FinishTest, ACoinCountsEveryTriggerContactSpinsAndPlaysItsCollectClip) {
   EXPECT_EQ(coin.CoinMesh->transform().localRotation(), rest);
   const glm::mat4 after = coin.CoinMesh->DrawnMatrix(Engine::Time::time());
   const auto rotation = [](const glm::mat4& m) {  // the matrix's rotation, its scale taken out
-    return glm::quat_cast(glm::mat3(glm::normalize(glm::vec3(m[0])), glm::normalize(glm::vec3(m[1])),
-                                    glm::normalize(glm::vec3(m[2]))));
+    return glm::quat_cast(
+        glm::mat3(glm::normalize(glm::vec3(m[0])), glm::normalize(glm::vec3(m[1])), glm::normalize(glm::vec3(m[2]))));
   };
   EXPECT_NEAR(glm::degrees(glm::angle(rotation(after) * glm::inverse(rotation(before)))), 45.0f, 2.0f);
 
@@ -329,16 +332,16 @@ TEST_P(EndTriggerSweep, MeetsTheBoxWhenTheThickenedSegmentDoes) {
   EXPECT_EQ(SegmentMeetsBox(c.from, c.to, {3, 1, 0.5f}, c.radius), c.meets);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndTriggerSweep,
-    ::testing::Values(SweepCase{"StraightThrough", {0, 0, -3}, {0, 0, 3}, 0, true},
-                      SweepCase{"StopsShort", {0, 0, -6}, {0, 0, -1}, 0.4f, false},
-                      SweepCase{"StopsShortButTheRadiusReaches", {0, 0, -6}, {0, 0, -0.8f}, 0.4f, true},
-                      SweepCase{"BesideTheBox", {3.5f, 0, -3}, {3.5f, 0, 3}, 0.4f, false},
-                      SweepCase{"GrazingTheSide", {3.3f, 0, -3}, {3.3f, 0, 3}, 0.4f, true},
-                      SweepCase{"RestingInside", {1, 0, 0}, {1, 0, 0}, 0, true},
-                      SweepCase{"AlreadyPast", {0, 0, 2}, {0, 0, 7}, 0.4f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EndTriggerSweep,
+                         ::testing::Values(SweepCase{"StraightThrough", {0, 0, -3}, {0, 0, 3}, 0, true},
+                                           SweepCase{"StopsShort", {0, 0, -6}, {0, 0, -1}, 0.4f, false},
+                                           SweepCase{
+                                               "StopsShortButTheRadiusReaches", {0, 0, -6}, {0, 0, -0.8f}, 0.4f, true},
+                                           SweepCase{"BesideTheBox", {3.5f, 0, -3}, {3.5f, 0, 3}, 0.4f, false},
+                                           SweepCase{"GrazingTheSide", {3.3f, 0, -3}, {3.3f, 0, 3}, 0.4f, true},
+                                           SweepCase{"RestingInside", {1, 0, 0}, {1, 0, 0}, 0, true},
+                                           SweepCase{"AlreadyPast", {0, 0, 2}, {0, 0, 7}, 0.4f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Frames of a third of a second move the runner several units at once, past the thin trigger
 // (1 unit deep) unless a frame happens to end inside it; the speeds give different phases.
@@ -382,7 +385,8 @@ class LongTrackFinishTest : public GameFixture {
     std::string fixed;
     for (int i = 0; i < 16; ++i) fixed += std::string(i ? ", " : "") + "\"Plain\"";
     BuildAndPrepare(SmallAssets(R"({"ChunkList": ["Plain", "Doors", "Coins"], "Levels": [
-        {"LevelName": "Long", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": [)" + fixed + "]}]}"));
+        {"LevelName": "Long", "RandomTargetLimbs": false, "targetLimbsTypes": "Plant", "fixedChunks": [)" +
+                                fixed + "]}]}"));
   }
   // The enemy's place in the end chunk's frame.
   glm::vec3 EnemyInEndChunk() {

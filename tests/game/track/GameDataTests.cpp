@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/json/Reader.h"
@@ -66,15 +65,22 @@ TEST_P(BadMonsterDataTest, IsRefusedNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMonsterDataTest,
     ::testing::Values(
-        BadData{"family in play missing", "\"Spider\": {", "\"Dropped\": {", {LimbType::Spider, LimbType::Crab},
+        BadData{"family in play missing",
+                "\"Spider\": {",
+                "\"Dropped\": {",
+                {LimbType::Spider, LimbType::Crab},
                 "monster.json: families.Dropped: unknown family"},
-        BadData{"misspelt setting", "\"GrowSpeed\"", "\"GrowSpeeed\"", kAll, "monster.json: GrowSpeeed: unknown field (known: startingLegs, GrowSpeed, "},
-        BadData{"misspelt limb field", "\"thickness\"", "\"thicknes\"", kAll, "monster.json: families.Scorpio.limb.thicknes: unknown field (known: segment, thickness, flatness, "},
+        BadData{"misspelt setting", "\"GrowSpeed\"", "\"GrowSpeeed\"", kAll,
+                "monster.json: GrowSpeeed: unknown field (known: startingLegs, GrowSpeed, "},
+        BadData{"misspelt limb field", "\"thickness\"", "\"thicknes\"", kAll,
+                "monster.json: families.Scorpio.limb.thicknes: unknown field (known: segment, thickness, flatness, "},
         BadData{"too few anchors", "\"enemy\": {\n  \"legs\": 4", "\"enemy\": {\n  \"legs\": 7", kAll,
                 "monster.json: families.Scorpio.body.legAnchors: needs 7 anchors (one per leg slot)"},
         BadData{"one leg slot", "\"player\": {\n  \"legs\": 4", "\"player\": {\n  \"legs\": 1", kAll,
                 "monster.json: player.legs: must be 2 to 8 (got 1)"},
-        BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll, "monster.json: families.Crab.limb.tip: unknown tip \"Hook\" (None, Ball, Claw, Stinger, Leaf, Blob or Blade)"},
+        BadData{"unknown tip", "\"tip\": \"Claw\"", "\"tip\": \"Hook\"", kAll,
+                "monster.json: families.Crab.limb.tip: unknown tip \"Hook\" (None, Ball, Claw, Stinger, Leaf, Blob or "
+                "Blade)"},
         BadData{"marking of the wrong kind", "\"lit\": false", "\"lit\": \"no\"", kAll,
                 "monster.json: bodyMarkings[3].lit: expected true or false, got text"},
         BadData{"door reaction without Bad", "\"Bad\": \"Bad\"", "\"Worse\": \"Bad\"", kAll,
@@ -93,7 +99,8 @@ TEST(GameDataTest, AFamilyInPlayWithoutItsLookIsRefused) {
     ParseMonsterSettings(doc.dump(), "monster.json", {LimbType::Plant, LimbType::Crab});
     FAIL();
   } catch (const TrackAssetError& e) {
-    EXPECT_STREQ(e.what(), "monster.json: families.Plant: missing: the family is in play, so its skins and body are needed");
+    EXPECT_STREQ(e.what(),
+                 "monster.json: families.Plant: missing: the family is in play, so its skins and body are needed");
   }
 }
 
@@ -104,7 +111,10 @@ TEST(GameDataTest, MisspeltGameSettingIsRefused) {
     ParseGameSettings(text, "game.json");
     FAIL();
   } catch (const TrackAssetError& e) {
-    EXPECT_NE(std::string(e.what()).find("game.json: turnIntervall: unknown field (known: LimbsInGame, turnInterval, player)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(
+                  "game.json: turnIntervall: unknown field (known: LimbsInGame, turnInterval, player)"),
+              std::string::npos)
+        << e.what();
   }
 }
 

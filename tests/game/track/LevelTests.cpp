@@ -70,7 +70,8 @@ TEST(LevelCollectionTest, SelectionWalksTheRunningSum) {
   c.Levels[0].LevelName = "A";
   c.Levels[1].LevelName = "B";
   c.Levels[2].LevelName = "C";
-  const std::vector<std::pair<int, const char*>> table = {{0, "A"}, {1, "B"}, {2, "B"}, {3, "B"}, {4, "C"}, {5, nullptr}};
+  const std::vector<std::pair<int, const char*>> table = {{0, "A"}, {1, "B"}, {2, "B"},
+                                                          {3, "B"}, {4, "C"}, {5, nullptr}};
   for (auto [index, name] : table) {
     const Level* level = c.SelectLevel(index);
     if (!name) {

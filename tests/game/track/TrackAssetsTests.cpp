@@ -67,19 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "chunks.json: straights[0].points: a chunk's spline needs at least two points"},
         BadAsset{"bad tag", Chunks(R"({"name": "A", "tag": "Lava", "points": [[0,0,0],[0,0,1]]})"), "",
                  "chunks.json: straights[0].tag: unknown tag \"Lava\" (None, Door or LotsOfCollectibles)"},
-        BadAsset{"difficulty out of range", Chunks(R"({"name": "A", "difficulty": 9, "points": [[0,0,0],[0,0,1]]})"), "",
-                 "chunks.json: straights[0].difficulty: must be 1 to 5 (got 9)"},
+        BadAsset{"difficulty out of range", Chunks(R"({"name": "A", "difficulty": 9, "points": [[0,0,0],[0,0,1]]})"),
+                 "", "chunks.json: straights[0].difficulty: must be 1 to 5 (got 9)"},
         BadAsset{"finish with one wall", Chunks(kStraights, R"(, "items": [{"type":"wall","position":[0,0,1]}])"), "",
                  "chunks.json: end.items: the finish area needs at least two walls, found 1"},
-        BadAsset{"finish walls paying less along the row",
-                 Chunks(kStraights, R"(, "items": [{"type":"wall","position":[0,0,1],"value":3},{"type":"wall","position":[0,0,2],"value":2}])"), "",
-                 "chunks.json: end.items[1].value: the walls' multipliers must rise along the row: x2 after x3"},
-        BadAsset{"finish wall worth its place after a higher value",
-                 Chunks(kStraights, R"(, "items": [{"type":"wall","position":[0,0,1],"value":2},{"type":"wall","position":[0,0,2]}])"), "",
-                 "chunks.json: end.items[1].value: the walls' multipliers must rise along the row: x2 after x2"},
-        BadAsset{"finish wall worth less than nothing",
-                 Chunks(kStraights, R"(, "items": [{"type":"wall","position":[0,0,1],"value":-2},{"type":"wall","position":[0,0,2]}])"), "",
-                 "chunks.json: end.items[0].value: a wall's multiplier must be 1 or more"},
+        BadAsset{
+            "finish walls paying less along the row",
+            Chunks(
+                kStraights,
+                R"(, "items": [{"type":"wall","position":[0,0,1],"value":3},{"type":"wall","position":[0,0,2],"value":2}])"),
+            "", "chunks.json: end.items[1].value: the walls' multipliers must rise along the row: x2 after x3"},
+        BadAsset{
+            "finish wall worth its place after a higher value",
+            Chunks(kStraights,
+                   R"(, "items": [{"type":"wall","position":[0,0,1],"value":2},{"type":"wall","position":[0,0,2]}])"),
+            "", "chunks.json: end.items[1].value: the walls' multipliers must rise along the row: x2 after x2"},
+        BadAsset{
+            "finish wall worth less than nothing",
+            Chunks(kStraights,
+                   R"(, "items": [{"type":"wall","position":[0,0,1],"value":-2},{"type":"wall","position":[0,0,2]}])"),
+            "", "chunks.json: end.items[0].value: a wall's multiplier must be 1 or more"},
         BadAsset{"finish walls too low", Chunks(kStraights, kTwoWalls + R"(, "wallHeight": 0.2)"), "",
                  "chunks.json: end.wallHeight: must be above 0.5 and at most 20 (got 0.2)"},
         BadAsset{"finish wall masses not a pair", Chunks(kStraights, kTwoWalls + R"(, "wallMass": [2, 4, 8])"), "",
@@ -92,11 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "levels.json: Levels[0].numberOfLevels: must be at least 1 (got 0)"},
         BadAsset{"no limbs allowed", "", R"({"Levels": [{"MaxArms": 0, "MaxLegs": 0}]})",
                  "levels.json: Levels[0].MaxArms: MaxArms and MaxLegs must not be negative and add up to at least 1"},
-        BadAsset{"negative weight", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": -1}]}]})",
+        BadAsset{"negative weight", "",
+                 "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": -1}]}]})",
                  "levels.json: Levels[0].RandomPoolDifficulties[0].Weight: must be at least 0 (got -1)"},
-        BadAsset{"difficulty without chunk", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 2}]}]})",
+        BadAsset{"difficulty without chunk", "",
+                 "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 2}]}]})",
                  "levels.json: Levels[0].RandomPoolDifficulties[0].Difficulty: no chunk of ChunkList has difficulty 2"},
-        BadAsset{"difficulty of one tag", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 3}]}]})",
+        BadAsset{"difficulty of one tag", "",
+                 "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 3}]}]})",
                  "every chunk of difficulty 3 has the same tag"},
         BadAsset{"unknown fixed chunk", "", R"({"Levels": [{"fixedChunks": ["Nope"]}]})",
                  "levels.json: Levels[0].fixedChunks[0]: no straight chunk named \"Nope\""},
@@ -105,34 +115,66 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"wrong type", "", R"({"Levels": [{"numberOfSpawnedChunk": "many"}]})",
                  "levels.json: Levels[0].numberOfSpawnedChunk: expected a whole number, got text"},
         BadAsset{"misspelt chunk tag", Chunks(R"({"name": "A", "tagg": "Door", "points": [[0,0,0],[0,0,1]]})"), "",
-                 "chunks.json: straights[0].tagg: unknown field (known: name, tag, difficulty, points, roadHalfWidth, items)"},
+                 "chunks.json: straights[0].tagg: unknown field (known: name, tag, difficulty, points, roadHalfWidth, "
+                 "items)"},
         BadAsset{"misspelt top field", Chunks(kStraights).insert(1, R"("turnLeftt": {}, )"), "",
                  "chunks.json: turnLeftt: unknown field (known: start, end, turnLeft, turnRight, straights)"},
-        BadAsset{"misspelt point handle", Chunks(R"({"name": "A", "points": [{"position": [0,0,0], "tangnet": [0,0,1]}, [0,0,5]]})"), "",
+        BadAsset{"misspelt point handle",
+                 Chunks(R"({"name": "A", "points": [{"position": [0,0,0], "tangnet": [0,0,1]}, [0,0,5]]})"), "",
                  "chunks.json: straights[0].points[0].tangnet: unknown field (known: position, tangent, tangent2)"},
         // A field given twice would let the first silently lose.
         BadAsset{"field given twice", Chunks(R"({"name": "A", "name": "B", "points": [[0,0,0],[0,0,1]]})"), "",
                  "chunks.json: field \"name\" is given twice"},
-        BadAsset{"misspelt level field", "", R"({"Levels": [{"MaxArm": 3}]})", "levels.json: Levels[0].MaxArm: unknown field (known: LevelName, numberOfLevels, RandomTargetLimbs, numberOfTargetLimbs, targetLimbsTypes, MaxArms, MaxLegs, fixedChunks, numberOfSpawnedChunk, RandomPoolDifficulties)"},
-        BadAsset{"misspelt pool field", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weigth": 2}]}]})",
+        BadAsset{"misspelt level field", "", R"({"Levels": [{"MaxArm": 3}]})",
+                 "levels.json: Levels[0].MaxArm: unknown field (known: LevelName, numberOfLevels, RandomTargetLimbs, "
+                 "numberOfTargetLimbs, targetLimbsTypes, MaxArms, MaxLegs, fixedChunks, numberOfSpawnedChunk, "
+                 "RandomPoolDifficulties)"},
+        BadAsset{"misspelt pool field", "",
+                 "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weigth": 2}]}]})",
                  "levels.json: Levels[0].RandomPoolDifficulties[0].Weigth: unknown field (known: Difficulty, Weight)"},
-        BadAsset{"weights overflow", "", "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": 2000000000},
+        BadAsset{"weights overflow", "",
+                 "{" + kList + R"(, "Levels": [{"RandomPoolDifficulties": [{"Difficulty": 1, "Weight": 2000000000},
                  {"Difficulty": 1, "Weight": 2000000000}]}]})",
-                 "levels.json: Levels[0].RandomPoolDifficulties[1].Weight: the total 4000000000 does not fit in a 32-bit integer"},
-        BadAsset{"level counts overflow", "", R"({"Levels": [{"numberOfLevels": 2000000000}, {"numberOfLevels": 2000000000}]})",
+                 "levels.json: Levels[0].RandomPoolDifficulties[1].Weight: the total 4000000000 does not fit in a "
+                 "32-bit integer"},
+        BadAsset{"level counts overflow", "",
+                 R"({"Levels": [{"numberOfLevels": 2000000000}, {"numberOfLevels": 2000000000}]})",
                  "levels.json: Levels[1].numberOfLevels: the total 4000000000 does not fit in a 32-bit integer"},
-        BadAsset{"pickup role out of range", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 4}]})"), "",
-                 "chunks.json: straights[0].items[0].targetLimb: 4 is out of range (0 to 3: PrimaryGood, SecondaryGood, PrimaryBad, SecondaryBad)"},
-        BadAsset{"pickup role unknown", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": "Spider"}]})"), "",
-                 "chunks.json: straights[0].items[0].targetLimb: unknown value \"Spider\" (PrimaryGood, SecondaryGood, PrimaryBad or SecondaryBad)"},
-        BadAsset{"pickup without role", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1]}]})"), "",
-                 "chunks.json: straights[0].items[0].targetLimb: missing"},
-        BadAsset{"pickup family number", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 0, "value": 3}]})"), "",
-                 "chunks.json: straights[0].items[0].value: unknown field (known: type, position, rotation, targetLimb, Strength)"},
-        BadAsset{"door side out of range", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": 2}]})"), "",
-                 "chunks.json: straights[0].items[0].GoodSide: 2 is out of range (0 to 1: Left, Right)"},
-        BadAsset{"door negative strength", Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": "Left", "Strength": -1}]})"), "",
-                 "chunks.json: straights[0].items[0].Strength: must be at least 0 (got -1)"}),
+        BadAsset{
+            "pickup role out of range",
+            Chunks(
+                R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 4}]})"),
+            "",
+            "chunks.json: straights[0].items[0].targetLimb: 4 is out of range (0 to 3: PrimaryGood, SecondaryGood, "
+            "PrimaryBad, SecondaryBad)"},
+        BadAsset{
+            "pickup role unknown",
+            Chunks(
+                R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": "Spider"}]})"),
+            "",
+            "chunks.json: straights[0].items[0].targetLimb: unknown value \"Spider\" (PrimaryGood, SecondaryGood, "
+            "PrimaryBad or SecondaryBad)"},
+        BadAsset{
+            "pickup without role",
+            Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1]}]})"),
+            "", "chunks.json: straights[0].items[0].targetLimb: missing"},
+        BadAsset{
+            "pickup family number",
+            Chunks(
+                R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "pickup", "position": [0,0,1], "targetLimb": 0, "value": 3}]})"),
+            "",
+            "chunks.json: straights[0].items[0].value: unknown field (known: type, position, rotation, targetLimb, "
+            "Strength)"},
+        BadAsset{
+            "door side out of range",
+            Chunks(
+                R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": 2}]})"),
+            "", "chunks.json: straights[0].items[0].GoodSide: 2 is out of range (0 to 1: Left, Right)"},
+        BadAsset{
+            "door negative strength",
+            Chunks(
+                R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [{"type": "door", "position": [0,0,1], "GoodSide": "Left", "Strength": -1}]})"),
+            "", "chunks.json: straights[0].items[0].Strength: must be at least 0 (got -1)"}),
     [](const auto& info) { return TestSupport::CaseName(info.param.label); });
 
 TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
@@ -147,13 +189,12 @@ TEST(TrackAssetsTest, ShippedDesignerDataLoads) {
 }
 
 TEST(TrackAssetsTest, PickupsAndDoorsLoadInRoleTerms) {
-  ChunkLibrary library = ParseChunkLibrary(
-      Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [
+  ChunkLibrary library = ParseChunkLibrary(Chunks(R"({"name": "A", "points": [[0,0,0],[0,0,1]], "items": [
           {"type": "pickup", "position": [0,0,1], "targetLimb": "SecondaryBad", "Strength": 0.25},
           {"type": "pickup", "position": [0,0,2], "targetLimb": 1},
           {"type": "door", "position": [0,0,3], "GoodSide": "Right"},
           {"type": "door", "position": [0,0,4], "GoodSide": 0, "Strength": 2}]})"),
-      "chunks.json");
+                                           "chunks.json");
   const auto& items = library.data.at("A").items;
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0].targetLimb, 3);

@@ -56,9 +56,7 @@ TEST_F(AdvertisingIdUtilsTest, ANullAnswerIsDeliveredAndNotCached) {
 }
 
 TEST_F(AdvertisingIdUtilsTest, ACallerWhoseConnectionEndedIsNotCalledButTheAnswerIsStillCached) {
-  {
-    Engine::ScopedConnection gone = AdvertisingIdUtils::GetAsyncAdvertisingId(Record());
-  }
+  { Engine::ScopedConnection gone = AdvertisingIdUtils::GetAsyncAdvertisingId(Record()); }
   Ask();
   source->Answer({"abc", true, ""});
   EXPECT_EQ(received, (std::vector<std::optional<std::string>>{"abc"}));

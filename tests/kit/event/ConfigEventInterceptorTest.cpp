@@ -55,8 +55,8 @@ TEST(ConfigEventInterceptor, PutsConfigsFromProvidersInOrder) {
   ConfigEventInterceptor interceptor;
   auto first = std::make_shared<ListProvider>(std::vector<AppConfig>{{}, {{"key", "a"}, {"value", "1"}}});
   interceptor.AddConfigProvider(first);
-  interceptor.AddConfigProvider(std::make_shared<ListProvider>(
-      std::vector<AppConfig>{{{"value", "2"}, {"key", "b"}, {"extra", "x\"y"}}}));
+  interceptor.AddConfigProvider(
+      std::make_shared<ListProvider>(std::vector<AppConfig>{{{"value", "2"}, {"key", "b"}, {"extra", "x\"y"}}}));
   EXPECT_EQ(ConfigsOf(interceptor), R"([{"key":"a","value":"1"},{"value":"2","key":"b","extra":"x\"y"}])");
   ConfigsOf(interceptor);
   EXPECT_EQ(first->asked, 2);  // asked afresh for every event
@@ -86,7 +86,9 @@ struct BadConfigCase {
 
 TEST(ConfigEventInterceptor, RejectsBadEntriesAndPutsNothing) {
   const BadConfigCase cases[] = {
-      {"no key", {{{{"value", "1"}, {"other", "o"}}}}, R"(Config should contains "key". {"value" : "1", "other" : "o"})"},
+      {"no key",
+       {{{{"value", "1"}, {"other", "o"}}}},
+       R"(Config should contains "key". {"value" : "1", "other" : "o"})"},
       {"no value", {{{{"key", "k"}}}}, R"(Config should contains "value". {"key" : "k"})"},
       {"duplicate across providers",
        {{{{"key", "store_distribution"}, {"value", "google"}}}, {{{"key", "store_distribution"}, {"value", "apple"}}}},

@@ -51,9 +51,8 @@ class SoakServer {
     // Every hang holds a worker for the whole run; leave plenty for the posts that answer.
     _loopback.server.new_task_queue = [] { return new httplib::ThreadPool(256); };
     _loopback.server.set_keep_alive_max_count(1);
-    _loopback.server.Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
-      Handle(request, response);
-    });
+    _loopback.server.Post(
+        "/events", [this](const httplib::Request& request, httplib::Response& response) { Handle(request, response); });
     _loopback.Start();
   }
   ~SoakServer() { Release(); }
@@ -130,9 +129,9 @@ class SoakServer {
 };
 
 constexpr int kEvents = 2000;
-constexpr int kBurst = 20;  // events sent in the same frame
-constexpr double kNetworkCycle = 7.0;   // seconds of game time
-constexpr double kOnlinePart = 4.5;     // online for the first 4.5 s of each cycle
+constexpr int kBurst = 20;             // events sent in the same frame
+constexpr double kNetworkCycle = 7.0;  // seconds of game time
+constexpr double kOnlinePart = 4.5;    // online for the first 4.5 s of each cycle
 
 std::string ValueOf(int sequence) { return "soak-" + std::to_string(sequence); }
 
@@ -155,8 +154,9 @@ class EventSenderSoakTest : public ::testing::Test {
     previousSource = Engine::AdvertisingIdSource::SetPlatform(advertising);  // never answers
     AdvertisingIdUtils::ResetCache();
     sim.SetRealTimeBound(false);
-    sender = std::make_unique<EventSender>(&EventKitHost::Create(sim.scene()),
-                                           std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", "FR"));
+    sender =
+        std::make_unique<EventSender>(&EventKitHost::Create(sim.scene()),
+                                      std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", "FR"));
     sender->Initialize(std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true,
                        "Zx8Qw2Er4Ty6Ui8Op0As2D", server.Url(), "x-app-key", "123456");
   }
@@ -170,8 +170,7 @@ class EventSenderSoakTest : public ::testing::Test {
   // try costs milliseconds; while an answer may be on its way, each frame gives the server a
   // millisecond of wall time, so a prompt answer is never taken for a time-out.
   void Frame() {
-    if (flakyNetwork)
-      Engine::Reachability::SetOverride(std::fmod(Engine::Time::time(), kNetworkCycle) < kOnlinePart);
+    if (flakyNetwork) Engine::Reachability::SetOverride(std::fmod(Engine::Time::time(), kNetworkCycle) < kOnlinePart);
     sim.Step();
     const double now = Engine::Time::time();
     for (int entered = server.hangsEntered(); hangsSeen < entered; ++hangsSeen) hangStarts.push_back(now);
@@ -227,8 +226,7 @@ TEST_F(EventSenderSoakTest, EveryAcceptedEventIsDeliveredOrCountedAsDropped) {
   server.SetFaults(false);
   sender->SendEvent("soak", ValueOf(kEvents));
   ASSERT_TRUE(RunUntil([&] { return Settled() && sender->PendingCount() == 0 && sender->PersistedCount() == 0; }, 120))
-      << "the store did not drain: " << sender->PersistedCount() << " stored, " << sender->PendingCount()
-      << " pending";
+      << "the store did not drain: " << sender->PersistedCount() << " stored, " << sender->PendingCount() << " pending";
   const int accepted = kEvents + 1;
 
   // The counters balance, and only the store's cap dropped anything.
@@ -293,9 +291,9 @@ TEST_F(EventSenderSoakTest, EveryAcceptedEventIsDeliveredOrCountedAsDropped) {
       "stored_offline=%lld posts=%zu (200: %d, 500: %d, hung: %d) game_time=%.0fs\n",
       static_cast<long long>(c.accepted), uniqueDelivered, static_cast<long long>(c.delivered),
       sender->PersistedCount(), static_cast<long long>(c.droppedStoreFull), static_cast<long long>(c.droppedRefused),
-      static_cast<long long>(c.droppedInterceptorError), missing, duplicates,
-      static_cast<long long>(c.returnedToStore), static_cast<long long>(c.storedOffline), posts.size(),
-      fates[Fate::Ok], fates[Fate::Error500], fates[Fate::Hang], Engine::Time::time());
+      static_cast<long long>(c.droppedInterceptorError), missing, duplicates, static_cast<long long>(c.returnedToStore),
+      static_cast<long long>(c.storedOffline), posts.size(), fates[Fate::Ok], fates[Fate::Error500], fates[Fate::Hang],
+      Engine::Time::time());
   RecordProperty("duplicates", duplicates);
   RecordProperty("unique_delivered", uniqueDelivered);
   RecordProperty("dropped_store_full", static_cast<int>(c.droppedStoreFull));

@@ -122,13 +122,14 @@ class EventSenderTest : public ::testing::Test {
   }
   void ExpectCountersBalance() {
     const EventSenderCounters& c = sender().counters();
-    EXPECT_EQ(c.accepted, c.delivered + c.dropped() + static_cast<std::int64_t>(sender().PendingCount() +
-                                                                                 sender().InFlightCount() +
-                                                                                 sender().PersistedCount()));
+    EXPECT_EQ(c.accepted, c.delivered + c.dropped() +
+                              static_cast<std::int64_t>(sender().PendingCount() + sender().InFlightCount() +
+                                                        sender().PersistedCount()));
   }
 
   Engine::TempFolder folder{"event-sender"};
-  std::shared_ptr<Engine::StandInAdvertisingIdSource> advertising = std::make_shared<Engine::StandInAdvertisingIdSource>();
+  std::shared_ptr<Engine::StandInAdvertisingIdSource> advertising =
+      std::make_shared<Engine::StandInAdvertisingIdSource>();
   EventKitTests::EventTestServer server;
   std::unique_ptr<Launch> launch;
 };
@@ -150,8 +151,8 @@ TEST_F(EventSenderTest, PostsTheEnrichedEventWithTheExactBody) {
   EXPECT_LE(stamp, after);
   const std::string expected =
       R"({"events":[{"event_type":"application_start","value":"{\"session\":1,\"name\":\"caf\\u00e9\"}",)"
-      R"("installation_id":")" + game.installationIds->GetInstallationId() +
-      R"(","local_ts_millis":)" + std::string(ts[1]) +
+      R"("installation_id":")" +
+      game.installationIds->GetInstallationId() + R"(","local_ts_millis":)" + std::string(ts[1]) +
       R"(,"online":true,"vendor_id":"android-vendor-id","apps_flyer_id":"1712345678901-4242","os_version":")" +
       game.deviceManager->GetDeviceVersion() + R"("}]})";
   EXPECT_EQ(body, expected);
@@ -204,8 +205,8 @@ TEST_F(EventSenderTest, EventsWithinTheQuietPeriodGoInOneBatch) {
 // after the first one waiting, during play.
 TEST_F(EventSenderTest, AStreamOfEventsOneSecondApartIsDeliveredWithinFiveSecondsOfTheFirst) {
   Start();
-  std::vector<double> sentAt;            // game time of each event
-  std::vector<double> postedAt;          // game time each post was seen, in order
+  std::vector<double> sentAt;    // game time of each event
+  std::vector<double> postedAt;  // game time each post was seen, in order
   for (int i = 0; i < 16; ++i) {
     sentAt.push_back(Engine::Time::time());
     sender().SendEvent("tick", std::to_string(i));
@@ -370,7 +371,7 @@ TEST_F(EventSenderTest, ADamagedStoreIsKeptAsideAndTheSenderStartsEmpty) {
 TEST_F(EventSenderTest, AFailedBatchGoesBackToTheStoreAheadOfNewerEvents) {
   struct Case {
     const char* name;
-    int status;       // 0: the server never answers
+    int status;  // 0: the server never answers
     bool keptInStore;
   };
   const Case cases[] = {{"500 every time", 500, true},
@@ -587,8 +588,8 @@ TEST_F(EventSenderTest, AStoreThatCannotBeWrittenKeepsEventsInMemoryForTheNextSa
 TEST_F(EventSenderTest, AKillLosesNoEventAcceptedInAnEarlierFrame) {
   struct Case {
     const char* name;
-    bool hanging;         // the server holds the batch's answer
-    double runSeconds;    // before the kill
+    bool hanging;       // the server holds the batch's answer
+    double runSeconds;  // before the kill
     std::vector<std::string> storedAfter;
   };
   const Case cases[] = {
@@ -676,9 +677,9 @@ TEST_F(EventSenderTest, OversizedEventsAreDroppedAndBatchesStayUnderTheirCap) {
   for (int i = 0; i < 40; ++i) sender().SendEvent("offline", large);
   Engine::Reachability::SetOverride(true);
   sender().SendEvent("online", "go");
-  ASSERT_TRUE(sim().RunUntil([&] { return sender().PersistedCount() == 0 && sender().InFlightCount() == 0 &&
-                                          sender().PendingCount() == 0; },
-                             60 * 60));
+  ASSERT_TRUE(sim().RunUntil(
+      [&] { return sender().PersistedCount() == 0 && sender().InFlightCount() == 0 && sender().PendingCount() == 0; },
+      60 * 60));
   std::size_t events = 0;
   for (const std::string& body : server.Bodies()) {
     EXPECT_LE(body.size(), EventSender::MaximumBatchBytes);
@@ -778,8 +779,8 @@ TEST_F(EventSenderTest, InterceptorsAddFieldsInRegistrationOrderOrDropTheEvent) 
   std::vector<std::string> names;
   for (auto it = events[1].begin(); it != events[1].end(); ++it) names.push_back(it.key());
   EXPECT_EQ(names, (std::vector<std::string>{"event_type", "value", "installation_id", "local_ts_millis", "online",
-                                             "vendor_id", "apps_flyer_id", "os_version", "first_field",
-                                             "second_field", "configs"}));
+                                             "vendor_id", "apps_flyer_id", "os_version", "first_field", "second_field",
+                                             "configs"}));
   EXPECT_NE(body.find(R"("configs":"[{\"key\":\"store_distribution\",\"value\":\"google\"},)"
                       R"({\"key\":\"mobile_services\",\"value\":\"google\"}]")"),
             std::string::npos)
@@ -791,7 +792,8 @@ TEST_F(EventSenderTest, InterceptorsAddFieldsInRegistrationOrderOrDropTheEvent) 
 TEST_F(EventSenderTest, MisuseRaisesTheSendersMessages) {
   Start(false);
   EXPECT_EQ(MessageOf([&] { sender().SendEvent("a", "b"); }), EventSender::NotInitializedMessage);
-  EXPECT_EQ(MessageOf([&] { sender().AddInterceptor(std::make_shared<Failing>()); }), EventSender::NotInitializedMessage);
+  EXPECT_EQ(MessageOf([&] { sender().AddInterceptor(std::make_shared<Failing>()); }),
+            EventSender::NotInitializedMessage);
 
   // A missing developer key fails Initialize and leaves the sender ready for another try.
   EXPECT_EQ(MessageOf([&] {
@@ -812,8 +814,9 @@ TEST_F(EventSenderTest, MisuseRaisesTheSendersMessages) {
   Engine::BuildProfile noAppId;
   noAppId.applicationId = "";
   EventSender other(&launch->host, launch->deviceManager, nullptr, noAppId);
-  EXPECT_NE(MessageOf([&] { other.Initialize(launch->installationIds, true, true, kDevKey, "u", "k", ""); })
-                .find("app id is missing"),
+  EXPECT_NE(MessageOf([&] {
+              other.Initialize(launch->installationIds, true, true, kDevKey, "u", "k", "");
+            }).find("app id is missing"),
             std::string::npos);
 }
 

@@ -81,8 +81,8 @@ TEST(EventStorage, RecoversWhatADeadWritersTempFileHolds) {
   newer.push_back(Event::Builder("late", "accepted just before the kill").Build());
   struct Case {
     const char* name;
-    bool mainFile;               // the store file holds `older`
-    std::string tempText;        // what the dead writer's temp file holds
+    bool mainFile;         // the store file holds `older`
+    std::string tempText;  // what the dead writer's temp file holds
     std::vector<Event> loaded;
     bool keptAside;
   };
@@ -120,7 +120,7 @@ TEST(EventStorage, AFailedSaveRaisesAndLeavesTheOldFile) {
   struct Case {
     const char* name;
     std::function<std::filesystem::path(const Engine::TempFolder&)> place;  // the store's file
-    bool oldFile;                                                             // one is saved first
+    bool oldFile;                                                           // one is saved first
     bool underLimit;  // the save runs in a child whose files may not grow past 64 bytes
   };
   const Case cases[] = {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/json/Writer.h"
-
 #include "kit/base/utils/Precondition.h"
 #include "kit/event/Event.h"
 #include "tests/support/MessageOf.h"
@@ -82,8 +81,7 @@ TEST(EventToJson, WritesEachValueKindExactly) {
       {"quote and backslash", std::string(R"(a"b\c)"), R"("a\"b\\c")"},
       {"controls", std::string("t\tn\nr\rb\bf\f\x01"), R"("t\tn\nr\rb\bf\f\u0001")"},
       {"slash and unicode kept", std::string("a/b é 日本 🎮"), "\"a/b é 日本 🎮\""},
-      {"nested JSON text", std::string(R"({"level":3,"name":"Forest"})"),
-       R"("{\"level\":3,\"name\":\"Forest\"}")"},
+      {"nested JSON text", std::string(R"({"level":3,"name":"Forest"})"), R"("{\"level\":3,\"name\":\"Forest\"}")"},
   };
   for (const JsonCase& c : cases) {
     Event event = Event::Builder("t", "v").Put("f", c.value).Build();
@@ -94,7 +92,8 @@ TEST(EventToJson, WritesEachValueKindExactly) {
 
 // Integers of every length, on both sides of each power of ten, as the plain decimal form.
 TEST(EventToJson, IntegersOfEveryLengthAreTheirDecimalDigits) {
-  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min()};
   for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10; power *= 10)
     for (std::int64_t v : {power - 1, power, power + 1, 10 * power - 1}) {
       values.push_back(v);
@@ -112,8 +111,7 @@ TEST(EventToJson, IntegersOfEveryLengthAreTheirDecimalDigits) {
 TEST(EventToJson, BatchKeepsListOrder) {
   Event a = Event::Builder("a", "1").Build();
   Event b = Event::Builder("b", "2").Build();
-  EXPECT_EQ(Event::ToJson({a, b}),
-            R"({"events":[{"event_type":"a","value":"1"},{"event_type":"b","value":"2"}]})");
+  EXPECT_EQ(Event::ToJson({a, b}), R"({"events":[{"event_type":"a","value":"1"},{"event_type":"b","value":"2"}]})");
   EXPECT_EQ(Event::ToJson({}), R"({"events":[]})");
 }
 
@@ -149,10 +147,26 @@ TEST(EventToJson, RepeatedAndChangingFieldsComeOutAsWrittenAlone) {
 // shuffles where the processor has them): on random names and texts full of marks to escape,
 // controls and good and bad UTF-8, it must write what the general JSON writer writes.
 TEST(EventToJson, TextsComeOutAsTheGeneralJsonWriterWritesThem) {
-  const std::vector<std::string> pieces = {
-      "a", "plain text ", "0123456789abcdef", "\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f", "\x7f",
-      "{\"k\":\"v\"}", "\xC3\xA9", "\xE2\x98\x95", "\xF0\x9F\x98\x80", "\x80", "\xC3", "\xE2\x98", "\xED\xA0\x80",
-      "\xFF", "\"\"\"\"\"\"\"\"\"\""};
+  const std::vector<std::string> pieces = {"a",
+                                           "plain text ",
+                                           "0123456789abcdef",
+                                           "\"",
+                                           "\\",
+                                           "\n",
+                                           "\t",
+                                           std::string(1, '\0'),
+                                           "\x1f",
+                                           "\x7f",
+                                           "{\"k\":\"v\"}",
+                                           "\xC3\xA9",
+                                           "\xE2\x98\x95",
+                                           "\xF0\x9F\x98\x80",
+                                           "\x80",
+                                           "\xC3",
+                                           "\xE2\x98",
+                                           "\xED\xA0\x80",
+                                           "\xFF",
+                                           "\"\"\"\"\"\"\"\"\"\""};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1), count(0, 30);
   auto text = [&](std::size_t n) {

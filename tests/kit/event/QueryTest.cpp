@@ -57,15 +57,15 @@ TEST_F(QueryTest, SendsHeadersInOrderAndTheBodyAsUtf8Bytes) {
   profile.applicationId = "com.orv.test";
   profile.applicationVersion = "2.3.4";
   std::optional<QueryResult> result;
-  host.StartRoutine(Query::POST(raw.Url("/events"), body, "K3y",
-                                [&](const QueryResult& r) { result = r; }, profile));
+  host.StartRoutine(Query::POST(
+      raw.Url("/events"), body, "K3y", [&](const QueryResult& r) { result = r; }, profile));
   ASSERT_TRUE(sim.RunUntil([&] { return result.has_value(); }, 600));
   const std::string request = raw.TakeRequest();
 
   EXPECT_EQ(request.rfind("POST /events HTTP/1.1\r\n", 0), 0u) << request;
-  const char* headers[] = {"Content-Type: application/json\r\n", "X-APP-ID: com.orv.test\r\n",
-                           "X-Device-Type: android\r\n", "X-App-Version: 2.3.4\r\n", "X-App-Key: K3y\r\n",
-                           "User-Agent: com.orv.test-android-2.3.4\r\n"};
+  const char* headers[] = {
+      "Content-Type: application/json\r\n", "X-APP-ID: com.orv.test\r\n", "X-Device-Type: android\r\n",
+      "X-App-Version: 2.3.4\r\n",           "X-App-Key: K3y\r\n",         "User-Agent: com.orv.test-android-2.3.4\r\n"};
   std::size_t previous = 0;
   for (const char* header : headers) {
     const std::size_t at = request.find(header);

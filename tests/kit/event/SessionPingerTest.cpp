@@ -58,7 +58,7 @@ TEST_F(SessionPingerTest, SendsABodilessPostWithTheHeadersInOrder) {
     SessionPingerImpl pinger(&host, kInstallationId, raw.Url("/session"), "session-app-id", c.target, 10, profile);
     pinger.StartPing();
     EXPECT_EQ(pinger.pingsSent(), 1);  // within the call
-    sim.RunSeconds(0.3);                // the transfer advances with the frames
+    sim.RunSeconds(0.3);               // the transfer advances with the frames
     const std::string request = raw.TakeRequest();
     pinger.StopPing();
     EXPECT_EQ(request.rfind("POST /session HTTP/1.1\r\n", 0), 0u) << request;

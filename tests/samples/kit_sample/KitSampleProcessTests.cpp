@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/files/Files.h"
-
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
@@ -31,12 +30,13 @@ TEST(KitSampleProcessTest, TheTestersEventsAndOnePingReachTheCollectorAndTheCoun
       << run.output;
   EXPECT_TRUE(run.Printed("pings: 1 sent, stopped")) << run.output;
   EXPECT_TRUE(run.Printed("kit-sample: ")) << run.output;
-  for (const char* line : {"Screen ratio : ratio_16_9", "installation id : ",
-                           "build Target Android market distribution Google running typeEditor"})
+  for (const char* line : {"Screen ratio : ratio_16_9",
+                           "installation id : ", "build Target Android market distribution Google running typeEditor"})
     EXPECT_NE(run.errors.find(line), std::string::npos) << line << "\n" << run.errors;
 
-  const Rows events = Query(db, "SELECT event_type, value, json_extract(fields, '$.configs'), "
-                                "json_extract(fields, '$.tester') FROM events ORDER BY local_ts_millis, id");
+  const Rows events = Query(db,
+                            "SELECT event_type, value, json_extract(fields, '$.configs'), "
+                            "json_extract(fields, '$.tester') FROM events ORDER BY local_ts_millis, id");
   const std::string configs =
       R"([{"key":"store_distribution","value":"google"},{"key":"mobile_services","value":"google"},)"
       R"({"key":"demoKey1","value":"demoValue1"},{"key":"demoKey2","value":"demoValue2"}])";
@@ -72,9 +72,9 @@ TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason)
   Engine::TempFolder folder;
   // The data folder cannot be made: a regular file stands where its parent should be.
   Engine::Files::WriteAllTextAtomic(folder / "file", "");
-  const auto run = SampleTests::RunProgram("timeout 20 " + std::string(KIT_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "file" / "data").string(),
-                                           folder / "errors.txt");
+  const auto run = SampleTests::RunProgram(
+      "timeout 20 " + std::string(KIT_SAMPLE_BINARY) + " --headless --data-dir " + (folder / "file" / "data").string(),
+      folder / "errors.txt");
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   EXPECT_NE(run.errors.find("cannot create folder"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("kit-sample: the kit could not be wired"), std::string::npos) << run.errors;

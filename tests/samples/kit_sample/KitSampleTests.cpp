@@ -27,8 +27,8 @@
 namespace {
 
 using namespace ORV::Kit::EventKit::Demo;
-using ORV::Kit::EventKit::EventSender;
 using CollectorTests::Query;
+using ORV::Kit::EventKit::EventSender;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::string kConfigs =
@@ -84,7 +84,8 @@ TEST_F(KitSampleTest, EveryEventCarriesTheStoreEntriesThenTheTwoDemoEntriesInCon
   screen().OnAddInterceptorClicked();
   screen().OnSendCustomEventClicked();
   ASSERT_TRUE(RunUntilCollected(3));
-  const Rows rows = Query(db, "SELECT event_type, value, fields, app_key_hint FROM events ORDER BY local_ts_millis, id");
+  const Rows rows =
+      Query(db, "SELECT event_type, value, fields, app_key_hint FROM events ORDER BY local_ts_millis, id");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], "custom_event");
   EXPECT_EQ(rows[0][1], "hello");
@@ -110,9 +111,9 @@ TEST_F(KitSampleTest, EveryEventCarriesTheStoreEntriesThenTheTwoDemoEntriesInCon
 
 TEST_F(KitSampleTest, TheDemoProviderGivesItsTwoEntriesInOrder) {
   DemoConfigAdditionalDataProvider provider;
-  EXPECT_EQ(provider.GetAppConfigs(), (std::vector<ORV::Kit::EventKit::AppConfig>{
-                                          {{"key", "demoKey1"}, {"value", "demoValue1"}},
-                                          {{"key", "demoKey2"}, {"value", "demoValue2"}}}));
+  EXPECT_EQ(provider.GetAppConfigs(),
+            (std::vector<ORV::Kit::EventKit::AppConfig>{{{"key", "demoKey1"}, {"value", "demoValue1"}},
+                                                        {{"key", "demoKey2"}, {"value", "demoValue2"}}}));
 }
 
 struct InterceptorCase {
@@ -146,12 +147,12 @@ TEST_P(KitSampleInterceptorTest, AKeyTheEventAlreadyHasMakesEveryLaterEventFailA
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM events"), (Rows{{"0"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KitSampleInterceptorTest,
-    ::testing::Values(InterceptorCase{"SameKeyTwice", {"tester", "tester"}, "tester"},
-                      InterceptorCase{"TheConfigsKey", {"configs"}, "configs"},
-                      InterceptorCase{"SameKeyTwiceAfterAnother", {"a", "tester", "tester"}, "tester"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KitSampleInterceptorTest,
+                         ::testing::Values(InterceptorCase{"SameKeyTwice", {"tester", "tester"}, "tester"},
+                                           InterceptorCase{"TheConfigsKey", {"configs"}, "configs"},
+                                           InterceptorCase{
+                                               "SameKeyTwiceAfterAnother", {"a", "tester", "tester"}, "tester"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitSampleTest, StopBeforeStartSendsNothingAndALaterStartPingsAtOnce) {
   screen()._stopPingButton->Click();
@@ -201,8 +202,10 @@ TEST_P(KitSampleSettingsTest, ABadFieldIsNamedAndNoKeyIsShown) {
   auto json = nlohmann::ordered_json::parse(
       Engine::Files::ReadAllText(std::filesystem::path(ORV_SOURCE_DIR) / "config" / "kit-sample.json").value_or("{}"));
   const SettingsCase& c = GetParam();
-  if (c.value) json[c.field] = nlohmann::ordered_json::parse(c.value);
-  else json.erase(c.field);
+  if (c.value)
+    json[c.field] = nlohmann::ordered_json::parse(c.value);
+  else
+    json.erase(c.field);
   try {
     KitSampleSettings::Parse(json.dump(), "kit.json");
     ADD_FAILURE() << "accepted";

@@ -66,7 +66,8 @@ inline std::string PointedAt(std::string text, const std::string& base) {
 }
 
 /// The committed settings file `name` (under config/) with its local endpoints at `base`, written to `to`.
-inline std::filesystem::path SettingsAt(const std::string& name, const std::string& base, const std::filesystem::path& to) {
+inline std::filesystem::path SettingsAt(const std::string& name, const std::string& base,
+                                        const std::filesystem::path& to) {
   const auto text = Engine::Files::ReadAllText(std::filesystem::path(ORV_SOURCE_DIR) / "config" / name);
   Engine::Files::WriteAllTextAtomic(to, PointedAt(text.value_or(""), base));
   return to;

@@ -120,7 +120,8 @@ TEST_F(DemoLevelTest, ARightCubesEffectGoesBackToItsPoolAfterItsOwnDuration) {
   const glm::vec3 where = cube->transform().position();
   TapCube(cube);
   ASSERT_EQ(effects.PickedCount(), 1u);
-  Engine::ParticleEffect* effect = effects.PickedParent()->transform().GetChild(0)->gameObject().GetComponent<Engine::ParticleEffect>();
+  Engine::ParticleEffect* effect =
+      effects.PickedParent()->transform().GetChild(0)->gameObject().GetComponent<Engine::ParticleEffect>();
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->playCount(), 1);
   EXPECT_NEAR(glm::distance(effect->transform().position(), where), 0.0f, 1e-4f);
@@ -157,7 +158,8 @@ TEST_F(DemoLevelTest, APressThroughAnOpenEndWindowDoesNotReachTheCubesBehindIt) 
   WaitForBoard();
   const auto right = RightCubes();
   TapCube(WrongCube());
-  ASSERT_TRUE(sim.RunUntil([&] { return parts.ui->_loseWindow->VisibilityStatus() == WindowVisibilityStatus::Opened; }, 300));
+  ASSERT_TRUE(
+      sim.RunUntil([&] { return parts.ui->_loseWindow->VisibilityStatus() == WindowVisibilityStatus::Opened; }, 300));
   // The zoom may push the outer cubes off the screen: the one nearest the middle is still on it.
   DemoCube* middle = *std::min_element(right.begin(), right.end(), [](DemoCube* a, DemoCube* b) {
     return std::abs(a->transform().position().x) < std::abs(b->transform().position().x);
@@ -198,15 +200,17 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
   WaitForBoard();
   EndTheLevel(win);
   EXPECT_EQ(SavedStore(sim), before) << "nothing is saved before the window closes";
-  if (win) CloseThroughButton(*parts.ui->_winWindow, *parts.ui->_winWindow->_nextButton);
-  else CloseThroughButton(*parts.ui->_loseWindow, *parts.ui->_loseWindow->_retryButton);
+  if (win)
+    CloseThroughButton(*parts.ui->_winWindow, *parts.ui->_winWindow->_nextButton);
+  else
+    CloseThroughButton(*parts.ui->_loseWindow, *parts.ui->_loseWindow->_retryButton);
 
   const int level = win ? 3 : 2;
   const int coins = win ? 11 : 8;
   EXPECT_EQ(DemoGraph::Level().Level(), level);
   EXPECT_FLOAT_EQ(DemoGraph::Level().Progression(), 0.0f);
-  EXPECT_EQ(SavedStore(sim), R"({"Level_demo_level_level":)" + std::to_string(level) + R"(,"Currency_demo_currency_value":)" +
-                                 std::to_string(coins) + "}");
+  EXPECT_EQ(SavedStore(sim), R"({"Level_demo_level_level":)" + std::to_string(level) +
+                                 R"(,"Currency_demo_currency_value":)" + std::to_string(coins) + "}");
   ASSERT_EQ(levels.size(), 1u);
   EXPECT_EQ(levels[0].levelId, 2);
   EXPECT_EQ(levels[0].result, win ? GameResultState::Win : GameResultState::Lose);
@@ -223,7 +227,8 @@ TEST_P(DemoLevelEndTest, TheLevelCounterAndCurrencyAreSavedOnceTheEndWindowHasCl
   TapCube(RightCubes().at(0));
   const auto events = StoredEvents();
   EXPECT_EQ(events.back().first, "start_level");
-  EXPECT_NE(events.back().second.find("\"levelId\":" + std::to_string(level)), std::string::npos) << events.back().second;
+  EXPECT_NE(events.back().second.find("\"levelId\":" + std::to_string(level)), std::string::npos)
+      << events.back().second;
 }
 
 // Once a level has ended, the cubes left on the board take no tap, whatever the route (the screen,
@@ -282,8 +287,7 @@ TEST_P(DemoLevelEndTest, CubesLeftOnTheBoardTakeNoTapAfterTheLevelEnded) {
   EXPECT_EQ(parts.game->Count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(WinOrLoss, DemoLevelEndTest,
-                         ::testing::Values(EndCase{"Win", true}, EndCase{"Loss", false}),
+INSTANTIATE_TEST_SUITE_P(WinOrLoss, DemoLevelEndTest, ::testing::Values(EndCase{"Win", true}, EndCase{"Loss", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DemoLevelTest, EachCubeOnTheBoardHasItsCubeClicOptionInTheConsoleUntilItGoesBack) {

@@ -34,8 +34,8 @@ TEST_F(DemoSoundTest, FourRightTapsSoundAndTheWinFollows) {
   const auto right = RightCubes();
   ASSERT_EQ(right.size(), 4u);
   for (DemoCube* cube : right) TapCube(cube);
-  EXPECT_EQ(PlayedNames(), (std::vector<std::string>{"sample_tap", "sample_tap", "sample_tap",
-                                                     "sample_tap", "sample_win"}));
+  EXPECT_EQ(PlayedNames(),
+            (std::vector<std::string>{"sample_tap", "sample_tap", "sample_tap", "sample_tap", "sample_win"}));
 }
 
 TEST_F(DemoSoundTest, AWrongCubeSoundsAndTheLossFollows) {
@@ -58,9 +58,7 @@ int WrittenPeak(const std::filesystem::path& raw, std::size_t* samples) {
   if (!bytes) return -1;
   int peak = 0;
   for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
-    peak = std::max(
-        peak,
-        std::abs(static_cast<int>(static_cast<std::int16_t>((*bytes)[i] | (*bytes)[i + 1] << 8))));
+    peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>((*bytes)[i] | (*bytes)[i + 1] << 8))));
   *samples = bytes->size() / 2;
   return peak;
 }
@@ -75,8 +73,7 @@ TEST(DemoSoundProcessTest, TheBotInAWindowIsHeardAndMutedIsSilence) {
             raw.string() + " " + TEMPLATE_SAMPLE_BINARY + " --bot --levels 2 --seed 3 --data-dir " +
             (folder / "data").string() + (mute ? " --mute" : ""),
         folder / "errors.txt");
-    if (run.errors.find("running headless") != std::string::npos ||
-        run.errors.find("No window") != std::string::npos)
+    if (run.errors.find("running headless") != std::string::npos || run.errors.find("No window") != std::string::npos)
       GTEST_SKIP() << "no offscreen OpenGL window on this machine: " << run.errors;
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     ASSERT_TRUE(run.Printed("level 2 ")) << run.output;

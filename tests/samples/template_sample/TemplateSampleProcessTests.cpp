@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/files/Files.h"
-
 #include <string>
 
+#include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
@@ -23,25 +22,31 @@ TEST(TemplateSampleProcessTest, TheBotsLevelsReachTheCollectorAsStartAndEndEvent
   CollectorTests::RunningCollector collector(db);
   const auto settings = SampleTests::SettingsAt("deployment.json", collector.Base(), folder / "deployment.json");
   const auto data = folder / "data";
-  const auto run = SampleTests::RunProgram(std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --levels 4 --seed 3 --data-dir " +
-                                               data.string() + " --config " + settings.string(),
-                                           folder / "errors.txt");
+  const auto run =
+      SampleTests::RunProgram(std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --levels 4 --seed 3 --data-dir " +
+                                  data.string() + " --config " + settings.string(),
+                              folder / "errors.txt");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   // The bot's plan: win, lose (the wrong cube first), win, win.
-  EXPECT_TRUE(run.Printed("level 1 won: coordinator StartLevel(0) then EndLevel(0, Win); taps 4, progression 1.00; "
-                          "level counter 1, currency 4"))
+  EXPECT_TRUE(
+      run.Printed("level 1 won: coordinator StartLevel(0) then EndLevel(0, Win); taps 4, progression 1.00; "
+                  "level counter 1, currency 4"))
       << run.output;
-  EXPECT_TRUE(run.Printed("level 2 lost: coordinator StartLevel(1) then EndLevel(1, Lose); taps 1, progression 0.25; "
-                          "level counter 1, currency 4"))
+  EXPECT_TRUE(
+      run.Printed("level 2 lost: coordinator StartLevel(1) then EndLevel(1, Lose); taps 1, progression 0.25; "
+                  "level counter 1, currency 4"))
       << run.output;
   EXPECT_TRUE(run.Printed("level 3 won: coordinator StartLevel(1) then EndLevel(1, Win)")) << run.output;
-  EXPECT_TRUE(run.Printed("level 4 won: coordinator StartLevel(2) then EndLevel(2, Win); taps 4, progression 1.00; "
-                          "level counter 3, currency 12"))
+  EXPECT_TRUE(
+      run.Printed("level 4 won: coordinator StartLevel(2) then EndLevel(2, Win); taps 4, progression 1.00; "
+                  "level counter 3, currency 12"))
       << run.output;
   EXPECT_TRUE(run.Printed("events: 9 accepted, 9 delivered")) << run.output;
   EXPECT_TRUE(run.Printed("template-sample: 4 levels played, 3 won, 1 lost")) << run.output;
 
-  EXPECT_EQ(Query(db, "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events ORDER BY local_ts_millis, id"),
+  EXPECT_EQ(Query(db,
+                  "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events ORDER "
+                  "BY local_ts_millis, id"),
             (Rows{{"application_start", "", ""},
                   {"start_level", "0", ""},
                   {"end_level", "0", "1"},
@@ -108,14 +113,14 @@ TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheRe
   // The data folder cannot be made: a regular file stands where its parent should be.
   Engine::Files::WriteAllTextAtomic(folder / "file", "");
   for (const char* levels : {"", " --levels 1"}) {
-    const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless" + levels +
-                                                 " --data-dir " + (folder / "file" / "data").string(),
+    const auto run = SampleTests::RunProgram("timeout 20 " + std::string(TEMPLATE_SAMPLE_BINARY) + " --headless" +
+                                                 levels + " --data-dir " + (folder / "file" / "data").string(),
                                              folder / "errors.txt");
     EXPECT_EQ(run.exitCode, 1) << levels << run.output << run.errors;
     // Its last line: the reason and what to do, and no exception dump from the loop before it.
-    EXPECT_TRUE(run.errors.ends_with("template-sample: the framework did not start: cannot create folder \"" +
-                                     (folder / "file" / "data").string() +
-                                     "\": Not a directory; give the program a data folder it can write (--data-dir DIR)\n"))
+    EXPECT_TRUE(run.errors.ends_with(
+        "template-sample: the framework did not start: cannot create folder \"" + (folder / "file" / "data").string() +
+        "\": Not a directory; give the program a data folder it can write (--data-dir DIR)\n"))
         << levels << run.errors;
     EXPECT_EQ(run.errors.find("Exception in"), std::string::npos) << run.errors;
   }

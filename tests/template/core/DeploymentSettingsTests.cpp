@@ -3,18 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorConstants.h"
 #include "template/core/TemplateStartup.h"
-#include "tests/template/core/StartupTestSupport.h"
-#include "tests/support/MessageOf.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/MessageOf.h"
+#include "tests/template/core/StartupTestSupport.h"
 
 namespace {
 
@@ -25,12 +24,18 @@ using ORV::PrototypeTemplate::GameCoordinatorConstants;
 nlohmann::ordered_json ValidFile() {
   const auto settings = TemplateTests::TestSettings("http://127.0.0.1:8765");
   const auto& c = settings.constants;
-  return {{"AttributionDevKey", c.AttributionDevKey}, {"XAppID", c.XAppID},
-          {"AppKeyAndroidWw", c.AppKeyAndroidWw},     {"AppKeyAndroidCn", c.AppKeyAndroidCn},
-          {"AppKeyIosWw", c.AppKeyIosWw},             {"AppKeyIosCn", c.AppKeyIosCn},
-          {"EventsUrlProdWw", c.EventsUrlProdWw},     {"EventsUrlProdCn", c.EventsUrlProdCn},
-          {"EventsUrlDevWw", c.EventsUrlDevWw},       {"EventsUrlDevCn", c.EventsUrlDevCn},
-          {"SessionUrlProd", c.SessionUrlProd},       {"SessionUrlDev", c.SessionUrlDev},
+  return {{"AttributionDevKey", c.AttributionDevKey},
+          {"XAppID", c.XAppID},
+          {"AppKeyAndroidWw", c.AppKeyAndroidWw},
+          {"AppKeyAndroidCn", c.AppKeyAndroidCn},
+          {"AppKeyIosWw", c.AppKeyIosWw},
+          {"AppKeyIosCn", c.AppKeyIosCn},
+          {"EventsUrlProdWw", c.EventsUrlProdWw},
+          {"EventsUrlProdCn", c.EventsUrlProdCn},
+          {"EventsUrlDevWw", c.EventsUrlDevWw},
+          {"EventsUrlDevCn", c.EventsUrlDevCn},
+          {"SessionUrlProd", c.SessionUrlProd},
+          {"SessionUrlDev", c.SessionUrlDev},
           {"IosStoreId", settings.iosStoreId}};
 }
 
@@ -102,8 +107,9 @@ const std::vector<BadField>& BadFields() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, DeploymentSettingsBadField, ::testing::ValuesIn(BadFields()),
-                         [](const auto& info) { return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Fields, DeploymentSettingsBadField, ::testing::ValuesIn(BadFields()), [](const auto& info) {
+  return TestSupport::CaseName(info.param.field) + "_" + std::to_string(info.index);
+});
 
 // The same bad values handed over in code: Install (the one way to install settings) refuses them
 // with the file's messages (the source named "deployment settings") and installs nothing.
@@ -114,14 +120,19 @@ TEST(DeploymentSettings, InstallRefusesWhatTheFileWould) {
     SCOPED_TRACE(std::string(bad.field) + " = " + bad.value.dump());
     DeploymentSettings settings = TemplateTests::TestSettings("http://127.0.0.1:8765");
     auto& c = settings.constants;
-    const std::pair<const char*, std::string*> fields[] = {
-        {"AttributionDevKey", &c.AttributionDevKey}, {"XAppID", &c.XAppID},
-        {"AppKeyAndroidWw", &c.AppKeyAndroidWw},     {"AppKeyAndroidCn", &c.AppKeyAndroidCn},
-        {"AppKeyIosWw", &c.AppKeyIosWw},             {"AppKeyIosCn", &c.AppKeyIosCn},
-        {"EventsUrlProdWw", &c.EventsUrlProdWw},     {"EventsUrlProdCn", &c.EventsUrlProdCn},
-        {"EventsUrlDevWw", &c.EventsUrlDevWw},       {"EventsUrlDevCn", &c.EventsUrlDevCn},
-        {"SessionUrlProd", &c.SessionUrlProd},       {"SessionUrlDev", &c.SessionUrlDev},
-        {"IosStoreId", &settings.iosStoreId}};
+    const std::pair<const char*, std::string*> fields[] = {{"AttributionDevKey", &c.AttributionDevKey},
+                                                           {"XAppID", &c.XAppID},
+                                                           {"AppKeyAndroidWw", &c.AppKeyAndroidWw},
+                                                           {"AppKeyAndroidCn", &c.AppKeyAndroidCn},
+                                                           {"AppKeyIosWw", &c.AppKeyIosWw},
+                                                           {"AppKeyIosCn", &c.AppKeyIosCn},
+                                                           {"EventsUrlProdWw", &c.EventsUrlProdWw},
+                                                           {"EventsUrlProdCn", &c.EventsUrlProdCn},
+                                                           {"EventsUrlDevWw", &c.EventsUrlDevWw},
+                                                           {"EventsUrlDevCn", &c.EventsUrlDevCn},
+                                                           {"SessionUrlProd", &c.SessionUrlProd},
+                                                           {"SessionUrlDev", &c.SessionUrlDev},
+                                                           {"IosStoreId", &settings.iosStoreId}};
     bool set = false;
     for (const auto& [name, member] : fields) {
       if (std::string(name) != bad.field) continue;
@@ -186,8 +197,8 @@ TEST(DeploymentSettings, AFieldGivenTwiceIsAnError) {
 }
 
 TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
-  for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev", "http://127.1.2.3/x/ev",
-                          "https://events.example.com/v1/ev"})
+  for (const char* url : {"http://127.0.0.1:8765/ev", "http://localhost/ev", "http://[::1]:80/ev",
+                          "http://127.1.2.3/x/ev", "https://events.example.com/v1/ev"})
     EXPECT_EQ(DeploymentSettings::EndpointProblem(url, "/ev"), "") << url;
 }
 
@@ -214,7 +225,8 @@ TEST(DeploymentSettings, InstalledOnTheRuntimeAndGoneWithIt) {
     // Both name what is missing, the settings, and how to provide them.
     for (const std::string& message : {TestSupport::MessageOf([] { GameCoordinatorConstants::Current(); }),
                                        TestSupport::MessageOf([] { DeploymentSettings::InstalledIosStoreId(); })}) {
-      EXPECT_EQ(message.rfind("No deployment settings installed: load them (DeploymentSettings::Load)", 0), 0u) << message;
+      EXPECT_EQ(message.rfind("No deployment settings installed: load them (DeploymentSettings::Load)", 0), 0u)
+          << message;
       EXPECT_EQ(message.find("store id"), std::string::npos) << message;
     }
     DeploymentSettings::Install(sim.runtime(), TemplateTests::TestSettings());
@@ -229,14 +241,16 @@ TEST(DeploymentSettings, InstalledOnTheRuntimeAndGoneWithIt) {
 TEST(TemplateStartupFailureLine, SaysWhatToDoForEachKindOfError) {
   using ORV::PrototypeTemplate::TemplateStartup;
   Engine::Testing::Simulation sim;  // no settings installed on it
-  EXPECT_EQ(TemplateStartup::FailureLine(Engine::FileError("cannot create folder \"/x\": Not a directory")),
-            "cannot create folder \"/x\": Not a directory; give the program a data folder it can write (--data-dir DIR)");
+  EXPECT_EQ(
+      TemplateStartup::FailureLine(Engine::FileError("cannot create folder \"/x\": Not a directory")),
+      "cannot create folder \"/x\": Not a directory; give the program a data folder it can write (--data-dir DIR)");
   EXPECT_EQ(TemplateStartup::FailureLine(DeploymentSettingsError("deployment.json: IosStoreId: missing")),
             "deployment.json: IosStoreId: missing; correct the deployment settings file (--config FILE)");
   const std::string missing = TestSupport::MessageOf([] { DeploymentSettings::InstalledIosStoreId(); });
   EXPECT_EQ(TemplateStartup::FailureLine(std::logic_error(missing)), missing);
   EXPECT_EQ(TemplateStartup::FailureLine(std::runtime_error("Attribution developer key is missing")),
-            "Attribution developer key is missing; the log file in the data folder has the whole run (--verbose shows it here)");
+            "Attribution developer key is missing; the log file in the data folder has the whole run (--verbose shows "
+            "it here)");
 }
 
 }  // namespace

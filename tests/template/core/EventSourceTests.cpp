@@ -1,10 +1,10 @@
-#include "template/core/EventSource.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "template/core/EventSource.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,8 @@ TEST_F(GameCoordinatorTest, InitStartsEveryServiceReportsLoadingThenReadyAndSend
     }
   });
   coordinator.Init(Config());
-  EXPECT_EQ(statuses, (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Ready}));
+  EXPECT_EQ(statuses,
+            (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Ready}));
   EXPECT_EQ(coordinator.GetStatus(), GameCoordinatorInitializationStatus::Ready);
   EXPECT_TRUE(sim.runtime().Service<Engine::Sdk::SocialSdk>().initialized());
   EXPECT_TRUE(sim.runtime().Service<GameAnalyticsSdk>().initialized());
@@ -92,9 +92,9 @@ TEST_F(GameCoordinatorTest, InitStartsEveryServiceReportsLoadingThenReadyAndSend
   EXPECT_TRUE(coordinator.EventSender()->initialized());
   EXPECT_EQ(ValueOf("application_start"),
             R"({"app_key":"prototype_template","total_app_time":0.0,"total_played_time":0.0})");
-  EXPECT_TRUE(sim.log().Contains(
-      "[ORV][GameCoordinator] application_start = app_key : prototype_template, total_app_time : 0, "
-      "total_played_time : 0"));
+  EXPECT_TRUE(
+      sim.log().Contains("[ORV][GameCoordinator] application_start = app_key : prototype_template, total_app_time : 0, "
+                         "total_played_time : 0"));
   EXPECT_TRUE(sim.log().Contains("[ORV][Session] Session starts pinging"));
   // Not on iOS: no tracking-transparency request.
   EXPECT_FALSE(sim.log().Contains("ATT is currently only supported on iOs"));
@@ -130,7 +130,8 @@ TEST_F(GameCoordinatorTest, StartLevelSendsTheLevelAndAZeroPaddedProgression) {
   coordinator.StartLevel(123456);
   const auto progressions = Progressions();
   ASSERT_EQ(progressions.size(), 2u);
-  EXPECT_EQ(progressions[0].arguments, (Engine::Sdk::SdkCallArguments{{"status", "Start"}, {"progression", "Level_00003"}}));
+  EXPECT_EQ(progressions[0].arguments,
+            (Engine::Sdk::SdkCallArguments{{"status", "Start"}, {"progression", "Level_00003"}}));
   EXPECT_EQ(progressions[1].arguments.at(1).second, "Level_123456");
   EXPECT_TRUE(sim.log().Contains("start_level = app_key : prototype_template, levelId : 3, total_app_time : "));
 }
@@ -154,7 +155,8 @@ TEST_P(GameCoordinatorEndLevel, ReportsWinForEveryResultButLoseAndTheMatchingPro
   coordinator.EndLevel(std::make_shared<GameReport>(7, 10.0f, c.result));
   EXPECT_EQ(coordinator.GetLifeCycle(), GameCoordinatorLifeCycle::LevelEnd);
   const std::string text = ValueOf("end_level");
-  const std::string head = std::string(R"({"app_key":"prototype_template","levelId":7,"win":)") + (c.win ? "true" : "false");
+  const std::string head =
+      std::string(R"({"app_key":"prototype_template","levelId":7,"win":)") + (c.win ? "true" : "false");
   EXPECT_EQ(text.rfind(head + R"(,"total_app_time":)", 0), 0u) << text;
   const auto value = nlohmann::ordered_json::parse(text);
   std::vector<std::string> members;
@@ -163,7 +165,8 @@ TEST_P(GameCoordinatorEndLevel, ReportsWinForEveryResultButLoseAndTheMatchingPro
                                                "level_time"}));
   EXPECT_NEAR(value["level_time"].get<double>(), 1.0, 0.05);
   EXPECT_NEAR(value["total_played_time"].get<double>(), 1.0, 0.05);
-  EXPECT_TRUE(sim.log().Contains(std::string("levelId : 7, win : ") + (c.win ? "True" : "False") + ", total_app_time : "));
+  EXPECT_TRUE(
+      sim.log().Contains(std::string("levelId : 7, win : ") + (c.win ? "True" : "False") + ", total_app_time : "));
   EXPECT_TRUE(sim.log().Contains(", total_level_time : "));
   const auto progressions = Progressions();
   if (c.progressionStatus) {
@@ -220,7 +223,8 @@ TEST_F(GameCoordinatorTest, EndLevelWithoutStartReportsALevelTimeOfZero) {
 }
 
 TEST_F(GameCoordinatorTest, NullArgumentsChangeNothingAndASecondInitIsRefused) {
-  Engine::ScopedConnection watch = coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
+  Engine::ScopedConnection watch =
+      coordinator.OnStatusChanged().Subscribe([this](auto status) { statuses.push_back(status); });
   EXPECT_THROW(coordinator.Init(nullptr), std::invalid_argument);
   EXPECT_TRUE(statuses.empty());
   EXPECT_EQ(coordinator.GetStatus(), GameCoordinatorInitializationStatus::Idle);
@@ -239,9 +243,9 @@ TEST_F(GameCoordinatorTest, AFailedInitStopsWhatItStartedAndCanBeRetried) {
   connections.push_back(
       coordinator.OnGameLifeCycleChanged().Subscribe([this](auto lifeCycle) { lifeCycles.push_back(lifeCycle); }));
   auto device = TemplateTests::DeviceOf({});
-  auto config = std::make_shared<EventKitConfig>(&host, device, std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(),
-                                                 false, true, "prototype_template", "", "http://127.0.0.1:1/ev",
-                                                 TemplateTests::kAndroidKey, "1234567890");
+  auto config = std::make_shared<EventKitConfig>(
+      &host, device, std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>(), false, true, "prototype_template",
+      "", "http://127.0.0.1:1/ev", TemplateTests::kAndroidKey, "1234567890");
   EXPECT_THROW(coordinator.Init(config), std::invalid_argument);  // no attribution developer key
   EXPECT_EQ(coordinator.GetStatus(), GameCoordinatorInitializationStatus::Loading);
   // Nothing it started runs on: no tracker counting or saving, no pings, no sender.
@@ -257,8 +261,9 @@ TEST_F(GameCoordinatorTest, AFailedInitStopsWhatItStartedAndCanBeRetried) {
 
   // A later Init with a sound configuration starts everything once.
   coordinator.Init(Config());
-  EXPECT_EQ(statuses, (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Loading,
-                                   GameCoordinatorInitializationStatus::Ready}));
+  EXPECT_EQ(statuses,
+            (std::vector{GameCoordinatorInitializationStatus::Loading, GameCoordinatorInitializationStatus::Loading,
+                         GameCoordinatorInitializationStatus::Ready}));
   ASSERT_NE(coordinator.EventSender(), nullptr);
   EXPECT_TRUE(coordinator.EventSender()->initialized());
   EXPECT_TRUE(coordinator.GetSession()->Pinger()->IsPinging());
@@ -275,11 +280,13 @@ TEST_F(GameCoordinatorTest, InitStartsTheServicesInTheirOrder) {
     std::vector<std::string> marks;
   };
   const Case cases[] = {
-      {"editor", {},
+      {"editor",
+       {},
        {"[sdk] {\"sdk\":\"social\",\"call\":\"Initialize\"", "[sdk] {\"sdk\":\"analytics\",\"call\":\"Initialize\"",
         "File loaded at", "Session starts pinging", "[sdk] {\"sdk\":\"attribution\",\"call\":\"Start\"",
         "Game Event Sender URL", "application_start = app_key", "status Ready"}},
-      {"iPhone", Engine::BuildProfile::ReleaseFor(Engine::BuildTarget::Ios),
+      {"iPhone",
+       Engine::BuildProfile::ReleaseFor(Engine::BuildTarget::Ios),
        {"[sdk] {\"sdk\":\"social\",\"call\":\"Initialize\"", "[sdk] {\"sdk\":\"analytics\",\"call\":\"Initialize\"",
         "File loaded at", "Session starts pinging", "[sdk] {\"sdk\":\"attribution\",\"call\":\"Start\"",
         "ATT is currently only supported on iOs", "application_start = app_key", "status Ready"}},
@@ -321,9 +328,12 @@ TEST_F(GameCoordinatorTest, OnIosTheSenderIsAskedForTrackingTransparency) {
 }
 
 TEST(GameCoordinatorProgressionName, PadsToAtLeastFiveDigits) {
-  const std::pair<int, const char*> cases[] = {{0, "Level_00000"},       {3, "Level_00003"},
-                                               {12345, "Level_12345"},   {123456, "Level_123456"},
-                                               {-3, "Level_-00003"},     {2147483647, "Level_2147483647"},
+  const std::pair<int, const char*> cases[] = {{0, "Level_00000"},
+                                               {3, "Level_00003"},
+                                               {12345, "Level_12345"},
+                                               {123456, "Level_123456"},
+                                               {-3, "Level_-00003"},
+                                               {2147483647, "Level_2147483647"},
                                                {-2147483647 - 1, "Level_-2147483648"}};
   for (const auto& [id, name] : cases) EXPECT_EQ(GameCoordinatorImpl::ProgressionName(id), name) << id;
 }

@@ -1,5 +1,3 @@
-#include "template/core/Logger.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
+#include "template/core/Logger.h"
 #include "template/core/LoggerPrefs.h"
 
 namespace ORV::PrototypeTemplate {

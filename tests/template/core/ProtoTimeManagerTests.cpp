@@ -108,7 +108,8 @@ TEST_F(ProtoTimeManagerTest, UnusableTotalsReadAsZeroWithAWarning) {
     EXPECT_EQ(tracker.TotalPlayedTime(), c.played);
     int warnings = 0;
     for (const auto& line : run.log().lines)
-      if (line.level == Engine::LogLevel::Warning && line.text.find("\"protoTimeManager_data\"") != std::string::npos) ++warnings;
+      if (line.level == Engine::LogLevel::Warning && line.text.find("\"protoTimeManager_data\"") != std::string::npos)
+        ++warnings;
     EXPECT_EQ(warnings, c.warnings);
   }
 }

@@ -37,7 +37,7 @@ inline ORV::PrototypeTemplate::DeploymentSettings TestSettings(const std::string
 
 /// A device manager of `profile` in `country` ("FR", "CN").
 inline std::shared_ptr<ORV::Kit::BaseKit::Devices::DeviceManagerImpl> DeviceOf(const Engine::BuildProfile& profile,
-                                                                                const std::string& country = "FR") {
+                                                                               const std::string& country = "FR") {
   return std::make_shared<ORV::Kit::BaseKit::Devices::DeviceManagerImpl>("desktop", country, nullptr, profile);
 }
 

@@ -9,8 +9,8 @@
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
 #include "template/core/TemplateStartup.h"
-#include "tests/template/core/StartupTestSupport.h"
 #include "tests/support/MessageOf.h"
+#include "tests/template/core/StartupTestSupport.h"
 
 namespace {
 

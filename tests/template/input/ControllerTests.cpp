@@ -1,10 +1,10 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/testing/Simulation.h"
@@ -19,8 +19,8 @@
 namespace ORV::PrototypeTemplate::Tests {
 namespace {
 
-using ::testing::ElementsAre;
 using Engine::InputState;
+using ::testing::ElementsAre;
 
 // A finger or the mouse, fed one frame at a time.
 struct Pointer {
@@ -63,7 +63,8 @@ class TouchLoopTest : public ::testing::TestWithParam<Pointer> {
 
 TEST_P(TouchLoopTest, ATouchThatBeginsOnAButtonStartsNothingForItsWholeLife) {
   Frame([&](InputState& in) { p().Down(in, kOnButton); });
-  for (int i = 1; i <= 5; ++i) Frame([&](InputState& in) { p().Move(in, kOnButton + glm::vec2(100.0f * i, 50.0f * i)); });
+  for (int i = 1; i <= 5; ++i)
+    Frame([&](InputState& in) { p().Move(in, kOnButton + glm::vec2(100.0f * i, 50.0f * i)); });
   Frame([&](InputState& in) { p().Up(in, kOffButton); });
   sim.RunFrames(2);
   EXPECT_TRUE(swerves.events.empty());

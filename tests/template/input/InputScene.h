@@ -1,10 +1,9 @@
 #pragma once
 // A host for the controllers, a recorder of what they report, and a canvas with one button.
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"

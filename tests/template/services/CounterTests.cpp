@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/json/Reader.h"
 #include "engine/testing/Simulation.h"
@@ -28,8 +27,9 @@ namespace {
 class CounterTest : public ::testing::Test {
  protected:
   CounterTest() {
-    connections.push_back(store.OnDataSet().Subscribe(
-        [this](const std::string& key, const DataValue& value) { events.push_back("set " + key + "=" + value.ToJson()); }));
+    connections.push_back(store.OnDataSet().Subscribe([this](const std::string& key, const DataValue& value) {
+      events.push_back("set " + key + "=" + value.ToJson());
+    }));
   }
   template <typename Source>
   void Record(Source& source, const std::string& name) {
@@ -104,8 +104,10 @@ TEST_F(CounterTest, CurrencyArithmeticTable) {
     coins.Init(nullptr);
     coins.SetCurrency(c.start);
     bool answer = true;
-    if (std::string(c.op) == "gain") coins.GainCurrency(c.amount);
-    else answer = coins.SpendCurrency(c.amount);
+    if (std::string(c.op) == "gain")
+      coins.GainCurrency(c.amount);
+    else
+      answer = coins.SpendCurrency(c.amount);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(coins.Value(), c.result);
   }
@@ -279,9 +281,10 @@ TEST_F(CounterTest, NegativePerkLevelFailsAndChangesNothing) {
 TEST_F(CounterTest, PerkVariantsOfTheSameNameUseDifferentKeys) {
   PerkImpl code("Speed", 1.0f, 1.0f, 10, 10, 5);
   PerkSOImpl asset;
-  asset.LoadFields(Engine::Json::Parse(
-                       R"({"perkName":"Speed","baseValue":1,"valuePerLevel":1,"baseCost":10,"costPerLevel":10,"maxLevel":5})"),
-                   "speed.perk.json");
+  asset.LoadFields(
+      Engine::Json::Parse(
+          R"({"perkName":"Speed","baseValue":1,"valuePerLevel":1,"baseCost":10,"costPerLevel":10,"maxLevel":5})"),
+      "speed.perk.json");
   code.Init(&store);
   asset.Init(&store);
   code.SetLevel(2);
@@ -302,8 +305,18 @@ TEST_F(CounterTest, PerkKeysLowerOnlyAsciiLettersUnderAnyLocale) {
   const Case cases[] = {
       {"Speed", "Perks_speed_level", "speed_level"},
       {"MAX_HP2", "Perks_max_hp2_level", "max_hp2_level"},
-      {"\xC3\x89P\xC3\x89" "E", "Perks_\xC3\x89p\xC3\x89" "e_level", "\xC3\x89p\xC3\x89" "e_level"},  // "ÉPÉE"
-      {"\xC3\xA9p\xC3\xA9" "e", "Perks_\xC3\xA9p\xC3\xA9" "e_level", "\xC3\xA9p\xC3\xA9" "e_level"},  // "épée"
+      {"\xC3\x89P\xC3\x89"
+       "E",
+       "Perks_\xC3\x89p\xC3\x89"
+       "e_level",
+       "\xC3\x89p\xC3\x89"
+       "e_level"},  // "ÉPÉE"
+      {"\xC3\xA9p\xC3\xA9"
+       "e",
+       "Perks_\xC3\xA9p\xC3\xA9"
+       "e_level",
+       "\xC3\xA9p\xC3\xA9"
+       "e_level"},  // "épée"
       {"\xE6\x97\xA5Sun", "Perks_\xE6\x97\xA5sun_level", "\xE6\x97\xA5sun_level"},
   };
   auto check = [&](const char* where) {
@@ -312,7 +325,7 @@ TEST_F(CounterTest, PerkKeysLowerOnlyAsciiLettersUnderAnyLocale) {
       DataManagerImpl keys("perk_keys");
       PerkImpl code(c.name, 1.0f, 1.0f, 10, 10, 5);
       PerkSOImpl asset;
-      nlohmann::json fields = {{"perkName", c.name}, {"baseValue", 1},    {"valuePerLevel", 1},
+      nlohmann::json fields = {{"perkName", c.name}, {"baseValue", 1},     {"valuePerLevel", 1},
                                {"baseCost", 10},     {"costPerLevel", 10}, {"maxLevel", 5}};
       asset.LoadFields(Engine::Json::Parse(fields.dump()), "perk.json");
       code.Init(&keys);
@@ -325,7 +338,8 @@ TEST_F(CounterTest, PerkKeysLowerOnlyAsciiLettersUnderAnyLocale) {
   // A Latin-1 locale, made for the test (its tolower maps 0xC3 to 0xE3).
   const std::filesystem::path locales = sim.dataFolder() / "locales";
   std::filesystem::create_directories(locales);
-  const std::string make = "localedef -i fr_FR -f ISO-8859-1 '" + (locales / "fr_latin1").string() + "' >/dev/null 2>&1";
+  const std::string make =
+      "localedef -i fr_FR -f ISO-8859-1 '" + (locales / "fr_latin1").string() + "' >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0 || !std::filesystem::exists(locales / "fr_latin1" / "LC_CTYPE"))
     GTEST_SKIP() << "no Latin-1 locale can be made here (localedef)";
   setenv("LOCPATH", locales.c_str(), 1);

@@ -1,12 +1,11 @@
 // A store must survive its process being killed at any moment, above all in the middle of a save.
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <iostream>
@@ -92,8 +91,7 @@ TEST(DataManagerCrashTest, KilledAtRandomMomentsTheStoreLoadsASavedVersion) {
     }
     ASSERT_TRUE(LinesAt(sim, Engine::LogLevel::Warning).empty());
     const auto files = FolderEntries(sim.dataFolder());
-    ASSERT_TRUE(files.empty() || files == std::set<std::string>{"crash.data"})
-        << "left behind: " << *files.rbegin();
+    ASSERT_TRUE(files.empty() || files == std::set<std::string>{"crash.data"}) << "left behind: " << *files.rbegin();
     previous = entries;
   }
   munmap(progress, sizeof(SharedProgress));

@@ -1,16 +1,14 @@
-#include "template/services/DataManagerImpl.h"
-
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/testing/Simulation.h"
+#include "template/services/DataManagerImpl.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/template/services/StoreTestSupport.h"
 

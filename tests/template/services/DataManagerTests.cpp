@@ -1,5 +1,3 @@
-#include "template/services/DataManagerImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +7,7 @@
 #include "engine/files/Files.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
+#include "template/services/DataManagerImpl.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/template/services/StoreTestSupport.h"
 
@@ -41,25 +40,26 @@ const std::vector<FormatCase>& FormatCases() {
       // Each reader takes only its own kind: true is no number, 1 no boolean, 12.5 no whole number.
       {"int", 7, R"({"k":7})", DataValue::Kind::Integer, 7, 7.0f, std::nullopt, std::nullopt},
       {"negative int", -42, R"({"k":-42})", DataValue::Kind::Integer, -42, -42.0f, std::nullopt, std::nullopt},
-      {"int min", INT32_MIN, R"({"k":-2147483648})", DataValue::Kind::Integer, INT32_MIN, -2147483648.0f,
-       std::nullopt, std::nullopt},
+      {"int min", INT32_MIN, R"({"k":-2147483648})", DataValue::Kind::Integer, INT32_MIN, -2147483648.0f, std::nullopt,
+       std::nullopt},
       {"zero", 0, R"({"k":0})", DataValue::Kind::Integer, 0, 0.0f, std::nullopt, std::nullopt},
       {"real", 12.5f, R"({"k":12.5})", DataValue::Kind::Real, std::nullopt, 12.5f, std::nullopt, std::nullopt},
       {"whole real", 3.0f, R"({"k":3.0})", DataValue::Kind::Real, 3, 3.0f, std::nullopt, std::nullopt},
       {"tenth", 0.1f, R"({"k":0.1})", DataValue::Kind::Real, std::nullopt, 0.1f, std::nullopt, std::nullopt},
       {"tiny real", 1e-7f, R"({"k":1e-07})", DataValue::Kind::Real, std::nullopt, 1e-7f, std::nullopt, std::nullopt},
-      {"large real", 123456789.0f, R"({"k":123456790.0})", DataValue::Kind::Real, 123456790, 123456789.0f,
-       std::nullopt, std::nullopt},
+      {"large real", 123456789.0f, R"({"k":123456790.0})", DataValue::Kind::Real, 123456790, 123456789.0f, std::nullopt,
+       std::nullopt},
       {"play time", 3723.25f, R"({"k":3723.25})", DataValue::Kind::Real, std::nullopt, 3723.25f, std::nullopt,
        std::nullopt},
       {"true", true, R"({"k":true})", DataValue::Kind::Boolean, std::nullopt, std::nullopt, true, std::nullopt},
       {"false", false, R"({"k":false})", DataValue::Kind::Boolean, std::nullopt, std::nullopt, false, std::nullopt},
-      {"text", "h\xC3\xA9llo \"q\"\n", R"({"k":"h)"
-                                         "\xC3\xA9"
-                                         R"(llo \"q\"\n"})",
+      {"text", "h\xC3\xA9llo \"q\"\n",
+       R"({"k":"h)"
+       "\xC3\xA9"
+       R"(llo \"q\"\n"})",
        DataValue::Kind::Text, std::nullopt, std::nullopt, std::nullopt, "h\xC3\xA9llo \"q\"\n"},
-      {"beyond 32 bits", std::int64_t{5000000000}, R"({"k":5000000000})", DataValue::Kind::Integer, std::nullopt,
-       5e9f, std::nullopt, std::nullopt},
+      {"beyond 32 bits", std::int64_t{5000000000}, R"({"k":5000000000})", DataValue::Kind::Integer, std::nullopt, 5e9f,
+       std::nullopt, std::nullopt},
   };
   return cases;
 }
@@ -175,8 +175,9 @@ TEST_F(DataManagerTest, MisuseFailsWithTheStoresMessages) {
     store.GetData("missing");
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "The ZUT_MainDatasDataManager does not contains this key. Use HasData() method before calling GetData()");
+    EXPECT_STREQ(
+        e.what(),
+        "The ZUT_MainDatasDataManager does not contains this key. Use HasData() method before calling GetData()");
   }
   store.SetData("k", 1);
   store.RemoveData("k");
@@ -184,8 +185,9 @@ TEST_F(DataManagerTest, MisuseFailsWithTheStoresMessages) {
     store.GetData("k");
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "The ZUT_MainDatasDataManager does not contains this key. Use HasData() method before calling GetData()");
+    EXPECT_STREQ(
+        e.what(),
+        "The ZUT_MainDatasDataManager does not contains this key. Use HasData() method before calling GetData()");
   }
   try {
     store.RemoveData("k");

@@ -1,5 +1,3 @@
-#include "template/services/DataValue.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <optional>
 
 #include "engine/json/Reader.h"
+#include "template/services/DataValue.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -25,12 +24,12 @@ const ReaderCase kReaderCases[] = {
     {"2147483648", std::nullopt, 2147483648.0f, std::nullopt, "2147483648"},  // no usable 32-bit integer
     {"-2147483649", std::nullopt, -2147483648.0f, std::nullopt, "-2147483649"},
     {"18446744073709551615", std::nullopt, std::nullopt, std::nullopt, "18446744073709551615"},
-    {"2.0", 2, 2.0f, std::nullopt, "2.0"},  // a whole real is the whole number
+    {"2.0", 2, 2.0f, std::nullopt, "2.0"},             // a whole real is the whole number
     {"1.5", std::nullopt, 1.5f, std::nullopt, "1.5"},  // not 2
     {"-0.5", std::nullopt, -0.5f, std::nullopt, "-0.5"},
     {"1e30", std::nullopt, 1e30f, std::nullopt, "1e+30"},
     {"1e300", std::nullopt, std::nullopt, std::nullopt, "1e+300"},  // kept as written, not turned to null
-    {"true", std::nullopt, std::nullopt, true, "true"},  // true is not 1
+    {"true", std::nullopt, std::nullopt, true, "true"},             // true is not 1
     {"false", std::nullopt, std::nullopt, false, "false"},
     {"1", 1, 1.0f, std::nullopt, "1"},  // and 1 is not true
     {"\"12\"", std::nullopt, std::nullopt, std::nullopt, "\"12\""},

@@ -27,7 +27,8 @@ TEST(DesignerAssetTest, CommittedCurrencyAssetDrivesTheCurrency) {
   currency->Init(&store);
   std::vector<std::string> order;
   Engine::ScopedConnection watch = currency->OnValueChanged().Subscribe([&](int v) {
-    order.push_back("value:" + std::to_string(v) + (store.HasData("Currency_demo_currency_value") ? " after" : " before"));
+    order.push_back("value:" + std::to_string(v) +
+                    (store.HasData("Currency_demo_currency_value") ? " after" : " before"));
   });
   currency->GainCurrency(1);
   EXPECT_EQ(order, (std::vector<std::string>{"value:1 before"}));  // notified before the write
@@ -65,7 +66,8 @@ const BadAsset kBadPerks[] = {
     {"not an object", "[1]", "bad.perk.json: expected an object, got an array"},
     {"missing field", R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1})",
      "bad.perk.json: field \"maxLevel\""},
-    {"wrong type", R"({"perkName":"S","baseValue":"fast","valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})",
+    {"wrong type",
+     R"({"perkName":"S","baseValue":"fast","valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})",
      "bad.perk.json: field \"baseValue\": expected a number, got text"},
     {"real cost", R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1.5,"costPerLevel":1,"maxLevel":1})",
      "bad.perk.json: field \"baseCost\""},

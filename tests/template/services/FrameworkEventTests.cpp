@@ -52,17 +52,20 @@ Connection SubscribeIgnoringArguments(Source& source, Handler handler) {
 
 std::vector<FrameworkEvent> FrameworkEvents() {
   return {
-      {"DataManagerOnDataSet", [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.store.OnDataSet(), h); },
+      {"DataManagerOnDataSet",
+       [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.store.OnDataSet(), h); },
        [](Services& s) { s.store.SetData("key", ++s.step); }},
       {"CurrencyOnValueChanged",
        [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.coins.OnValueChanged(), h); },
        [](Services& s) { s.coins.GainCurrency(1); }},
-      {"ScoreOnScoreChanged", [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.score.OnScoreChanged(), h); },
+      {"ScoreOnScoreChanged",
+       [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.score.OnScoreChanged(), h); },
        [](Services& s) { s.score.IncreaseScore(1); }},
       {"ScoreOnHighscoreChanged",
        [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.score.OnHighscoreChanged(), h); },
        [](Services& s) { s.score.IncreaseScore(1); }},
-      {"LevelOnLevelChanged", [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.level.OnLevelChanged(), h); },
+      {"LevelOnLevelChanged",
+       [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.level.OnLevelChanged(), h); },
        [](Services& s) { s.level.LevelUp(); }},
       {"LevelOnProgressionChanged",
        [](Services& s, Handler h) { return SubscribeIgnoringArguments(s.level.OnProgressionChanged(), h); },

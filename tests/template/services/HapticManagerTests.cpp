@@ -69,10 +69,10 @@ TEST_F(HapticManagerTest, EachPresetIsThrottledOnItsOwnOnTheUnscaledClock) {
   HapticManagerImpl haptics(android, true, true, 0.1f);
   Engine::Time::SetTimeScale(0.1);  // slow motion does not stretch the delay
   haptics.Haptic(HapticPreset::MediumImpact);
-  sim.RunFrames(3);  // 0.05 s of real time
+  sim.RunFrames(3);                            // 0.05 s of real time
   haptics.Haptic(HapticPreset::MediumImpact);  // too soon: dropped
   haptics.Haptic(HapticPreset::HeavyImpact);   // another preset: plays
-  sim.RunFrames(4);  // 0.117 s after the first
+  sim.RunFrames(4);                            // 0.117 s after the first
   haptics.Haptic(HapticPreset::MediumImpact);
   EXPECT_EQ(PlayedPresets(),
             (std::vector{HapticPreset::MediumImpact, HapticPreset::HeavyImpact, HapticPreset::MediumImpact}));
@@ -85,7 +85,7 @@ TEST_F(HapticManagerTest, ContinuousHapticsShareOneTimerStartingAtZero) {
   sim.RunSeconds(0.6);
   haptics.ContinuousHaptic(0.5f, 0.25f, 0.5f);
   haptics.ContinuousHaptic(0.5f, 0.5f, 0.5f);  // throttled
-  haptics.Haptic(HapticPreset::LightImpact);    // presets are not blocked by it
+  haptics.Haptic(HapticPreset::LightImpact);   // presets are not blocked by it
   ASSERT_EQ(Played().size(), 2u);
   EXPECT_EQ(Played()[0].kind, PlayedHaptic::Kind::Continuous);
   EXPECT_EQ(Played()[0].sharpness, 0.25f);
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, HapticManagerPlatforms,
                                            PlatformCase{"IosOn", Engine::BuildTarget::Ios, true, false, true},
                                            PlatformCase{"IosOff", Engine::BuildTarget::Ios, false, true, false},
                                            PlatformCase{"AndroidOn", Engine::BuildTarget::Android, false, true, true},
-                                           PlatformCase{"OtherIgnoresBothSwitches", Engine::BuildTarget::Other, false, false, true}),
+                                           PlatformCase{"OtherIgnoresBothSwitches", Engine::BuildTarget::Other, false,
+                                                        false, true}),
                          TestSupport::ByName{});
 
 TEST_F(HapticManagerTest, ANullDeviceManagerIsRefused) {

@@ -1,5 +1,3 @@
-#include "template/services/PoolImpl.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
+#include "template/services/PoolImpl.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -34,7 +33,8 @@ class PoolTest : public ::testing::Test {
   std::unique_ptr<PoolImpl<Target>> MakePool(int advance = 0) {
     auto pool = std::make_unique<PoolImpl<Target>>(&cube, advance, host);
     connections.push_back(pool->OnObjectPicked().Subscribe([this](Target* t) { events.push_back("picked " + Id(t)); }));
-    connections.push_back(pool->OnObjectReturned().Subscribe([this](Target* t) { events.push_back("returned " + Id(t)); }));
+    connections.push_back(
+        pool->OnObjectReturned().Subscribe([this](Target* t) { events.push_back("returned " + Id(t)); }));
     return pool;
   }
   static std::string Id(Target* t) { return std::to_string(t->serial); }

@@ -14,9 +14,7 @@ using ORV::PrototypeTemplate::SoundManagerImpl;
 
 class SoundManagerTest : public ::testing::Test {
  protected:
-  std::string Saved() {
-    return Engine::Files::ReadAllText(sim.dataFolder() / "sound_data.data").value_or("(none)");
-  }
+  std::string Saved() { return Engine::Files::ReadAllText(sim.dataFolder() / "sound_data.data").value_or("(none)"); }
   bool Muted() { return Engine::Audio::Current().muted(); }
   void Press(Engine::KeyCode key) {
     sim.PressKey(key);

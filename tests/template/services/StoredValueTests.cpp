@@ -2,14 +2,13 @@
 // the store does about it (one warning naming store and key, a copy of the file kept before the
 // next save replaces it).
 
-#include "template/services/StoredInt.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/testing/Simulation.h"
 #include "template/services/DataManagerImpl.h"
+#include "template/services/StoredInt.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -61,16 +60,16 @@ TEST_P(StoredValueWrongKind, WarnsNamingStoreAndKeyAndKeepsTheFileBeforeItIsRepl
   store.SaveData();
   EXPECT_EQ(ReadFile(path), R"({"LevelIndex":1,"CoinsCount":5})");
   EXPECT_EQ(ReadFile(path.string() + ".corrupt"), text);  // nothing lost
-  store.SaveData();  // one copy per damage, not one per save
-  EXPECT_EQ(FolderEntries(sim.dataFolder()), (std::set<std::string>{"ZUT_MainDatas.data", "ZUT_MainDatas.data.corrupt"}));
+  store.SaveData();                                       // one copy per damage, not one per save
+  EXPECT_EQ(FolderEntries(sim.dataFolder()),
+            (std::set<std::string>{"ZUT_MainDatas.data", "ZUT_MainDatas.data.corrupt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredValueWrongKind, testing::ValuesIn(kWrongKinds),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Values, StoredValueWrongKind, testing::ValuesIn(kWrongKinds), [](const auto& info) {
+  std::string name;
+  for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
 
 TEST(StoredValueTest, SoundValuesReadQuietlyAndLeaveNoCopy) {
   Engine::Testing::Simulation sim;
@@ -99,7 +98,8 @@ TEST(StoredValueTest, RealsAndBooleansRefuseOtherKinds) {
   EXPECT_EQ(ReadStoredBool(&store, "txt"), std::nullopt);
   const auto warnings = LinesAt(sim, LogLevel::Warning);
   ASSERT_EQ(warnings.size(), 4u);
-  EXPECT_NE(warnings[0].find("expected a finite real number of at least 0.0, got the real number -3.5"), std::string::npos)
+  EXPECT_NE(warnings[0].find("expected a finite real number of at least 0.0, got the real number -3.5"),
+            std::string::npos)
       << warnings[0];
   EXPECT_NE(warnings[2].find("under \"one\" (expected true or false, got the whole number 1)"), std::string::npos)
       << warnings[2];
@@ -124,7 +124,7 @@ struct NumberFormCase {
   const char* json;  // under "n"
   std::optional<std::int32_t> value;
   bool changed;
-  bool damage;  // reported, and the file kept aside before the next save
+  bool damage;                  // reported, and the file kept aside before the next save
   const char* found = nullptr;  // how the value is shown when not as written
 };
 
@@ -172,7 +172,8 @@ TEST(StoredValueTest, TheLenientReaderTakesEveryNumberFormAndOnlyRefusesWhatIsNo
     EXPECT_EQ(read.value, c.value);
     EXPECT_EQ(read.changed, c.changed);
     EXPECT_EQ(read.found, c.found ? c.found : c.json == std::string("null") ? "" : c.json);
-    EXPECT_EQ(LinesAt(sim, LogLevel::Warning, "unusable value under \"n\" (expected a number").size(), c.damage ? 1u : 0u);
+    EXPECT_EQ(LinesAt(sim, LogLevel::Warning, "unusable value under \"n\" (expected a number").size(),
+              c.damage ? 1u : 0u);
     store.SetData("n", read.value.value_or(0));
     store.SaveData();
     EXPECT_EQ(ReadFile(path.string() + ".corrupt"), c.damage ? text : "<missing>");

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/Screen.h"
 #include "engine/testing/Simulation.h"
@@ -103,7 +103,7 @@ TEST(ProgressBarFormatTest, PercentRoundsHalvesAwayFromZero) {
     const char* label;
   };
   const Case cases[] = {{0.375f, "38%"}, {0.125f, "13%"}, {0.625f, "63%"}, {-0.125f, "-13%"}, {0.0f, "0%"},
-                        {1.0f, "100%"},  {0.994f, "99%"}, {-0.001f, "0%"},  {1.5f, "150%"}};
+                        {1.0f, "100%"},  {0.994f, "99%"}, {-0.001f, "0%"}, {1.5f, "150%"}};
   for (const Case& c : cases) EXPECT_EQ(ProgressBarUI::FormatPercent(c.progression), c.label) << c.progression;
 }
 
@@ -216,12 +216,16 @@ TEST_P(SafeAreaFitterTest, FitsOnceWithTheTopRaisedByThreeQuartersOfTheBottomIns
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, SafeAreaFitterTest,
-    ::testing::Values(
-        SafeAreaCase{"NoInsets", 1080, 2400, {}, {0, 0}, {1, 1}},
-        // 60 px up from the bottom, 90 px down from the top: the top edge ends at 2310 + 45.
-        SafeAreaCase{"BottomInset60", 1080, 2400, {0, 60, 1080, 2250}, {0, 60.0f / 2400}, {1, 2355.0f / 2400}},
-        SafeAreaCase{"SideInsets", 2400, 1080, {132, 63, 2136, 1017}, {132.0f / 2400, 63.0f / 1080},
-                     {2268.0f / 2400, (63 + 1017 + 47.25f) / 1080}}),
+    ::testing::Values(SafeAreaCase{"NoInsets", 1080, 2400, {}, {0, 0}, {1, 1}},
+                      // 60 px up from the bottom, 90 px down from the top: the top edge ends at 2310 + 45.
+                      SafeAreaCase{
+                          "BottomInset60", 1080, 2400, {0, 60, 1080, 2250}, {0, 60.0f / 2400}, {1, 2355.0f / 2400}},
+                      SafeAreaCase{"SideInsets",
+                                   2400,
+                                   1080,
+                                   {132, 63, 2136, 1017},
+                                   {132.0f / 2400, 63.0f / 1080},
+                                   {2268.0f / 2400, (63 + 1017 + 47.25f) / 1080}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SafeAreaFitterRuleTest, The60PixelBottomInsetOnA2400PixelScreenEnds45PixelsHigher) {
@@ -284,7 +288,10 @@ TEST(TutoFigureEightTest, ALoopEveryTwoOverSpeedSecondsOfHalfWidthRadius) {
     glm::vec2 position;
   };
   // a = t × π × 1.5: 0 → the right tip, π/2 → the centre, π → the left tip, 2π → back.
-  const Case cases[] = {{0.0, {200, 0}}, {1.0 / 3.0, {0, 0}}, {2.0 / 3.0, {-200, 0}}, {4.0 / 3.0, {200, 0}},
+  const Case cases[] = {{0.0, {200, 0}},
+                        {1.0 / 3.0, {0, 0}},
+                        {2.0 / 3.0, {-200, 0}},
+                        {4.0 / 3.0, {200, 0}},
                         {1.0 / 6.0, {200 * std::cos(std::numbers::pi / 4) / 1.5, 200 * 0.5 / 1.5}}};
   for (const Case& c : cases) {
     const glm::vec2 p = TutoJoystickUI::FigureEight(c.seconds, 200, 1.5f);

@@ -45,7 +45,8 @@ template <typename W>
 W& AddEndWindow(Engine::Scene& scene, const char* name, Engine::Ref<Engine::RectTransform> W::*panelField,
                 Engine::Ref<ButtonUI> W::*buttonField) {
   auto& window = AddWindow<W>(scene, name);
-  Engine::RectTransform& panel = AddRect(scene, std::string(name) + "Panel", window.transform(), {0.5f, 0.5f}, {900, 1200});
+  Engine::RectTransform& panel =
+      AddRect(scene, std::string(name) + "Panel", window.transform(), {0.5f, 0.5f}, {900, 1200});
   panel.gameObject().AddComponent<Engine::Image>();
   window.*panelField = &panel;
   window.*buttonField = &AddButtonUI(scene, std::string(name) + "Button", panel.transform());

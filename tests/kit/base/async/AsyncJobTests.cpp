@@ -200,14 +200,16 @@ TEST_F(AsyncJobTest, CancellingFromInsideATaskOrACallbackIsSafe) {
          executor->Execute(underTest);
          return underTest;
        },
-       {false}, 0},
+       {false},
+       0},
       {"its own task, after a wait",
        [&] {
          underTest = Job({Waiting(3.0), selfCancelling(0.5)});
          executor->Execute(underTest);
          return underTest;
        },
-       {false}, 1},
+       {false},
+       1},
       {"its own callback, inside Execute",
        [&] {
          underTest = std::make_shared<AsyncJob>(std::vector<AsyncTask>{[]() -> Engine::Routine { co_return; }},
@@ -218,20 +220,22 @@ TEST_F(AsyncJobTest, CancellingFromInsideATaskOrACallbackIsSafe) {
          executor->Execute(underTest);
          return underTest;
        },
-       {true}, 0},
+       {true},
+       0},
       {"another job's callback, inside Execute",
        [&] {
          other = std::make_shared<AsyncJob>([]() -> Engine::Routine { co_return; },
                                             [&](bool) { executor->Cancel(underTest); });
          underTest = Job({[&]() -> Engine::Routine {
-                              executor->Execute(other);
-                              co_await Engine::WaitForSeconds{1.0};
-                            },
-                            Waiting(1.0), Waiting(1.0)});
+                            executor->Execute(other);
+                            co_await Engine::WaitForSeconds{1.0};
+                          },
+                          Waiting(1.0), Waiting(1.0)});
          executor->Execute(underTest);
          return underTest;
        },
-       {false}, 0},
+       {false},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

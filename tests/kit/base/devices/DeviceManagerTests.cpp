@@ -56,8 +56,7 @@ class DeviceManagerTest : public ::testing::Test {
 
 TEST_F(DeviceManagerTest, CountryNamesFallBackToTheUnitedStates) {
   const std::vector<std::pair<std::string, std::string>> table = {
-      {"FR", "France"}, {"CN", "China"}, {"", "United States"}, {"ZZ", "United States"},
-      {"US", "United States"},
+      {"FR", "France"}, {"CN", "China"}, {"", "United States"}, {"ZZ", "United States"}, {"US", "United States"},
   };
   for (const auto& [code, name] : table) {
     DeviceManagerImpl manager = Manager(code);
@@ -117,12 +116,11 @@ TEST(ScreenShapeTest, RatioClassesByTheLongerSide) {
       {1080, 2340, ScreenRatio::ratio_18_9}, {1536, 2048, ScreenRatio::ratio_4_3},
       {1000, 1900, ScreenRatio::ratio_18_9},  // exactly 1.9
       {1000, 1700, ScreenRatio::ratio_16_9},  // exactly 1.7
-      {1000, 1699, ScreenRatio::ratio_4_3},   {1000, 1000, ScreenRatio::ratio_4_3},
-      {0, 0, ScreenRatio::ratio_16_9},        // no window yet: no division by zero
+      {1000, 1699, ScreenRatio::ratio_4_3},  {1000, 1000, ScreenRatio::ratio_4_3},
+      {0, 0, ScreenRatio::ratio_16_9},  // no window yet: no division by zero
   };
   for (const Row& row : table)
-    EXPECT_EQ(DeviceManagerImpl::ScreenRatioOf(row.width, row.height), row.ratio)
-        << row.width << " x " << row.height;
+    EXPECT_EQ(DeviceManagerImpl::ScreenRatioOf(row.width, row.height), row.ratio) << row.width << " x " << row.height;
 }
 
 TEST(ScreenShapeTest, QualityClassesByDensity) {

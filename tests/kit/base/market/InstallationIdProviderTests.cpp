@@ -37,7 +37,7 @@ TEST_F(InstallationIdTest, FirstLaunchMakesAVersion4IdAndLaterRunsReadIt) {
   ASSERT_FALSE(std::filesystem::exists(File()));
   const std::string id = InstallationIdProvider().GetInstallationId();
   EXPECT_TRUE(InstallationIdProvider::IsWellFormedId(id)) << id;
-  EXPECT_EQ(id[14], '4');                                  // version 4
+  EXPECT_EQ(id[14], '4');                                          // version 4
   EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
   EXPECT_EQ(ReadFile(File()), id);
   // A later launch, or another user of the id, agrees.
@@ -67,9 +67,9 @@ TEST_F(InstallationIdTest, DamagedFileIsKeptAsideAndReplacedWithAWarning) {
   const std::vector<std::string> damaged = {
       "",
       "not an id",
-      "0F8FAD5B-D9CB-469F-A165-70867728950E",   // upper case
-      "0f8fad5b-d9cb-469f-a165-70867728950",    // 35 characters
-      "0f8fad5bd9cb469fa16570867728950e0000",   // 36 characters, no hyphens
+      "0F8FAD5B-D9CB-469F-A165-70867728950E",                                   // upper case
+      "0f8fad5b-d9cb-469f-a165-70867728950",                                    // 35 characters
+      "0f8fad5bd9cb469fa16570867728950e0000",                                   // 36 characters, no hyphens
       std::string("0f8fad5b-d9cb-469f-a165-70867728") + '\0' + "\xff\xfe\x01",  // 36 bytes, binary
       "0f8fad5b-d9cb-469f-a165-70867728950e0f8fad5b",
   };
@@ -135,9 +135,11 @@ TEST_F(InstallationIdTest, AnIdThatCannotBeWrittenServesThisRunAndKeepsWhatWasTh
 
   const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
   WriteFile(File(), id);
-  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0, [&] {
-              if (InstallationIdProvider().GetInstallationId() != id) throw std::runtime_error("another id");
-            }),
+  EXPECT_EQ(TestSupport::ErrorUnderFileSizeLimit(0,
+                                                 [&] {
+                                                   if (InstallationIdProvider().GetInstallationId() != id)
+                                                     throw std::runtime_error("another id");
+                                                 }),
             "(no error)");
   EXPECT_EQ(ReadFile(File()), id);
 }

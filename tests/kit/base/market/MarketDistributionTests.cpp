@@ -85,8 +85,8 @@ TEST_F(MarketDistributionTest, ValuesOutsideTheEnumsAreOutOfRange) {
 
 TEST_F(MarketDistributionTest, ChinaOnlyForTheExactCodeCN) {
   const std::vector<std::pair<std::string, CountryDistribution>> table = {
-      {"CN", CountryDistribution::China},     {"cn", CountryDistribution::WorldWide},
-      {"FR", CountryDistribution::WorldWide}, {"", CountryDistribution::WorldWide},
+      {"CN", CountryDistribution::China},      {"cn", CountryDistribution::WorldWide},
+      {"FR", CountryDistribution::WorldWide},  {"", CountryDistribution::WorldWide},
       {"CN ", CountryDistribution::WorldWide},
   };
   MarketDistributionBehaviour& market = Make(StoreDistribution::Google);

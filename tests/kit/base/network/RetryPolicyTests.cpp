@@ -17,8 +17,7 @@ struct RetryCase {
 TEST(RetryPolicyTest, DefaultRuleRetriesServerErrorsAndShortTimeOutsOnly) {
   const std::vector<RetryCase> table = {
       {"500 answer", {.done = true, .httpError = true, .responseCode = 500, .triesSent = 1}, true},
-      {"503 answer after many tries",
-       {.done = true, .httpError = true, .responseCode = 503, .triesSent = 40}, true},
+      {"503 answer after many tries", {.done = true, .httpError = true, .responseCode = 503, .triesSent = 40}, true},
       {"499 answer", {.done = true, .httpError = true, .responseCode = 499, .triesSent = 1}, false},
       {"404 answer", {.done = true, .httpError = true, .responseCode = 404, .triesSent = 1}, false},
       {"429 answer", {.done = true, .httpError = true, .responseCode = 429, .triesSent = 1}, false},
@@ -28,8 +27,12 @@ TEST(RetryPolicyTest, DefaultRuleRetriesServerErrorsAndShortTimeOutsOnly) {
       {"timed out, fourth try", {.timedOut = true, .triesSent = 4}, true},
       {"timed out, fifth try", {.timedOut = true, .triesSent = 5}, false},
       {"timed out with a network error", {.done = true, .networkError = true, .timedOut = true, .triesSent = 1}, false},
-      {"timed out with a 404", {.done = true, .httpError = true, .responseCode = 404, .timedOut = true, .triesSent = 1}, false},
-      {"timed out with a 502", {.done = true, .httpError = true, .responseCode = 502, .timedOut = true, .triesSent = 9}, true},
+      {"timed out with a 404",
+       {.done = true, .httpError = true, .responseCode = 404, .timedOut = true, .triesSent = 1},
+       false},
+      {"timed out with a 502",
+       {.done = true, .httpError = true, .responseCode = 502, .timedOut = true, .triesSent = 9},
+       true},
       {"no failure at all", {.done = true, .responseCode = 200, .triesSent = 1}, false},
   };
   for (const RetryCase& row : table) EXPECT_EQ(DefaultShouldRetry(row.facts), row.retry) << row.name;
@@ -56,12 +59,17 @@ TEST(RetryPolicyTest, WaitEndDecisionsComeInTheirOrder) {
       {"try limit reached", at(15.0, 0), TryVerdict::AskRetryRule, true},
       {"a hair short of the try limit", at(14.999, 0), TryVerdict::Succeeded, false},
       {"total limit on the second try", at(30.0, 16), TryVerdict::TotalTimeOut, false},
-      {"stop wins over everything", with(at(31, 0), [](auto& f) { f.explicitStop = true; f.reachable = false; }),
+      {"stop wins over everything",
+       with(at(31, 0),
+            [](auto& f) {
+              f.explicitStop = true;
+              f.reachable = false;
+            }),
        TryVerdict::Canceled, true},
       {"offline wins over the total limit", with(at(31, 16), [](auto& f) { f.reachable = false; }),
        TryVerdict::NoInternet, true},
-      {"offline after a good answer", with(at(1, 0), [](auto& f) { f.reachable = false; }),
-       TryVerdict::NoInternet, false},
+      {"offline after a good answer", with(at(1, 0), [](auto& f) { f.reachable = false; }), TryVerdict::NoInternet,
+       false},
       {"network error", with(at(0.1, 0), [](auto& f) { f.networkError = true; }), TryVerdict::AskRetryRule, false},
       {"http error", with(at(0.1, 0), [](auto& f) { f.httpError = true; }), TryVerdict::AskRetryRule, false},
       {"total limit with an http error", with(at(30.5, 29), [](auto& f) { f.httpError = true; }),

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -238,7 +237,7 @@ TEST_F(HangingServerTest, TwoTriesThenTimeOutAtTheTotalLimit) {
   Engine::RoutineHandle handle = host->StartRoutine(wrapper->SendWebRequest());
   ASSERT_TRUE(sim.RunUntil([&] { return wrapper->currentNumberOfTry() == 2; }, 60 * 40));
   EXPECT_NEAR(Engine::Time::time(), 16.0, 0.1);  // 15 s for the try, 1 s of pause
-  EXPECT_TRUE(first->isDone());                 // the timed-out try was cancelled
+  EXPECT_TRUE(first->isDone());                  // the timed-out try was cancelled
   ASSERT_TRUE(sim.RunUntil([&] { return !handle.IsRunning(); }, 60 * 40));
   EXPECT_NEAR(Engine::Time::time(), 30.0, 0.1);
   EXPECT_EQ(wrapper->requestStatus(), RequestErrorStatus::TimeOut);
