@@ -14,6 +14,7 @@
 #include "../support/GameFixture.h"
 #include "game/app/Playtest.h"
 #include "game/fight/FightCamera.h"
+#include "tests/engine/window/ProgramRun.h"
 
 namespace GameTests {
 namespace {
@@ -195,25 +196,12 @@ TEST(PlaytestLevels, RangesAreParsedAndNonsenseRefused) {
   }
 }
 
-struct ProgramRun {
-  int exitCode;
-  std::string output;
-};
-
-ProgramRun RunProgram(const std::string& arguments) {
-  const std::string command = "timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + " 2>&1";
-  ProgramRun result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+Engine::Tests::ProgramRun RunPlaytestProgram(const std::string& arguments) {
+  return Engine::Tests::RunProgram("timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments);
 }
 
 TEST(PlaytestProgram, PrintsOneRowPerLevelAndExitsZeroWhenEveryCheckHolds) {
-  const ProgramRun run = RunProgram("--playtest 1 --playtest-levels 2-3 --no-view-check");
+  const Engine::Tests::ProgramRun run = RunPlaytestProgram("--playtest 1 --playtest-levels 2-3 --no-view-check");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("level  name"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("multiplier reached"), std::string::npos) << run.output;
@@ -225,7 +213,7 @@ TEST(PlaytestProgram, PrintsOneRowPerLevelAndExitsZeroWhenEveryCheckHolds) {
 
 TEST(PlaytestProgram, BadLevelsStopWithTheReason) {
   for (const char* levels : {"5-2", "99"}) {
-    const ProgramRun run = RunProgram(std::string("--playtest 1 --playtest-levels ") + levels);
+    const Engine::Tests::ProgramRun run = RunPlaytestProgram(std::string("--playtest 1 --playtest-levels ") + levels);
     EXPECT_EQ(run.exitCode, 2) << levels << "\n" << run.output;
     EXPECT_NE(run.output.find("--playtest-levels"), std::string::npos) << run.output;
   }
