@@ -31,19 +31,18 @@ std::string Percentiles(const std::string& source) {
          source + ") ranked GROUP BY n";
 }
 
-// The installations' clock offsets, then spans: runs of one installation's signals, each shorter
-// than a session gap, in device time (t0, t1). Without a range they come from the activity summary
-// (one per 5-minute bucket); with one, from the rows in the range, grouped the same way.
+// The installations' clock offsets, then spans: runs of one installation's signals, each with
+// gaps under a session gap, in device time (t0, t1). Without a range they are the signal runs the
+// database keeps (one per installation, source and run of that source's signals); with one, the
+// rows in the range grouped by 5-minute bucket. Either way a session is a chain of spans.
 std::string SpansSql(bool ranged) {
-  std::string sql =
-      "WITH skew AS MATERIALIZED (SELECT installation_id AS iid, MIN(skew_ms) AS d FROM activity WHERE source = 0"
-      " GROUP BY installation_id),";
+  std::string sql = "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
   if (!ranged) {
     sql +=
-        " spans AS MATERIALIZED (SELECT act.installation_id AS iid,"
-        " act.first_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t0,"
-        " act.last_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t1"
-        " FROM activity act LEFT JOIN skew k ON k.iid = act.installation_id),";
+        " spans AS MATERIALIZED (SELECT r.installation_id AS iid,"
+        " r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t0,"
+        " r.t1 - CASE WHEN r.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t1"
+        " FROM signal_runs r LEFT JOIN skew k ON k.iid = r.installation_id),";
   } else {
     sql +=
         " spans AS MATERIALIZED ("
@@ -56,6 +55,10 @@ std::string SpansSql(bool ranged) {
         " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
         " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
   }
+  // A span's gaps are all under 5 minutes, so every day from its first to its last has a signal.
+  sql +=
+      " span_days (iid, day, last) AS (SELECT iid, t0 / 86400000, t1 / 86400000 FROM spans"
+      " UNION SELECT iid, day + 1, last FROM span_days WHERE day < last),";
   return sql;
 }
 
@@ -71,7 +74,7 @@ std::string ActivitySql(bool ranged) {
          " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
          " AS sid FROM marked),"
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
-         " seen AS MATERIALIZED (SELECT iid, t0 / 86400000 AS day FROM spans UNION SELECT iid, t1 / 86400000 FROM spans),"
+         " seen AS MATERIALIZED (SELECT DISTINCT iid, day FROM span_days),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
          " SELECT 'sessions' AS kind, n AS k, median AS v1, p90 AS v2, 0 AS v3 FROM (" +
          Percentiles("lengths") +
@@ -89,6 +92,22 @@ std::string ActivitySql(bool ranged) {
          " FROM lengths) l GROUP BY b";
 }
 
+}  // namespace
+
+std::string SignalRunsFromActivitySql() {
+  return "SELECT installation_id, source, MIN(first_ms) AS t0, MAX(last_ms) AS t1 FROM ("
+         "SELECT installation_id, source, first_ms, last_ms, SUM(starts) OVER (PARTITION BY installation_id, source"
+         " ORDER BY first_ms, last_ms ROWS UNBOUNDED PRECEDING) AS run FROM ("
+         "SELECT installation_id, source, first_ms, last_ms, CASE WHEN first_ms - MAX(last_ms) OVER (PARTITION BY"
+         " installation_id, source ORDER BY first_ms, last_ms ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
+         " < 300000 THEN 0 ELSE 1 END AS starts FROM activity) marked) numbered GROUP BY installation_id, source, run";
+}
+
+std::string InstallSkewFromActivitySql() {
+  return "SELECT installation_id, MIN(skew_ms) AS skew_ms FROM activity WHERE source = 0 GROUP BY installation_id";
+}
+
+namespace {
 const char* const kSessionLengthLabels[] = {"< 1 min",    "1-3 min",    "3-5 min", "5-10 min",
                                             "10-20 min", "20-30 min", "30+ min"};
 

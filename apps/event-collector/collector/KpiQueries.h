@@ -82,6 +82,15 @@ class KpiDatabase {
 ///  "days":[{"day","installs","active"}],"session_lengths":[...],"range":{...}}
 nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, const KpiRange& range);
 
+/// The summaries the figures read besides the events and pings, as SELECT statements over the
+/// activity table (one row per installation, source and 5-minute bucket; source 0 events in
+/// device time, 1 pings in reception time): the signal runs (installation_id, source, t0, t1) —
+/// per installation and source, the maximal runs of signals whose gaps are all under a session
+/// gap — and each installation's clock offset (installation_id, skew_ms). A store keeps them as
+/// tables maintained on insert, or as views of these statements.
+std::string SignalRunsFromActivitySql();
+std::string InstallSkewFromActivitySql();
+
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);
 

@@ -44,6 +44,35 @@ constexpr const char* kActivitySchema =
     " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = MIN(first_ms, excluded.first_ms),"
     " last_ms = MAX(last_ms, excluded.last_ms), signals = signals + 1; END;";
 
+// The signal runs (see KpiQueries.h): a new signal merges every run of its installation and
+// source that it lies within a session gap of (those runs and the signal are one run now).
+// Installations' clock offsets: the smallest (reception - device time) of their events.
+std::string RunsTrigger(const char* name, const char* table, const char* when, int source, const char* at) {
+  const std::string t = at, src = std::to_string(source);
+  const std::string near = " FROM signal_runs WHERE installation_id = NEW.installation_id AND source = " + src +
+                           " AND t1 > " + t + " - 300000 AND t0 < " + t + " + 300000";
+  return std::string("CREATE TRIGGER IF NOT EXISTS ") + name + " AFTER INSERT ON " + table + when +
+         " BEGIN INSERT INTO signal_runs (installation_id, source, t0, t1) SELECT NEW.installation_id, " + src +
+         ", MIN(COALESCE(MIN(t0), " + t + "), " + t + "), MAX(COALESCE(MAX(t1), " + t + "), " + t + ")" + near +
+         "; DELETE" + near + " AND rowid <> last_insert_rowid(); END;";
+}
+
+constexpr const char* kEventsWhen =
+    " WHEN NEW.installation_id IS NOT NULL AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.local_ts_millis >= 0";
+
+std::string RunsSchema() {
+  return "CREATE TABLE IF NOT EXISTS signal_runs (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
+         " t0 INTEGER NOT NULL, t1 INTEGER NOT NULL);"
+         "CREATE INDEX IF NOT EXISTS signal_runs_near ON signal_runs (installation_id, source, t1, t0);"
+         "CREATE TABLE IF NOT EXISTS install_skew (installation_id TEXT PRIMARY KEY, skew_ms INTEGER);" +
+         RunsTrigger("events_runs", "events", kEventsWhen, 0, "NEW.local_ts_millis") +
+         RunsTrigger("pings_runs", "pings", "", 1, "NEW.received_at_millis") +
+         "CREATE TRIGGER IF NOT EXISTS events_skew AFTER INSERT ON events" + kEventsWhen +
+         " BEGIN INSERT INTO install_skew (installation_id, skew_ms) VALUES (NEW.installation_id,"
+         " NEW.received_at_millis - NEW.local_ts_millis) ON CONFLICT (installation_id) DO UPDATE SET"
+         " skew_ms = MIN(skew_ms, excluded.skew_ms); END;";
+}
+
 constexpr const char* kActivityFill =
     "INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
     " SELECT installation_id, 0, local_ts_millis / 300000, MIN(local_ts_millis), MAX(local_ts_millis), COUNT(*),"
@@ -59,10 +88,16 @@ constexpr const char* kActivityFill =
 void PrepareKpiSchema(sqlite3* db) {
   const KpiDialect& d = SqliteDialect();
   const bool fill = !TableExists(db, "activity");
+  const bool fillRuns = !TableExists(db, "signal_runs");
   Exec(db, "BEGIN");
   try {
     Exec(db, kActivitySchema);
     if (fill) Exec(db, kActivityFill);
+    Exec(db, RunsSchema());
+    if (fillRuns) {
+      Exec(db, "INSERT INTO signal_runs (installation_id, source, t0, t1) " + SignalRunsFromActivitySql());
+      Exec(db, "INSERT INTO install_skew (installation_id, skew_ms) " + InstallSkewFromActivitySql());
+    }
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +
