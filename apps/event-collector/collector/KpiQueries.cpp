@@ -38,11 +38,7 @@ std::string Percentiles(const std::string& source) {
 std::string SpansSql(bool ranged) {
   std::string sql = "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
   if (!ranged) {
-    sql +=
-        " spans AS MATERIALIZED (SELECT r.installation_id AS iid,"
-        " r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t0,"
-        " r.t1 - CASE WHEN r.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t1"
-        " FROM signal_runs r LEFT JOIN skew k ON k.iid = r.installation_id),";
+    sql += " spans AS MATERIALIZED (SELECT installation_id AS iid, t0, t1 FROM install_sessions),";
   } else {
     sql +=
         " spans AS MATERIALIZED ("
@@ -69,10 +65,11 @@ std::string SpansSql(bool ranged) {
 //   length    bucket, sessions
 std::string ActivitySql(bool ranged) {
   return SpansSql(ranged) +
-         " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
+         (ranged ? "" : " numbered AS (SELECT iid, t0, t1, t0 AS sid FROM spans),") +
+         (!ranged ? std::string() : std::string(" marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
          " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
          " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
-         " AS sid FROM marked),"
+         " AS sid FROM marked),")) +
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
          " seen AS MATERIALIZED (SELECT DISTINCT iid, day FROM span_days),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
@@ -101,6 +98,16 @@ std::string SignalRunsFromActivitySql() {
          "SELECT installation_id, source, first_ms, last_ms, CASE WHEN first_ms - MAX(last_ms) OVER (PARTITION BY"
          " installation_id, source ORDER BY first_ms, last_ms ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
          " < 300000 THEN 0 ELSE 1 END AS starts FROM activity) marked) numbered GROUP BY installation_id, source, run";
+}
+
+std::string SessionsFromRunsSql(const std::string& where) {
+  return "SELECT iid AS installation_id, MIN(t0) AS t0, MAX(t1) AS t1 FROM (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1"
+         " ROWS UNBOUNDED PRECEDING) AS sid FROM (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid"
+         " ORDER BY t0, t1 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM"
+         " (SELECT r.installation_id AS iid, r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t0,"
+         " r.t1 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t1 FROM signal_runs r"
+         " LEFT JOIN install_skew k ON k.installation_id = r.installation_id WHERE " +
+         where + ") moved) marked) numbered GROUP BY iid, sid";
 }
 
 std::string InstallSkewFromActivitySql() {

@@ -87,9 +87,14 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
 /// device time, 1 pings in reception time): the signal runs (installation_id, source, t0, t1) —
 /// per installation and source, the maximal runs of signals whose gaps are all under a session
 /// gap — and each installation's clock offset (installation_id, skew_ms). A store keeps them as
-/// tables maintained on insert, or as views of these statements.
+/// tables maintained on insert, or as views of these statements. A run of one source lies wholly
+/// inside one session whatever the offset, so the sessions are the chains of the runs.
 std::string SignalRunsFromActivitySql();
 std::string InstallSkewFromActivitySql();
+/// The sessions (installation_id, t0, t1) of the installations of the signal runs `r` that meet
+/// `where`: the chains of their runs, the ping runs moved by the clock offsets of install_skew.
+/// Without a range the figures read them from install_sessions, a table or a view of this.
+std::string SessionsFromRunsSql(const std::string& where);
 
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);

@@ -44,33 +44,55 @@ constexpr const char* kActivitySchema =
     " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = MIN(first_ms, excluded.first_ms),"
     " last_ms = MAX(last_ms, excluded.last_ms), signals = signals + 1; END;";
 
-// The signal runs (see KpiQueries.h): a new signal merges every run of its installation and
-// source that it lies within a session gap of (those runs and the signal are one run now).
-// Installations' clock offsets: the smallest (reception - device time) of their events.
-std::string RunsTrigger(const char* name, const char* table, const char* when, int source, const char* at) {
-  const std::string t = at, src = std::to_string(source);
-  const std::string near = " FROM signal_runs WHERE installation_id = NEW.installation_id AND source = " + src +
-                           " AND t1 > " + t + " - 300000 AND t0 < " + t + " + 300000";
-  return std::string("CREATE TRIGGER IF NOT EXISTS ") + name + " AFTER INSERT ON " + table + when +
-         " BEGIN INSERT INTO signal_runs (installation_id, source, t0, t1) SELECT NEW.installation_id, " + src +
+// The signal runs and sessions (see KpiQueries.h): a new signal at time T merges every run (or
+// session) of its installation that it lies within a session gap of — those and the signal are one
+// run now. `near` selects them, the first statement inserts the merged one and the second deletes
+// the others.
+std::string Merge(const std::string& table, const std::string& where, const std::string& t) {
+  const std::string near = " FROM " + table + " WHERE installation_id = NEW.installation_id" + where + " AND t1 > " +
+                           t + " - 300000 AND t0 < " + t + " + 300000";
+  const std::string columns = where.empty() ? "" : ", source";
+  const std::string value = where.empty() ? "" : ", " + where.substr(where.rfind('=') + 2);
+  return "INSERT INTO " + table + " (installation_id" + columns + ", t0, t1) SELECT NEW.installation_id" + value +
          ", MIN(COALESCE(MIN(t0), " + t + "), " + t + "), MAX(COALESCE(MAX(t1), " + t + "), " + t + ")" + near +
-         "; DELETE" + near + " AND rowid <> last_insert_rowid(); END;";
+         "; DELETE" + near + " AND rowid <> last_insert_rowid();";
 }
 
 constexpr const char* kEventsWhen =
     " WHEN NEW.installation_id IS NOT NULL AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.local_ts_millis >= 0";
 
-std::string RunsSchema() {
-  return "CREATE TABLE IF NOT EXISTS signal_runs (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
+// An event joins its installation's event runs and may lower its clock offset (the smallest
+// reception - device time); when the offset the sessions were built with is no longer the
+// installation's, its sessions are built again from its runs. Then the event joins its session.
+// A ping joins its installation's ping runs, and its session at reception time - offset.
+std::string SessionsSchema() {
+  const std::string stale =
+      "EXISTS (SELECT 1 FROM install_skew WHERE installation_id = NEW.installation_id AND sessions_skew_ms IS NOT skew_ms)";
+  return "DROP TRIGGER IF EXISTS events_runs; DROP TRIGGER IF EXISTS pings_runs; DROP TRIGGER IF EXISTS events_skew;"
+         "CREATE TABLE IF NOT EXISTS signal_runs (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
          " t0 INTEGER NOT NULL, t1 INTEGER NOT NULL);"
          "CREATE INDEX IF NOT EXISTS signal_runs_near ON signal_runs (installation_id, source, t1, t0);"
-         "CREATE TABLE IF NOT EXISTS install_skew (installation_id TEXT PRIMARY KEY, skew_ms INTEGER);" +
-         RunsTrigger("events_runs", "events", kEventsWhen, 0, "NEW.local_ts_millis") +
-         RunsTrigger("pings_runs", "pings", "", 1, "NEW.received_at_millis") +
-         "CREATE TRIGGER IF NOT EXISTS events_skew AFTER INSERT ON events" + kEventsWhen +
-         " BEGIN INSERT INTO install_skew (installation_id, skew_ms) VALUES (NEW.installation_id,"
+         "CREATE TABLE IF NOT EXISTS install_skew (installation_id TEXT PRIMARY KEY, skew_ms INTEGER,"
+         " sessions_skew_ms INTEGER);"
+         "CREATE TABLE IF NOT EXISTS install_sessions (installation_id TEXT NOT NULL, t0 INTEGER NOT NULL,"
+         " t1 INTEGER NOT NULL);"
+         "CREATE INDEX IF NOT EXISTS install_sessions_near ON install_sessions (installation_id, t1, t0);"
+         "CREATE TRIGGER IF NOT EXISTS events_sessions AFTER INSERT ON events" +
+         std::string(kEventsWhen) + " BEGIN " + Merge("signal_runs", " AND source = 0", "NEW.local_ts_millis") +
+         " INSERT INTO install_skew (installation_id, skew_ms) VALUES (NEW.installation_id,"
          " NEW.received_at_millis - NEW.local_ts_millis) ON CONFLICT (installation_id) DO UPDATE SET"
-         " skew_ms = MIN(skew_ms, excluded.skew_ms); END;";
+         " skew_ms = MIN(skew_ms, excluded.skew_ms);"
+         " DELETE FROM install_sessions WHERE installation_id = NEW.installation_id AND " + stale + ";"
+         " INSERT INTO install_sessions (installation_id, t0, t1) " +
+         SessionsFromRunsSql("r.installation_id = NEW.installation_id AND " + stale) + ";"
+         " UPDATE install_skew SET sessions_skew_ms = skew_ms WHERE installation_id = NEW.installation_id;" +
+         Merge("install_sessions", "", "NEW.local_ts_millis") + " END;"
+         "CREATE TRIGGER IF NOT EXISTS pings_sessions AFTER INSERT ON pings BEGIN " +
+         Merge("signal_runs", " AND source = 1", "NEW.received_at_millis") +
+         Merge("install_sessions", "",
+               "(NEW.received_at_millis - COALESCE((SELECT skew_ms FROM install_skew"
+               " WHERE installation_id = NEW.installation_id), 0))") +
+         " END;";
 }
 
 constexpr const char* kActivityFill =
@@ -88,15 +110,18 @@ constexpr const char* kActivityFill =
 void PrepareKpiSchema(sqlite3* db) {
   const KpiDialect& d = SqliteDialect();
   const bool fill = !TableExists(db, "activity");
-  const bool fillRuns = !TableExists(db, "signal_runs");
+  const bool fillSessions = !TableExists(db, "install_sessions");
   Exec(db, "BEGIN");
   try {
     Exec(db, kActivitySchema);
     if (fill) Exec(db, kActivityFill);
-    Exec(db, RunsSchema());
-    if (fillRuns) {
+    if (fillSessions) Exec(db, "DROP TABLE IF EXISTS signal_runs; DROP TABLE IF EXISTS install_skew");
+    Exec(db, SessionsSchema());
+    if (fillSessions) {
       Exec(db, "INSERT INTO signal_runs (installation_id, source, t0, t1) " + SignalRunsFromActivitySql());
-      Exec(db, "INSERT INTO install_skew (installation_id, skew_ms) " + InstallSkewFromActivitySql());
+      Exec(db, "INSERT INTO install_skew (installation_id, skew_ms, sessions_skew_ms) SELECT installation_id, skew_ms,"
+               " skew_ms FROM (" + InstallSkewFromActivitySql() + ") k");
+      Exec(db, "INSERT INTO install_sessions (installation_id, t0, t1) " + SessionsFromRunsSql("1 = 1"));
     }
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.

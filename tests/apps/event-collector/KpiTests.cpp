@@ -239,7 +239,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
-// A database made before the signal runs existed (it has its activity summary) gains them too.
+// A database made before the signal runs and sessions existed (it has its activity summary) gains them too.
 TEST(Kpis, AnOlderDatabaseGainsItsSignalRunsFromTheActivity) {
   Engine::TempFolder folder;
   const auto db = folder.Path() / "collector.db";
@@ -251,7 +251,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsSignalRunsFromTheActivity) {
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_runs; DROP TRIGGER pings_runs; DROP TRIGGER events_skew;"
+                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TABLE install_sessions;"
                          " DROP TABLE signal_runs; DROP TABLE install_skew",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
@@ -274,6 +274,8 @@ TEST(Kpis, TheKeptSummariesAgreeWithARecomputationOnACrowd) {
     events.push_back(KitEvent("custom", "night", 61, t));
   std::mt19937 random(11);
   std::shuffle(events.begin(), events.end(), random);
+  // Installations that ping before their first event, whose clock offset then moves their pings.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(2 + i * 7), "", "")->status, 200);
   PostEvents(client, events);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(1 + i * 7), "", "")->status, 200);
   Json whole = GetKpis(client);
