@@ -110,6 +110,14 @@ std::string SessionsFromRunsSql(const std::string& where) {
          where + ") moved) marked) numbered GROUP BY iid, sid";
 }
 
+std::string InstallPlaySql(const KpiDialect& dialect) {
+  return Expand(
+      "SELECT installation_id, MAX({PLAYED}) AS played, SUM(CASE WHEN event_type = 'end_level' THEN {LEVEL_TIME} END)"
+      " AS level_time FROM events WHERE event_type IN ('application_start', 'start_level', 'end_level')"
+      " AND installation_id IS NOT NULL AND local_ts_millis >= 0 GROUP BY installation_id",
+      dialect);
+}
+
 std::string InstallSkewFromActivitySql() {
   return "SELECT installation_id, MIN(skew_ms) AS skew_ms FROM activity WHERE source = 0 GROUP BY installation_id";
 }
@@ -142,7 +150,12 @@ const char* const kDropOffSql =
     " AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t) AS level FROM latest)"
     " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
 
-std::string PlaytimeSql() {
+// Without a range, each installation's play time is read from install_play.
+std::string PlaytimeSql(bool ranged) {
+  if (!ranged)
+    return "WITH played AS (SELECT CASE WHEN COALESCE(played, 0) > COALESCE(level_time, 0) THEN COALESCE(played, 0)"
+           " ELSE COALESCE(level_time, 0) END AS s FROM install_play) " +
+           Percentiles("played");
   return "WITH per_type AS (SELECT event_type, installation_id AS iid,"
          " MAX(CASE WHEN local_ts_millis >= $1 THEN {PLAYED} END) AS hi,"
          " MAX(CASE WHEN local_ts_millis < $1 THEN {PLAYED} END) AS lo,"
@@ -275,7 +288,7 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
   kpis["events"] = events.empty() ? 0 : Integer(events[0][0]);
   kpis["sessions"] = sessions;
   kpis["session_seconds"] = sessionSeconds;
-  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql()));
+  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql(range.Bounded())));
 
   // Retention, pooled over the cohorts whose day D+1 (D+7) has come.
   std::int64_t size1 = 0, back1 = 0, size7 = 0, back7 = 0;

@@ -96,6 +96,11 @@ std::string InstallSkewFromActivitySql();
 /// Without a range the figures read them from install_sessions, a table or a view of this.
 std::string SessionsFromRunsSql(const std::string& where);
 
+/// Per installation (installation_id, played, level_time): the largest `total_played_time` of its
+/// application_start, start_level and end_level events and the sum of its end_level `level_time`
+/// (the play time without a range reads install_play, a table kept on insert or a view of this).
+std::string InstallPlaySql(const KpiDialect& dialect);
+
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);
 

@@ -95,6 +95,25 @@ std::string SessionsSchema() {
          " END;";
 }
 
+// An installation's largest reported play time and the sum of its level times, kept per event.
+std::string PlaySchema() {
+  auto onNew = [](std::string expression) {
+    for (std::size_t at = expression.find("(value"); at != std::string::npos; at = expression.find("(value", at + 5))
+      expression.replace(at, 6, "(NEW.value");
+    return expression;
+  };
+  const KpiDialect& d = SqliteDialect();
+  return "CREATE TABLE IF NOT EXISTS install_play (installation_id TEXT PRIMARY KEY, played, level_time);"
+         "CREATE TRIGGER IF NOT EXISTS events_play AFTER INSERT ON events" +
+         std::string(kEventsWhen) +
+         " AND NEW.event_type IN ('application_start', 'start_level', 'end_level') BEGIN"
+         " INSERT INTO install_play (installation_id, played, level_time) VALUES (NEW.installation_id, " +
+         onNew(d.playedTime) + ", CASE WHEN NEW.event_type = 'end_level' THEN " + onNew(d.levelTime) +
+         " END) ON CONFLICT (installation_id) DO UPDATE SET played = COALESCE(MAX(played, excluded.played), played,"
+         " excluded.played), level_time = COALESCE(level_time + excluded.level_time, level_time, excluded.level_time);"
+         " END;";
+}
+
 constexpr const char* kActivityFill =
     "INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
     " SELECT installation_id, 0, local_ts_millis / 300000, MIN(local_ts_millis), MAX(local_ts_millis), COUNT(*),"
@@ -111,6 +130,7 @@ void PrepareKpiSchema(sqlite3* db) {
   const KpiDialect& d = SqliteDialect();
   const bool fill = !TableExists(db, "activity");
   const bool fillSessions = !TableExists(db, "install_sessions");
+  const bool fillPlay = !TableExists(db, "install_play");
   Exec(db, "BEGIN");
   try {
     Exec(db, kActivitySchema);
@@ -123,6 +143,8 @@ void PrepareKpiSchema(sqlite3* db) {
                " skew_ms FROM (" + InstallSkewFromActivitySql() + ") k");
       Exec(db, "INSERT INTO install_sessions (installation_id, t0, t1) " + SessionsFromRunsSql("1 = 1"));
     }
+    Exec(db, PlaySchema());
+    if (fillPlay) Exec(db, "INSERT INTO install_play (installation_id, played, level_time) " + InstallPlaySql(d));
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +

@@ -282,6 +282,7 @@ PostgresStore::PostgresStore(std::string address, int connections)
     Run(connection, "CREATE OR REPLACE VIEW signal_runs AS " + SignalRunsFromActivitySql());
     Run(connection, "CREATE OR REPLACE VIEW install_skew AS " + InstallSkewFromActivitySql());
     Run(connection, "CREATE OR REPLACE VIEW install_sessions AS " + SessionsFromRunsSql("1 = 1"));
+    Run(connection, "CREATE OR REPLACE VIEW install_play AS " + InstallPlaySql(PostgresDialect()));
     Commit(connection);
   } catch (const Failure& failure) {
     PQfinish(connection);

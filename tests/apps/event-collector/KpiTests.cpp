@@ -239,26 +239,35 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
-// A database made before the signal runs and sessions existed (it has its activity summary) gains them too.
-TEST(Kpis, AnOlderDatabaseGainsItsSignalRunsFromTheActivity) {
+// A database made before the signal runs, sessions and play times were kept (it has its activity
+// summary) gains them when opened, with the same figures.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   Engine::TempFolder folder;
   const auto db = folder.Path() / "collector.db";
+  Json before;
   {
     RunningCollector collector{db};
     httplib::Client client{"127.0.0.1", collector.port_};
-    PostEvents(client, SplitSession());
+    std::vector<Event> events = CrowdEvents(20, 8, 3);
+    std::vector<Event> split = SplitSession();
+    events.insert(events.end(), split.begin(), split.end());
+    PostEvents(client, events);
+    before = GetKpis(client);
   }
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TABLE install_sessions;"
-                         " DROP TABLE signal_runs; DROP TABLE install_skew",
+                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play;"
+                         " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
+                         " DROP TABLE install_play",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(handle);
   RunningCollector collector{db};
   httplib::Client client{"127.0.0.1", collector.port_};
-  ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
+  const Json after = GetKpis(client);
+  ASSERT_GT(after["sessions"].get<int>(), 20);
+  EXPECT_EQ(after, before);
 }
 
 // The figures without a range read the summaries kept on insert; a range holding everything
