@@ -54,7 +54,7 @@ std::string SpansSql(bool ranged) {
   // A span's gaps are all under 5 minutes, so every day from its first to its last has a signal.
   sql +=
       " span_days (iid, day, last) AS (SELECT iid, t0 / 86400000, t1 / 86400000 FROM spans"
-      " UNION SELECT iid, day + 1, last FROM span_days WHERE day < last),";
+      " UNION ALL SELECT iid, day + 1, last FROM span_days WHERE day < last),";
   return sql;
 }
 
