@@ -118,6 +118,16 @@ std::string InstallPlaySql(const KpiDialect& dialect) {
       dialect);
 }
 
+std::string InstallLastStartSql(const KpiDialect& dialect) {
+  return Expand(
+      "SELECT installation_id, t, (SELECT MAX({LEVEL}) FROM events WHERE events.event_type = 'start_level'"
+      " AND events.installation_id = latest.installation_id AND events.local_ts_millis = latest.t) AS level FROM"
+      " (SELECT installation_id, MAX(local_ts_millis) AS t FROM events WHERE event_type = 'start_level'"
+      " AND installation_id IS NOT NULL AND {LEVEL} IS NOT NULL AND local_ts_millis IS NOT NULL"
+      " GROUP BY installation_id) latest",
+      dialect);
+}
+
 std::string InstallSkewFromActivitySql() {
   return "SELECT installation_id, MIN(skew_ms) AS skew_ms FROM activity WHERE source = 0 GROUP BY installation_id";
 }
@@ -151,6 +161,9 @@ const char* const kDropOffSql =
     " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
 
 // Without a range, each installation's play time is read from install_play.
+// Without a range, the latest starts are read from install_last_start.
+const char* const kKeptDropOffSql = "SELECT level, COUNT(*) FROM install_last_start GROUP BY level";
+
 std::string PlaytimeSql(bool ranged) {
   if (!ranged)
     return "WITH played AS (SELECT CASE WHEN COALESCE(played, 0) > COALESCE(level_time, 0) THEN COALESCE(played, 0)"
@@ -316,7 +329,7 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
       level.timed = Integer(row[5]);
     }
   }
-  for (const auto& row : rows(kDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
+  for (const auto& row : rows(range.Bounded() ? kDropOffSql : kKeptDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
   nlohmann::ordered_json levelList = nlohmann::ordered_json::array();
   for (const auto& [id, level] : levels) {
     nlohmann::ordered_json median = nullptr;

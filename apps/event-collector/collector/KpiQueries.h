@@ -101,6 +101,10 @@ std::string SessionsFromRunsSql(const std::string& where);
 /// (the play time without a range reads install_play, a table kept on insert or a view of this).
 std::string InstallPlaySql(const KpiDialect& dialect);
 
+/// Per installation (installation_id, t, level): its latest start_level with a level, at device
+/// time t (several at t: the highest level). Drop-off without a range reads install_last_start.
+std::string InstallLastStartSql(const KpiDialect& dialect);
+
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);
 

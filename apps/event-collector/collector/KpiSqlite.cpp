@@ -95,7 +95,8 @@ std::string SessionsSchema() {
          " END;";
 }
 
-// An installation's largest reported play time and the sum of its level times, kept per event.
+// An installation's largest reported play time and the sum of its level times, and its latest
+// start (the highest level of those at that time), kept per event.
 std::string PlaySchema() {
   auto onNew = [](std::string expression) {
     for (std::size_t at = expression.find("(value"); at != std::string::npos; at = expression.find("(value", at + 5))
@@ -111,7 +112,14 @@ std::string PlaySchema() {
          onNew(d.playedTime) + ", CASE WHEN NEW.event_type = 'end_level' THEN " + onNew(d.levelTime) +
          " END) ON CONFLICT (installation_id) DO UPDATE SET played = COALESCE(MAX(played, excluded.played), played,"
          " excluded.played), level_time = COALESCE(level_time + excluded.level_time, level_time, excluded.level_time);"
-         " END;";
+         " END;"
+         "CREATE TABLE IF NOT EXISTS install_last_start (installation_id TEXT PRIMARY KEY, t INTEGER, level);"
+         "CREATE TRIGGER IF NOT EXISTS events_last_start AFTER INSERT ON events WHEN NEW.installation_id IS NOT NULL"
+         " AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.event_type = 'start_level' AND " +
+         onNew(d.levelId) + " IS NOT NULL BEGIN INSERT INTO install_last_start (installation_id, t, level) VALUES"
+         " (NEW.installation_id, NEW.local_ts_millis, " + onNew(d.levelId) +
+         ") ON CONFLICT (installation_id) DO UPDATE SET level = CASE WHEN excluded.t > t THEN excluded.level"
+         " WHEN excluded.t = t THEN MAX(level, excluded.level) ELSE level END, t = MAX(t, excluded.t); END;";
 }
 
 constexpr const char* kActivityFill =
@@ -131,6 +139,7 @@ void PrepareKpiSchema(sqlite3* db) {
   const bool fill = !TableExists(db, "activity");
   const bool fillSessions = !TableExists(db, "install_sessions");
   const bool fillPlay = !TableExists(db, "install_play");
+  const bool fillLastStart = !TableExists(db, "install_last_start");
   Exec(db, "BEGIN");
   try {
     Exec(db, kActivitySchema);
@@ -145,6 +154,8 @@ void PrepareKpiSchema(sqlite3* db) {
     }
     Exec(db, PlaySchema());
     if (fillPlay) Exec(db, "INSERT INTO install_play (installation_id, played, level_time) " + InstallPlaySql(d));
+    if (fillLastStart)
+      Exec(db, "INSERT INTO install_last_start (installation_id, t, level) " + InstallLastStartSql(d));
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +

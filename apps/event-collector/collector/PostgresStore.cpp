@@ -283,6 +283,7 @@ PostgresStore::PostgresStore(std::string address, int connections)
     Run(connection, "CREATE OR REPLACE VIEW install_skew AS " + InstallSkewFromActivitySql());
     Run(connection, "CREATE OR REPLACE VIEW install_sessions AS " + SessionsFromRunsSql("1 = 1"));
     Run(connection, "CREATE OR REPLACE VIEW install_play AS " + InstallPlaySql(PostgresDialect()));
+    Run(connection, "CREATE OR REPLACE VIEW install_last_start AS " + InstallLastStartSql(PostgresDialect()));
     Commit(connection);
   } catch (const Failure& failure) {
     PQfinish(connection);

@@ -239,7 +239,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   ExpectContains(GetKpis(client), Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
-// A database made before the signal runs, sessions and play times were kept (it has its activity
+// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
 // summary) gains them when opened, with the same figures.
 TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   Engine::TempFolder folder;
@@ -257,9 +257,9 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play;"
+                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP TRIGGER events_last_start;"
                          " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
-                         " DROP TABLE install_play",
+                         " DROP TABLE install_play; DROP TABLE install_last_start",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(handle);
