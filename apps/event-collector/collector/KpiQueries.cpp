@@ -31,19 +31,14 @@ std::string Percentiles(const std::string& source) {
          source + ") ranked GROUP BY n";
 }
 
-// The installations' clock offsets, then spans: runs of one installation's signals, each shorter
-// than a session gap, in device time (t0, t1). Without a range they come from the activity summary
-// (one per 5-minute bucket); with one, from the rows in the range, grouped the same way.
+// The installations' clock offsets, then spans: runs of one installation's signals, each with
+// gaps under a session gap, in device time (t0, t1). Without a range they are the signal runs the
+// database keeps (one per installation, source and run of that source's signals); with one, the
+// rows in the range grouped by 5-minute bucket. Either way a session is a chain of spans.
 std::string SpansSql(bool ranged) {
-  std::string sql =
-      "WITH skew AS MATERIALIZED (SELECT installation_id AS iid, MIN(skew_ms) AS d FROM activity WHERE source = 0"
-      " GROUP BY installation_id),";
+  std::string sql = "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
   if (!ranged) {
-    sql +=
-        " spans AS MATERIALIZED (SELECT act.installation_id AS iid,"
-        " act.first_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t0,"
-        " act.last_ms - CASE WHEN act.source = 1 THEN COALESCE(k.d, 0) ELSE 0 END AS t1"
-        " FROM activity act LEFT JOIN skew k ON k.iid = act.installation_id),";
+    sql += " spans AS MATERIALIZED (SELECT installation_id AS iid, t0, t1 FROM install_sessions),";
   } else {
     sql +=
         " spans AS MATERIALIZED ("
@@ -57,6 +52,10 @@ std::string SpansSql(bool ranged) {
         " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
         " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
   }
+  // A span's gaps are all under 5 minutes, so every day from its first to its last has a signal.
+  sql +=
+      " span_days (iid, day, last) AS (SELECT iid, t0 / 86400000, t1 / 86400000 FROM spans"
+      " UNION ALL SELECT iid, day + 1, last FROM span_days WHERE day < last),";
   return sql;
 }
 
@@ -67,14 +66,13 @@ std::string SpansSql(bool ranged) {
 //   length    bucket, sessions
 std::string ActivitySql(bool ranged) {
   return SpansSql(ranged) +
-         " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
+         (ranged ? "" : " numbered AS (SELECT iid, t0, t1, t0 AS sid FROM spans),") +
+         (!ranged ? std::string() : std::string(" marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
          " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
-         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED "
-         "PRECEDING)"
-         " AS sid FROM marked),"
+         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
+         " AS sid FROM marked),")) +
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
-         " seen AS MATERIALIZED (SELECT iid, t0 / 86400000 AS day FROM spans UNION SELECT iid, t1 / 86400000 FROM "
-         "spans),"
+         " seen AS MATERIALIZED (SELECT DISTINCT iid, day FROM span_days),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
          " SELECT 'sessions' AS kind, n AS k, median AS v1, p90 AS v2, 0 AS v3 FROM (" +
          Percentiles("lengths") +
@@ -92,7 +90,51 @@ std::string ActivitySql(bool ranged) {
          " FROM lengths) l GROUP BY b";
 }
 
-const char* const kSessionLengthLabels[] = {"< 1 min",   "1-3 min",   "3-5 min", "5-10 min",
+}  // namespace
+
+std::string SignalRunsFromActivitySql() {
+  return "SELECT installation_id, source, MIN(first_ms) AS t0, MAX(last_ms) AS t1 FROM ("
+         "SELECT installation_id, source, first_ms, last_ms, SUM(starts) OVER (PARTITION BY installation_id, source"
+         " ORDER BY first_ms, last_ms ROWS UNBOUNDED PRECEDING) AS run FROM ("
+         "SELECT installation_id, source, first_ms, last_ms, CASE WHEN first_ms - MAX(last_ms) OVER (PARTITION BY"
+         " installation_id, source ORDER BY first_ms, last_ms ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)"
+         " < 300000 THEN 0 ELSE 1 END AS starts FROM activity) marked) numbered GROUP BY installation_id, source, run";
+}
+
+std::string SessionsFromRunsSql(const std::string& where) {
+  return "SELECT iid AS installation_id, MIN(t0) AS t0, MAX(t1) AS t1 FROM (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1"
+         " ROWS UNBOUNDED PRECEDING) AS sid FROM (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid"
+         " ORDER BY t0, t1 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM"
+         " (SELECT r.installation_id AS iid, r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t0,"
+         " r.t1 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t1 FROM signal_runs r"
+         " LEFT JOIN install_skew k ON k.installation_id = r.installation_id WHERE " +
+         where + ") moved) marked) numbered GROUP BY iid, sid";
+}
+
+std::string InstallPlaySql(const KpiDialect& dialect) {
+  return Expand(
+      "SELECT installation_id, MAX({PLAYED}) AS played, SUM(CASE WHEN event_type = 'end_level' THEN {LEVEL_TIME} END)"
+      " AS level_time FROM events WHERE event_type IN ('application_start', 'start_level', 'end_level')"
+      " AND installation_id IS NOT NULL AND local_ts_millis >= 0 GROUP BY installation_id",
+      dialect);
+}
+
+std::string InstallLastStartSql(const KpiDialect& dialect) {
+  return Expand(
+      "SELECT installation_id, t, (SELECT MAX({LEVEL}) FROM events WHERE events.event_type = 'start_level'"
+      " AND events.installation_id = latest.installation_id AND events.local_ts_millis = latest.t) AS level FROM"
+      " (SELECT installation_id, MAX(local_ts_millis) AS t FROM events WHERE event_type = 'start_level'"
+      " AND installation_id IS NOT NULL AND {LEVEL} IS NOT NULL AND local_ts_millis IS NOT NULL"
+      " GROUP BY installation_id) latest",
+      dialect);
+}
+
+std::string InstallSkewFromActivitySql() {
+  return "SELECT installation_id, MIN(skew_ms) AS skew_ms FROM activity WHERE source = 0 GROUP BY installation_id";
+}
+
+namespace {
+const char* const kSessionLengthLabels[] = {"< 1 min",    "1-3 min",    "3-5 min", "5-10 min",
                                             "10-20 min", "20-30 min", "30+ min"};
 
 // Level counts per event type: (event_type, level, events, wins, losses, timed). Grouped by type
@@ -119,7 +161,15 @@ const char* const kDropOffSql =
     " AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t) AS level FROM latest)"
     " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
 
-std::string PlaytimeSql() {
+// Without a range, each installation's play time is read from install_play.
+// Without a range, the latest starts are read from install_last_start.
+const char* const kKeptDropOffSql = "SELECT level, COUNT(*) FROM install_last_start GROUP BY level";
+
+std::string PlaytimeSql(bool ranged) {
+  if (!ranged)
+    return "WITH played AS (SELECT CASE WHEN COALESCE(played, 0) > COALESCE(level_time, 0) THEN COALESCE(played, 0)"
+           " ELSE COALESCE(level_time, 0) END AS s FROM install_play) " +
+           Percentiles("played");
   return "WITH per_type AS (SELECT event_type, installation_id AS iid,"
          " MAX(CASE WHEN local_ts_millis >= $1 THEN {PLAYED} END) AS hi,"
          " MAX(CASE WHEN local_ts_millis < $1 THEN {PLAYED} END) AS lo,"
@@ -252,7 +302,7 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
   kpis["events"] = events.empty() ? 0 : Integer(events[0][0]);
   kpis["sessions"] = sessions;
   kpis["session_seconds"] = sessionSeconds;
-  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql()));
+  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql(range.Bounded())));
 
   // Retention, pooled over the cohorts whose day D+1 (D+7) has come.
   std::int64_t size1 = 0, back1 = 0, size7 = 0, back7 = 0;
@@ -280,7 +330,7 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
       level.timed = Integer(row[5]);
     }
   }
-  for (const auto& row : rows(kDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
+  for (const auto& row : rows(range.Bounded() ? kDropOffSql : kKeptDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
   nlohmann::ordered_json levelList = nlohmann::ordered_json::array();
   for (const auto& [id, level] : levels) {
     nlohmann::ordered_json median = nullptr;

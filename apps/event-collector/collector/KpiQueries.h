@@ -81,6 +81,29 @@ class KpiDatabase {
 ///  "days":[{"day","installs","active"}],"session_lengths":[...],"range":{...}}
 nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, const KpiRange& range);
 
+/// The summaries the figures read besides the events and pings, as SELECT statements over the
+/// activity table (one row per installation, source and 5-minute bucket; source 0 events in
+/// device time, 1 pings in reception time): the signal runs (installation_id, source, t0, t1) —
+/// per installation and source, the maximal runs of signals whose gaps are all under a session
+/// gap — and each installation's clock offset (installation_id, skew_ms). A store keeps them as
+/// tables maintained on insert, or as views of these statements. A run of one source lies wholly
+/// inside one session whatever the offset, so the sessions are the chains of the runs.
+std::string SignalRunsFromActivitySql();
+std::string InstallSkewFromActivitySql();
+/// The sessions (installation_id, t0, t1) of the installations of the signal runs `r` that meet
+/// `where`: the chains of their runs, the ping runs moved by the clock offsets of install_skew.
+/// Without a range the figures read them from install_sessions, a table or a view of this.
+std::string SessionsFromRunsSql(const std::string& where);
+
+/// Per installation (installation_id, played, level_time): the largest `total_played_time` of its
+/// application_start, start_level and end_level events and the sum of its end_level `level_time`
+/// (the play time without a range reads install_play, a table kept on insert or a view of this).
+std::string InstallPlaySql(const KpiDialect& dialect);
+
+/// Per installation (installation_id, t, level): its latest start_level with a level, at device
+/// time t (several at t: the highest level). Drop-off without a range reads install_last_start.
+std::string InstallLastStartSql(const KpiDialect& dialect);
+
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);
 

@@ -44,6 +44,84 @@ constexpr const char* kActivitySchema =
     " ON CONFLICT (installation_id, source, bucket) DO UPDATE SET first_ms = MIN(first_ms, excluded.first_ms),"
     " last_ms = MAX(last_ms, excluded.last_ms), signals = signals + 1; END;";
 
+// The signal runs and sessions (see KpiQueries.h): a new signal at time T merges every run (or
+// session) of its installation that it lies within a session gap of — those and the signal are one
+// run now. `near` selects them, the first statement inserts the merged one and the second deletes
+// the others.
+std::string Merge(const std::string& table, const std::string& where, const std::string& t) {
+  const std::string near = " FROM " + table + " WHERE installation_id = NEW.installation_id" + where + " AND t1 > " +
+                           t + " - 300000 AND t0 < " + t + " + 300000";
+  const std::string columns = where.empty() ? "" : ", source";
+  const std::string value = where.empty() ? "" : ", " + where.substr(where.rfind('=') + 2);
+  return "INSERT INTO " + table + " (installation_id" + columns + ", t0, t1) SELECT NEW.installation_id" + value +
+         ", MIN(COALESCE(MIN(t0), " + t + "), " + t + "), MAX(COALESCE(MAX(t1), " + t + "), " + t + ")" + near +
+         "; DELETE" + near + " AND rowid <> last_insert_rowid();";
+}
+
+constexpr const char* kEventsWhen =
+    " WHEN NEW.installation_id IS NOT NULL AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.local_ts_millis >= 0";
+
+// An event joins its installation's event runs and may lower its clock offset (the smallest
+// reception - device time); when the offset the sessions were built with is no longer the
+// installation's, its sessions are built again from its runs. Then the event joins its session.
+// A ping joins its installation's ping runs, and its session at reception time - offset.
+std::string SessionsSchema() {
+  const std::string stale =
+      "EXISTS (SELECT 1 FROM install_skew WHERE installation_id = NEW.installation_id AND sessions_skew_ms IS NOT skew_ms)";
+  return "DROP TRIGGER IF EXISTS events_runs; DROP TRIGGER IF EXISTS pings_runs; DROP TRIGGER IF EXISTS events_skew;"
+         "CREATE TABLE IF NOT EXISTS signal_runs (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
+         " t0 INTEGER NOT NULL, t1 INTEGER NOT NULL);"
+         "CREATE INDEX IF NOT EXISTS signal_runs_near ON signal_runs (installation_id, source, t1, t0);"
+         "CREATE TABLE IF NOT EXISTS install_skew (installation_id TEXT PRIMARY KEY, skew_ms INTEGER,"
+         " sessions_skew_ms INTEGER);"
+         "CREATE TABLE IF NOT EXISTS install_sessions (installation_id TEXT NOT NULL, t0 INTEGER NOT NULL,"
+         " t1 INTEGER NOT NULL);"
+         "CREATE INDEX IF NOT EXISTS install_sessions_near ON install_sessions (installation_id, t1, t0);"
+         "CREATE TRIGGER IF NOT EXISTS events_sessions AFTER INSERT ON events" +
+         std::string(kEventsWhen) + " BEGIN " + Merge("signal_runs", " AND source = 0", "NEW.local_ts_millis") +
+         " INSERT INTO install_skew (installation_id, skew_ms) VALUES (NEW.installation_id,"
+         " NEW.received_at_millis - NEW.local_ts_millis) ON CONFLICT (installation_id) DO UPDATE SET"
+         " skew_ms = MIN(skew_ms, excluded.skew_ms);"
+         " DELETE FROM install_sessions WHERE installation_id = NEW.installation_id AND " + stale + ";"
+         " INSERT INTO install_sessions (installation_id, t0, t1) " +
+         SessionsFromRunsSql("r.installation_id = NEW.installation_id AND " + stale) + ";"
+         " UPDATE install_skew SET sessions_skew_ms = skew_ms WHERE installation_id = NEW.installation_id;" +
+         Merge("install_sessions", "", "NEW.local_ts_millis") + " END;"
+         "CREATE TRIGGER IF NOT EXISTS pings_sessions AFTER INSERT ON pings BEGIN " +
+         Merge("signal_runs", " AND source = 1", "NEW.received_at_millis") +
+         Merge("install_sessions", "",
+               "(NEW.received_at_millis - COALESCE((SELECT skew_ms FROM install_skew"
+               " WHERE installation_id = NEW.installation_id), 0))") +
+         " END;";
+}
+
+// An installation's largest reported play time and the sum of its level times, and its latest
+// start (the highest level of those at that time), kept per event.
+std::string PlaySchema() {
+  auto onNew = [](std::string expression) {
+    for (std::size_t at = expression.find("(value"); at != std::string::npos; at = expression.find("(value", at + 5))
+      expression.replace(at, 6, "(NEW.value");
+    return expression;
+  };
+  const KpiDialect& d = SqliteDialect();
+  return "CREATE TABLE IF NOT EXISTS install_play (installation_id TEXT PRIMARY KEY, played, level_time);"
+         "CREATE TRIGGER IF NOT EXISTS events_play AFTER INSERT ON events" +
+         std::string(kEventsWhen) +
+         " AND NEW.event_type IN ('application_start', 'start_level', 'end_level') BEGIN"
+         " INSERT INTO install_play (installation_id, played, level_time) VALUES (NEW.installation_id, " +
+         onNew(d.playedTime) + ", CASE WHEN NEW.event_type = 'end_level' THEN " + onNew(d.levelTime) +
+         " END) ON CONFLICT (installation_id) DO UPDATE SET played = COALESCE(MAX(played, excluded.played), played,"
+         " excluded.played), level_time = COALESCE(level_time + excluded.level_time, level_time, excluded.level_time);"
+         " END;"
+         "CREATE TABLE IF NOT EXISTS install_last_start (installation_id TEXT PRIMARY KEY, t INTEGER, level);"
+         "CREATE TRIGGER IF NOT EXISTS events_last_start AFTER INSERT ON events WHEN NEW.installation_id IS NOT NULL"
+         " AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.event_type = 'start_level' AND " +
+         onNew(d.levelId) + " IS NOT NULL BEGIN INSERT INTO install_last_start (installation_id, t, level) VALUES"
+         " (NEW.installation_id, NEW.local_ts_millis, " + onNew(d.levelId) +
+         ") ON CONFLICT (installation_id) DO UPDATE SET level = CASE WHEN excluded.t > t THEN excluded.level"
+         " WHEN excluded.t = t THEN MAX(level, excluded.level) ELSE level END, t = MAX(t, excluded.t); END;";
+}
+
 constexpr const char* kActivityFill =
     "INSERT INTO activity (installation_id, source, bucket, first_ms, last_ms, signals, skew_ms)"
     " SELECT installation_id, 0, local_ts_millis / 300000, MIN(local_ts_millis), MAX(local_ts_millis), COUNT(*),"
@@ -59,10 +137,25 @@ constexpr const char* kActivityFill =
 void PrepareKpiSchema(sqlite3* db) {
   const KpiDialect& d = SqliteDialect();
   const bool fill = !TableExists(db, "activity");
+  const bool fillSessions = !TableExists(db, "install_sessions");
+  const bool fillPlay = !TableExists(db, "install_play");
+  const bool fillLastStart = !TableExists(db, "install_last_start");
   Exec(db, "BEGIN");
   try {
     Exec(db, kActivitySchema);
     if (fill) Exec(db, kActivityFill);
+    if (fillSessions) Exec(db, "DROP TABLE IF EXISTS signal_runs; DROP TABLE IF EXISTS install_skew");
+    Exec(db, SessionsSchema());
+    if (fillSessions) {
+      Exec(db, "INSERT INTO signal_runs (installation_id, source, t0, t1) " + SignalRunsFromActivitySql());
+      Exec(db, "INSERT INTO install_skew (installation_id, skew_ms, sessions_skew_ms) SELECT installation_id, skew_ms,"
+               " skew_ms FROM (" + InstallSkewFromActivitySql() + ") k");
+      Exec(db, "INSERT INTO install_sessions (installation_id, t0, t1) " + SessionsFromRunsSql("1 = 1"));
+    }
+    Exec(db, PlaySchema());
+    if (fillPlay) Exec(db, "INSERT INTO install_play (installation_id, played, level_time) " + InstallPlaySql(d));
+    if (fillLastStart)
+      Exec(db, "INSERT INTO install_last_start (installation_id, t, level) " + InstallLastStartSql(d));
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +

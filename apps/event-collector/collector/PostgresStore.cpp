@@ -283,6 +283,12 @@ PostgresStore::PostgresStore(std::string address, int connections)
     const Result exists = Run(connection, "SELECT to_regclass('activity') IS NOT NULL");
     if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) Run(connection, kActivitySchema);
     Run(connection, kActivityTriggers);
+    // The signal runs, clock offsets and sessions are views of the activity summary here.
+    Run(connection, "CREATE OR REPLACE VIEW signal_runs AS " + SignalRunsFromActivitySql());
+    Run(connection, "CREATE OR REPLACE VIEW install_skew AS " + InstallSkewFromActivitySql());
+    Run(connection, "CREATE OR REPLACE VIEW install_sessions AS " + SessionsFromRunsSql("1 = 1"));
+    Run(connection, "CREATE OR REPLACE VIEW install_play AS " + InstallPlaySql(PostgresDialect()));
+    Run(connection, "CREATE OR REPLACE VIEW install_last_start AS " + InstallLastStartSql(PostgresDialect()));
     Commit(connection);
   } catch (const Failure& failure) {
     PQfinish(connection);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,62 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
   httplib::Client client{"127.0.0.1", collector.port_};
   ExpectContains(GetKpis(client),
                  Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
+}
+
+// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
+// summary) gains them when opened, with the same figures.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
+  Engine::TempFolder folder;
+  const auto db = folder.Path() / "collector.db";
+  Json before;
+  {
+    RunningCollector collector{db};
+    httplib::Client client{"127.0.0.1", collector.port_};
+    std::vector<Event> events = CrowdEvents(20, 8, 3);
+    std::vector<Event> split = SplitSession();
+    events.insert(events.end(), split.begin(), split.end());
+    PostEvents(client, events);
+    before = GetKpis(client);
+  }
+  sqlite3* handle = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle,
+                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP TRIGGER events_last_start;"
+                         " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
+                         " DROP TABLE install_play; DROP TABLE install_last_start",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(handle);
+  RunningCollector collector{db};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  const Json after = GetKpis(client);
+  ASSERT_GT(after["sessions"].get<int>(), 20);
+  EXPECT_EQ(after, before);
+}
+
+// The figures without a range read the summaries kept on insert; a range holding everything
+// recomputes them from the stored rows. A crowd whose events arrive out of order (signals join
+// and merge runs from both sides), with sessions across midnight, gives the same figures both ways.
+TEST(Kpis, TheKeptSummariesAgreeWithARecomputationOnACrowd) {
+  Engine::TempFolder folder;
+  RunningCollector collector{folder.Path() / "collector.db"};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  std::vector<Event> events = CrowdEvents(60, 10, 7);
+  // A long sitting across midnight: a signal every 4 minutes from 22:00 to 03:00 of the next day.
+  for (std::int64_t t = 20003 * kDay + 22 * 60 * kMinute; t < 20004 * kDay + 3 * 60 * kMinute; t += 4 * kMinute)
+    events.push_back(KitEvent("custom", "night", 61, t));
+  std::mt19937 random(11);
+  std::shuffle(events.begin(), events.end(), random);
+  // Installations that ping before their first event, whose clock offset then moves their pings.
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(2 + i * 7), "", "")->status, 200);
+  PostEvents(client, events);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(1 + i * 7), "", "")->status, 200);
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
+  ASSERT_GT(whole["sessions"].get<int>(), 60);
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
 }
 
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {
