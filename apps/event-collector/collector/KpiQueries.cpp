@@ -36,7 +36,8 @@ std::string Percentiles(const std::string& source) {
 // database keeps (one per installation, source and run of that source's signals); with one, the
 // rows in the range grouped by 5-minute bucket. Either way a session is a chain of spans.
 std::string SpansSql(bool ranged) {
-  std::string sql = "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
+  std::string sql =
+      "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
   if (!ranged) {
     sql += " spans AS MATERIALIZED (SELECT installation_id AS iid, t0, t1 FROM install_sessions),";
   } else {
@@ -65,12 +66,15 @@ std::string SpansSql(bool ranged) {
 //   day       day, active, new       cohort    day, size, seen on D+1, seen on D+7
 //   length    bucket, sessions
 std::string ActivitySql(bool ranged) {
-  return SpansSql(ranged) +
-         (ranged ? "" : " numbered AS (SELECT iid, t0, t1, t0 AS sid FROM spans),") +
-         (!ranged ? std::string() : std::string(" marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
-         " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
-         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED PRECEDING)"
-         " AS sid FROM marked),")) +
+  return SpansSql(ranged) + (ranged ? "" : " numbered AS (SELECT iid, t0, t1, t0 AS sid FROM spans),") +
+         (!ranged ? std::string()
+                  : std::string(
+                        " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
+                        " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM "
+                        "spans),"
+                        " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS "
+                        "UNBOUNDED PRECEDING)"
+                        " AS sid FROM marked),")) +
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
          " seen AS MATERIALIZED (SELECT DISTINCT iid, day FROM span_days),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
@@ -102,10 +106,12 @@ std::string SignalRunsFromActivitySql() {
 }
 
 std::string SessionsFromRunsSql(const std::string& where) {
-  return "SELECT iid AS installation_id, MIN(t0) AS t0, MAX(t1) AS t1 FROM (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1"
+  return "SELECT iid AS installation_id, MIN(t0) AS t0, MAX(t1) AS t1 FROM (SELECT iid, t0, t1, SUM(starts) OVER "
+         "(PARTITION BY iid ORDER BY t0, t1"
          " ROWS UNBOUNDED PRECEDING) AS sid FROM (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid"
          " ORDER BY t0, t1 ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM"
-         " (SELECT r.installation_id AS iid, r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t0,"
+         " (SELECT r.installation_id AS iid, r.t0 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS "
+         "t0,"
          " r.t1 - CASE WHEN r.source = 1 THEN COALESCE(k.skew_ms, 0) ELSE 0 END AS t1 FROM signal_runs r"
          " LEFT JOIN install_skew k ON k.installation_id = r.installation_id WHERE " +
          where + ") moved) marked) numbered GROUP BY iid, sid";
@@ -134,7 +140,7 @@ std::string InstallSkewFromActivitySql() {
 }
 
 namespace {
-const char* const kSessionLengthLabels[] = {"< 1 min",    "1-3 min",    "3-5 min", "5-10 min",
+const char* const kSessionLengthLabels[] = {"< 1 min",   "1-3 min",   "3-5 min", "5-10 min",
                                             "10-20 min", "20-30 min", "30+ min"};
 
 // Level counts per event type: (event_type, level, events, wins, losses, timed). Grouped by type
@@ -330,7 +336,8 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
       level.timed = Integer(row[5]);
     }
   }
-  for (const auto& row : rows(range.Bounded() ? kDropOffSql : kKeptDropOffSql)) levels[Integer(row[0])].dropOff = Integer(row[1]);
+  for (const auto& row : rows(range.Bounded() ? kDropOffSql : kKeptDropOffSql))
+    levels[Integer(row[0])].dropOff = Integer(row[1]);
   nlohmann::ordered_json levelList = nlohmann::ordered_json::array();
   for (const auto& [id, level] : levels) {
     nlohmann::ordered_json median = nullptr;

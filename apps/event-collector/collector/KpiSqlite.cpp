@@ -67,7 +67,8 @@ constexpr const char* kEventsWhen =
 // A ping joins its installation's ping runs, and its session at reception time - offset.
 std::string SessionsSchema() {
   const std::string stale =
-      "EXISTS (SELECT 1 FROM install_skew WHERE installation_id = NEW.installation_id AND sessions_skew_ms IS NOT skew_ms)";
+      "EXISTS (SELECT 1 FROM install_skew WHERE installation_id = NEW.installation_id AND sessions_skew_ms IS NOT "
+      "skew_ms)";
   return "DROP TRIGGER IF EXISTS events_runs; DROP TRIGGER IF EXISTS pings_runs; DROP TRIGGER IF EXISTS events_skew;"
          "CREATE TABLE IF NOT EXISTS signal_runs (installation_id TEXT NOT NULL, source INTEGER NOT NULL,"
          " t0 INTEGER NOT NULL, t1 INTEGER NOT NULL);"
@@ -82,11 +83,15 @@ std::string SessionsSchema() {
          " INSERT INTO install_skew (installation_id, skew_ms) VALUES (NEW.installation_id,"
          " NEW.received_at_millis - NEW.local_ts_millis) ON CONFLICT (installation_id) DO UPDATE SET"
          " skew_ms = MIN(skew_ms, excluded.skew_ms);"
-         " DELETE FROM install_sessions WHERE installation_id = NEW.installation_id AND " + stale + ";"
+         " DELETE FROM install_sessions WHERE installation_id = NEW.installation_id AND " +
+         stale +
+         ";"
          " INSERT INTO install_sessions (installation_id, t0, t1) " +
-         SessionsFromRunsSql("r.installation_id = NEW.installation_id AND " + stale) + ";"
+         SessionsFromRunsSql("r.installation_id = NEW.installation_id AND " + stale) +
+         ";"
          " UPDATE install_skew SET sessions_skew_ms = skew_ms WHERE installation_id = NEW.installation_id;" +
-         Merge("install_sessions", "", "NEW.local_ts_millis") + " END;"
+         Merge("install_sessions", "", "NEW.local_ts_millis") +
+         " END;"
          "CREATE TRIGGER IF NOT EXISTS pings_sessions AFTER INSERT ON pings BEGIN " +
          Merge("signal_runs", " AND source = 1", "NEW.received_at_millis") +
          Merge("install_sessions", "",
@@ -116,8 +121,10 @@ std::string PlaySchema() {
          "CREATE TABLE IF NOT EXISTS install_last_start (installation_id TEXT PRIMARY KEY, t INTEGER, level);"
          "CREATE TRIGGER IF NOT EXISTS events_last_start AFTER INSERT ON events WHEN NEW.installation_id IS NOT NULL"
          " AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.event_type = 'start_level' AND " +
-         onNew(d.levelId) + " IS NOT NULL BEGIN INSERT INTO install_last_start (installation_id, t, level) VALUES"
-         " (NEW.installation_id, NEW.local_ts_millis, " + onNew(d.levelId) +
+         onNew(d.levelId) +
+         " IS NOT NULL BEGIN INSERT INTO install_last_start (installation_id, t, level) VALUES"
+         " (NEW.installation_id, NEW.local_ts_millis, " +
+         onNew(d.levelId) +
          ") ON CONFLICT (installation_id) DO UPDATE SET level = CASE WHEN excluded.t > t THEN excluded.level"
          " WHEN excluded.t = t THEN MAX(level, excluded.level) ELSE level END, t = MAX(t, excluded.t); END;";
 }
@@ -148,14 +155,15 @@ void PrepareKpiSchema(sqlite3* db) {
     Exec(db, SessionsSchema());
     if (fillSessions) {
       Exec(db, "INSERT INTO signal_runs (installation_id, source, t0, t1) " + SignalRunsFromActivitySql());
-      Exec(db, "INSERT INTO install_skew (installation_id, skew_ms, sessions_skew_ms) SELECT installation_id, skew_ms,"
-               " skew_ms FROM (" + InstallSkewFromActivitySql() + ") k");
+      Exec(db,
+           "INSERT INTO install_skew (installation_id, skew_ms, sessions_skew_ms) SELECT installation_id, skew_ms,"
+           " skew_ms FROM (" +
+               InstallSkewFromActivitySql() + ") k");
       Exec(db, "INSERT INTO install_sessions (installation_id, t0, t1) " + SessionsFromRunsSql("1 = 1"));
     }
     Exec(db, PlaySchema());
     if (fillPlay) Exec(db, "INSERT INTO install_play (installation_id, played, level_time) " + InstallPlaySql(d));
-    if (fillLastStart)
-      Exec(db, "INSERT INTO install_last_start (installation_id, t, level) " + InstallLastStartSql(d));
+    if (fillLastStart) Exec(db, "INSERT INTO install_last_start (installation_id, t, level) " + InstallLastStartSql(d));
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +

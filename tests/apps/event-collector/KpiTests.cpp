@@ -264,7 +264,8 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP TRIGGER events_last_start;"
+                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP "
+                         "TRIGGER events_last_start;"
                          " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
                          " DROP TABLE install_play; DROP TABLE install_last_start",
                          nullptr, nullptr, nullptr),
