@@ -26,6 +26,7 @@
 #include "apps/event-collector/collector/CollectorServer.h"
 #include "apps/event-collector/collector/CollectorStore.h"
 #include "apps/event-collector/collector/PostgresStore.h"
+#include "bench/event_collector/ServedCollector.h"
 #include "bench/support/Compare.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/PostgresServer.h"
@@ -101,23 +102,18 @@ double OnClients(Work&& client) {
 
 std::atomic<int> gResent{0};  // posts sent again after a lost answer, over the whole run
 
+// A store and the collector serving it; posts not answered 200 are printed.
 struct Serving {
   std::unique_ptr<EventStore> store;
-  std::unique_ptr<CollectorServer> server;
-  std::thread thread;
-  int port = -1;
-  explicit Serving(std::unique_ptr<EventStore> opened) : store(std::move(opened)) {
-    server = std::make_unique<CollectorServer>(*store, [](const std::string& line) {
-      if (line.find(" 200 ") == std::string::npos) std::fprintf(stderr, "collector: %s\n", line.c_str());
-    });
-    port = server->Bind(0);
-    thread = std::thread([this] { server->Listen(); });
-    while (!server->IsRunning()) std::this_thread::yield();
-  }
-  ~Serving() {
-    server->Stop();
-    thread.join();
-  }
+  ServedCollector served;
+  int port;
+  explicit Serving(std::unique_ptr<EventStore> opened)
+      : store(std::move(opened)),
+        served(*store,
+               [](const std::string& line) {
+                 if (line.find(" 200 ") == std::string::npos) std::fprintf(stderr, "collector: %s\n", line.c_str());
+               }),
+        port(served.port) {}
 };
 
 // Posts every client's batches, client c to collector c % ports.size() and its next batch to the

@@ -21,6 +21,7 @@
 
 #include "apps/event-collector/collector/CollectorServer.h"
 #include "apps/event-collector/collector/CollectorStore.h"
+#include "bench/event_collector/ServedCollector.h"
 #include "bench/support/Compare.h"
 #include "engine/files/TempFolder.h"
 
@@ -144,22 +145,13 @@ struct Serving {
   Engine::TempFolder folder{"kpi-bench"};
   std::string path =
       std::getenv("ORV_KPI_BENCH_DB") ? std::getenv("ORV_KPI_BENCH_DB") : (folder.Path() / "collector.db").string();
-  std::unique_ptr<CollectorStore> store;
-  std::unique_ptr<CollectorServer> server;
-  std::thread thread;
-  int port = -1;
+  std::unique_ptr<CollectorStore> store = Filled(path);
+  ORV::Tools::EventCollector::ServedCollector served{*store, [](const std::string&) {}};
+  int port = served.port;
 
-  Serving() {
+  static std::unique_ptr<CollectorStore> Filled(const std::string& path) {
     if (!std::filesystem::exists(path)) FillCrowd(path);
-    store = std::make_unique<CollectorStore>(path);
-    server = std::make_unique<CollectorServer>(*store, [](const std::string&) {});
-    port = server->Bind(0);
-    thread = std::thread([this] { server->Listen(); });
-    while (!server->IsRunning()) std::this_thread::yield();
-  }
-  ~Serving() {
-    server->Stop();
-    thread.join();
+    return std::make_unique<CollectorStore>(path);
   }
 };
 
