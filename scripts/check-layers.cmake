@@ -9,8 +9,7 @@
 #            (engine/core links only engine/log, so it may include no other engine module). A link
 #            cycle between two engine modules is refused too. Needs LINKS.
 #   game/    the order is written here (game_modules, lowest first); a file, or a target, of a game
-#            module may use only its own module or a lower one, but for the reaches listed in
-#            game/module-reaches.txt.
+#            module may use only its own module or a lower one.
 #
 #   cmake -P scripts/check-layers.cmake                       (includes only)
 #   cmake -DLINKS=build/release/layer-links.txt -P scripts/check-layers.cmake
@@ -29,23 +28,7 @@ set(layer_folders engine kit/base kit/event template game samples apps)
 set(exempt_folders tests bench fuzz)
 # game/'s modules, lowest first. A folder of game/ not listed here is refused, so a new module gets
 # its place in the order when it is made.
-set(game_modules monster track fight flow scene app)
-
-# The upward reaches game/ still has (game/module-reaches.txt): "file module" lines. Each is
-# allowed as an include of that module from that file, and as a link between the two modules.
-set(listed_reaches "")
-set(listed_module_reaches "")
-if(EXISTS "${SOURCE_DIR}/game/module-reaches.txt")
-  file(STRINGS "${SOURCE_DIR}/game/module-reaches.txt" reach_lines REGEX "^[^#]")
-  foreach(line IN LISTS reach_lines)
-    if(NOT line MATCHES "^((game/[^/ ]+)/[^ ]+) +(game/[^/ ]+)$")
-      message(FATAL_ERROR "check-layers: malformed line in game/module-reaches.txt: ${line}")
-    endif()
-    list(APPEND listed_reaches "${CMAKE_MATCH_1}|${CMAKE_MATCH_3}")
-    list(APPEND listed_module_reaches "${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
-  endforeach()
-endif()
-set(used_reaches "")
+set(game_modules core monster track fight flow scene app)
 
 # Sets `out` to the layer index (0 = engine) of a path relative to the source root, 100 for the
 # exempt folders, -1 for anything outside the layers.
@@ -206,10 +189,6 @@ foreach(file IN LISTS files)
       module_of("${included}" their_module)
       if(own_module AND their_module)
         module_may_use("${own_module}" "${their_module}" allowed why)
-        if(NOT allowed AND "${file}|${their_module}" IN_LIST listed_reaches)
-          list(APPEND used_reaches "${file}|${their_module}")
-          set(allowed TRUE)
-        endif()
         if(NOT allowed)
           message(STATUS "upward include: ${file} (module ${own_module}) includes \"${included}\": ${why}")
           math(EXPR violations "${violations} + 1")
@@ -221,14 +200,6 @@ endforeach()
 if(checked EQUAL 0)
   message(FATAL_ERROR "check-layers: no source file found under ${SOURCE_DIR}")
 endif()
-foreach(reach IN LISTS listed_reaches)
-  if(NOT reach IN_LIST used_reaches)
-    string(REPLACE "|" " " reach "${reach}")
-    message(STATUS "listed reach gone: \"${reach}\" no longer holds; remove it from game/module-reaches.txt")
-    math(EXPR violations "${violations} + 1")
-  endif()
-endforeach()
-
 # Links.
 set(edges 0)
 if(LINKS)
@@ -252,9 +223,6 @@ if(LINKS)
       module_of("${linked_dir}/" their_module)
       if(own_module MATCHES "^game/" AND their_module)
         module_may_use("${own_module}" "${their_module}" allowed why)
-        if(NOT allowed AND "${own_module}|${their_module}" IN_LIST listed_module_reaches)
-          set(allowed TRUE)
-        endif()
         if(NOT allowed)
           message(STATUS "upward link: ${target} (${target_dir}) links ${linked} (${linked_dir}): ${why}")
           math(EXPR violations "${violations} + 1")

@@ -10,23 +10,24 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/spline/SplineFollower.h"
+#include "game/core/IGameRegistry.h"
+#include "game/fight/FightLinks.h"
 #include "game/fight/FloatingTextBehaviour.h"
 #include "game/fight/MonsterFightBehaviour.h"
 #include "game/fight/TapPrompt.h"
-#include "game/flow/Character.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/MonsterLinks.h"
 #include "game/monster/RandomMonsterGenerator.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
 
 namespace {
 
-using State = MyGameManager::GameState;
+using State = IGameManager::GameState;
 
 MonsterFightBehaviour* PlayerFighter() {
-  Character* player = ReferenceManager::player();
-  return player ? player->MonsterFightBehaviour.Get() : nullptr;
+  const IFightPlayer* player = IGameRegistry::PlayerAs<IFightPlayer>();
+  return player ? player->fighter() : nullptr;
 }
 
 void Play(Engine::HapticPreset preset) { Engine::Haptics::Current().PlayPreset(preset); }
@@ -49,7 +50,7 @@ glm::vec3 FightManager::DefeatImpulse(glm::vec2 killDirection, const glm::vec3& 
 }
 
 float FightManager::GaugeProgress() const {
-  const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
+  const SuccessGaugeBehaviour* gauge = FindSuccessGauge();
   return gauge ? gauge->Progress : 0.0f;
 }
 
@@ -87,10 +88,10 @@ void FightManager::OnAttackLand(bool isPlayer) {
 
 void FightManager::Update() {
   if (Engine::Input::GetKeyDown(Engine::KeyCode::H))
-    if (Character* player = ReferenceManager::player())
-      FloatingTextBehaviour::Instantiate(player->transform().position() + glm::vec3(0, 2, 0), "-10", 0.5f, 10.0f,
+    if (const IPlayer* player = IGameRegistry::FindPlayer())
+      FloatingTextBehaviour::Instantiate(player->root().position() + glm::vec3(0, 2, 0), "-10", 0.5f, 10.0f,
                                          Engine::Color(1, 0, 0, 1), 10.0f, 5.0f);
-  const MyGameManager* manager = ReferenceManager::myGameManager();
+  const IGameManager* manager = IGameRegistry::FindGameManager();
   if (!manager || manager->state() != State::EndGame) return;
   if (TappedThisFrame()) PlayerAttack();
   iaAttackTimer -= static_cast<float>(Engine::Time::deltaTime());
@@ -152,37 +153,38 @@ void FightManager::OnWin() {
           Engine::ForceMode::Impulse);
     }
   }
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Success();
+  if (IGameManager* manager = IGameRegistry::FindGameManager()) manager->Success();
 }
 
 void FightManager::OnFail() {
   Play(Engine::HapticPreset::Failure);
-  Character* player = ReferenceManager::player();
-  if (player) {
-    if (Engine::Collider* collider = player->Collider.Get()) collider->SetIsTrigger(false);
-    if (::MonsterApearenceBehaviour* monster = player->MonsterApearenceBehaviour.Get())
+  if (const IPlayer* player = IGameRegistry::FindPlayer()) {
+    if (Engine::Collider* collider = player->collider()) collider->SetIsTrigger(false);
+    const auto* monsterPlayer = dynamic_cast<const IMonsterPlayer*>(player);
+    if (::MonsterApearenceBehaviour* monster = monsterPlayer ? monsterPlayer->monster() : nullptr)
       if (Engine::LegStepper* stepper = monster->LocomotionStepper.Get()) stepper->SetEnabled(false);
-    MonsterFightBehaviour* fighter = player->MonsterFightBehaviour.Get();
+    const auto* fightPlayer = dynamic_cast<const IFightPlayer*>(player);
+    MonsterFightBehaviour* fighter = fightPlayer ? fightPlayer->fighter() : nullptr;
     Engine::Rigidbody* body = fighter ? fighter->Rigidbody.Get() : nullptr;
-    if (body && player->SplineFollower) {
-      const Engine::Transform& frame = player->SplineFollower->transform();
+    if (body && player->follower()) {
+      const Engine::Transform& frame = player->follower()->transform();
       MakeFighterBodyDynamic(*body);
       body->AddForce(
           DefeatImpulse(KillDirection, frame.forward(), frame.up(), PlayerillForceByProgress.Evaluate(GaugeProgress())),
           Engine::ForceMode::Impulse);
     }
   }
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->Fail();
+  if (IGameManager* manager = IGameRegistry::FindGameManager()) manager->Fail();
 }
 
 void FightManager::DebugWin() {
   if (!Engine::Application::isPlaying()) return;
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->_GameState = State::EndGame;
+  if (IGameManager* manager = IGameRegistry::FindGameManager()) manager->ForceState(State::EndGame);
   OnWin();
 }
 
 void FightManager::DebugLose() {
   if (!Engine::Application::isPlaying()) return;
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->_GameState = State::EndGame;
+  if (IGameManager* manager = IGameRegistry::FindGameManager()) manager->ForceState(State::EndGame);
   OnFail();
 }

@@ -11,16 +11,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/random/RandomElement.h"
+#include "game/core/IGameRegistry.h"
 #include "game/fight/ArmAttackBehaviour.h"
+#include "game/fight/FightLinks.h"
 #include "game/fight/FightManager.h"
 #include "game/fight/FloatingTextBehaviour.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/PlayerController.h"
-#include "game/flow/ReferenceManager.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 
-void MonsterFightBehaviour::Awake() { isPlayer = gameObject().GetComponent<PlayerController>() != nullptr; }
+void MonsterFightBehaviour::Awake() { isPlayer = gameObject().GetComponent<IPlayerSteering>() != nullptr; }
 
 std::vector<ArmAppearenceBehaviour*> MonsterFightBehaviour::AttackCandidates() const {
   std::vector<ArmAppearenceBehaviour*> candidates;
@@ -40,13 +39,13 @@ void MonsterFightBehaviour::StartAttack() {
 }
 
 void MonsterFightBehaviour::OnAttackLand() {
-  if (FightManager* fight = ReferenceManager::fightManager()) fight->OnAttackLand(isPlayer);
+  if (FightManager* fight = FindFightManager()) fight->OnAttackLand(isPlayer);
 }
 
 void MonsterFightBehaviour::FixedUpdate() {
   if (!_hasStance || (standStiffness <= 0 && standDamping <= 0)) return;
-  const MyGameManager* manager = ReferenceManager::myGameManager();
-  if (!manager || manager->state() != MyGameManager::GameState::EndGame) return;
+  const IGameManager* manager = IGameRegistry::FindGameManager();
+  if (!manager || manager->state() != IGameManager::GameState::EndGame) return;
   Engine::Rigidbody* body = Rigidbody.Get();
   if (!body || body->isKinematic()) return;
   const float dt = Engine::Time::fixedDeltaTime();

@@ -7,12 +7,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineProjector.h"
+#include "game/core/IPlayer.h"
+#include "game/fight/FightLinks.h"
 #include "game/fight/MonsterFightBehaviour.h"
 #include "game/flow/PlayerController.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/MonsterLinks.h"
 
-class Character : public Engine::Component {
+// The lower modules see it through IPlayer, IMonsterPlayer and IFightPlayer.
+class Character : public Engine::Component, public IPlayer, public IMonsterPlayer, public IFightPlayer {
  public:
   Engine::Ref<::MonsterApearenceBehaviour> MonsterApearenceBehaviour;
   Engine::Ref<PlayerController> Controller;
@@ -30,4 +34,11 @@ class Character : public Engine::Component {
   void OnReachEndGame();
   void SucessLevel() {}
   void FailLevel() {}
+
+  Engine::Transform& root() const override { return transform(); }
+  Engine::Collider* collider() const override { return Collider.Get(); }
+  Engine::SplineFollower* follower() const override { return SplineFollower.Get(); }
+  ::MonsterApearenceBehaviour* monster() const override { return MonsterApearenceBehaviour.Get(); }
+  ::BodyManager* body() const override { return BodyManager.Get(); }
+  ::MonsterFightBehaviour* fighter() const override { return MonsterFightBehaviour.Get(); }
 };

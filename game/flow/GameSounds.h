@@ -15,35 +15,10 @@
 
 #include "engine/core/Connection.h"
 #include "engine/core/Ref.h"
+#include "game/core/GameSound.h"
 
 class MyGameManager;
 class EndScreenBehaviour;
-
-enum class GameSound {
-  GoodPickup,
-  BadPickup,
-  GoodDoor,
-  BadDoor,
-  Coin,
-  LimbGrown,
-  FightStart,
-  Hit,
-  Win,
-  Lose,
-  WallBreak,
-  CoinBanked,
-  Claim,
-  Music,
-};
-
-/// The file name of a sound in the sounds folder, without ".wav" ("pickup_good").
-const char* GameSoundName(GameSound sound);
-/// Plays `sound` at its own volume, its pitch times `pitch`; nothing when the game's sounds were
-/// not loaded into the current runtime's audio.
-void PlayGameSound(GameSound sound, float pitch = 1.0f);
-/// Loads every game sound from `folder` into the current runtime's audio; a missing or damaged
-/// file raises Engine::AudioError naming it.
-void LoadGameSounds(const std::filesystem::path& folder);
 
 class GameSounds {
  public:

@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 
 class GameUIManager : public Engine::Component {
  public:

@@ -10,17 +10,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Connection.h"
 #include "engine/core/Routine.h"
-#include "game/monster/LimbType.h"
+#include "game/core/IGameManager.h"
+#include "game/core/LimbType.h"
 #include "game/track/Level.h"
 #include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
 #include "template/core/IGameCoordinator.h"
 #include "template/services/IDataManager.h"
 
-class MyGameManager : public Engine::Component {
+class MyGameManager : public Engine::Component, public IGameManager {
  public:
-  enum class GameState : int { PreGame = 0, Game = 1, EndGame = 2, EndScreen = 3 };
-
   static constexpr const char* levelIndexKey = "LevelIndex";
   static constexpr const char* coinsCountKey = "CoinsCount";
   /// The claim of the level that ended, not banked yet: written in the same save as the level
@@ -72,11 +71,12 @@ class MyGameManager : public Engine::Component {
   /// PreGame → Game: the monster starts running.
   void StartPlaying();
   /// Game → EndGame: the fight starts.
-  void ReachEndGame();
+  void ReachEndGame() override;
   /// EndGame → EndScreen, won.
-  void Success();
+  void Success() override;
   /// EndGame → EndScreen, lost.
-  void Fail();
+  void Fail() override;
+  void ForceState(GameState state) override { _GameState = state; }
   /// Adds to the banked total and puts it into the store (written by the next SaveProgress); a
   /// pending claim shrinks by as much, so a save at any moment holds the level's whole claim.
   void AddCoinToTotal(int amount);
@@ -91,11 +91,15 @@ class MyGameManager : public Engine::Component {
   /// a failed write is logged and the progress stays in memory for the next save.
   void SaveProgress();
   /// True when the family is the level's goal.
-  bool IsTypeGood(LimbType type) const;
+  bool IsTypeGood(LimbType type) const override;
   /// True when exactly one of the two families is good.
-  bool AreOppositesTypes(LimbType a, LimbType b) const;
+  bool AreOppositesTypes(LimbType a, LimbType b) const override;
 
-  GameState state() const { return _GameState; }
+  GameState state() const override { return _GameState; }
+  const std::vector<LimbType>& goodLimbs() const override { return currentGoodLimbs; }
+  const std::vector<LimbType>& badLimbs() const override { return currentBadLimbs; }
+  int levelMaxArms() const override { return CurrentLevel.MaxArms; }
+  int levelMaxLegs() const override { return CurrentLevel.MaxLegs; }
 
  private:
   Engine::Routine AwakeRoutine();

@@ -5,8 +5,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/spline/SplineFollower.h"
+#include "game/core/IPlayer.h"
 
-class PlayerController : public Engine::Component {
+class PlayerController : public Engine::Component, public IPlayerSteering {
  public:
   /// Offset change per full screen width of drag (track units per screen width).
   float Speed = 4.0f;

@@ -53,3 +53,6 @@ Engine::GameObject* ReferenceManager::SetupCameraLose() { return Read(&Reference
 ::SuccessGaugeBehaviour* ReferenceManager::successGaugeBehaviour() {
   return Read(&ReferenceManager::SuccessGaugeBehaviour);
 }
+
+IGameManager* ReferenceManager::gameManager() const { return MyGameManager.Get(); }
+IPlayer* ReferenceManager::playerRoot() const { return Player.Get(); }

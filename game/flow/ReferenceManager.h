@@ -4,6 +4,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/core/IGameRegistry.h"
+#include "game/fight/FightLinks.h"
+#include "game/monster/MonsterLinks.h"
 
 class MyGameManager;
 class EndScreenBehaviour;
@@ -13,7 +16,11 @@ class FightManager;
 class Character;
 class SuccessGaugeBehaviour;
 
-class ReferenceManager : public Engine::Component {
+// The lower modules see it through IGameRegistry, IMonsterRegistry and IFightRegistry.
+class ReferenceManager : public Engine::Component,
+                         public IGameRegistry,
+                         public IMonsterRegistry,
+                         public IFightRegistry {
  public:
   Engine::Ref<::MyGameManager> MyGameManager;
   Engine::Ref<::EndScreenBehaviour> EndBehaviour;
@@ -46,6 +53,12 @@ class ReferenceManager : public Engine::Component {
   static Engine::GameObject* SetupCameraWin();
   static Engine::GameObject* SetupCameraLose();
   static ::SuccessGaugeBehaviour* successGaugeBehaviour();
+
+  IGameManager* gameManager() const override;
+  Engine::GameObject* mainCameraObject() const override { return _mainCamera.Get(); }
+  IPlayer* playerRoot() const override;
+  ::SuccessGaugeBehaviour* gauge() const override { return SuccessGaugeBehaviour.Get(); }
+  ::FightManager* fight() const override { return FightManager.Get(); }
 
  private:
   /// The cached registry, one per runtime.

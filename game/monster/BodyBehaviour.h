@@ -9,7 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/text/Color.h"
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 
 class BodyManager;
 

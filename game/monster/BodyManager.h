@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/LimbType.h"
 #include "game/monster/BodyBehaviour.h"
-#include "game/monster/LimbType.h"
 
 class MonsterApearenceBehaviour;
 

@@ -5,9 +5,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
-#include "game/flow/GameSounds.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/GameSound.h"
+#include "game/core/IGameRegistry.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 #include "game/monster/MonsterContact.h"
 #include "game/monster/MonsterLooks.h"
@@ -47,14 +46,14 @@ void DoorPickupBehaviour::OnTriggerEnter(Engine::Collider& other) {
   if (!monster) return;  // only a monster takes material
   Engine::Haptics::Current().PlayPreset(Engine::HapticPreset::MediumImpact);
   PlayGameSound(IsGoodHalf(other.transform().position()) ? GameSound::GoodDoor : GameSound::BadDoor);
-  const MyGameManager& manager = *ReferenceManager::myGameManager();
+  const IGameManager& manager = *IGameRegistry::FindGameManager();
   LimbType family;
   if (IsGoodHalf(other.transform().position())) {
-    family = manager.currentGoodLimbs.at(0);
+    family = manager.goodLimbs().at(0);
     if (DoorAnimator) PlayDoorReaction(*DoorAnimator, GoodTrigger);
     if (GoodFx) GoodFx->Play();
   } else {
-    family = manager.currentBadLimbs.at(0);
+    family = manager.badLimbs().at(0);
     if (DoorAnimator) PlayDoorReaction(*DoorAnimator, BadTrigger);
     if (BadFx) BadFx->Play();
   }

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/fx/ParticleEffect.h"
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 
 class DoorPickupBehaviour : public Engine::Component {
  public:

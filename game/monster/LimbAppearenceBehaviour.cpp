@@ -5,8 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/random/RandomElement.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 
 void LimbAppearenceBehaviour::LimbSkin::SetActive(bool isActive) const {
@@ -44,7 +43,7 @@ void LimbAppearenceBehaviour::ApplySkin() {
 }
 
 void LimbAppearenceBehaviour::RandomLimbType() {
-  ChangeLimbType(Engine::RandomElement(ReferenceManager::myGameManager()->currentBadLimbs));
+  ChangeLimbType(Engine::RandomElement(IGameRegistry::FindGameManager()->badLimbs()));
   ApplySkin();
 }
 

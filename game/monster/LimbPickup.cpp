@@ -5,9 +5,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/haptics/Haptics.h"
-#include "game/flow/GameSounds.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/GameSound.h"
+#include "game/core/IGameRegistry.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 #include "game/monster/MonsterContact.h"
 
@@ -21,17 +20,17 @@ namespace {
 }  // namespace
 
 void LimbPickup::Start() {
-  const MyGameManager& manager = *ReferenceManager::myGameManager();
+  const IGameManager& manager = *IGameRegistry::FindGameManager();
   switch (targetLimb) {
     case TargetLimb::PrimaryGood:
     case TargetLimb::SecondaryGood:
-      LimbType = manager.currentGoodLimbs.at(0);
+      LimbType = manager.goodLimbs().at(0);
       if (GoodVisuals) GoodVisuals->SetActive(true);
       if (BadVisuals) BadVisuals->SetActive(false);
       break;
     case TargetLimb::PrimaryBad:
     case TargetLimb::SecondaryBad:
-      LimbType = manager.currentBadLimbs.at(0);
+      LimbType = manager.badLimbs().at(0);
       if (GoodVisuals) GoodVisuals->SetActive(false);
       if (BadVisuals) BadVisuals->SetActive(true);
       break;
@@ -42,14 +41,14 @@ void LimbPickup::Start() {
 }
 
 bool LimbPickup::NearTheCamera(const Engine::Transform& t) {
-  Engine::GameObject* camera = ReferenceManager::mainCamera();
+  Engine::GameObject* camera = IGameRegistry::FindMainCamera();
   if (!camera) return false;
   const glm::vec3 to = t.position() - camera->transform().position();
   return glm::dot(to, to) <= kAwakeDistance * kAwakeDistance;
 }
 
 void LimbPickup::Update() {
-  Engine::GameObject* camera = ReferenceManager::mainCamera();
+  Engine::GameObject* camera = IGameRegistry::FindMainCamera();
   if (!camera) return;
   const glm::vec3 position = transform().position();
   const glm::vec3 away = position - camera->transform().position();

@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "game/core/LimbType.h"
 #include "game/monster/LimbAppearenceBehaviour.h"
-#include "game/monster/LimbType.h"
 
 class LimbPickup : public Engine::Component {
  public:

@@ -1,8 +1,8 @@
 #include "game/monster/MonsterApearenceBehaviour.h"
 
 #include "engine/random/Random.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
+#include "game/monster/MonsterLinks.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
 
 namespace {
@@ -16,7 +16,7 @@ T* FirstInactive(const std::vector<Engine::Ref<T>>& slots) {
 
 template <typename T>
 LimbAppearenceBehaviour* FirstOpposite(const std::vector<Engine::Ref<T>>& slots, LimbType limbType,
-                                       const MyGameManager& manager) {
+                                       const IGameManager& manager) {
   for (const auto& slot : slots)
     if (slot && manager.AreOppositesTypes(slot->currentType, limbType)) return slot.Get();
   return nullptr;
@@ -32,7 +32,7 @@ void MonsterApearenceBehaviour::Reset() {
   fullyGrowedArms.clear();
   fullyGrowedLegs.clear();
   currentGrowingLimbs.clear();
-  const LimbType good = ReferenceManager::myGameManager()->currentGoodLimbs.at(0);
+  const LimbType good = IGameRegistry::FindGameManager()->goodLimbs().at(0);
   for (int i = 0; i < startingLegs; ++i) AddLeg(good);
 }
 
@@ -53,7 +53,7 @@ void MonsterApearenceBehaviour::AddArm(LimbType limbType) {
 void MonsterApearenceBehaviour::BaseCollectPickup(LimbType limbType, float pickupstrength, bool isGood) {
   float strength = pickupstrength;
   if (isGood) {
-    const SuccessGaugeBehaviour* gauge = ReferenceManager::successGaugeBehaviour();
+    const SuccessGaugeBehaviour* gauge = FindSuccessGauge();
     strength = GoodPickupStrenghtByProgress.Evaluate(gauge ? gauge->Progress : 0.0f);
   }
   CollectPickup(limbType, strength);
@@ -100,7 +100,7 @@ LimbAppearenceBehaviour* MonsterApearenceBehaviour::SelectNewLimb(LimbType newLi
 }
 
 LimbAppearenceBehaviour* MonsterApearenceBehaviour::SelectOppositeLimbType(LimbType limbType) const {
-  const MyGameManager& manager = *ReferenceManager::myGameManager();
+  const IGameManager& manager = *IGameRegistry::FindGameManager();
   if (LimbAppearenceBehaviour* growing = FirstOpposite(currentGrowingLimbs, limbType, manager)) return growing;
   if (Engine::Random::value() > 0.5f) {
     if (auto* leg = FirstOpposite(fullyGrowedLegs, limbType, manager)) return leg;

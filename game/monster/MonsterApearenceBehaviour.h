@@ -10,9 +10,9 @@
 #include "engine/core/Ref.h"
 #include "engine/curve/AnimationCurve.h"
 #include "engine/locomotion/LegStepper.h"
+#include "game/core/LimbType.h"
 #include "game/monster/ArmAppearenceBehaviour.h"
 #include "game/monster/LegAppearenceBehaviour.h"
-#include "game/monster/LimbType.h"
 
 class MonsterApearenceBehaviour : public Engine::Component {
  public:

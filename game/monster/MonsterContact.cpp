@@ -2,14 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/flow/Character.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/MonsterLinks.h"
 
 namespace {
 
 MonsterApearenceBehaviour* MonsterOfObject(Engine::GameObject& object) {
-  if (Character* character = object.GetComponentInParent<Character>())
-    if (MonsterApearenceBehaviour* monster = character->MonsterApearenceBehaviour.Get()) return monster;
+  if (const IMonsterPlayer* player = object.GetComponentInParent<IMonsterPlayer>())
+    if (MonsterApearenceBehaviour* monster = player->monster()) return monster;
   if (auto* monster = object.GetComponentInParent<MonsterApearenceBehaviour>()) return monster;
   return object.GetComponentInChildren<MonsterApearenceBehaviour>();
 }

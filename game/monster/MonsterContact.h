@@ -7,6 +7,6 @@
 class MonsterApearenceBehaviour;
 
 /// The monster of the object whose collider touched, or nullptr when that object has none: the
-/// Character's link on it or an ancestor (also through its rigid body), else a composition on it,
+/// player root's monster (IMonsterPlayer) on it or an ancestor (also through its rigid body), else a composition on it,
 /// an ancestor or below it.
 MonsterApearenceBehaviour* MonsterOf(Engine::Collider& other);

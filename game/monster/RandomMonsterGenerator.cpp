@@ -1,8 +1,7 @@
 #include "game/monster/RandomMonsterGenerator.h"
 
 #include "engine/random/RandomElement.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
 
@@ -30,5 +29,5 @@ void RandomMonsterGenerator::RandomiseAppearence() {
       arm->SetActive(true, true);
       arm->RandomLimbType();
     }
-  BodyManager->SetBody(Engine::RandomElement(ReferenceManager::myGameManager()->currentBadLimbs));
+  BodyManager->SetBody(Engine::RandomElement(IGameRegistry::FindGameManager()->badLimbs()));
 }

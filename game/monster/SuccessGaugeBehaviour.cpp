@@ -3,36 +3,35 @@
 #include <array>
 #include <cstddef>
 
-#include "game/flow/Character.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
+#include "game/monster/MonsterLinks.h"
 
 MonsterApearenceBehaviour* SuccessGaugeBehaviour::player() const {
-  Character* character = ReferenceManager::player();
-  return character ? character->MonsterApearenceBehaviour.Get() : nullptr;
+  const IMonsterPlayer* player = IGameRegistry::PlayerAs<IMonsterPlayer>();
+  return player ? player->monster() : nullptr;
 }
 
-int SuccessGaugeBehaviour::maxArms() const { return ReferenceManager::myGameManager()->CurrentLevel.MaxArms; }
-int SuccessGaugeBehaviour::maxLegs() const { return ReferenceManager::myGameManager()->CurrentLevel.MaxLegs; }
+int SuccessGaugeBehaviour::maxArms() const { return IGameRegistry::FindGameManager()->levelMaxArms(); }
+int SuccessGaugeBehaviour::maxLegs() const { return IGameRegistry::FindGameManager()->levelMaxLegs(); }
 
 namespace {
 
-float GoodLimbMulti(const MyGameManager& manager, LimbType type) { return manager.IsTypeGood(type) ? 1.0f : -1.0f; }
+float GoodLimbMulti(const IGameManager& manager, LimbType type) { return manager.IsTypeGood(type) ? 1.0f : -1.0f; }
 
 }  // namespace
 
 float SuccessGaugeBehaviour::goodLimbMulti(LimbType type) const {
-  return GoodLimbMulti(*ReferenceManager::myGameManager(), type);
+  return GoodLimbMulti(*IGameRegistry::FindGameManager(), type);
 }
 
 float SuccessGaugeBehaviour::CalculateProgress() const {
   // One registry lookup for both the player and the manager: the gauge sums every slot each frame.
-  const ReferenceManager* registry = ReferenceManager::instance();
+  const IGameRegistry* registry = IGameRegistry::instance();
   if (!registry) return 0.0f;
-  const Character* character = registry->Player.Get();
-  const MonsterApearenceBehaviour* monster = character ? character->MonsterApearenceBehaviour.Get() : nullptr;
-  const MyGameManager* manager = registry->MyGameManager.Get();
+  const auto* player = dynamic_cast<const IMonsterPlayer*>(registry->playerRoot());
+  const MonsterApearenceBehaviour* monster = player ? player->monster() : nullptr;
+  const IGameManager* manager = registry->gameManager();
   if (!monster || !manager) return 0.0f;
   // The sign of each family, worked out once a frame instead of once per slot.
   std::array<float, kAllLimbTypes.size()> multi;
@@ -49,7 +48,7 @@ float SuccessGaugeBehaviour::CalculateProgress() const {
   add(monster->fullyGrowedArms);
   add(monster->fullyGrowedLegs);
   add(monster->currentGrowingLimbs);
-  return sum / static_cast<float>(manager->CurrentLevel.MaxArms + manager->CurrentLevel.MaxLegs);
+  return sum / static_cast<float>(manager->levelMaxArms() + manager->levelMaxLegs());
 }
 
 void SuccessGaugeBehaviour::UpdateVisual(float progress) {

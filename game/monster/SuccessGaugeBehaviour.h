@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 
 class MonsterApearenceBehaviour;
 

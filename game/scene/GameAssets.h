@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/curve/AnimationCurve.h"
+#include "game/core/LimbType.h"
 #include "game/fight/FightSettings.h"
-#include "game/monster/LimbType.h"
 #include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 

@@ -12,7 +12,7 @@
 #include "engine/curve/AnimationCurve.h"
 #include "engine/render/Mesh.h"
 #include "engine/text/Color.h"
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 #include "game/monster/MonsterLooks.h"
 
 /// The end of a limb: what makes a family's silhouette readable at a glance.

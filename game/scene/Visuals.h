@@ -9,9 +9,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/text/Color.h"
+#include "game/core/LimbType.h"
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbAppearenceBehaviour.h"
-#include "game/monster/LimbType.h"
 #include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 

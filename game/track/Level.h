@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/monster/LimbType.h"
+#include "game/core/LimbType.h"
 #include "game/track/ChunkTemplate.h"
 
 class Level {

@@ -8,8 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/random/Random.h"
 #include "engine/random/RandomElement.h"
-#include "game/flow/Character.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
 
 const Level& SplineChunkAssembler::SpawnLevel(int index) {
   if (!LevelCollection) throw std::logic_error("SplineChunkAssembler: no level catalogue");
@@ -118,8 +117,7 @@ float SplineChunkAssembler::TrackDistanceOf(const glm::vec3& point) {
 
 void SplineChunkAssembler::Update() {
   if (_createdChunks.empty()) return;
-  if (const Character* player = ReferenceManager::player())
-    ActivateAround(TrackDistanceOf(player->transform().position()));
+  if (const IPlayer* player = IGameRegistry::FindPlayer()) ActivateAround(TrackDistanceOf(player->root().position()));
 }
 
 void SplineChunkAssembler::CountChunk() {

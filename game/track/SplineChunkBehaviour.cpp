@@ -7,9 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "game/flow/Character.h"
-#include "game/flow/MyGameManager.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
 
 bool SplineChunkBehaviour::Place(std::vector<Engine::SplinePoint>& points) {
   Engine::Spline* spline = Spline.Get();
@@ -33,7 +31,7 @@ bool SplineChunkBehaviour::Place(std::vector<Engine::SplinePoint>& points) {
 }
 
 void EndBehaviour::OnTriggerEnter(Engine::Collider&) {
-  if (MyGameManager* manager = ReferenceManager::myGameManager()) manager->ReachEndGame();
+  if (IGameManager* manager = IGameRegistry::FindGameManager()) manager->ReachEndGame();
 }
 
 bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3& halfSize, float radius) {
@@ -58,16 +56,16 @@ bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& to, const glm::vec3
 
 void EndBehaviour::LateUpdate() {
   // One registry lookup for both links (each static reader would look it up again).
-  ReferenceManager* registry = ReferenceManager::instance();
-  const Character* player = registry ? registry->Player.Get() : nullptr;
-  const Engine::Collider* collider = player ? player->Collider.Get() : nullptr;
+  const IGameRegistry* registry = IGameRegistry::instance();
+  const IPlayer* player = registry ? registry->playerRoot() : nullptr;
+  const Engine::Collider* collider = player ? player->collider() : nullptr;
   if (!_trigger) _trigger = gameObject().GetComponent<Engine::BoxCollider>();
   const Engine::BoxCollider* trigger = _trigger.Get();
   if (!collider || !trigger || !trigger->isTrigger() || !trigger->isActiveAndEnabled()) return;
   const glm::vec3 now = collider->WorldCenter();
-  MyGameManager* manager = registry->MyGameManager.Get();
+  IGameManager* manager = registry->gameManager();
   bool reached = false;
-  if (_lastPlayerCentre && manager && manager->state() == MyGameManager::GameState::Game) {
+  if (_lastPlayerCentre && manager && manager->state() == IGameManager::GameState::Game) {
     float radius = 0.0f;
     if (const auto* sphere = dynamic_cast<const Engine::SphereCollider*>(collider)) {
       const glm::vec3 scale = glm::abs(collider->transform().lossyScale());

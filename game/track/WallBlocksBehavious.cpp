@@ -2,8 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/haptics/Haptics.h"
-#include "game/flow/Character.h"
-#include "game/flow/ReferenceManager.h"
+#include "game/core/IGameRegistry.h"
+#include "game/monster/BodyManager.h"
+#include "game/monster/MonsterLinks.h"
 
 void WallBlocksBehavious::FecthBlocks() {
   blocks.clear();
@@ -19,10 +20,10 @@ void WallBlocksBehavious::OnTriggerEnter(Engine::Collider& other) {
     if (block && other.attachedRigidbody() == block.Get()) return;
   _burst = true;
   if (Engine::Collider* trigger = Collider.Get()) trigger->SetEnabled(false);
-  const Character* player = ReferenceManager::player();
-  const Engine::Transform* body = player && player->BodyManager ? &player->BodyManager->transform()
-                                  : player                      ? &player->transform()
-                                                                : &transform();
+  const IPlayer* player = IGameRegistry::FindPlayer();
+  const auto* monsterPlayer = dynamic_cast<const IMonsterPlayer*>(player);
+  const BodyManager* playerBody = monsterPlayer ? monsterPlayer->body() : nullptr;
+  const Engine::Transform* body = playerBody ? &playerBody->transform() : player ? &player->root() : &transform();
   const glm::vec3 centre = body->position() + body->up() * exploPosOffset.y + body->forward() * exploPosOffset.z;
   for (const auto& ref : blocks) {
     Engine::Rigidbody* block = ref.Get();

@@ -9,18 +9,22 @@ if(NOT SCRIPT OR NOT WORK_DIR)
 endif()
 
 # The clean tree: engine/window links engine/core, which links engine/log; the game's modules
-# include downward only.
+# include downward only, down to game/core.
 set(clean_files
   "engine/log/Log.h|#pragma once"
   "engine/core/Scene.h|#include \"engine/log/Log.h\""
   "engine/window/Window.h|#include \"engine/core/Scene.h\""
-  "game/monster/Monster.h|#include \"engine/core/Scene.h\""
+  "game/core/IGameManager.h|#include \"engine/core/Scene.h\""
+  "game/monster/Monster.h|#include \"game/core/IGameManager.h\""
+  "game/flow/MyGameManager.h|#include \"game/monster/Monster.h\""
   "game/scene/GameScene.h|#include \"game/monster/Monster.h\""
   "apps/main.cpp|#include \"game/scene/GameScene.h\"")
 set(clean_links
   "engine_core|engine/core|engine_log|engine/log"
   "engine_window|engine/window|engine_core|engine/core"
-  "game_monster|game/monster|engine_core|engine/core"
+  "game_core|game/core|engine_core|engine/core"
+  "game_monster|game/monster|game_core|game/core"
+  "game_flow|game/flow|game_monster|game/monster"
   "game_scene|game/scene|game_monster|game/monster")
 
 set(tree "${WORK_DIR}/check-layers-tree")
@@ -89,12 +93,11 @@ run_case("game/monster links game/scene" - "game_monster|game/monster|game_scene
 run_case("a game folder outside the module order"
   "game/extra/Planted.h|#include \"game/monster/Monster.h\"" -
   "game/extra is not in the game's module order")
-run_case("a listed reach allows its include and its link"
-  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Planted.cpp game/scene"
-  "game_monster|game/monster|game_scene|game/scene" "")
-run_case("a listed reach allows no other file"
-  "game/monster/Planted.cpp|#include \"game/scene/GameScene.h\";game/module-reaches.txt|game/monster/Other.cpp game/scene"
-  - "game/monster/Planted.cpp (module game/monster) includes")
-run_case("a listed reach that no longer holds"
-  "game/module-reaches.txt|game/monster/Monster.h game/scene" -
-  "listed reach gone: \"game/monster/Monster.h game/scene\"")
+run_case("game/core includes game/flow"
+  "game/core/Planted.h|#include \"game/flow/MyGameManager.h\"" -
+  "game/core/Planted.h (module game/core) includes \"game/flow/MyGameManager.h\": game/flow is above game/core")
+run_case("game/monster includes game/flow"
+  "game/monster/Planted.cpp|#include \"game/flow/MyGameManager.h\"" -
+  "game/monster/Planted.cpp (module game/monster) includes \"game/flow/MyGameManager.h\": game/flow is above game/monster")
+run_case("game/core links game/flow" - "game_core|game/core|game_flow|game/flow"
+  "upward link: game_core (game/core) links game_flow (game/flow): game/flow is above game/core")

@@ -16,6 +16,13 @@ namespace {
 
 using State = MyGameManager::GameState;
 
+// The registry as the lower modules find it (their own lookup and cache) and as the game's flow
+// finds it must agree.
+void ExpectRegistry(ReferenceManager* expected) {
+  EXPECT_EQ(ReferenceManager::instance(), expected);
+  EXPECT_EQ(IGameRegistry::instance(), static_cast<IGameRegistry*>(expected));
+}
+
 class LevelFlowTest : public GameFixture {};
 
 TEST_F(LevelFlowTest, DragRunsTheWholeTrackAndTheEndTriggerFiresOnce) {
@@ -51,26 +58,26 @@ TEST_F(LevelFlowTest, ResetAfterALostFightPutsThePlayerBackAtTheStart) {
 
 TEST_F(LevelFlowTest, RegistryIsFoundAgainAfterItsSceneIsReplaced) {
   BuildAndPrepare();
-  EXPECT_EQ(ReferenceManager::instance(), parts.registry);
+  ExpectRegistry(parts.registry);
   Engine::Destroy(&parts.registry->gameObject());
   sim.Step();
   Engine::GameObject& next = sim.scene().CreateGameObject("NewRegistry");
   auto& fresh = next.AddComponent<ReferenceManager>();
-  EXPECT_EQ(ReferenceManager::instance(), &fresh);
+  ExpectRegistry(&fresh);
 }
 
 TEST(ReferenceManagerTest, EachRuntimeCachesItsOwnRegistry) {
   Engine::Testing::Simulation first;
   auto& registry = first.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
-  EXPECT_EQ(ReferenceManager::instance(), &registry);
+  ExpectRegistry(&registry);
   {
     // A second simulation while the first one lives (it is current until it ends, newest first).
     Engine::Testing::Simulation second;
-    EXPECT_EQ(ReferenceManager::instance(), nullptr);  // not the first simulation's
+    ExpectRegistry(nullptr);  // not the first simulation's
     auto& own = second.scene().CreateGameObject("Registry").AddComponent<ReferenceManager>();
-    EXPECT_EQ(ReferenceManager::instance(), &own);
+    ExpectRegistry(&own);
   }
-  EXPECT_EQ(ReferenceManager::instance(), &registry);
+  ExpectRegistry(&registry);
 }
 
 TEST(FollowTargetTest, CopiesInTheModesItIsAskedFor) {
