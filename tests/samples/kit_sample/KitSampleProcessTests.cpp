@@ -56,7 +56,7 @@ TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
                                            folder / "errors.txt");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("bad kit sample settings"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("\"AttributionDevKey\": missing"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find(settings.string() + ": AttributionDevKey: missing"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("short"), std::string::npos) << "a key value was shown: " << run.errors;
 }
 
