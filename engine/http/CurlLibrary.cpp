@@ -16,26 +16,18 @@ constexpr const char* kCurlName = "libcurl.so.4";
 // The library mapped and its functions found: all a helper thread may do. Its global set-up (TLS
 // libraries and their exit handlers) is left to the thread that first needs a client, so an
 // early exit never runs those exit handlers while another thread is still inside that set-up.
-struct Opened {
+struct Mapping {
   CurlLibrary table{};
   decltype(&::curl_global_init) globalInit = nullptr;
-  bool ok = false;
-  std::string error;
 };
 
-struct Loaded {
-  bool ok = false;
-  std::string error;
-};
-
-Opened Open() {
-  Opened opened;
-  std::string& e = opened.error;
-  void* curl = DynamicLibrary::Open(kCurlName, e);
+DynamicLibrary::Loaded<Mapping> Open() {
+  DynamicLibrary::Loaded<Mapping> opened;
+  void* curl = DynamicLibrary::Open(kCurlName, opened.error);
   if (curl == nullptr) return opened;
-  CurlLibrary& t = opened.table;
-  auto bind = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(curl, kCurlName, symbol, into, e); };
-  opened.ok = bind("curl_global_init", opened.globalInit) && bind("curl_easy_init", t.easy_init) &&
+  CurlLibrary& t = opened.value.table;
+  const DynamicLibrary::Symbols bind(curl, kCurlName, opened.error);
+  opened.ok = bind("curl_global_init", opened.value.globalInit) && bind("curl_easy_init", t.easy_init) &&
               bind("curl_easy_cleanup", t.easy_cleanup) && bind("curl_easy_setopt", t.easy_setopt) &&
               bind("curl_easy_getinfo", t.easy_getinfo) && bind("curl_easy_strerror", t.easy_strerror) &&
               bind("curl_multi_init", t.multi_init) && bind("curl_multi_cleanup", t.multi_cleanup) &&
@@ -48,31 +40,33 @@ Opened Open() {
 }
 
 // Mapped once; a caller arriving while the helper thread maps it waits for that mapping.
-const Opened& TheMapping() {
-  static const Opened opened = Open();
+const DynamicLibrary::Loaded<Mapping>& TheMapping() {
+  static const DynamicLibrary::Loaded<Mapping> opened = Open();
   return opened;
 }
 
-Loaded Initialise(const Opened& opened) {
-  Loaded loaded;
-  if (!opened.ok) {
-    loaded.error = opened.error;
+// The table once globally initialised.
+DynamicLibrary::Loaded<const CurlLibrary*> Initialise(const DynamicLibrary::Loaded<Mapping>& mapping) {
+  DynamicLibrary::Loaded<const CurlLibrary*> loaded;
+  if (!mapping.ok) {
+    loaded.error = mapping.error;
     return loaded;
   }
   // Once for the process, before any handle, and never torn down: clients may still be alive
   // during static destruction.
-  const CURLcode code = opened.globalInit(CURL_GLOBAL_DEFAULT);
+  const CURLcode code = mapping.value.globalInit(CURL_GLOBAL_DEFAULT);
   if (code != CURLE_OK) {
-    loaded.error = std::string("curl_global_init: ") + opened.table.easy_strerror(code);
+    loaded.error = std::string("curl_global_init: ") + mapping.value.table.easy_strerror(code);
     return loaded;
   }
+  loaded.value = &mapping.value.table;
   loaded.ok = true;
   return loaded;
 }
 
 // Initialised once, by the first thread that makes a client.
-const Loaded& TheLibrary() {
-  static const Loaded loaded = Initialise(TheMapping());
+const DynamicLibrary::Loaded<const CurlLibrary*>& TheLibrary() {
+  static const DynamicLibrary::Loaded<const CurlLibrary*> loaded = Initialise(TheMapping());
   return loaded;
 }
 
@@ -90,15 +84,12 @@ Helper& TheHelper() {
 }  // namespace
 
 const CurlLibrary* LoadCurl(std::string& error) {
-  const Loaded& loaded = TheLibrary();
-  if (!loaded.ok) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &TheMapping().table;
+  const DynamicLibrary::Loaded<const CurlLibrary*>& loaded = TheLibrary();
+  if (!loaded.ok) error = loaded.error;
+  return loaded.ok ? loaded.value : nullptr;
 }
 
-const CurlLibrary& Curl() { return TheMapping().table; }
+const CurlLibrary& Curl() { return TheMapping().value.table; }
 
 void HttpClient::Preload() {
   Helper& helper = TheHelper();

@@ -1,10 +1,55 @@
 #include "engine/json/Value.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace Engine::Json {
 namespace {
+
+[[noreturn]] void Refuse(const std::string& where, std::string_view what) {
+  std::string message = where;
+  message += ": ";
+  message += what;
+  throw FieldError(message);
+}
+
+[[noreturn]] void Expected(const std::string& where, std::string_view expected, const Document& value) {
+  std::string what = "expected ";
+  what += expected;
+  what += ", got ";
+  what += KindName(value);
+  Refuse(where, what);
+}
+
+std::int64_t WholeNumber(const Document& value, const std::string& where, std::int64_t low, std::int64_t high) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(high)) Refuse(where, "value " + std::to_string(u) + " is out of range");
+    return static_cast<std::int64_t>(u);
+  }
+  if (value.is_number_integer()) {
+    const auto i = value.get<std::int64_t>();
+    if (i < low || i > high) Refuse(where, "value " + std::to_string(i) + " is out of range");
+    return i;
+  }
+  if (value.is_number_float()) Refuse(where, "expected a whole number, got a real number " + value.dump());
+  Expected(where, "a whole number", value);
+}
+
+template <typename Vec>
+Vec Vector(const Document& value, const std::string& where) {
+  constexpr int n = Vec::length();
+  const std::string expected = "an array of " + std::to_string(n) + " numbers";
+  if (!value.is_array()) Expected(where, expected, value);
+  if (value.size() != static_cast<std::size_t>(n))
+    Refuse(where, "expected " + expected + ", got " + std::to_string(value.size()) + " elements");
+  Vec result;
+  for (int i = 0; i < n; ++i)
+    result[i] = Conversion::To<float>(value[static_cast<std::size_t>(i)], where + "[" + std::to_string(i) + "]");
+  return result;
+}
 
 std::string Number(double value) {
   std::ostringstream out;
@@ -93,7 +138,8 @@ void Value::CheckRange(double value, const Range& range) const {
   if (!range.Contains(value)) Fail("must be " + range.Describe() + " (got " + _value->dump() + ")");
 }
 
-const Value& Value::Only(std::initializer_list<std::string_view> known) const {
+template <typename Names>
+void Value::OnlyOf(const Names& known) const {
   RequireObject();
   for (auto it = _value->begin(); it != _value->end(); ++it) {
     if (std::find(known.begin(), known.end(), std::string_view(it.key())) != known.end()) continue;
@@ -101,6 +147,15 @@ const Value& Value::Only(std::initializer_list<std::string_view> known) const {
     for (std::string_view name : known) list += (list.empty() ? "" : ", ") + std::string(name);
     FailAt(Printable(it.key()), "unknown field (known: " + list + ")");
   }
+}
+
+const Value& Value::Only(std::initializer_list<std::string_view> known) const {
+  OnlyOf(known);
+  return *this;
+}
+
+const Value& Value::Only(const std::vector<std::string_view>& known) const {
+  OnlyOf(known);
   return *this;
 }
 
@@ -152,7 +207,76 @@ std::size_t Value::OneOf(std::initializer_list<std::string_view> names, std::str
   return static_cast<std::size_t>(it - names.begin());
 }
 
-DataFile::DataFile(std::string_view text, std::string name)
-    : _name(std::move(name)), _document(Parse(text, _name, DuplicateMembers::Refused)) {}
+namespace {
+
+Document ParseDesignerFile(std::string_view text, const std::string& name, ParseDetail detail) {
+  if (detail == ParseDetail::Full) return Parse(text, name, DuplicateMembers::Refused);
+  try {
+    return Parse(text, name, DuplicateMembers::Refused);
+  } catch (const DuplicateMemberError&) {
+    throw;  // names a member, never a value
+  } catch (const ParseError& e) {
+    const std::string where = e.Byte() > 0 ? " (parse error at byte " + std::to_string(e.Byte()) + ")" : "";
+    throw ParseError(name + ": not valid JSON" + where, e.Byte());
+  }
+}
+
+}  // namespace
+
+DataFile::DataFile(std::string_view text, std::string name, ParseDetail detail)
+    : _name(std::move(name)), _document(ParseDesignerFile(text, _name, detail)) {}
+
+namespace Conversion {
+
+template <>
+bool To<bool>(const Document& value, const std::string& where) {
+  if (!value.is_boolean()) Expected(where, "true or false", value);
+  return value.get<bool>();
+}
+
+template <>
+int To<int>(const Document& value, const std::string& where) {
+  return static_cast<int>(WholeNumber(value, where, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+template <>
+std::int64_t To<std::int64_t>(const Document& value, const std::string& where) {
+  return WholeNumber(value, where, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+}
+
+template <>
+double To<double>(const Document& value, const std::string& where) {
+  if (!value.is_number()) Expected(where, "a number", value);
+  const double d = value.get<double>();
+  // The parser accepts 1e999 as infinity; no designer value means that.
+  if (!std::isfinite(d)) Refuse(where, "value " + value.dump() + " is out of range");
+  return d;
+}
+
+template <>
+float To<float>(const Document& value, const std::string& where) {
+  const double d = To<double>(value, where);
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    Refuse(where, "value " + value.dump() + " is out of range");
+  return static_cast<float>(d);
+}
+
+template <>
+std::string To<std::string>(const Document& value, const std::string& where) {
+  if (!value.is_string()) Expected(where, "text", value);
+  return value.get<std::string>();
+}
+
+template <>
+glm::vec3 To<glm::vec3>(const Document& value, const std::string& where) {
+  return Vector<glm::vec3>(value, where);
+}
+
+template <>
+glm::vec4 To<glm::vec4>(const Document& value, const std::string& where) {
+  return Vector<glm::vec4>(value, where);
+}
+
+}  // namespace Conversion
 
 }  // namespace Engine::Json

@@ -7,16 +7,50 @@
 // entry point (Reading<Error>).
 
 #include <cstddef>
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/json/Reader.h"
 
 namespace Engine::Json {
+
+/// The types a Value converts to (Value::As, Get, GetOr).
+template <typename T>
+concept FieldType = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, std::int64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, glm::vec3> || std::is_same_v<T, glm::vec4>;
+
+namespace Conversion {
+/// `value` as T, `where` starting the message of a refusal. Whole numbers must be whole and fit T;
+/// reals finite and, for float, within float's range; texts text; booleans true or false; vectors
+/// arrays of exactly 3 or 4 numbers.
+template <FieldType T>
+T To(const Document& value, const std::string& where);
+template <>
+bool To<bool>(const Document& value, const std::string& where);
+template <>
+int To<int>(const Document& value, const std::string& where);
+template <>
+std::int64_t To<std::int64_t>(const Document& value, const std::string& where);
+template <>
+float To<float>(const Document& value, const std::string& where);
+template <>
+double To<double>(const Document& value, const std::string& where);
+template <>
+std::string To<std::string>(const Document& value, const std::string& where);
+template <>
+glm::vec3 To<glm::vec3>(const Document& value, const std::string& where);
+template <>
+glm::vec4 To<glm::vec4>(const Document& value, const std::string& where);
+}  // namespace Conversion
 
 /// An interval a number must lie in, as designers read it: Above(0), AtLeast(1), Between(1, 5),
 /// Above(0.5).AtMost(20).
@@ -72,6 +106,8 @@ class Value {
   /// Refuses any member not named in `known`, so a misspelt field cannot load silently as its
   /// default: "chunks.json: straights[0].tagg: unknown field (known: name, tag, points)".
   const Value& Only(std::initializer_list<std::string_view> known) const;
+  /// The same with the names in a list a loader keeps (a table of fields).
+  const Value& Only(const std::vector<std::string_view>& known) const;
   bool Has(std::string_view key) const;
   /// The member `key`; "file: path.key: missing" when absent.
   Value Required(std::string_view key) const;
@@ -85,11 +121,11 @@ class Value {
   /// The elements in order; fewer than `atLeast` is an error ("needs at least 2 elements, got 1").
   std::vector<Value> Elements(std::size_t atLeast = 0) const;
 
-  // Conversions (see As<T> in Reader.h for what each type accepts).
+  // Conversions (Conversion::To says what each type accepts).
 
   template <FieldType T>
   T As() const {
-    return Json::As<T>(*_value, Where());
+    return Conversion::To<T>(*_value, Where());
   }
   /// A number that must lie in `range`: "must be 1 to 5 (got 9)".
   template <FieldType T>
@@ -128,6 +164,8 @@ class Value {
   Value(const Document* value, std::string file, std::string path);
   Value Child(const Document& value, std::string path) const;
   void RequireObject() const;
+  template <typename Names>
+  void OnlyOf(const Names& known) const;
   void CheckRange(double value, const Range& range) const;
 
   const Document* _value;
@@ -135,11 +173,17 @@ class Value {
   std::string _path;
 };
 
+/// How much of the parser's own account of damaged text a ParseError gives. Full: its words, which
+/// may quote what it read. PositionOnly, for a file that holds secrets (keys): "deployment.json:
+/// not valid JSON (parse error at byte 12)".
+enum class ParseDetail { Full, PositionOnly };
+
 /// A designer file parsed and kept for reading: `DataFile data(text, "levels.json");` then
-/// `data.root()`. A member named twice in one object is refused. Raises ParseError.
+/// `data.root()`. A member named twice in one object is refused (DuplicateMemberError, naming the
+/// member). Raises ParseError.
 class DataFile {
  public:
-  DataFile(std::string_view text, std::string name);
+  DataFile(std::string_view text, std::string name, ParseDetail detail = ParseDetail::Full);
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 

@@ -11,11 +11,7 @@ namespace {
 constexpr const char* kSdlName = "libSDL2-2.0.so.0";
 constexpr const char* kTtfName = "libSDL2_ttf-2.0.so.0";
 
-struct Loaded {
-  SdlLibrary table{};
-  bool ok = false;
-  std::string error;
-};
+using Loaded = DynamicLibrary::Loaded<SdlLibrary>;
 
 Loaded Open() {
   Loaded loaded;
@@ -24,10 +20,9 @@ Loaded Open() {
   if (sdl == nullptr) return loaded;
   void* ttf = DynamicLibrary::Open(kTtfName, loaded.error);
   if (ttf == nullptr) return loaded;
-  SdlLibrary& t = loaded.table;
-  std::string& e = loaded.error;
-  auto fromSdl = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(sdl, kSdlName, symbol, into, e); };
-  auto fromTtf = [&](const char* symbol, auto& into) { return DynamicLibrary::Bind(ttf, kTtfName, symbol, into, e); };
+  SdlLibrary& t = loaded.value;
+  const DynamicLibrary::Symbols fromSdl(sdl, kSdlName, loaded.error);
+  const DynamicLibrary::Symbols fromTtf(ttf, kTtfName, loaded.error);
   loaded.ok =
       fromSdl("SDL_InitSubSystem", t.InitSubSystem) && fromSdl("SDL_QuitSubSystem", t.QuitSubSystem) &&
       fromSdl("SDL_GetError", t.GetError) && fromSdl("SDL_GetCurrentVideoDriver", t.GetCurrentVideoDriver) &&
@@ -51,19 +46,12 @@ const Loaded& TheLibrary() {
 
 }  // namespace
 
-const SdlLibrary* LoadSdl(std::string& error) {
-  const Loaded& loaded = TheLibrary();
-  if (!loaded.ok) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &loaded.table;
-}
+const SdlLibrary* LoadSdl(std::string& error) { return TheLibrary().Get(error); }
 
 const SdlLibrary& Sdl() {
   const Loaded& loaded = TheLibrary();
   if (!loaded.ok) throw std::logic_error("SDL used before a window opened: " + loaded.error);
-  return loaded.table;
+  return loaded.value;
 }
 
 }  // namespace Engine

@@ -1,12 +1,10 @@
 #include "samples/kit_sample/KitSampleSettings.h"
 
-#include <algorithm>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "engine/files/Files.h"
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 #include "template/core/DeploymentSettings.h"
 
 namespace ORV::Kit::EventKit::Demo {
@@ -35,18 +33,8 @@ const std::vector<FieldRule>& Rules() {
 
 std::string Where(std::string_view source, std::string_view field) {
   std::string out(source);
-  out += ": field \"";
+  out += ": ";
   out += field;
-  out += "\"";
-  return out;
-}
-
-std::string StoreIdProblem(std::string_view value) {
-  if (value.size() == 10 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return {};
-  std::string out = "expected ten digits, got \"";
-  out += value;
-  out += "\"";
   return out;
 }
 
@@ -70,7 +58,7 @@ void KitSampleSettings::Validate(const KitSampleSettings& settings, std::string_
         problem = DeploymentSettings::EndpointProblem(value, "/ping");
         break;
       case FieldRule::StoreId:
-        problem = StoreIdProblem(value);
+        problem = DeploymentSettings::StoreIdProblem(value);
         break;
     }
     if (!problem.empty()) throw KitSampleSettingsError(Where(source, rule.name) + ": " + problem);
@@ -78,33 +66,19 @@ void KitSampleSettings::Validate(const KitSampleSettings& settings, std::string_
 }
 
 KitSampleSettings KitSampleSettings::Parse(std::string_view text, std::string_view source) {
-  Engine::Json::Document document;
-  try {
-    document = Engine::Json::Parse(text, source);
-  } catch (const Engine::Json::ParseError& error) {
-    // Only the position: the parser's own text may quote what it read, which can be a key.
-    throw KitSampleSettingsError(std::string(source) + ": not valid JSON (parse error at byte " +
-                                 std::to_string(error.Byte()) + ")");
-  }
-  if (!document.is_object())
-    throw KitSampleSettingsError(std::string(source) + ": expected an object of kit sample settings, got " +
-                                 std::string(Engine::Json::KindName(document)));
-  std::set<std::string, std::less<>> known;
-  for (const FieldRule& rule : Rules()) known.insert(rule.name);
-  for (const auto& [name, value] : document.items())
-    if (!known.contains(name)) throw KitSampleSettingsError(Where(source, name) + ": not a kit sample setting");
-  KitSampleSettings settings;
-  for (const FieldRule& rule : Rules()) {
-    const auto it = document.find(rule.name);
-    if (it == document.end()) throw KitSampleSettingsError(Where(source, rule.name) + ": missing");
-    // Not Json::As: its message would quote the value, and some values are secret.
-    if (!it->is_string())
-      throw KitSampleSettingsError(Where(source, rule.name) + ": expected text, got " +
-                                   std::string(Engine::Json::KindName(*it)));
-    settings.*rule.member = it->get<std::string>();
-  }
-  Validate(settings, source);
-  return settings;
+  return Engine::Json::Reading<KitSampleSettingsError>([&] {
+    // Position only in a parse error: the parser's own text may quote what it read, a key.
+    const Engine::Json::DataFile file(text, std::string(source), Engine::Json::ParseDetail::PositionOnly);
+    const Engine::Json::Value root = file.root();
+    std::vector<std::string_view> known;
+    for (const FieldRule& rule : Rules()) known.push_back(rule.name);
+    root.Only(known);
+    // Text fields only: a refusal names the kind it got, never the value (some values are secret).
+    KitSampleSettings settings;
+    for (const FieldRule& rule : Rules()) settings.*rule.member = root.Get<std::string>(rule.name);
+    Validate(settings, source);
+    return settings;
+  });
 }
 
 KitSampleSettings KitSampleSettings::Load(const std::filesystem::path& path) {

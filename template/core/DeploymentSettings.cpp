@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/files/Files.h"
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -53,10 +52,12 @@ std::string Got(std::string_view expected, const std::string& shown) {
   return out;
 }
 
-// A field's name as messages show it: a long or odd unknown name may be a key pasted in the
-// wrong place, so only its start is shown, with control characters escaped.
+// "deployment.json: XAppID", the form of the reader's messages (engine/json/Value.h).
 std::string Where(std::string_view source, std::string_view field) {
-  return std::string(source) + ": field \"" + Engine::Json::Printable(field, 32) + "\"";
+  std::string out(source);
+  out += ": ";
+  out += field;
+  return out;
 }
 
 // An endpoint as messages show it: user info (a password) replaced by "***", control characters
@@ -80,12 +81,6 @@ std::string AppIdProblem(std::string_view value) {
   return {};
 }
 
-std::string IosStoreIdProblem(std::string_view value) {
-  if (value.size() != 10 || !std::all_of(value.begin(), value.end(), IsDigit))
-    return "expected ten digits, got \"" + Engine::Json::Printable(value, 20) + "\"";
-  return {};
-}
-
 // The runtime's slot for its settings: one per run, gone with the runtime (and with a test's
 // simulation).
 struct InstalledSettings {
@@ -100,6 +95,12 @@ std::string DeploymentSettings::KeyProblem(std::string_view value, std::size_t l
   for (std::size_t i = 0; i < value.size(); ++i)
     if (!IsAsciiAlnum(value[i]))
       return expected + ", got a character that is neither at position " + std::to_string(i + 1);
+  return {};
+}
+
+std::string DeploymentSettings::StoreIdProblem(std::string_view value) {
+  if (value.size() != 10 || !std::all_of(value.begin(), value.end(), IsDigit))
+    return "expected ten digits, got \"" + Engine::Json::Printable(value, 20) + "\"";
   return {};
 }
 
@@ -176,7 +177,7 @@ std::string DeploymentSettings::EndpointProblem(std::string_view url, std::strin
 
 void DeploymentSettings::Validate(const DeploymentSettings& settings, std::string_view source) {
   ValidateConstants(settings.constants, source);
-  if (std::string problem = IosStoreIdProblem(settings.iosStoreId); !problem.empty())
+  if (std::string problem = StoreIdProblem(settings.iosStoreId); !problem.empty())
     throw DeploymentSettingsError(Where(source, kIosStoreIdField) + ": " + problem);
 }
 
@@ -206,38 +207,21 @@ void DeploymentSettings::ValidateConstants(const GameCoordinatorConstants& const
 }
 
 DeploymentSettings DeploymentSettings::Parse(std::string_view text, std::string_view source) {
-  Engine::Json::Document document;
-  try {
-    document = Engine::Json::Parse(text, source, Engine::Json::DuplicateMembers::Refused);
-  } catch (const Engine::Json::DuplicateMemberError& error) {
-    throw DeploymentSettingsError(Where(source, error.Name()) + ": given twice (which one is meant?)");
-  } catch (const Engine::Json::ParseError& error) {
-    // Only the position: the parser's own text may quote what it read, which can be a key.
-    throw DeploymentSettingsError(std::string(source) + ": not valid JSON (parse error at byte " +
-                                  std::to_string(error.Byte()) + ")");
-  }
-  if (!document.is_object())
-    throw DeploymentSettingsError(std::string(source) + ": expected an object of deployment settings, got " +
-                                  std::string(Engine::Json::KindName(document)));
-  std::set<std::string, std::less<>> known{kIosStoreIdField};
-  for (const FieldRule& rule : Rules()) known.insert(rule.name);
-  for (const auto& [name, value] : document.items())
-    if (!known.contains(name)) throw DeploymentSettingsError(Where(source, name) + ": not a deployment setting");
-
-  DeploymentSettings settings;
-  auto text_ = [&](const char* field) -> std::string {
-    const auto it = document.find(field);
-    if (it == document.end()) throw DeploymentSettingsError(Where(source, field) + ": missing");
-    // Not Json::As: its message would quote the value, and some values are secret.
-    if (!it->is_string())
-      throw DeploymentSettingsError(Where(source, field) + ": expected text, got " +
-                                    std::string(Engine::Json::KindName(*it)));
-    return it->get<std::string>();
-  };
-  for (const FieldRule& rule : Rules()) settings.constants.*rule.member = text_(rule.name);
-  settings.iosStoreId = text_(kIosStoreIdField);
-  Validate(settings, source);
-  return settings;
+  return Engine::Json::Reading<DeploymentSettingsError>([&] {
+    // Position only in a parse error: the parser's own text may quote what it read, a key.
+    const Engine::Json::DataFile file(text, std::string(source), Engine::Json::ParseDetail::PositionOnly);
+    const Engine::Json::Value root = file.root();
+    std::vector<std::string_view> known;
+    for (const FieldRule& rule : Rules()) known.push_back(rule.name);
+    known.push_back(kIosStoreIdField);
+    root.Only(known);
+    // Text fields only: a refusal names the kind it got, never the value (some values are secret).
+    DeploymentSettings settings;
+    for (const FieldRule& rule : Rules()) settings.constants.*rule.member = root.Get<std::string>(rule.name);
+    settings.iosStoreId = root.Get<std::string>(kIosStoreIdField);
+    Validate(settings, source);
+    return settings;
+  });
 }
 
 DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {

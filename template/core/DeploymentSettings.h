@@ -61,6 +61,8 @@ struct DeploymentSettings {
   // Field checks, public for tests: "" when `value` passes, else what is wrong with it.
   /// Exactly `length` ASCII letters and digits; the answer never contains the value.
   static std::string KeyProblem(std::string_view value, std::size_t length);
+  /// An iOS store id: exactly ten digits; the answer shows the start of `value`, escaped.
+  static std::string StoreIdProblem(std::string_view value);
   /// An endpoint whose path ends in `lastSegment` ("/ev").
   static std::string EndpointProblem(std::string_view url, std::string_view lastSegment);
   /// True for "localhost", 127.x.y.z and [::1].

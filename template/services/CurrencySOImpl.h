@@ -17,8 +17,9 @@ class CurrencySOImpl : public CurrencyCounter {
   CurrencySOImpl() = default;
   /// Reads the asset file; a malformed one raises an error naming the file and the field.
   static std::unique_ptr<CurrencySOImpl> FromAsset(const std::filesystem::path& file);
-  /// Reads the asset's designer fields from `asset`; `context` (the file) names it in errors.
-  void LoadFields(const Engine::Json::Document& asset, std::string_view context);
+  /// Reads the asset's designer field from `asset` (its file and field path name it in errors):
+  /// the required, non-empty currencyName, and nothing else.
+  void LoadFields(const Engine::Json::Value& asset);
 
   const std::string& CurrencyName() const override { return _currencyName; }
 

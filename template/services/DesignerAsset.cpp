@@ -1,24 +1,22 @@
 #include "template/services/DesignerAsset.h"
 
 #include "engine/files/Files.h"
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 
 namespace ORV::PrototypeTemplate {
 
-Engine::Json::Document LoadDesignerAsset(const std::filesystem::path& file) {
-  const std::string context = file.string();
+void ReadDesignerAsset(const std::filesystem::path& file, const std::function<void(const Engine::Json::Value&)>& read) {
+  const std::string name = file.string();
   const auto text = Engine::Files::ReadAllText(file);
-  if (!text) throw Engine::FileError(context + ": no such asset file");
-  Engine::Json::Document asset = Engine::Json::Parse(*text, context);
-  if (!asset.is_object()) {
-    throw Engine::Json::FieldError(context + ": expected an object, got " + std::string(Engine::Json::KindName(asset)));
-  }
-  return asset;
+  if (!text) throw Engine::FileError(name + ": no such asset file");
+  const Engine::Json::DataFile asset(*text, name);
+  read(asset.root());
 }
 
-std::string RequiredName(const Engine::Json::Document& asset, std::string_view key, std::string_view context) {
-  std::string name = Engine::Json::Field<std::string>(asset, key, context);
-  if (name.empty()) throw Engine::Json::FieldError(Engine::Json::FieldWhere(context, key) + ": must not be empty");
+std::string RequiredName(const Engine::Json::Value& asset, std::string_view key) {
+  const Engine::Json::Value field = asset.Required(key);
+  std::string name = field.As<std::string>();
+  if (name.empty()) field.Fail("must not be empty");
   return name;
 }
 

@@ -1,29 +1,25 @@
 #include "template/services/PerkSOImpl.h"
 
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 #include "template/services/DesignerAsset.h"
 
 namespace ORV::PrototypeTemplate {
 
 std::unique_ptr<PerkSOImpl> PerkSOImpl::FromAsset(const std::filesystem::path& file) {
   auto perk = std::make_unique<PerkSOImpl>();
-  perk->LoadFields(LoadDesignerAsset(file), file.string());
+  ReadDesignerAsset(file, [&](const Engine::Json::Value& asset) { perk->LoadFields(asset); });
   return perk;
 }
 
-void PerkSOImpl::LoadFields(const Engine::Json::Document& asset, std::string_view context) {
-  using Engine::Json::Field;
+void PerkSOImpl::LoadFields(const Engine::Json::Value& asset) {
+  asset.Only({"perkName", "baseValue", "valuePerLevel", "baseCost", "costPerLevel", "maxLevel"});
   PerkParameters parameters;
-  parameters.perkName = RequiredName(asset, "perkName", context);
-  parameters.baseValue = Field<float>(asset, "baseValue", context);
-  parameters.valuePerLevel = Field<float>(asset, "valuePerLevel", context);
-  parameters.baseCost = Field<int>(asset, "baseCost", context);
-  parameters.costPerLevel = Field<int>(asset, "costPerLevel", context);
-  parameters.maxLevel = Field<int>(asset, "maxLevel", context);
-  if (parameters.maxLevel < 0) {
-    throw Engine::Json::FieldError(Engine::Json::FieldWhere(context, "maxLevel") + ": must be 0 or more, got " +
-                                   std::to_string(parameters.maxLevel));
-  }
+  parameters.perkName = RequiredName(asset, "perkName");
+  parameters.baseValue = asset.Get<float>("baseValue");
+  parameters.valuePerLevel = asset.Get<float>("valuePerLevel");
+  parameters.baseCost = asset.Get<int>("baseCost");
+  parameters.costPerLevel = asset.Get<int>("costPerLevel");
+  parameters.maxLevel = asset.Get<int>("maxLevel", Engine::Json::Range::AtLeast(0));
   SetParameters(std::move(parameters));
 }
 

@@ -17,9 +17,10 @@ class PerkSOImpl : public PerkCounter {
   PerkSOImpl() = default;
   /// Reads the asset file; a malformed one raises an error naming the file and the field.
   static std::unique_ptr<PerkSOImpl> FromAsset(const std::filesystem::path& file);
-  /// Reads the designer fields from `asset`; `context` (the file) names it in errors. Every field
-  /// is required; the name must not be empty and maxLevel not negative.
-  void LoadFields(const Engine::Json::Document& asset, std::string_view context);
+  /// Reads the designer fields from `asset` (its file and field path name it in errors). Every
+  /// field is required and no other is allowed; the name must not be empty and maxLevel not
+  /// negative.
+  void LoadFields(const Engine::Json::Value& asset);
 
   /// Lower-cased name + "_level", with no prefix.
   std::string StoreKey() const override { return LowerName() + "_level"; }

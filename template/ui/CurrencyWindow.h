@@ -5,12 +5,14 @@
 #include "engine/core/Ref.h"
 #include "template/services/ICurrency.h"
 #include "template/ui/CurrencyUI.h"
-#include "template/ui/WindowImpl.h"
+#include "template/ui/SlidingPanelWindow.h"
 
 namespace ORV::PrototypeTemplate {
 
-class CurrencyWindow : public WindowImpl {
+class CurrencyWindow : public SlidingPanelWindow {
  public:
+  CurrencyWindow() : SlidingPanelWindow(WindowAnimations::Axis::X) {}
+
   Engine::Ref<CurrencyUI> _currencyUI;
 
   /// Once, before the first Open: closes the window, hands `currency` (null raises "Object is null")
@@ -18,8 +20,7 @@ class CurrencyWindow : public WindowImpl {
   void Init(ICurrency* currency);
 
  protected:
-  void OpenInternal() override;
-  void CloseInternal() override;
+  Engine::RectTransform* SlidingPanel() const override { return _currencyUI ? _currencyUI->Rect() : nullptr; }
 
  private:
   ICurrency* _currency = nullptr;

@@ -5,12 +5,14 @@
 #include "engine/core/Ref.h"
 #include "template/services/ILevel.h"
 #include "template/ui/LevelProgressUI.h"
-#include "template/ui/WindowImpl.h"
+#include "template/ui/SlidingPanelWindow.h"
 
 namespace ORV::PrototypeTemplate {
 
-class LevelWindow : public WindowImpl {
+class LevelWindow : public SlidingPanelWindow {
  public:
+  LevelWindow() : SlidingPanelWindow(WindowAnimations::Axis::Y) {}
+
   Engine::Ref<LevelProgressUI> _levelProgressUI;
 
   /// Once, before the first Open: closes the window, hands `level` (null raises "Object is null")
@@ -18,8 +20,7 @@ class LevelWindow : public WindowImpl {
   void Init(ILevel* level);
 
  protected:
-  void OpenInternal() override;
-  void CloseInternal() override;
+  Engine::RectTransform* SlidingPanel() const override { return _levelProgressUI ? _levelProgressUI->Rect() : nullptr; }
 
  private:
   ILevel* _level = nullptr;

@@ -30,11 +30,11 @@ void PanelAndButton(const void* window, Engine::RectTransform* panel, Engine::Tr
 
 void StopAll(const void* window) { Engine::Tweens::Kill(window); }
 
-void Slide(const void* window, Engine::RectTransform& rect, int axis, float to, float seconds,
+void Slide(const void* window, Engine::RectTransform& rect, Axis axis, float to, float seconds,
            std::function<void()> done) {
   StopAll(window);
   Engine::Tween& tween =
-      axis == 0 ? Engine::Tweens::AnchorPosX(rect, to, seconds) : Engine::Tweens::AnchorPosY(rect, to, seconds);
+      axis == Axis::X ? Engine::Tweens::AnchorPosX(rect, to, seconds) : Engine::Tweens::AnchorPosY(rect, to, seconds);
   tween.SetEase(Engine::Ease::OutQuad).SetTarget(window).OnComplete(std::move(done));
 }
 

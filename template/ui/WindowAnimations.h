@@ -17,11 +17,14 @@ inline constexpr float kEndPanelHiddenY = 700.0f;
 inline constexpr float kSlideHiddenAfterInit = 350.0f;
 inline constexpr float kSlideHiddenAfterClose = 300.0f;
 
+/// The anchored coordinate a panel slides along.
+enum class Axis { X, Y };
+
 /// Stops every animation tagged with `window`, without their completions.
 void StopAll(const void* window);
-/// Slides the anchored X (axis 0) or Y (axis 1) of `rect` to `to`, ease-out quad, tagged with
-/// `window`; `done` runs when it arrives.
-void Slide(const void* window, Engine::RectTransform& rect, int axis, float to, float seconds,
+/// Slides the anchored X or Y of `rect` to `to`, ease-out quad, tagged with `window`; `done` runs
+/// when it arrives.
+void Slide(const void* window, Engine::RectTransform& rect, Axis axis, float to, float seconds,
            std::function<void()> done);
 /// Drops an end panel in (Y → 0 in 0.35 s) while its button pops (scale → 1, out-back 1.70158);
 /// `done` runs when the button arrives.

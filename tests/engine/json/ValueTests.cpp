@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/json/Value.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/MessageOf.h"
 
 namespace Engine::Json {
 namespace {
@@ -128,6 +132,79 @@ TEST(ValueTest, TheRootIsNamedByTheFileAndParseErrorsToo) {
   } catch (const ParseError& e) {
     EXPECT_STREQ(e.what(), "levels.json: field \"b\" is given twice");
   }
+}
+
+// Each conversion's refusals, with the field path a vector element adds.
+TEST(ValueTest, ConversionsRefuseWhatDoesNotFitTheirType) {
+  const DataFile data(
+      R"({"speed":"fast","count":1.5,"big":3000000000,"far":1e39,"flag":1,"name":7,"pos":[1,2],"col":[1,2,"x",4],"huge":18446744073709551615})",
+      "levels.json");
+  const Value level = data.root();
+  const Refusal cases[] = {
+      {"text for a number", [](const Value& v) { v.Get<float>("speed"); },
+       "levels.json: speed: expected a number, got text"},
+      {"real for a whole number", [](const Value& v) { v.Get<int>("count"); },
+       "levels.json: count: expected a whole number, got a real number 1.5"},
+      {"beyond int", [](const Value& v) { v.Get<int>("big"); }, "levels.json: big: value 3000000000 is out of range"},
+      {"beyond int64", [](const Value& v) { v.Get<std::int64_t>("huge"); },
+       "levels.json: huge: value 18446744073709551615 is out of range"},
+      {"beyond float", [](const Value& v) { v.Get<float>("far"); }, "levels.json: far: value 1e+39 is out of range"},
+      {"number for a flag", [](const Value& v) { v.Get<bool>("flag"); },
+       "levels.json: flag: expected true or false, got a whole number"},
+      {"number for text", [](const Value& v) { v.Get<std::string>("name"); },
+       "levels.json: name: expected text, got a whole number"},
+      {"short vector", [](const Value& v) { v.Get<glm::vec3>("pos"); },
+       "levels.json: pos: expected an array of 3 numbers, got 2 elements"},
+      {"bad vector element", [](const Value& v) { v.Get<glm::vec4>("col"); },
+       "levels.json: col[2]: expected a number, got text"},
+      {"text for a vector", [](const Value& v) { v.Get<glm::vec3>("speed"); },
+       "levels.json: speed: expected an array of 3 numbers, got text"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(TestSupport::MessageOf<FieldError>([&] { c.read(level); }), c.message);
+  }
+}
+
+TEST(ValueTest, ConversionsReadEveryType) {
+  const DataFile data(R"({"b":true,"i":-3,"u":7,"l":-9000000000,"f":0.1,"w":2,"s":"hi",
+    "v3":[1,2.5,-3],"v4":[0,0.5,1,1],"huge":18446744073709551615})",
+                      "t.json");
+  const Value d = data.root();
+  EXPECT_EQ(d.Get<bool>("b"), true);
+  EXPECT_EQ(d.Get<int>("i"), -3);
+  EXPECT_EQ(d.Get<int>("u"), 7);
+  EXPECT_EQ(d.Get<std::int64_t>("l"), -9000000000LL);
+  EXPECT_EQ(d.Get<float>("f"), 0.1f);
+  EXPECT_EQ(d.Get<double>("f"), 0.1);
+  EXPECT_EQ(d.Get<float>("w"), 2.0f);  // a whole number is a fine real
+  EXPECT_EQ(d.Get<std::string>("s"), "hi");
+  EXPECT_EQ(d.Get<glm::vec3>("v3"), glm::vec3(1.0f, 2.5f, -3.0f));
+  EXPECT_EQ(d.Get<glm::vec4>("v4"), glm::vec4(0.0f, 0.5f, 1.0f, 1.0f));
+  EXPECT_EQ(d.GetOr<glm::vec3>("absent", glm::vec3(1.0f)), glm::vec3(1.0f));
+  EXPECT_EQ(d.Get<double>("huge"), 18446744073709551615.0);  // beyond int64, still a real
+}
+
+TEST(ValueTest, OnlyTakesTheKnownNamesFromAList) {
+  const DataFile data(R"({"tag":"a","tagg":"b"})", "levels.json");
+  const std::vector<std::string_view> known{"tag", "speed"};
+  EXPECT_EQ(TestSupport::MessageOf<FieldError>([&] { data.root().Only(known); }),
+            "levels.json: tagg: unknown field (known: tag, speed)");
+  EXPECT_NO_THROW(DataFile("{}", "levels.json").root().Only(std::vector<std::string_view>{}));
+}
+
+// A file that holds keys: the parser's account could quote one, so only the position is given.
+TEST(ValueTest, PositionOnlyParseErrorsQuoteNothingOfTheText) {
+  const std::string secret = R"({"key": "S3CRETKEY" "other"})";
+  const std::string full = TestSupport::MessageOf<ParseError>([&] { DataFile(secret, "keys.json"); });
+  EXPECT_EQ(full.rfind("keys.json: ", 0), 0u) << full;
+  const std::string quiet =
+      TestSupport::MessageOf<ParseError>([&] { DataFile(secret, "keys.json", ParseDetail::PositionOnly); });
+  EXPECT_EQ(quiet, "keys.json: not valid JSON (parse error at byte 27)");
+  // A member given twice is still named (a name, never a value).
+  EXPECT_EQ(TestSupport::MessageOf<ParseError>(
+                [] { DataFile(R"({"key": "S3CRET", "key": "S3CRET"})", "keys.json", ParseDetail::PositionOnly); }),
+            "keys.json: field \"key\" is given twice");
 }
 
 struct LoaderError : std::runtime_error {

@@ -1,10 +1,10 @@
-// The UI's subscription lists share the engine's rules during a raise: a listener removed by an
-// earlier one is not called, and a listener may end its own subscription while it runs.
+// The UI's subscription lists share the engine's rules during a raise (tests/support/SubscriptionRules.h):
+// a listener removed by an earlier one is not called, and a listener may end its own subscription
+// while it runs.
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "tests/engine/ui/UiTestScene.h"
+#include "tests/support/SubscriptionRules.h"
 
 namespace Engine::Tests {
 namespace {
@@ -32,65 +33,33 @@ struct UiParts {
   int clicks = 0;
 };
 
-struct UiList {
-  std::string name;
-  std::function<Connection(UiParts&, std::function<void()>)> connect;
-  std::function<void(UiParts&)> raise;
-};
+using TestSupport::ListOf;
+using Listener = std::function<void()>;
 
-std::vector<UiList> UiLists() {
+std::vector<TestSupport::SubscriptionList> UiLists() {
   return {
-      {"ButtonClick", [](UiParts& ui, std::function<void()> f) { return ui.button->AddListener(std::move(f)); },
-       [](UiParts& ui) { ASSERT_TRUE(ui.button->Click()); }},
-      {"InputFieldValueChanged",
-       [](UiParts& ui, std::function<void()> f) {
-         return ui.field->onValueChanged().Connect([f = std::move(f)](const std::string&) { f(); });
-       },
-       [](UiParts& ui) { ui.field->SetText(ui.field->text() + "x"); }},
-      {"InputFieldEndEdit",
-       [](UiParts& ui, std::function<void()> f) {
-         return ui.field->onEndEdit().Connect([f = std::move(f)](const std::string&) { f(); });
-       },
-       [](UiParts& ui) { ui.field->EndEdit(); }},
+      ListOf<UiParts>(
+          "ButtonClick", [](UiParts& ui, Listener f) { return ui.button->AddListener(std::move(f)); },
+          [](UiParts& ui) { ASSERT_TRUE(ui.button->Click()); }),
+      ListOf<UiParts>(
+          "InputFieldValueChanged",
+          [](UiParts& ui, Listener f) {
+            return ui.field->onValueChanged().Connect([f = std::move(f)](const std::string&) { f(); });
+          },
+          [](UiParts& ui) { ui.field->SetText(ui.field->text() + "x"); }),
+      ListOf<UiParts>(
+          "InputFieldEndEdit",
+          [](UiParts& ui, Listener f) {
+            return ui.field->onEndEdit().Connect([f = std::move(f)](const std::string&) { f(); });
+          },
+          [](UiParts& ui) { ui.field->EndEdit(); }),
   };
 }
 
-class UiSignalTest : public ::testing::TestWithParam<UiList> {
- protected:
-  UiParts ui;
-};
-
-TEST_P(UiSignalTest, AListenerRemovedByAnEarlierOneDuringTheRaiseIsNotCalled) {
-  const UiList& list = GetParam();
-  std::vector<char> calls;
-  Connection second;
-  ScopedConnection first = list.connect(ui, [&] {
-    calls.push_back('a');
-    second.Disconnect();
-  });
-  second = list.connect(ui, [&] { calls.push_back('b'); });
-  list.raise(ui);
-  list.raise(ui);
-  EXPECT_EQ(calls, (std::vector<char>{'a', 'a'}));
-}
-
-TEST_P(UiSignalTest, AListenerMayDropItsOwnSubscriptionWhileItRunsAndTheRestStillHear) {
-  const UiList& list = GetParam();
-  int self = 0, after = 0;
-  std::optional<ScopedConnection> own;
-  own.emplace(list.connect(ui, [&] {
-    ++self;
-    own.reset();
-  }));
-  ScopedConnection later = list.connect(ui, [&] { ++after; });
-  list.raise(ui);
-  list.raise(ui);
-  EXPECT_EQ(self, 1);
-  EXPECT_EQ(after, 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Lists, UiSignalTest, ::testing::ValuesIn(UiLists()),
-                         [](const auto& info) { return info.param.name; });
-
 }  // namespace
+
+using TestSupport::SubscriptionRules;
+INSTANTIATE_TEST_SUITE_P(UiSignals, SubscriptionRules, ::testing::ValuesIn(UiLists()),
+                         TestSupport::SubscriptionListName);
+
 }  // namespace Engine::Tests

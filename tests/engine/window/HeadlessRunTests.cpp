@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/TempFolder.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace Engine::Tests {
 namespace {
@@ -23,8 +23,8 @@ class HeadlessRunTest : public ::testing::TestWithParam<HeadlessCase> {};
 TEST_P(HeadlessRunTest, RunsWithNoDisplayAndExitsCleanly) {
   const HeadlessCase& c = GetParam();
   TempFolder data("render-headless");
-  ProgramRun run =
-      RunProgram(kNoDisplay + c.command + " --seconds 1" + (c.savesData ? " --data-dir " + data.Path().string() : ""));
+  TestSupport::ProgramRun run = TestSupport::RunProgram(kNoDisplay + c.command + " --seconds 1" +
+                                                        (c.savesData ? " --data-dir " + data.Path().string() : ""));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Printed(c.summary)) << run.output;
 }
@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the files it opens shows it.
 TEST(HeadlessRunTest, AHeadlessRunNeverLoadsTheWindowLibraries) {
   TempFolder data("render-headless");
-  ProgramRun run = RunProgram("LD_DEBUG=files " + kNoDisplay + ORV_MONSTER_RUN_BINARY +
-                              " --headless --seconds 1 --data-dir " + data.Path().string());
+  TestSupport::ProgramRun run = TestSupport::RunProgram("LD_DEBUG=files " + kNoDisplay + ORV_MONSTER_RUN_BINARY +
+                                                        " --headless --seconds 1 --data-dir " + data.Path().string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(run.Printed("file=libcurl")) << "the loader printed no trace:\n" << run.output;
   EXPECT_FALSE(run.Printed("libSDL2")) << run.output;
@@ -53,7 +53,8 @@ TEST(HeadlessRunTest, AHeadlessRunNeverLoadsTheWindowLibraries) {
 TEST(HeadlessRunTest, AHeadlessScreenshotIsRenderedOffscreenOrIsAnError) {
   TempFolder folder("render-headless");
   const std::string png = (folder / "shot.png").string();
-  ProgramRun run = RunProgram(kNoDisplay + ORV_SHOWROOM_BINARY + " --headless --screenshot " + png + " --at 0.5");
+  TestSupport::ProgramRun run =
+      TestSupport::RunProgram(kNoDisplay + ORV_SHOWROOM_BINARY + " --headless --screenshot " + png + " --at 0.5");
   if (run.Printed("No window")) {
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("screenshot")) << run.output;

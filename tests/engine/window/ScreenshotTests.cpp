@@ -11,7 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/window/PixelImage.h"
 #include "samples/showroom/ShowroomScene.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace Engine::Tests {
 namespace {
@@ -24,7 +24,8 @@ struct Launcher {
 // Ways to give the showroom a GL window on a machine with no monitor, best first.
 std::vector<Launcher> Launchers() {
   std::vector<Launcher> out;
-  if (OnPath("xvfb-run")) out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x800x24' env -u SDL_VIDEODRIVER "});
+  if (TestSupport::OnPath("xvfb-run"))
+    out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x800x24' env -u SDL_VIDEODRIVER "});
   out.push_back({"offscreen EGL", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "});
   return out;
 }
@@ -43,10 +44,10 @@ TEST(ShowroomScreenshotTest, ShowsThePanelInItsRectAndALitBoxWhereTheCameraLooks
   const std::string png = (folder / "showroom.png").string();
   std::string tried;
   const Launcher* used = nullptr;
-  ProgramRun run;
+  TestSupport::ProgramRun run;
   std::vector<Launcher> launchers = Launchers();
   for (const Launcher& launcher : launchers) {
-    run = RunProgram(launcher.prefix + ORV_SHOWROOM_BINARY + " --screenshot " + png + " --at 1");
+    run = TestSupport::RunProgram(launcher.prefix + ORV_SHOWROOM_BINARY + " --screenshot " + png + " --at 1");
     if (!run.Printed("No window")) {
       used = &launcher;
       break;

@@ -18,7 +18,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/window/WindowPresenter.h"
 #include "tests/engine/ui/UiTestScene.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace Engine::Tests {
 namespace {
@@ -62,12 +62,12 @@ TEST(DISABLED_TextInputWindowChild, Run) {
 }
 
 TEST(TextInputWindowTest, TextTypedOnAKeyboardReachesTheFocusedFieldWhole) {
-  if (!OnPath("xvfb-run") || !OnPath("xdotool"))
+  if (!TestSupport::OnPath("xvfb-run") || !TestSupport::OnPath("xdotool"))
     GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps installs them)";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const ProgramRun run =
-      RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER " + self +
-                 " --gtest_also_run_disabled_tests --gtest_filter=DISABLED_TextInputWindowChild.Run");
+  const TestSupport::ProgramRun run =
+      TestSupport::RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER " + self +
+                              " --gtest_also_run_disabled_tests --gtest_filter=DISABLED_TextInputWindowChild.Run");
   if (run.Printed("no window: ")) GTEST_SKIP() << "no OpenGL window under Xvfb: " << run.output;
   EXPECT_TRUE(run.Printed(std::string("typed=[") + kTyped + "]")) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -2,11 +2,8 @@
 // data folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,26 +11,17 @@
 #include "engine/files/TempFolder.h"
 #include "game/app/MonsterRunApp.h"
 #include "tests/support/EarlyExits.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using RunResult = TestSupport::ProgramRun;
 
 // Runs the game and collects its standard output (and its error output when `withErrors`).
 RunResult RunGame(const std::string& arguments, bool withErrors = false, const std::string& shellPrefix = "") {
-  const std::string command = shellPrefix + "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " +
-                              arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
-  RunResult result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return TestSupport::RunProgram(
+      shellPrefix + "timeout 60 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments,
+      withErrors ? TestSupport::ErrorStream::Folded : TestSupport::ErrorStream::Dropped);
 }
 
 int Count(const std::string& text, const std::string& fragment) {

@@ -13,14 +13,14 @@
 #include "engine/testing/Simulation.h"
 #include "engine/window/PixelImage.h"
 #include "game/scene/GameScene.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 // Ways to give the game a GL window on a machine with no monitor, best first.
 std::vector<std::pair<const char*, std::string>> Launchers() {
   std::vector<std::pair<const char*, std::string>> out;
-  if (Engine::Tests::OnPath("xvfb-run"))
+  if (TestSupport::OnPath("xvfb-run"))
     out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "});
   out.push_back({"offscreen EGL", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "});
   return out;
@@ -47,11 +47,11 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
   const std::string game = "ASAN_OPTIONS=detect_leaks=0 MONSTER_RUN_ASSETS=" + assets.string() + " " +
                            MONSTER_RUN_BINARY + " --verbose --seed 1 --data-dir " + (folder / "data").string() +
                            " --screenshot " + png + " --at 2";
-  Engine::Tests::ProgramRun run;
+  TestSupport::ProgramRun run;
   bool windowed = false;
   std::string tried;
   for (const auto& [name, prefix] : Launchers()) {
-    run = Engine::Tests::RunProgram(prefix + game);
+    run = TestSupport::RunProgram(prefix + game);
     if (!run.Printed("No window")) {
       windowed = true;
       break;
@@ -103,10 +103,10 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
 TEST(MonsterRunScreenshotTest, AHeadlessScreenshotNeedsNoDisplay) {
   Engine::TempFolder folder("monster-shot");
   const std::string png = (folder / "shot.png").string();
-  const Engine::Tests::ProgramRun run =
-      Engine::Tests::RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(MONSTER_RUN_BINARY) + " --headless --verbose --seed 1 --data-dir " +
-                                (folder / "data").string() + " --screenshot " + png + " --at 1");
+  const TestSupport::ProgramRun run =
+      TestSupport::RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 " +
+                              std::string(MONSTER_RUN_BINARY) + " --headless --verbose --seed 1 --data-dir " +
+                              (folder / "data").string() + " --screenshot " + png + " --at 1");
   if (run.Printed("No window")) {
     EXPECT_NE(run.exitCode, 0) << run.output;
     GTEST_SKIP() << "no offscreen OpenGL on this machine: " << run.output;

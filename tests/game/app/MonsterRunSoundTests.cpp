@@ -15,7 +15,7 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ constexpr int kRate = 44100, kChannels = 2;
 std::vector<std::pair<const char*, std::string>> Launchers() {
   std::vector<std::pair<const char*, std::string>> out;
   out.push_back({"offscreen EGL", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "});
-  if (Engine::Tests::OnPath("xvfb-run"))
+  if (TestSupport::OnPath("xvfb-run"))
     out.push_back({"Xvfb", "xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER "});
   return out;
 }
 
 struct SoundRun {
-  Engine::Tests::ProgramRun run;
+  TestSupport::ProgramRun run;
   std::vector<std::int16_t> samples;  // interleaved stereo, as the game opened the card
   bool written = false;
   std::string data;
@@ -54,8 +54,8 @@ SoundRun RunWithDiskAudio(const Engine::TempFolder& folder, const std::string& a
   result.data = (folder / "data").string();
   // The GL driver and SDL's audio keep a few allocations to process exit; they are not the game's.
   result.run =
-      Engine::Tests::RunProgram(launcher + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
-                                " " + MONSTER_RUN_BINARY + " --data-dir " + result.data + " " + arguments);
+      TestSupport::RunProgram(launcher + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw +
+                              " " + MONSTER_RUN_BINARY + " --data-dir " + result.data + " " + arguments);
   if (const auto bytes = Engine::Files::ReadAllBytes(raw)) {
     result.written = true;
     result.samples.resize(bytes->size() / 2);
@@ -71,8 +71,8 @@ std::string WindowLauncher() {
   for (const auto& [name, prefix] : Launchers()) {
     Engine::TempFolder probe("monster-sound-probe");
     const auto run =
-        Engine::Tests::RunProgram(prefix + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + MONSTER_RUN_BINARY +
-                                  " --seconds 0.1 --data-dir " + (probe / "d").string());
+        TestSupport::RunProgram(prefix + "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy " + MONSTER_RUN_BINARY +
+                                " --seconds 0.1 --data-dir " + (probe / "d").string());
     if (!run.Printed("no window could be opened")) return prefix;
     tried += std::string("\n  ") + name + ": " + run.output;
   }

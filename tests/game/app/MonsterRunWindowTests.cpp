@@ -7,12 +7,12 @@
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 TEST(MonsterRunWindowTest, EscapeQuitsAtOnceAndKeepsTheProgress) {
-  if (!Engine::Tests::OnPath("xvfb-run") || !Engine::Tests::OnPath("xdotool"))
+  if (!TestSupport::OnPath("xvfb-run") || !TestSupport::OnPath("xdotool"))
     GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/install-deps installs them)";
   Engine::TempFolder folder("monster-window");
   const std::string data = (folder / "data").string(), out = (folder / "out.txt").string();
@@ -34,8 +34,8 @@ TEST(MonsterRunWindowTest, EscapeQuitsAtOnceAndKeepsTheProgress) {
                              "echo \"exit=$rc ms=$(( (end - start) / 1000000 ))\"\n";
   const std::string scriptPath = (folder / "press-escape.sh").string();
   Engine::Files::WriteAllTextAtomic(scriptPath, script);
-  const Engine::Tests::ProgramRun run =
-      Engine::Tests::RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER sh " + scriptPath);
+  const TestSupport::ProgramRun run =
+      TestSupport::RunProgram("xvfb-run -a -s '-screen 0 1280x1024x24' env -u SDL_VIDEODRIVER sh " + scriptPath);
   const std::string game = Engine::Files::ReadAllText(out).value_or("");
   if (game.find("No window") != std::string::npos) GTEST_SKIP() << "no OpenGL window under Xvfb: " << game;
   ASSERT_TRUE(run.Printed("level 1 ended") || game.find("level 1 ended") != std::string::npos) << run.output << game;

@@ -14,7 +14,7 @@
 #include "../support/GameFixture.h"
 #include "game/app/Playtest.h"
 #include "game/fight/FightCamera.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace GameTests {
 namespace {
@@ -196,12 +196,12 @@ TEST(PlaytestLevels, RangesAreParsedAndNonsenseRefused) {
   }
 }
 
-Engine::Tests::ProgramRun RunPlaytestProgram(const std::string& arguments) {
-  return Engine::Tests::RunProgram("timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments);
+TestSupport::ProgramRun RunPlaytestProgram(const std::string& arguments) {
+  return TestSupport::RunProgram("timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments);
 }
 
 TEST(PlaytestProgram, PrintsOneRowPerLevelAndExitsZeroWhenEveryCheckHolds) {
-  const Engine::Tests::ProgramRun run = RunPlaytestProgram("--playtest 1 --playtest-levels 2-3 --no-view-check");
+  const TestSupport::ProgramRun run = RunPlaytestProgram("--playtest 1 --playtest-levels 2-3 --no-view-check");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("level  name"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("multiplier reached"), std::string::npos) << run.output;
@@ -213,7 +213,7 @@ TEST(PlaytestProgram, PrintsOneRowPerLevelAndExitsZeroWhenEveryCheckHolds) {
 
 TEST(PlaytestProgram, BadLevelsStopWithTheReason) {
   for (const char* levels : {"5-2", "99"}) {
-    const Engine::Tests::ProgramRun run = RunPlaytestProgram(std::string("--playtest 1 --playtest-levels ") + levels);
+    const TestSupport::ProgramRun run = RunPlaytestProgram(std::string("--playtest 1 --playtest-levels ") + levels);
     EXPECT_EQ(run.exitCode, 2) << levels << "\n" << run.output;
     EXPECT_NE(run.output.find("--playtest-levels"), std::string::npos) << run.output;
   }

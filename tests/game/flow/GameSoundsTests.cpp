@@ -17,7 +17,7 @@
 #include "game/flow/GameSounds.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
-#include "tests/engine/window/ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
 namespace GameTests {
 namespace {
@@ -139,11 +139,11 @@ TEST(GameSoundsTest, WallPitchRisesWithTheMultiplierAndHitPitchStaysNearOne) {
 
 // The committed sound files are what the generator makes, byte for byte.
 TEST(GameSoundsTest, TheCommittedSoundsAreWhatTheGeneratorMakes) {
-  if (!Engine::Tests::OnPath("python3")) GTEST_SKIP() << "needs python3";
+  if (!TestSupport::OnPath("python3")) GTEST_SKIP() << "needs python3";
   Engine::TempFolder folder("make-sounds");
   const std::filesystem::path source(ORV_SOURCE_DIR);
-  const auto run = Engine::Tests::RunProgram("python3 " + (source / "scripts" / "make-sounds").string() + " " +
-                                             folder.Path().string());
+  const auto run = TestSupport::RunProgram("python3 " + (source / "scripts" / "make-sounds").string() + " " +
+                                           folder.Path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {

@@ -9,8 +9,8 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
+#include "tests/samples/support/SampleProcessRules.h"
 #include "tests/samples/support/SampleRun.h"
-#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -47,27 +47,6 @@ TEST(KitSampleProcessTest, TheTestersEventsAndOnePingReachTheCollectorAndTheCoun
             (Rows{{"learning_sampler", "android", "cpp-1.00.00"}}));
 }
 
-TEST(KitSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
-  Engine::TempFolder folder;
-  const auto settings = folder / "bad.json";
-  Engine::Files::WriteAllTextAtomic(settings, R"({"XAppKey": "short"})");
-  const auto run = SampleTests::RunProgram(std::string(KIT_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "data").string() + " --config " + settings.string(),
-                                           folder / "errors.txt");
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("bad kit sample settings"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("\"AttributionDevKey\": missing"), std::string::npos) << run.errors;
-  EXPECT_EQ(run.errors.find("short"), std::string::npos) << "a key value was shown: " << run.errors;
-}
-
-// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
-// its helper thread: hundreds of such exits, none ends by a signal.
-TEST(KitSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
-  Engine::TempFolder folder;
-  EXPECT_EQ(TestSupport::RunBadSettingsExits(KIT_SAMPLE_BINARY, folder.Path()),
-            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
-}
-
 TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
   Engine::TempFolder folder;
   // The data folder cannot be made: a regular file stands where its parent should be.
@@ -80,17 +59,12 @@ TEST(KitSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason)
   EXPECT_NE(run.errors.find("kit-sample: the kit could not be wired"), std::string::npos) << run.errors;
 }
 
-// On a disk that takes no write the screens run to their end all the same; the program is not
-// killed by SIGXFSZ, says at its end that nothing was kept and exits with 1.
-TEST(KitSampleProcessTest, OnADiskThatTakesNoWriteTheRunEndsAndSaysNothingWasKept) {
-  Engine::TempFolder folder;
-  const auto run = SampleTests::RunProgramOnAFullDisk("timeout 60 " + std::string(KIT_SAMPLE_BINARY) +
-                                                      " --headless --data-dir " + (folder / "data").string());
-  const std::string shown = run.output.substr(0, 4000);
-  EXPECT_EQ(run.exitCode, 1) << shown;
-  EXPECT_NE(run.output.find("kit-sample: "), std::string::npos) << shown;
-  EXPECT_NE(run.output.find(" (headless)\n"), std::string::npos) << shown;
-  EXPECT_EQ(SampleTests::Occurrences(run.output, "kit-sample: the data folder took no write ("), 1) << shown;
-}
-
 }  // namespace
+
+namespace SampleTests {
+INSTANTIATE_TEST_SUITE_P(KitSample, SampleProcess,
+                         ::testing::Values(SampleProgram{"kit-sample", KIT_SAMPLE_BINARY, R"({"XAppKey": "short"})",
+                                                         "bad kit sample settings: {file}: AttributionDevKey: missing",
+                                                         "short", " (headless)\n"}),
+                         SampleProgramName);
+}  // namespace SampleTests

@@ -23,6 +23,7 @@
 #include "samples/kit_sample/KitSampleSettings.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
+#include "tests/support/MessageOf.h"
 
 namespace {
 
@@ -211,9 +212,10 @@ TEST_P(KitSampleSettingsTest, ABadFieldIsNamedAndNoKeyIsShown) {
     ADD_FAILURE() << "accepted";
   } catch (const KitSampleSettingsError& e) {
     const std::string what = e.what();
-    EXPECT_NE(what.find(std::string("kit.json: field \"") + c.field + "\""), std::string::npos) << what;
+    EXPECT_NE(what.find(std::string("kit.json: ") + c.field + ": "), std::string::npos) << what;
     EXPECT_NE(what.find(c.expected), std::string::npos) << what;
     EXPECT_EQ(what.find("FAKEKITSAMPLE"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << "a raw line break could forge a log line: " << what;
   }
 }
 
@@ -227,8 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"PlainHttpAway", "EventsUrlDev", R"("http://example.com/ev")", "plain http only to a loopback"},
         SettingsCase{"WrongPath", "SessionUrlDev", R"("http://127.0.0.1:8765/ev")", "\"/ping\""},
         SettingsCase{"StoreIdNineDigits", "IosStoreId", R"("123456789")", "expected ten digits"},
-        SettingsCase{"Unknown", "AppKeyAndroidWw", R"("x")", "not a kit sample setting"}),
+        SettingsCase{"StoreIdWithALineBreak", "IosStoreId", R"("12345\nforged")", "got \"12345\\nforged\""},
+        SettingsCase{"Unknown", "AppKeyAndroidWw", R"("x")",
+                     "unknown field (known: AttributionDevKey, XAppKey, EventsUrlDev, EventsUrlProd, SessionUrlDev, "
+                     "IosStoreId)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The parser's account of damaged text may quote what it read, a key: only the position is given.
+TEST(KitSampleSettingsFileTest, DamagedTextIsRefusedWithoutQuotingIt) {
+  const std::string message = TestSupport::MessageOf<KitSampleSettingsError>(
+      [] { KitSampleSettings::Parse(R"({"XAppKey": "FAKEKITSAMPLEKEY" "AttributionDevKey"})", "kit.json"); });
+  EXPECT_EQ(message.rfind("kit.json: not valid JSON (parse error at byte ", 0), 0u) << message;
+  EXPECT_EQ(message.find("FAKEKITSAMPLE"), std::string::npos) << message;
+}
 
 TEST(KitSampleSettingsFileTest, TheCommittedFileIsValidAndPointsTheDevelopmentEndpointsAtTheLocalCollector) {
   const auto settings = KitSampleSettings::Load(std::filesystem::path(ORV_SOURCE_DIR) / "config" / "kit-sample.json");

@@ -2,52 +2,26 @@
 // Runs a sample program headless on a temporary data folder with its endpoints at a loopback
 // collector, and reads what the collector kept.
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/files/Files.h"
+#include "tests/support/ProgramRun.h"
 
 namespace SampleTests {
 
-struct ProgramResult {
-  int exitCode = -1;
-  /// Standard output only (the log goes to standard error).
-  std::string output;
-  std::string errors;
-  bool Printed(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
-};
+using ProgramResult = TestSupport::ProgramRun;
 
 /// Runs `command` through the shell; standard error is kept in `errorsFile`.
 inline ProgramResult RunProgram(const std::string& command, const std::filesystem::path& errorsFile) {
-  ProgramResult result;
   // The sanitizer build's leak check would fail the exit code over the shell's own allocations.
-  const std::string full = "ASAN_OPTIONS=detect_leaks=0 " + command + " 2>" + errorsFile.string();
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.errors = Engine::Files::ReadAllText(errorsFile).value_or("");
-  return result;
+  return TestSupport::RunProgram("ASAN_OPTIONS=detect_leaks=0 " + command, errorsFile);
 }
 
 /// Runs `command` through the shell with no file allowed to grow (`ulimit -f 0`, which holds for
 /// root too) and both its outputs in `output`: a file for its standard error could not grow either.
 inline ProgramResult RunProgramOnAFullDisk(const std::string& command) {
-  ProgramResult result;
-  const std::string full = "ulimit -f 0; ASAN_OPTIONS=detect_leaks=0 " + command + " 2>&1";
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return TestSupport::RunProgram("ulimit -f 0; ASAN_OPTIONS=detect_leaks=0 " + command);
 }
 
 /// How often `fragment` occurs in `text`.

@@ -8,8 +8,8 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
+#include "tests/samples/support/SampleProcessRules.h"
 #include "tests/samples/support/SampleRun.h"
-#include "tests/support/EarlyExits.h"
 
 namespace {
 
@@ -88,26 +88,6 @@ TEST(TemplateSampleProcessTest, ALevelLostAsTheRunStopsCountsAsLostAndTheFramewo
   EXPECT_NE(verbose.errors.find("[ORV][GameCoordinator] end_level"), std::string::npos) << verbose.errors;
 }
 
-TEST(TemplateSampleProcessTest, BadSettingsStopWithAMessageNamingTheField) {
-  Engine::TempFolder folder;
-  const auto settings = folder / "bad.json";
-  Engine::Files::WriteAllTextAtomic(settings, R"({"nope": 1})");
-  const auto run = SampleTests::RunProgram(std::string(TEMPLATE_SAMPLE_BINARY) + " --headless --data-dir " +
-                                               (folder / "data").string() + " --config " + settings.string(),
-                                           folder / "errors.txt");
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("bad deployment settings"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("nope"), std::string::npos) << run.errors;
-}
-
-// Settings errors end the run within milliseconds, while the HTTP library is still being mapped on
-// its helper thread: hundreds of such exits, none ends by a signal.
-TEST(TemplateSampleProcessTest, EarlyExitsEndWithTheSettingsErrorEveryTime) {
-  Engine::TempFolder folder;
-  EXPECT_EQ(TestSupport::RunBadSettingsExits(TEMPLATE_SAMPLE_BINARY, folder.Path()),
-            (std::map<int, int>{{2, 3 * TestSupport::kBadSettingsRounds}}));
-}
-
 TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheReason) {
   Engine::TempFolder folder;
   // The data folder cannot be made: a regular file stands where its parent should be.
@@ -126,18 +106,14 @@ TEST(TemplateSampleProcessTest, AStartUpThatRaisesEndsTheRunWithAFailureAndTheRe
   }
 }
 
-// A first start on a disk that takes no write: the levels are played all the same (they used to
-// wait for ever on a save that raised), the program ends in its normal time and is not killed by
-// SIGXFSZ, says at its end that nothing was kept and exits with 1.
-TEST(TemplateSampleProcessTest, OnADiskThatTakesNoWriteTheLevelsPlayAndTheRunSaysNothingWasKept) {
-  Engine::TempFolder folder;
-  const auto run = SampleTests::RunProgramOnAFullDisk("timeout 60 " + std::string(TEMPLATE_SAMPLE_BINARY) +
-                                                      " --headless --data-dir " + (folder / "data").string());
-  const std::string shown = run.output.substr(0, 4000);
-  EXPECT_EQ(run.exitCode, 1) << shown;
-  EXPECT_NE(run.output.find("template-sample: 4 levels played"), std::string::npos) << shown;
-  EXPECT_EQ(SampleTests::Occurrences(run.output, "template-sample: the data folder took no write ("), 1) << shown;
-  EXPECT_NE(run.output.find("File too large); what this run made is not kept"), std::string::npos) << shown;
-}
-
 }  // namespace
+
+namespace SampleTests {
+INSTANTIATE_TEST_SUITE_P(TemplateSample, SampleProcess,
+                         ::testing::Values(SampleProgram{
+                             "template-sample", TEMPLATE_SAMPLE_BINARY,
+                             R"({"XAppID": "games_prototypes", "nope": "S3CRET"})",
+                             "bad deployment settings: {file}: nope: unknown field (known: AttributionDevKey, XAppID,",
+                             "S3CRET", "template-sample: 4 levels played"}),
+                         SampleProgramName);
+}  // namespace SampleTests

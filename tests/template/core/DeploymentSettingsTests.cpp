@@ -77,7 +77,7 @@ TEST_P(DeploymentSettingsBadField, FailsNamingTheFieldWithoutShowingAKey) {
   else
     file[bad.field] = bad.value;
   const std::string message = ErrorOf(file.dump());
-  EXPECT_NE(message.find(std::string("deployment.json: field \"") + bad.field + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find(std::string("deployment.json: ") + bad.field + ": "), std::string::npos) << message;
   EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
   if (bad.value.is_string() && std::string(bad.field).find("Key") != std::string::npos) {
     EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
@@ -103,7 +103,7 @@ const std::vector<BadField>& BadFields() {
       BadField{"EventsUrlDevWw", "http://127.0.0.1:99999/ev", "port from 1 to 65535"},
       BadField{"EventsUrlDevWw", "http://127.0.0.1.evil.com/ev", "plain http only to a loopback host"},
       BadField{"IosStoreId", "12345", "expected ten digits"},
-      BadField{"AppKeyAndroid", "typo", "not a deployment setting"}};
+      BadField{"AppKeyAndroid", "typo", "unknown field (known: AttributionDevKey, XAppID, AppKeyAndroidWw,"}};
   return cases;
 }
 
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DeploymentSettingsBadField, ::testing::ValuesIn
 TEST(DeploymentSettings, InstallRefusesWhatTheFileWould) {
   for (const BadField& bad : BadFields()) {
     // Missing, mistyped and unknown fields exist only in a file.
-    if (!bad.value.is_string() || std::string(bad.expected) == "not a deployment setting") continue;
+    if (!bad.value.is_string() || std::string(bad.expected).starts_with("unknown field")) continue;
     SCOPED_TRACE(std::string(bad.field) + " = " + bad.value.dump());
     DeploymentSettings settings = TemplateTests::TestSettings("http://127.0.0.1:8765");
     auto& c = settings.constants;
@@ -147,8 +147,7 @@ TEST(DeploymentSettings, InstallRefusesWhatTheFileWould) {
       ADD_FAILURE() << "installed";
     } catch (const DeploymentSettingsError& error) {
       const std::string message = error.what();
-      EXPECT_NE(message.find(std::string("deployment settings: field \"") + bad.field + "\""), std::string::npos)
-          << message;
+      EXPECT_NE(message.find(std::string("deployment settings: ") + bad.field + ": "), std::string::npos) << message;
       EXPECT_NE(message.find(bad.expected), std::string::npos) << message;
       if (std::string(bad.field).find("Key") != std::string::npos) {
         EXPECT_EQ(message.find(bad.value.get<std::string>()), std::string::npos) << "key shown: " << message;
@@ -193,7 +192,7 @@ TEST(DeploymentSettings, MessagesRedactPasswordsEscapeControlsAndShortenNames) {
 TEST(DeploymentSettings, AFieldGivenTwiceIsAnError) {
   std::string text = ValidFile().dump();
   text.insert(1, R"("XAppID":"other_app",)");
-  EXPECT_EQ(ErrorOf(text), "deployment.json: field \"XAppID\": given twice (which one is meant?)");
+  EXPECT_EQ(ErrorOf(text), "deployment.json: field \"XAppID\" is given twice");
 }
 
 TEST(DeploymentSettings, LoopbackAddressesAcceptedForPlainHttp) {
@@ -207,7 +206,7 @@ TEST(DeploymentSettings, DamagedOrMissingFilesGiveAClearMessage) {
             std::string::npos);
   // The parser's message could quote a key: only the position is reported.
   EXPECT_EQ(ErrorOf("{\"AttributionDevKey\":\"AbCdEfGhIjKlMnOpQrSt9z").find("AbCdEf"), std::string::npos);
-  EXPECT_NE(ErrorOf("[1,2]").find("expected an object of deployment settings"), std::string::npos);
+  EXPECT_EQ(ErrorOf("[1,2]"), "deployment.json: expected an object, got an array");
   try {
     DeploymentSettings::Load("/nonexistent/deployment.json");
     ADD_FAILURE() << "no error";

@@ -8,6 +8,7 @@
 #include "kit/base/market/MarketDistributionBehaviour.h"
 #include "template/core/EventKitConfig.h"
 #include "template/core/Session.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/core/StartupTestSupport.h"
 
 namespace {
@@ -96,24 +97,30 @@ TEST(EventKitConfig, EveryNullArgumentIsRefusedWithObjectIsNull) {
   auto& market = sim.scene().CreateGameObject("Market").AddComponent<MarketDistributionBehaviour>();
   market.Init(device);
   const auto& k = kSettings.constants;
-  auto expectNull = [](auto&& call) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_STREQ(error.what(), "Object is null");
-    }
-  };
-  expectNull([&] { EventKitConfig::GetPrototypeConfig(nullptr, device, &market, "p", "1", k); });
-  expectNull([&] { EventKitConfig::GetPrototypeConfig(&host, nullptr, &market, "p", "1", k); });
-  expectNull([&] { EventKitConfig::GetPrototypeConfig(&host, device, nullptr, "p", "1", k); });
-  expectNull([&] { EventKitConfig::GetPrototypeConfig(&host, device, &market, nullptr, "1", k); });
-  expectNull([&] { EventKitConfig::GetPrototypeConfig(&host, device, &market, "p", nullptr, k); });
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig::GetPrototypeConfig(nullptr, device, &market, "p", "1", k); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig::GetPrototypeConfig(&host, nullptr, &market, "p", "1", k); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig::GetPrototypeConfig(&host, device, nullptr, "p", "1", k); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig::GetPrototypeConfig(&host, device, &market, nullptr, "1", k); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig::GetPrototypeConfig(&host, device, &market, "p", nullptr, k); }),
+            "Object is null");
   auto ids = std::make_shared<ORV::Kit::BaseKit::InstallationIdProvider>();
-  expectNull([&] { EventKitConfig(&host, device, ids, true, true, "p", nullptr, "u", "k", "1"); });
-  expectNull([&] { EventKitConfig(&host, device, nullptr, true, true, "p", "d", "u", "k", "1"); });
-  expectNull([&] { Session(nullptr, device); });
-  expectNull([&] { Session(&host, nullptr); });
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig(&host, device, ids, true, true, "p", nullptr, "u", "k", "1"); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>(
+                [&] { EventKitConfig(&host, device, nullptr, true, true, "p", "d", "u", "k", "1"); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>([&] { Session(nullptr, device); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>([&] { Session(&host, nullptr); }), "Object is null");
   // Without deployment settings on the runtime, the start-up names the missing step.
   EXPECT_THROW(EventKitConfig::GetPrototypeConfig(&host, device, &market, "p", "1"), std::logic_error);
 }

@@ -11,6 +11,7 @@
 #include "kit/base/utils/Precondition.h"
 #include "template/core/Logger.h"
 #include "template/core/LoggerPrefs.h"
+#include "tests/support/MessageOf.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -136,21 +137,20 @@ TEST_F(LoggerTest, NullMessageSettingsOrTagFailWithObjectIsNull) {
   using Kit::BaseKit::Utils::ArgumentNullException;
   const char* nullMessage = nullptr;
   const LoggerSettings* nullSettings = nullptr;
-  auto expectNull = [](auto call) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const ArgumentNullException& e) {
-      EXPECT_STREQ(e.what(), "Object is null");
-    }
-  };
-  expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
-  expectNull([&] { Logger::Log("m", LogLevel::Verbose, nullSettings); });
-  expectNull([&] { LoggerSettings settings(nullptr); });
-  expectNull([&] { LoggerSettings settings(static_cast<const char*>(nullptr), Engine::Colors::White); });
+  EXPECT_EQ(
+      TestSupport::MessageOf<ArgumentNullException>([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); }),
+      "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { Logger::Log("m", LogLevel::Verbose, nullSettings); }),
+            "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { LoggerSettings settings(nullptr); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>(
+                [&] { LoggerSettings settings(static_cast<const char*>(nullptr), Engine::Colors::White); }),
+            "Object is null");
   // Checked before the filter: a filtered tag does not hide the misuse.
   Tags() = {"Session"};
-  expectNull([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); });
+  EXPECT_EQ(
+      TestSupport::MessageOf<ArgumentNullException>([&] { Logger::Log(nullMessage, LogLevel::Verbose, kDataManager); }),
+      "Object is null");
   EXPECT_TRUE(Lines().empty());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/testing/Simulation.h"
 #include "template/core/ProtoTimeManagerImpl.h"
 #include "template/services/DataManagerImpl.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/core/StartupTestSupport.h"
 
 namespace {
@@ -169,16 +170,8 @@ TEST_F(ProtoTimeManagerTest, DamagedTotalsReadAsZeroAndANullHostIsRefused) {
   }
   ProtoTimeManagerImpl tracker(&host);
   EXPECT_EQ(tracker.TotalAppTime(), 0.0f);
-  EXPECT_THROW(
-      {
-        try {
-          ProtoTimeManagerImpl broken(nullptr);
-        } catch (const std::invalid_argument& error) {
-          EXPECT_STREQ(error.what(), "Object is null");
-          throw;
-        }
-      },
-      std::invalid_argument);
+  EXPECT_EQ(TestSupport::MessageOf<std::invalid_argument>([] { ProtoTimeManagerImpl broken(nullptr); }),
+            "Object is null");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "template/input/JoystickControllerImpl.h"
 #include "template/input/KeyboardJoystickControllerImpl.h"
 #include "template/input/SwerveControllerImpl.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/input/InputScene.h"
 
 namespace ORV::PrototypeTemplate::Tests {
@@ -156,12 +157,8 @@ TEST(ControllerLifetimeTest, ADestroyedControllerStopsItsLoopAndANullHostIsRefus
   EXPECT_THROW(SwerveControllerImpl(nullptr), ArgumentNullException);
   EXPECT_THROW(JoystickControllerImpl(nullptr), ArgumentNullException);
   EXPECT_THROW(JoystickControllerImpl(nullptr, 10.0f), ArgumentNullException);
-  EXPECT_THROW(KeyboardJoystickControllerImpl(nullptr), ArgumentNullException);
-  try {
-    KeyboardJoystickControllerImpl keyboard(nullptr);
-  } catch (const ArgumentNullException& e) {
-    EXPECT_STREQ(e.what(), "Object is null");
-  }
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([] { KeyboardJoystickControllerImpl keyboard(nullptr); }),
+            "Object is null");
 }
 
 TEST(JoystickDefaultTest, RadiusIsATenthOfTheScreenWidth) {

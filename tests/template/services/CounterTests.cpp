@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/Reader.h"
+#include "engine/json/Value.h"
 #include "engine/testing/Simulation.h"
 #include "kit/base/utils/Precondition.h"
 #include "template/services/CurrencyImpl.h"
@@ -18,6 +18,7 @@
 #include "template/services/PerkImpl.h"
 #include "template/services/PerkSOImpl.h"
 #include "template/services/ScoreImpl.h"
+#include "tests/support/MessageOf.h"
 
 namespace ORV::PrototypeTemplate {
 namespace {
@@ -46,15 +47,6 @@ class CounterTest : public ::testing::Test {
   Events events;
   std::vector<Engine::ScopedConnection> connections;
 };
-
-void ExpectObjectIsNull(const std::function<void()>& call) {
-  try {
-    call();
-    ADD_FAILURE() << "no error";
-  } catch (const Kit::BaseKit::Utils::ArgumentNullException& e) {
-    EXPECT_STREQ(e.what(), "Object is null");
-  }
-}
 
 // --- Currency ---
 
@@ -146,12 +138,17 @@ TEST_F(CounterTest, StoredValueThatIsNoUsableIntegerCountsAsAbsent) {
 
 TEST_F(CounterTest, NullNamesFailWhereTheCountersSay) {
   const char* none = nullptr;
-  ExpectObjectIsNull([&] { CurrencyImpl c(none); });
-  ExpectObjectIsNull([&] { PerkImpl p(none, 1, 1, 1, 1, 1); });
+  EXPECT_EQ(TestSupport::MessageOf<Kit::BaseKit::Utils::ArgumentNullException>([&] { CurrencyImpl c(none); }),
+            "Object is null");
+  EXPECT_EQ(
+      TestSupport::MessageOf<Kit::BaseKit::Utils::ArgumentNullException>([&] { PerkImpl p(none, 1, 1, 1, 1, 1); }),
+      "Object is null");
   ScoreImpl score(none);  // refused only at Init
-  ExpectObjectIsNull([&] { score.Init(&store); });
+  EXPECT_EQ(TestSupport::MessageOf<Kit::BaseKit::Utils::ArgumentNullException>([&] { score.Init(&store); }),
+            "Object is null");
   LevelImpl level(none);
-  ExpectObjectIsNull([&] { level.Init(&store); });
+  EXPECT_EQ(TestSupport::MessageOf<Kit::BaseKit::Utils::ArgumentNullException>([&] { level.Init(&store); }),
+            "Object is null");
 }
 
 // --- Score ---
@@ -281,10 +278,10 @@ TEST_F(CounterTest, NegativePerkLevelFailsAndChangesNothing) {
 TEST_F(CounterTest, PerkVariantsOfTheSameNameUseDifferentKeys) {
   PerkImpl code("Speed", 1.0f, 1.0f, 10, 10, 5);
   PerkSOImpl asset;
-  asset.LoadFields(
-      Engine::Json::Parse(
-          R"({"perkName":"Speed","baseValue":1,"valuePerLevel":1,"baseCost":10,"costPerLevel":10,"maxLevel":5})"),
+  const Engine::Json::DataFile fields(
+      R"({"perkName":"Speed","baseValue":1,"valuePerLevel":1,"baseCost":10,"costPerLevel":10,"maxLevel":5})",
       "speed.perk.json");
+  asset.LoadFields(fields.root());
   code.Init(&store);
   asset.Init(&store);
   code.SetLevel(2);
@@ -327,7 +324,7 @@ TEST_F(CounterTest, PerkKeysLowerOnlyAsciiLettersUnderAnyLocale) {
       PerkSOImpl asset;
       nlohmann::json fields = {{"perkName", c.name}, {"baseValue", 1},     {"valuePerLevel", 1},
                                {"baseCost", 10},     {"costPerLevel", 10}, {"maxLevel", 5}};
-      asset.LoadFields(Engine::Json::Parse(fields.dump()), "perk.json");
+      asset.LoadFields(Engine::Json::DataFile(fields.dump(), "perk.json").root());
       code.Init(&keys);
       asset.Init(&keys);
       EXPECT_EQ(keys.Keys(), (std::vector<std::string>{c.codeKey, c.assetKey}));

@@ -9,6 +9,7 @@
 #include "kit/base/utils/Precondition.h"
 #include "template/services/DataManagerImpl.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -201,21 +202,15 @@ TEST_F(DataManagerTest, NullNameKeyOrValueFailWithObjectIsNull) {
   using Kit::BaseKit::Utils::ArgumentNullException;
   DataManagerImpl store("nulls");
   const char* none = nullptr;
-  auto expectNull = [](auto call) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const ArgumentNullException& e) {
-      EXPECT_STREQ(e.what(), "Object is null");
-    }
-  };
-  expectNull([&] { DataManagerImpl bad(none); });
-  expectNull([&] { store.HasData(none); });
-  expectNull([&] { store.GetData(none); });
-  expectNull([&] { store.SetData(none, 1); });
-  expectNull([&] { store.SetData("k", DataValue()); });
-  expectNull([&] { store.SetData("k", static_cast<const char*>(nullptr)); });
-  expectNull([&] { store.RemoveData(none); });
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { DataManagerImpl bad(none); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { store.HasData(none); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { store.GetData(none); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { store.SetData(none, 1); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { store.SetData("k", DataValue()); }), "Object is null");
+  EXPECT_EQ(
+      TestSupport::MessageOf<ArgumentNullException>([&] { store.SetData("k", static_cast<const char*>(nullptr)); }),
+      "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { store.RemoveData(none); }), "Object is null");
   EXPECT_FALSE(store.HasData("k"));
 }
 

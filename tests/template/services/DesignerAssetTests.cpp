@@ -9,6 +9,7 @@
 #include "template/services/CurrencySOImpl.h"
 #include "template/services/DataManagerImpl.h"
 #include "template/services/PerkSOImpl.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/services/StoreTestSupport.h"
 
 namespace ORV::PrototypeTemplate {
@@ -54,57 +55,68 @@ TEST(DesignerAssetTest, CommittedPerkAssetDrivesThePerk) {
   EXPECT_EQ(perk->Cost(), 200);
 }
 
+// Each way a designer can get an asset wrong, for both kinds of asset: the whole message, after the
+// file's path. A perk's fields in order, for the cases that change one of them.
+constexpr const char* kPerkFields = R"("perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1)";
+
 struct BadAsset {
   const char* name;
+  bool perk;         // else a currency
   const char* text;  // null: no file at all
   const char* message;
 };
 
-const BadAsset kBadPerks[] = {
-    {"missing file", nullptr, "bad.perk.json: no such asset file"},
-    {"not JSON", "{\"perkName\": ", "bad.perk.json: "},
-    {"not an object", "[1]", "bad.perk.json: expected an object, got an array"},
-    {"missing field", R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1})",
-     "bad.perk.json: field \"maxLevel\""},
-    {"wrong type",
-     R"({"perkName":"S","baseValue":"fast","valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})",
-     "bad.perk.json: field \"baseValue\": expected a number, got text"},
-    {"real cost", R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1.5,"costPerLevel":1,"maxLevel":1})",
-     "bad.perk.json: field \"baseCost\""},
-    {"empty name", R"({"perkName":"","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})",
-     "bad.perk.json: field \"perkName\": must not be empty"},
-    {"negative max", R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":-1})",
-     "bad.perk.json: field \"maxLevel\": must be 0 or more, got -1"},
-};
+std::string PerkWith(const char* rest) { return std::string("{") + kPerkFields + rest + "}"; }
 
-TEST(DesignerAssetTest, MalformedPerkAssetFailsNamingFileAndField) {
-  for (const BadAsset& c : kBadPerks) {
+TEST(DesignerAssetTest, AMalformedAssetFailsNamingTheFileAndTheFieldPath) {
+  const std::string perkUnknown = PerkWith(R"(,"maxLevel":1,"maxLevels":2)");
+  const std::string perkWrongType =
+      R"({"perkName":"S","baseValue":"fast","valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})";
+  const std::string perkRealCost =
+      R"({"perkName":"S","baseValue":1,"valuePerLevel":1,"baseCost":1.5,"costPerLevel":1,"maxLevel":1})";
+  const std::string perkEmptyName =
+      R"({"perkName":"","baseValue":1,"valuePerLevel":1,"baseCost":1,"costPerLevel":1,"maxLevel":1})";
+  const std::string perkMissing = PerkWith("");
+  const std::string perkNegative = PerkWith(R"(,"maxLevel":-1)");
+  const std::string perkTwice = PerkWith(R"(,"maxLevel":1,"baseCost":2)");
+  const BadAsset cases[] = {
+      {"missing file", true, nullptr, ": no such asset file"},
+      {"not an object", true, "[1]", ": expected an object, got an array"},
+      {"unknown field", true, perkUnknown.c_str(),
+       ": maxLevels: unknown field (known: perkName, baseValue, valuePerLevel, baseCost, costPerLevel, maxLevel)"},
+      {"wrong type", true, perkWrongType.c_str(), ": baseValue: expected a number, got text"},
+      {"real cost", true, perkRealCost.c_str(), ": baseCost: expected a whole number, got a real number 1.5"},
+      {"out of range", true, perkNegative.c_str(), ": maxLevel: must be at least 0 (got -1)"},
+      {"missing required", true, perkMissing.c_str(), ": maxLevel: missing"},
+      {"empty name", true, perkEmptyName.c_str(), ": perkName: must not be empty"},
+      {"given twice", true, perkTwice.c_str(), ": field \"baseCost\" is given twice"},
+      {"currency unknown field", false, R"({"currencyName":"coins","name":"coins"})",
+       ": name: unknown field (known: currencyName)"},
+      {"currency wrong type", false, R"({"currencyName":7})", ": currencyName: expected text, got a whole number"},
+      {"currency missing required", false, "{}", ": currencyName: missing"},
+      {"currency empty name", false, R"({"currencyName":""})", ": currencyName: must not be empty"},
+  };
+  for (const BadAsset& c : cases) {
     SCOPED_TRACE(c.name);
     Engine::TempFolder folder;
-    const auto file = folder / "bad.perk.json";
+    const auto file = folder / (c.perk ? "bad.perk.json" : "bad.currency.json");
     if (c.text) WriteFile(file, c.text);
-    try {
-      PerkSOImpl::FromAsset(file);
-      ADD_FAILURE() << "no error";
-    } catch (const std::exception& e) {
-      const std::string message = e.what();
-      EXPECT_EQ(message.rfind(file.string(), 0), 0u) << message;
-      EXPECT_NE(message.find(std::string(c.message).substr(std::string("bad.perk.json").size())), std::string::npos)
-          << message;
-    }
+    const std::string message = TestSupport::MessageOf([&] {
+      if (c.perk)
+        PerkSOImpl::FromAsset(file);
+      else
+        CurrencySOImpl::FromAsset(file);
+    });
+    EXPECT_EQ(message, file.string() + c.message);
   }
 }
 
-TEST(DesignerAssetTest, MalformedCurrencyAssetFailsNamingFileAndField) {
+TEST(DesignerAssetTest, TextThatIsNotJsonFailsNamingTheFile) {
   Engine::TempFolder folder;
-  const auto file = folder / "coins.currency.json";
-  WriteFile(file, R"({"name":"coins"})");
-  try {
-    CurrencySOImpl::FromAsset(file);
-    FAIL() << "no error";
-  } catch (const Engine::Json::FieldError& e) {
-    EXPECT_NE(std::string(e.what()).find(file.string() + ": field \"currencyName\""), std::string::npos) << e.what();
-  }
+  const auto file = folder / "bad.perk.json";
+  WriteFile(file, "{\"perkName\": ");
+  const std::string message = TestSupport::MessageOf<Engine::Json::ParseError>([&] { PerkSOImpl::FromAsset(file); });
+  EXPECT_EQ(message.rfind(file.string() + ": ", 0), 0u) << message;
 }
 
 }  // namespace

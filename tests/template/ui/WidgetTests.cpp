@@ -13,22 +13,13 @@
 #include "template/services/LevelImpl.h"
 #include "template/ui/SafeAreaFitter.h"
 #include "template/ui/TutoJoystickUI.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/ui/WindowScenes.h"
 
 namespace ORV::PrototypeTemplate::Tests {
 namespace {
 
 using Kit::BaseKit::Utils::ArgumentNullException;
-
-template <typename F>
-void ExpectObjectIsNull(F&& call) {
-  try {
-    call();
-    ADD_FAILURE() << "a null argument was taken";
-  } catch (const ArgumentNullException& e) {
-    EXPECT_STREQ(e.what(), "Object is null");
-  }
-}
 
 struct Fills {
   float bar, transparentFill, transparentEmpty;
@@ -142,7 +133,7 @@ TEST(CurrencyUITest, ShowsTheValueAndEveryChangeUntilTheWidgetIsGone) {
   EXPECT_EQ(ui._text->text, "-12");
   coins.GainCurrency(1512);
   EXPECT_EQ(ui._text->text, "1500");
-  ExpectObjectIsNull([&] { ui.Init(nullptr); });
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { ui.Init(nullptr); }), "Object is null");
 
   sim.scene().Destroy(window.gameObject());
   sim.Step();
@@ -156,9 +147,9 @@ TEST(WidgetArgumentTest, NullArgumentsAreRefusedWithObjectIsNull) {
   ButtonUI& button = AddButtonUI(sim.scene(), "Button", canvas.transform());
   ::DisplayUI& display = AddDisplay(sim.scene(), "Display", canvas.transform());
   LevelProgressUI& levelUi = AddLevelProgress(sim.scene(), canvas.transform());
-  ExpectObjectIsNull([&] { button.Init(nullptr); });
-  ExpectObjectIsNull([&] { display.SetDisplay(nullptr); });
-  ExpectObjectIsNull([&] { levelUi.Init(nullptr); });
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { button.Init(nullptr); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { display.SetDisplay(nullptr); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { levelUi.Init(nullptr); }), "Object is null");
   display.SetDisplay("");
   EXPECT_EQ(display._displayText->text, "") << "an empty text is a text";
 }

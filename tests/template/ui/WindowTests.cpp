@@ -12,6 +12,7 @@
 #include "kit/base/utils/Precondition.h"
 #include "template/services/CurrencyImpl.h"
 #include "template/services/LevelImpl.h"
+#include "tests/support/MessageOf.h"
 #include "tests/template/ui/WindowScenes.h"
 
 namespace ORV::PrototypeTemplate::Tests {
@@ -205,18 +206,8 @@ TEST(WindowTest, InitNotifiesClosedAndANullModelIsRefusedBeforeAnythingChanges) 
   LevelWindow& levelWindow = AddLevelWindow(sim.scene());
   StatusRecorder currencySeen(currencyWindow), levelSeen(levelWindow);
   using Kit::BaseKit::Utils::ArgumentNullException;
-  try {
-    currencyWindow.Init(nullptr);
-    ADD_FAILURE() << "a null currency was taken";
-  } catch (const ArgumentNullException& e) {
-    EXPECT_STREQ(e.what(), "Object is null");
-  }
-  try {
-    levelWindow.Init(nullptr);
-    ADD_FAILURE() << "a null level was taken";
-  } catch (const ArgumentNullException& e) {
-    EXPECT_STREQ(e.what(), "Object is null");
-  }
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { currencyWindow.Init(nullptr); }), "Object is null");
+  EXPECT_EQ(TestSupport::MessageOf<ArgumentNullException>([&] { levelWindow.Init(nullptr); }), "Object is null");
   EXPECT_TRUE(currencySeen.seen.empty());
   EXPECT_TRUE(levelSeen.seen.empty());
 
