@@ -14,10 +14,12 @@ class LevelWindow : public WindowImpl {
   Engine::Ref<LevelProgressUI> _levelProgressUI;
 
   /// Once, before the first Open: closes the window, hands `level` (null raises "Object is null")
-  /// to the bar and puts the bar at anchored Y 350.
+  /// to the bar and puts the bar at anchored Y 350. An empty link raises first (CheckLinks).
   void Init(ILevel* level);
 
  protected:
+  /// The base's links, `_levelProgressUI` and the bar's `_rect`.
+  void CheckLinks() const override;
   void OpenInternal() override;
   void CloseInternal() override;
 
