@@ -190,7 +190,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   sceneOptions.bot = options.headless || game.bot;
   sceneOptions.startFramework = [](MyGameManager& manager) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
-        manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
+        manager, ORV::PrototypeTemplate::TemplateStartup::PrototypeKey,
+        [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   // A disk that takes no writes: said once here, every failure in the log (when it can be written).
   Engine::Files::SetFirstWriteFailureListener([](const std::string& reason) {
