@@ -26,10 +26,10 @@
 #include "engine/window/GlRenderer.h"
 #include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
+#include "template/core/IGameCoordinator.h"
 
 namespace ORV::PrototypeTemplate {
 
-class IGameCoordinator;
 class TemplateStartupBehaviour;
 
 /// Who the game is: what its start-up needs to know.

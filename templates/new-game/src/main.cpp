@@ -13,10 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
-#include "engine/options/AppOptions.h"
 #include "template/app/TemplateApp.h"
 #include "template/core/GameReport.h"
-#include "template/core/IGameCoordinator.h"
 #include "template/services/CurrencyImpl.h"
 #include "template/services/DataManagerImpl.h"
 #include "template/services/LevelImpl.h"
@@ -58,11 +56,11 @@ class TapGame : public Engine::Component {
       co_await PlayLevel();
       levelWindow->Close();
       EndPanelWindow& window = _won ? static_cast<EndPanelWindow&>(*win) : *lose;
-      window.Open();
-      while (window.VisibilityStatus() != WindowVisibilityStatus::Closed) {
+      window.Open();  // the next level starts once the player (or the bot) has closed it
+      co_await Engine::WaitUntil{[&] {
         if (bot && window.VisibilityStatus() == WindowVisibilityStatus::Opened) window.NextLevel();
-        co_await Engine::WaitFrames{1};
-      }
+        return window.VisibilityStatus() == WindowVisibilityStatus::Closed;
+      }};
     }
   }
 
