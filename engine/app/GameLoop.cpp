@@ -26,7 +26,14 @@ GameLoop::GameLoop(const AppOptions& options) : _options(options) {
   _runtime->isPlaying = true;
   _driver = std::make_unique<FrameDriver>(*_runtime, std::make_unique<Presenter>());
   if (options.dataDir) Files::SetPersistentDataPath(*options.dataDir);  // the runtime's, now current
+  // Without --data-dir the folder is named after the program: each program keeps its own saves.
+  if (!options.program.empty()) Files::SetProgramName(options.program);
   if (options.seed) Random::InitState(*options.seed);
+  // The runtime's log keeps what the terminal is to show (--log-level, --verbose) and the tags
+  // asked for (--log-tags); files and sinks of the program still get every Normal line.
+  LogSinks& log = Log::Current();
+  if (IsBelow(options.TerminalLevel(), log.minimumLevel())) log.SetMinimumLevel(options.TerminalLevel());
+  if (!options.logTags.empty()) log.SetTagFilter(options.logTags);
   gInterruptTarget.store(_runtime.get());
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);

@@ -24,10 +24,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A runtime's data folder, when it was given one (--data-dir, a simulation's folder).
+// A runtime's data folder, when it was given one (--data-dir, a simulation's folder), and the
+// name of the program it runs, which names the default folder.
 struct DataFolder {
   std::optional<fs::path> path;
+  std::optional<std::string> program;
 };
+
+// A name that is one path element of its own: no folder separator, not "." or "..".
+void CheckProgramName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    throw FileError("\"" + std::string(name) + "\" cannot name a data folder: give the program a name without '/'");
+}
 
 [[noreturn]] void Fail(std::string_view action, const fs::path& path, int error) {
   std::string message(action);
@@ -202,12 +211,28 @@ void Files::SetPersistentDataPath(const fs::path& path) {
   RuntimeFor("Files::SetPersistentDataPath").Service<DataFolder>().path = path;
 }
 
-fs::path Files::DefaultPersistentDataPath() {
+void Files::SetProgramName(const std::string& program) {
+  CheckProgramName(program);
+  RuntimeFor("Files::SetProgramName").Service<DataFolder>().program = program;
+}
+
+std::string Files::ProgramName() {
+  const Runtime* runtime = Runtime::TryCurrent();
+  const DataFolder* given = runtime ? runtime->FindService<DataFolder>() : nullptr;
+  if (given && given->program) return *given->program;
+  // The name the process was started by, as the C library keeps it (no folder part).
+  return program_invocation_short_name;
+}
+
+fs::path Files::DefaultPersistentDataPath() { return DefaultPersistentDataPath(ProgramName()); }
+
+fs::path Files::DefaultPersistentDataPath(const std::string& program) {
+  CheckProgramName(program);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // The base-directory rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "monster-run";
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / program;
   const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "monster-run";
+  if (home && *home) return fs::path(home) / ".local" / "share" / program;
   throw FileError("no persistent data folder: HOME is not set (pass --data-dir)");
 }
 

@@ -41,13 +41,22 @@ class Files {
   /// even one running beside it, keeps its own. Raises std::logic_error on a thread that runs no
   /// runtime.
   static void SetPersistentDataPath(const std::filesystem::path& path);
+  /// Names the current runtime's default data folder after `program` (GameLoop passes the name
+  /// the program parsed its options with). Raises FileError for a name that is not one path
+  /// element ("", ".", "..", a '/'), std::logic_error on a thread that runs no runtime.
+  static void SetProgramName(const std::string& program);
+  /// The name given to the current runtime, else the name the process was started by.
+  static std::string ProgramName();
   /// The persistent data folder of the current runtime, created on first use: the path it was
-  /// given, else `$XDG_DATA_HOME/monster-run` (when absolute), else `$HOME/.local/share/monster-run`
-  /// — the default also for code that runs outside any runtime.
+  /// given, else `$XDG_DATA_HOME/<program>` (when absolute), else `$HOME/.local/share/<program>`,
+  /// where <program> is ProgramName() — the default also for code that runs outside any runtime.
+  /// Two programs therefore never share a folder unless told to.
   static std::filesystem::path PersistentDataPath();
-  /// The default folder from the environment, without creating it. Raises FileError when neither
-  /// XDG_DATA_HOME (absolute) nor HOME is set.
+  /// The default folder of ProgramName() from the environment, without creating it. Raises
+  /// FileError when neither XDG_DATA_HOME (absolute) nor HOME is set.
   static std::filesystem::path DefaultPersistentDataPath();
+  /// The same for the program named `program` (FileError for a name SetProgramName refuses).
+  static std::filesystem::path DefaultPersistentDataPath(const std::string& program);
 
   /// The whole file as text; nullopt when it does not exist. Only regular files (symlinks to them
   /// included) of at most `limit` bytes are read, without ever blocking: anything else raises

@@ -56,6 +56,29 @@ const char* LevelPrefix(LogLevel level) {
 
 }  // namespace
 
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Verbose:
+      return "verbose";
+    case LogLevel::Normal:
+      return "normal";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "error";
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (LogLevel level : {LogLevel::Verbose, LogLevel::Normal, LogLevel::Warning, LogLevel::Error})
+    if (lower == LogLevelName(level)) return level;
+  return std::nullopt;
+}
+
 ConsoleSink::ConsoleSink(bool ansi, LogLevel minimum) : _ansi(ansi), _minimum(minimum) {}
 
 std::shared_ptr<ConsoleSink> ConsoleSink::ForStderr(LogLevel minimum) {
@@ -91,7 +114,7 @@ std::string ConsoleSink::Render(std::string_view text, bool ansi) {
 }
 
 void ConsoleSink::Write(const LogLine& line) {
-  if (line.level < _minimum) return;
+  if (IsBelow(line.level, _minimum)) return;
   std::string text = Render(line.text, _ansi);
   std::fprintf(stderr, "%s%s\n", LevelPrefix(line.level), text.c_str());
 }
@@ -151,7 +174,7 @@ namespace {
 // Where a line with no sink to take it goes: only warnings and errors, as plain text. It keeps no
 // state, so any thread may call it.
 void WriteToStderr(const LogLine& line) {
-  if (line.level < LogLevel::Warning) return;
+  if (IsBelow(line.level, LogLevel::Warning)) return;
   const std::string text = ConsoleSink::Render(line.text, false);
   std::fprintf(stderr, "%s%s\n", LevelPrefix(line.level), text.c_str());
 }
@@ -165,7 +188,7 @@ LogSinks::~LogSinks() {
 }
 
 void LogSinks::Write(LogLevel level, std::string_view text) {
-  if (level < _minimum) return;
+  if (IsBelow(level, _minimum)) return;
   LogLine line{level, std::string(text)};
   if (_sinks.empty()) {
     WriteToStderr(line);
@@ -186,6 +209,7 @@ RuntimeLog::RuntimeLog() {
   if (const LogSinks* own = OwnLogOfThisThread()) {
     for (const auto& sink : own->sinks()) Add(sink);
     SetMinimumLevel(own->minimumLevel());
+    SetTagFilter(own->tagFilter());
   }
 }
 

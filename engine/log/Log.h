@@ -5,13 +5,41 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
 
-enum class LogLevel { Verbose, Normal, Warning, Error };
+/// The one log level of the whole system. Verbose, Warning and Error keep the numbers the
+/// framework's logger has always given them (0, 1, 2); Normal, the engine's plain information
+/// line, comes after them in number but sits between Verbose and Warning in severity: compare
+/// levels with Severity (or IsBelow), never by their numbers.
+enum class LogLevel { Verbose = 0, Warning = 1, Error = 2, Normal = 3 };
+
+/// Verbose 0 < Normal 1 < Warning 2 < Error 3; an unknown value counts as an error (it is shown).
+constexpr int Severity(LogLevel level) {
+  switch (level) {
+    case LogLevel::Verbose:
+      return 0;
+    case LogLevel::Normal:
+      return 1;
+    case LogLevel::Warning:
+      return 2;
+    case LogLevel::Error:
+      return 3;
+  }
+  return 3;
+}
+
+/// True when `level` is less severe than `minimum` (a line at `level` is then dropped).
+constexpr bool IsBelow(LogLevel level, LogLevel minimum) { return Severity(level) < Severity(minimum); }
+
+/// "verbose", "normal", "warning", "error".
+const char* LogLevelName(LogLevel level);
+/// The level named `name` (the names above, any case); nullopt for any other text.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 /// One line of the log, exactly as the caller wrote it (rich-text colour markup included).
 struct LogLine {
@@ -94,17 +122,22 @@ class LogSinks {
   void SetMinimumLevel(LogLevel level) { _minimum = level; }
   LogLevel minimumLevel() const { return _minimum; }
   const std::vector<std::shared_ptr<LogSink>>& sinks() const { return _sinks; }
+  /// The tags a program asked to see (--log-tags); empty: every tag. The lines of the engine carry
+  /// no tag: the framework's logger starts its own tag filter from this list.
+  void SetTagFilter(std::vector<std::string> tags) { _tagFilter = std::move(tags); }
+  const std::vector<std::string>& tagFilter() const { return _tagFilter; }
   /// Reads as expired once this log is gone (a ScopedLogSink that outlives it then does nothing).
   std::weak_ptr<LogSinks*> lifetime() const { return _self; }
 
  private:
   std::vector<std::shared_ptr<LogSink>> _sinks;
   LogLevel _minimum = LogLevel::Normal;
+  std::vector<std::string> _tagFilter;
   std::shared_ptr<LogSinks*> _self;
 };
 
 /// A runtime's log: a service of the runtime (Runtime::Service<RuntimeLog>()), made when the
-/// runtime is first entered, starting with the sinks and the level of the entering thread's own
+/// runtime is first entered, starting with the sinks, the level and the tag filter of the entering thread's own
 /// log (so a program may set its log up in main before it makes its loop). From then on it is the
 /// runtime's alone: two runtimes side by side never write into each other's sinks.
 class RuntimeLog : public LogSinks {

@@ -44,17 +44,38 @@ CLI::Validator Check(std::string description, std::function<bool(const std::stri
       std::string());  // the option's type name already says it in the help
 }
 
+// "a,b" → {"a", "b"}; nullopt when a tag is empty or holds a space.
+std::optional<std::vector<std::string>> ParseTags(const std::string& text) {
+  std::vector<std::string> tags;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    std::string tag = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (tag.empty() || tag.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
+    tags.push_back(std::move(tag));
+    if (comma == std::string::npos) return tags;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
+
+LogLevel AppOptions::TerminalLevel(LogLevel otherwise) const {
+  if (logLevel) return *logLevel;
+  return verbose ? LogLevel::Verbose : otherwise;
+}
 
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
                                const std::string& description, const std::function<void(CLI::App&)>& addOptions,
                                std::ostream& out, std::ostream& err, unsigned offered) {
   CLI::App app(description, appName);
   AppOptions options;
-  std::string seconds, levels, seed, at, dataDir, config, screenshot, windowSize;
+  options.program = appName;
+  std::string seconds, levels, seed, at, dataDir, config, screenshot, windowSize, logLevel, logTags;
   const auto has = [offered](AppOptionSet option) { return (offered & option) != 0; };
   CLI::Option *secondsOpt = nullptr, *levelsOpt = nullptr, *dataDirOpt = nullptr, *configOpt = nullptr,
-              *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr, *windowSizeOpt = nullptr;
+              *seedOpt = nullptr, *screenshotOpt = nullptr, *atOpt = nullptr, *windowSizeOpt = nullptr,
+              *logLevelOpt = nullptr, *logTagsOpt = nullptr;
 
   const auto seconds_ = Check("a number of seconds >= 0", [](auto& t) { return NonNegativeSeconds(t).has_value(); });
   if (has(kHeadlessOption)) app.add_flag("--headless", options.headless, "Run without a window");
@@ -101,6 +122,16 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
                 Check("WIDTHxHEIGHT, each from 16 to 16384", [](auto& t) { return ParseWindowSize(t).has_value(); }));
   if (has(kMuteOption)) app.add_flag("--mute", options.mute, "Play no sound this run (M toggles sound in the window)");
 
+  if (has(kLogOptions)) {
+    logLevelOpt = app.add_option("--log-level", logLevel,
+                                 "Lowest level of the log lines the terminal shows: verbose, normal, warning or "
+                                 "error (default: error; verbose with --verbose)")
+                      ->type_name("LEVEL");
+    logTagsOpt = app.add_option("--log-tags", logTags,
+                                "Show only the framework's log lines of these tags (say Session,DataManager)")
+                     ->type_name("A,B");
+  }
+
   if (addOptions) addOptions(app);
 
   try {
@@ -118,6 +149,23 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
   if (given(screenshotOpt)) options.screenshot = screenshot;
   if (given(atOpt)) options.at = NonNegativeSeconds(at);
   if (given(windowSizeOpt)) options.windowSize = ParseWindowSize(windowSize);
+  // Refused here rather than by a CLI11 check, so that a bad value ends with the usage exit code 2.
+  if (given(logLevelOpt)) {
+    options.logLevel = ParseLogLevel(logLevel);
+    if (!options.logLevel) {
+      err << appName << ": --log-level: expected verbose, normal, warning or error, got \"" << logLevel << "\"\n";
+      return OptionsOutcome{std::nullopt, kBadLogOptionExitCode};
+    }
+  }
+  if (given(logTagsOpt)) {
+    auto tags = ParseTags(logTags);
+    if (!tags) {
+      err << appName << ": --log-tags: expected tags separated by commas, none empty or with a space (say "
+          << "Session,DataManager), got \"" << logTags << "\"\n";
+      return OptionsOutcome{std::nullopt, kBadLogOptionExitCode};
+    }
+    options.logTags = std::move(*tags);
+  }
   return OptionsOutcome{options, 0};
 }
 

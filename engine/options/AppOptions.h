@@ -6,6 +6,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/log/Log.h"
 
 namespace CLI {
 class App;
@@ -32,7 +35,16 @@ struct AppOptions {
   bool verbose = false;                   // --verbose: the whole log on the terminal too
   std::optional<WindowSize> windowSize;   // --window-size WxH: the window's (and screenshot's) size
   bool mute = false;                      // --mute: no sound this run (the saved sound setting is kept)
+  std::optional<LogLevel> logLevel;       // --log-level LEVEL: the terminal shows lines from LEVEL up
+  std::vector<std::string> logTags;       // --log-tags A,B: the framework's lines of these tags only
+  std::string program;                    // the program's name as parsed (it names the data folder)
+
+  /// The lowest level the terminal shows: --log-level, else verbose with --verbose, else `otherwise`.
+  LogLevel TerminalLevel(LogLevel otherwise = LogLevel::Error) const;
 };
+
+/// The exit code of a refused --log-level or --log-tags.
+constexpr int kBadLogOptionExitCode = 2;
 
 /// Which of the shared options an app offers (and its --help lists); combine with |.
 enum AppOptionSet : unsigned {
@@ -46,7 +58,8 @@ enum AppOptionSet : unsigned {
   kVerboseOption = 1u << 7,
   kWindowSizeOption = 1u << 8,
   kMuteOption = 1u << 9,
-  kAllAppOptions = (1u << 10) - 1,
+  kLogOptions = 1u << 10,  // --log-level and --log-tags
+  kAllAppOptions = (1u << 11) - 1,
 };
 
 /// The result of parsing: either options to run with, or an exit code to leave with.
@@ -57,7 +70,9 @@ struct OptionsOutcome {
 
 /// Parses argv. `addOptions` may add the app's own options to the parser (binding them to the app's
 /// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the
-/// caller's exit. Only the shared options in `offered` are accepted and listed.
+/// caller's exit. Only the shared options in `offered` are accepted and listed. A --log-level
+/// that names no level or a --log-tags with an empty tag is refused with one line on `err` and
+/// kBadLogOptionExitCode.
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,
                                const std::string& description, const std::function<void(CLI::App&)>& addOptions = {},
                                std::ostream& out = std::cout, std::ostream& err = std::cerr,

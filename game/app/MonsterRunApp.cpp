@@ -49,8 +49,8 @@ std::optional<ORV::PrototypeTemplate::DeploymentSettings> LoadDeploymentSettings
 // the program at once with the reason, before any part of the game depends on it.
 bool CheckDataFolder(const Engine::AppOptions& options) {
   try {
-    const std::filesystem::path folder =
-        options.dataDir ? std::filesystem::path(*options.dataDir) : Engine::Files::DefaultPersistentDataPath();
+    const std::filesystem::path folder = options.dataDir ? std::filesystem::path(*options.dataDir)
+                                                         : Engine::Files::DefaultPersistentDataPath(options.program);
     Engine::Files::CheckWritableFolder(folder);
   } catch (const Engine::FileError& error) {
     std::fprintf(stderr, "monster-run: unusable data folder: %s\n", error.what());
@@ -166,10 +166,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   }
   Engine::GameLoop loop(options);
   ORV::PrototypeTemplate::DeploymentSettings::Install(loop.runtime(), std::move(*settings));
-  // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
-  if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
-  Engine::ScopedLogSink console(
-      Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose : Engine::LogLevel::Error));
+  // The terminal shows errors only, unless --verbose or --log-level; the log file in the data folder has it all.
+  Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.TerminalLevel()));
   auto logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / LogFileName).string());
   Engine::ScopedLogSink file(logFile);
   if (!logFile->ok()) std::fprintf(stderr, "monster-run: cannot write the log file %s\n", logFile->path().c_str());
@@ -192,7 +190,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   sceneOptions.bot = options.headless || game.bot;
   sceneOptions.startFramework = [](MyGameManager& manager) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
-        manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
+        manager, ORV::PrototypeTemplate::TemplateStartup::PrototypeKey,
+        [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   // A disk that takes no writes: said once here, every failure in the log (when it can be written).
   Engine::Files::SetFirstWriteFailureListener([](const std::string& reason) {

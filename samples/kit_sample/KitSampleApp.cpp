@@ -47,7 +47,7 @@ int RunKitSample(Engine::AppOptions options, KitSampleOptions sample) {
   Engine::HttpClient::Preload();  // the kit talks from the first frames
   const std::optional<KitSampleSettings> settings = LoadSettings(options);
   if (!settings) return 2;
-  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr());
+  Engine::Log::AddSink(Engine::ConsoleSink::ForStderr(options.TerminalLevel(Engine::LogLevel::Normal)));
   Engine::GameLoop loop(options);
   Engine::Runtime& runtime = loop.runtime();
   Engine::WindowOptions window;

@@ -43,6 +43,7 @@ void DemoFlowManager::Start() {
                                                         TemplateStartup::PrototypeKey, storeId));
   } catch (const std::exception& error) {
     _startupError = TemplateStartup::FailureLine(error);
+    TemplateStartup::RecordFailure(error);  // the program stops its loop on it
   }
 }
 

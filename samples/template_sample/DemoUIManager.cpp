@@ -1,5 +1,7 @@
 #include "samples/template_sample/DemoUIManager.h"
 
+#include <string>
+
 #include "kit/base/utils/Precondition.h"
 #include "samples/template_sample/DemoFlowManager.h"
 #include "samples/template_sample/DemoGraph.h"
@@ -10,18 +12,18 @@ namespace {
 using Kit::BaseKit::Utils::Precondition;
 
 template <typename W>
-W& Window(const Engine::Ref<W>& link) {
-  return *Precondition::CheckNotNull(link.Get(), "DemoUIManager: a window link is empty");
+W& Window(const Engine::Ref<W>& link, const char* name = "a window") {
+  return *Precondition::CheckNotNull(link.Get(), std::string("DemoUIManager: the link ") + name + " is empty");
 }
 
 }  // namespace
 
 void DemoUIManager::Init() {
-  Window(_currencyWindow).Init(&DemoGraph::Currency());
-  Window(_tutoWindow).Init();
-  Window(_levelWindow).Init(&DemoGraph::Level());
-  Window(_winWindow).Init();
-  Window(_loseWindow).Init();
+  Window(_currencyWindow, "_currencyWindow").Init(&DemoGraph::Currency());
+  Window(_tutoWindow, "_tutoWindow").Init();
+  Window(_levelWindow, "_levelWindow").Init(&DemoGraph::Level());
+  Window(_winWindow, "_winWindow").Init();
+  Window(_loseWindow, "_loseWindow").Init();
   // After the windows' Init, whose own Closed must not end a level.
   _winWindowStatus = Window(_winWindow).OnVisibilityStatusChanged([this](IWindow& w) { EndWindowChanged(w, true); });
   _loseWindowStatus = Window(_loseWindow).OnVisibilityStatusChanged([this](IWindow& w) { EndWindowChanged(w, false); });

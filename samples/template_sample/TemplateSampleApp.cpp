@@ -17,31 +17,22 @@
 #include "samples/template_sample/DemoFlowManager.h"
 #include "samples/template_sample/DemoScene.h"
 #include "samples/template_sample/DemoSounds.h"
+#include "template/app/TemplateApp.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
 #include "template/core/TemplateGraph.h"
+#include "template/core/TemplateStartup.h"
 #include "template/services/SoundManagerImpl.h"
 
 namespace ORV::PrototypeTemplate::Demo {
 namespace {
 
 constexpr int kDefaultHeadlessLevels = 4;
-// In the data folder, rewritten by every run.
-constexpr const char* kLogFileName = "template-sample.log";
 
-// Checked before anything starts; installed on the loop's runtime once it exists.
-std::optional<DeploymentSettings> LoadDeploymentSettings(const Engine::AppOptions& options) {
-  std::filesystem::path config = DeploymentSettings::DefaultPath;
-  if (options.config)
-    config = *options.config;
-  else if (!std::filesystem::exists(config))
-    config = std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
-  try {
-    return DeploymentSettings::Load(config);
-  } catch (const DeploymentSettingsError& error) {
-    std::fprintf(stderr, "template-sample: bad deployment settings: %s\n", error.what());
-    return std::nullopt;
-  }
+// --config, else config/deployment.json in the working folder, else the source tree's.
+std::filesystem::path DefaultSettings() {
+  const std::filesystem::path config = DeploymentSettings::DefaultPath;
+  return std::filesystem::exists(config) ? config : std::filesystem::path(TEMPLATE_SAMPLE_SOURCE_DIR) / config;
 }
 
 // The counters line only: delivery itself goes through the coordinator's interface.
@@ -88,33 +79,22 @@ void PrintLevel(int number, const DemoLevelReport& r) {
 
 }  // namespace
 
-int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) {
-  Engine::HttpClient::Preload();  // the kit talks from the first frames
-  auto settings = LoadDeploymentSettings(options);
-  if (!settings) return 2;
-  Engine::GameLoop loop(options);
-  Engine::Runtime& runtime = loop.runtime();
-  DeploymentSettings::Install(runtime, std::move(*settings));
-  // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
-  if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
-  Engine::ScopedLogSink console(
-      Engine::ConsoleSink::ForStderr(options.verbose ? Engine::LogLevel::Verbose : Engine::LogLevel::Error));
-  std::shared_ptr<Engine::FileSink> logFile;
-  std::optional<Engine::ScopedLogSink> file;
+int RunTemplateSample(Engine::AppOptions parsed, TemplateSampleOptions sample) {
+  // The sample's flow manager starts the framework itself, as the framework's sample level does.
+  GameIdentity game{.name = "template-sample",
+                    .appKey = TemplateStartup::PrototypeKey,
+                    .settings = DefaultSettings(),
+                    .window = {},
+                    .startFramework = false};
+  std::optional<TemplateApp> app;
   try {
-    logFile = std::make_shared<Engine::FileSink>((Engine::Files::PersistentDataPath() / kLogFileName).string());
-    file.emplace(logFile);
-    if (!logFile->ok())
-      std::fprintf(stderr, "template-sample: cannot write the log file %s\n", logFile->path().c_str());
-  } catch (const Engine::FileError& error) {
-    // The framework's start-up meets the same folder, says why and ends the run.
-    std::fprintf(stderr, "template-sample: no log file: %s\n", error.what());
+    app.emplace(parsed, game);
+  } catch (const TemplateAppError& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return error.exitCode();
   }
-  Engine::WindowOptions window;
-  window.title = "Template sample";
-  window.width = 540;
-  window.height = 960;
-  Engine::PresentInWindowOrHeadless(loop, options, window);
+  Engine::AppOptions options = app->options();
+  Engine::Runtime& runtime = app->loop().runtime();
   if (options.headless && !options.seconds && !options.levels) options.levels = kDefaultHeadlessLevels;
   // Sound in a window only (a headless run never opens SDL's audio): the saved switch, --mute for
   // this run, M to toggle.
@@ -147,15 +127,10 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
     PrintLevel(reported, report);
     if (options.levels && reported == *options.levels) lastLevelEnd = true;
   });
-  loop.SetStopCondition([&] {
-    // The start-up runs within the first frame: not Ready after it means it raised.
-    if (!parts.flow->startupError().empty() || parts.flow->status() != GameCoordinatorInitializationStatus::Ready)
-      return true;
-    // Once the last level has been saved the run ends: the quit posts its events and waits for
-    // their answers (a bounded wait; what is not confirmed is stored for the next run).
-    return lastLevelEnd;
-  });
-  Engine::LoopResult result = loop.Run();
+  // A start-up that raised stops the run and ends it with its reason. Once the last level has been
+  // saved the run ends: the quit posts its events and waits for their answers (a bounded wait;
+  // what is not confirmed is stored for the next run).
+  Engine::LoopResult result = app->Run([&] { return lastLevelEnd; });
   PrintEventCounters();
   char summary[256];
   std::snprintf(summary, sizeof summary,
@@ -164,14 +139,7 @@ int RunTemplateSample(Engine::AppOptions options, TemplateSampleOptions sample) 
                 result.wallSeconds);
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
-  if (logFile && logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
-  if (parts.flow->status() != GameCoordinatorInitializationStatus::Ready) {
-    // The start-up raised: not a successful run, and the last line says why.
-    const std::string& why = parts.flow->startupError();
-    std::fprintf(stderr, "template-sample: the framework did not start%s%s\n", why.empty() ? "" : ": ", why.c_str());
-    return result.exitCode != 0 ? result.exitCode : 1;
-  }
-  if (Engine::Files::ReportFailedWrites("template-sample") && result.exitCode == 0) return 1;
+  if (const auto log = app->logFile()) std::printf("full log: %s\n", log->c_str());
   return result.exitCode;
 }
 

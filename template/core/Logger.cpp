@@ -9,6 +9,8 @@
 
 namespace ORV::PrototypeTemplate {
 
+LoggerPrefs::LoggerPrefs() : LogTagsToDisplay(Engine::Log::Current().tagFilter()) {}
+
 LoggerPrefs& LoggerPrefs::Current() { return Engine::Runtime::Current().Service<LoggerPrefs>(); }
 
 const LoggerPrefs* LoggerPrefs::TryCurrent() {
@@ -27,10 +29,9 @@ void Logger::CheckMessage(bool present) {
 void Logger::CheckSettings(bool present) { CheckMessage(present); }
 
 bool Logger::TagShown(std::string_view tag) {
-  // Outside any runtime (start-up, tear-down) there is no filter.
-  const LoggerPrefs* prefs = LoggerPrefs::TryCurrent();
-  if (prefs == nullptr) return true;
-  const auto& shown = prefs->LogTagsToDisplay;
+  // Outside any runtime (start-up, tear-down) the thread's log holds the tags asked for.
+  const auto& shown =
+      Engine::Runtime::TryCurrent() ? LoggerPrefs::Current().LogTagsToDisplay : Engine::Log::Current().tagFilter();
   return shown.empty() || std::find(shown.begin(), shown.end(), tag) != shown.end();
 }
 

@@ -9,11 +9,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/log/Log.h"
 #include "template/core/LoggerSettings.h"
 
 namespace ORV::PrototypeTemplate {
 
-enum class LogLevel { Verbose = 0, Warning = 1, Error = 2 };
+/// The engine's one level enum: the logger takes Verbose (0), Warning (1) and Error (2); any other
+/// value, the engine's Normal (3) among them, writes nothing here.
+using LogLevel = Engine::LogLevel;
 
 /// The text form of a log message: texts as they are, numbers in their shortest form, anything
 /// else through operator<<. A null C string fails with "Object is null".

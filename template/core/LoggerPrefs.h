@@ -7,8 +7,12 @@
 namespace ORV::PrototypeTemplate {
 
 struct LoggerPrefs {
+  /// Starts from the tags the program asked for on the engine log (--log-tags), none by default.
+  LoggerPrefs();
+
   /// Tags whose lines are shown; empty (the default) shows every tag. Read at every log call, so a
-  /// change applies from the next line. Nothing in the framework fills it.
+  /// change applies from the next line. Nothing in the framework fills it: the program does, from
+  /// its --log-tags, or the application's own code.
   std::vector<std::string> LogTagsToDisplay;
 
   /// The current runtime's preferences (made on first use). Raises std::logic_error when no

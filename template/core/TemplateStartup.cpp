@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/files/Files.h"
 #include "engine/log/Log.h"
@@ -27,14 +28,15 @@ TemplateGraph& TemplateStartup::CreateBootstrap(Engine::Scene& scene) {
   return *graph;
 }
 
-Engine::Connection TemplateStartup::StartFramework(Engine::Component& host, StatusHandler onStatusChanged) {
+Engine::Connection TemplateStartup::StartFramework(Engine::Component& host, const std::string& appKey,
+                                                   StatusHandler onStatusChanged) {
   TemplateGraph::Init();
   IGameCoordinator& coordinator = TemplateGraph::GameCoordinator();
   Engine::ScopedConnection subscription = coordinator.OnStatusChanged().Subscribe(std::move(onStatusChanged));
   // Before the coordinator's Init, so that it runs before the event sender stores what is unsent.
   InFlightPostsDrain::InstallForTemplateGraph();
   coordinator.Init(EventKitConfig::GetPrototypeConfig(&host, TemplateGraph::DeviceManager(),
-                                                      &TemplateGraph::MarketDistributionBehaviour(), PrototypeKey,
+                                                      &TemplateGraph::MarketDistributionBehaviour(), appKey,
                                                       DeploymentSettings::InstalledIosStoreId()));
   return subscription.Release();
 }
@@ -50,15 +52,39 @@ std::string TemplateStartup::FailureLine(const std::exception& error) {
   return reason + "; the log file in the data folder has the whole run (--verbose shows it here)";
 }
 
+namespace {
+struct StartupFailure {
+  std::optional<std::string> line;
+};
+}  // namespace
+
+void TemplateStartup::RecordFailure(const std::exception& error) {
+  std::string line = FailureLine(error);
+  Engine::Log::Info("Framework start-up failed: " + line);
+  auto& failure = Engine::Runtime::Current().Service<StartupFailure>();
+  if (!failure.line) failure.line = std::move(line);
+}
+
+std::optional<std::string> TemplateStartup::Failure() {
+  const Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+  const StartupFailure* failure = runtime ? runtime->FindService<StartupFailure>() : nullptr;
+  return failure ? failure->line : std::nullopt;
+}
+
 void TemplateStartupBehaviour::Start() { StartRoutine(StartAfterFrames()); }
 
 Engine::Routine TemplateStartupBehaviour::StartAfterFrames() {
   co_await Engine::WaitFrames{TemplateStartup::FramesBeforeStart};
-  _coordinatorStatus = TemplateStartup::StartFramework(*this, [this](GameCoordinatorInitializationStatus status) {
-    _status = status;
-    Engine::Log::Info(std::string("Framework start-up: ") + ToString(status));
-    _onStatusChanged.Raise(status);
-  });
+  try {
+    _coordinatorStatus =
+        TemplateStartup::StartFramework(*this, appKey, [this](GameCoordinatorInitializationStatus status) {
+          _status = status;
+          Engine::Log::Info(std::string("Framework start-up: ") + ToString(status));
+          _onStatusChanged.Raise(status);
+        });
+  } catch (const std::exception& error) {
+    TemplateStartup::RecordFailure(error);
+  }
 }
 
 }  // namespace ORV::PrototypeTemplate

@@ -16,11 +16,13 @@ class CurrencyWindow : public SlidingPanelWindow {
   Engine::Ref<CurrencyUI> _currencyUI;
 
   /// Once, before the first Open: closes the window, hands `currency` (null raises "Object is null")
-  /// to the counter and puts the counter at anchored X 350.
+  /// to the counter and puts the counter at anchored X 350. An empty link raises first (CheckLinks).
   void Init(ICurrency* currency);
 
  protected:
   Engine::RectTransform* SlidingPanel() const override { return _currencyUI ? _currencyUI->Rect() : nullptr; }
+  /// The base's links, `_currencyUI` and the counter's `_rect` and `_text`.
+  void CheckLinks() const override;
 
  private:
   ICurrency* _currency = nullptr;

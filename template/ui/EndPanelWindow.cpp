@@ -13,7 +13,14 @@ Engine::Transform* ButtonTransform(ButtonUI* button) { return button ? &button->
 
 }  // namespace
 
+void EndPanelWindow::CheckLinks() const {
+  WindowImpl::CheckLinks();
+  RequireLink(Panel() != nullptr, PanelLink());
+  RequireLink(Button() != nullptr, ButtonLink());
+}
+
 void EndPanelWindow::Init() {
+  CheckLinks();
   WindowClosed();
   if (ButtonUI* button = Button()) {
     button->Init([self = Engine::Ref<EndPanelWindow>(this)] {

@@ -16,11 +16,13 @@ class LevelWindow : public SlidingPanelWindow {
   Engine::Ref<LevelProgressUI> _levelProgressUI;
 
   /// Once, before the first Open: closes the window, hands `level` (null raises "Object is null")
-  /// to the bar and puts the bar at anchored Y 350.
+  /// to the bar and puts the bar at anchored Y 350. An empty link raises first (CheckLinks).
   void Init(ILevel* level);
 
  protected:
   Engine::RectTransform* SlidingPanel() const override { return _levelProgressUI ? _levelProgressUI->Rect() : nullptr; }
+  /// The base's links, `_levelProgressUI` and the bar's `_rect`.
+  void CheckLinks() const override;
 
  private:
   ILevel* _level = nullptr;

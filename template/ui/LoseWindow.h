@@ -15,6 +15,8 @@ class LoseWindow : public EndPanelWindow {
  protected:
   Engine::RectTransform* Panel() const override { return _loseRect.Get(); }
   ButtonUI* Button() const override { return _retryButton.Get(); }
+  const char* PanelLink() const override { return "_loseRect"; }
+  const char* ButtonLink() const override { return "_retryButton"; }
 };
 
 }  // namespace ORV::PrototypeTemplate

@@ -6,6 +6,7 @@
 namespace ORV::PrototypeTemplate {
 
 void TutoWindow::Init() {
+  CheckLinks();  // the camera may be missing: a hint in the window's canvas needs none
   WindowClosed();
   _tuto = nullptr;
   for (Engine::Component* component : gameObject().GetComponentsInChildren<Engine::Component>())

@@ -15,6 +15,8 @@ class WinWindow : public EndPanelWindow {
  protected:
   Engine::RectTransform* Panel() const override { return _winRect.Get(); }
   ButtonUI* Button() const override { return _nextButton.Get(); }
+  const char* PanelLink() const override { return "_winRect"; }
+  const char* ButtonLink() const override { return "_nextButton"; }
 };
 
 }  // namespace ORV::PrototypeTemplate

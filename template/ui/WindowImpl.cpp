@@ -1,5 +1,10 @@
 #include "template/ui/WindowImpl.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/GameObject.h"
+
 namespace ORV::PrototypeTemplate {
 
 const char* WindowVisibilityStatusName(WindowVisibilityStatus status) {
@@ -14,6 +19,21 @@ const char* WindowVisibilityStatusName(WindowVisibilityStatus status) {
       return "Closed";
   }
   return "?";
+}
+
+const char* WindowImpl::StatusName() const {
+  return _initialised ? WindowVisibilityStatusName(_visibilityStatus) : "NotInitialised";
+}
+
+void WindowImpl::CheckLinks() const {
+  RequireLink(static_cast<bool>(_canvas), "_canvas");
+  RequireLink(static_cast<bool>(_canvasGroup), "_canvasGroup");
+}
+
+void WindowImpl::RequireLink(bool set, const char* link) const {
+  if (set) return;
+  throw std::logic_error(TypeName() + " \"" + gameObject().name() + "\": the link " + link +
+                         " is empty; set it where the scene is built (the WindowFactory sets them all)");
 }
 
 Engine::Connection WindowImpl::OnVisibilityStatusChanged(VisibilityListener listener) {
@@ -49,6 +69,7 @@ void WindowImpl::WindowOpened() {
 }
 
 void WindowImpl::WindowClosed() {
+  _initialised = true;  // every Init ends closed through here
   if (_canvas) _canvas->SetEnabled(false);
   // The group stays enabled and inert: a disabled group has no effect at all, which would leave
   // the buttons of a closed window clickable.

@@ -26,7 +26,21 @@ class WindowImpl : public Engine::Component, public IWindow {
   void Open() override;
   void Close() override;
 
+  /// False until the window's Init. The status then still reads Opening (0), as it always has
+  /// before Init; StatusName does not repeat it.
+  bool IsInitialised() const { return _initialised; }
+  /// The status's name ("Opened", ...) once initialised, "NotInitialised" before Init.
+  const char* StatusName() const;
+
  protected:
+  /// Every link the window needs, checked by each window's Init before it changes anything: an
+  /// empty one raises std::logic_error naming the window and the link. The base checks `_canvas`
+  /// and `_canvasGroup`; windows add their own.
+  virtual void CheckLinks() const;
+  /// Raises, when `set` is false: CurrencyWindow "Coins": the link _currencyUI is empty; set it
+  /// where the scene is built (the WindowFactory sets them all).
+  void RequireLink(bool set, const char* link) const;
+
   /// Finishes opening at once; animated windows override it.
   virtual void OpenInternal() { WindowOpened(); }
   /// Finishes closing at once; animated windows override it.
@@ -40,6 +54,7 @@ class WindowImpl : public Engine::Component, public IWindow {
   void SetStatus(WindowVisibilityStatus status);
 
   WindowVisibilityStatus _visibilityStatus = WindowVisibilityStatus::Opening;
+  bool _initialised = false;
   Engine::Signal<IWindow&> _onVisibilityStatusChanged;
 };
 

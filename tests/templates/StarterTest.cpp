@@ -96,6 +96,10 @@ TEST(StarterTest, BuiltAgainstTheInstalledPackageItsLevelEventsReachTheCollector
             "SELECT event_type, json_extract(value, '$.levelId'), json_extract(value, '$.win') FROM events"
             " WHERE event_type IN ('start_level', 'end_level') ORDER BY id"),
       (Rows{{"start_level", "1", ""}, {"end_level", "1", "1"}, {"start_level", "2", ""}, {"end_level", "2", "0"}}));
+  // Every event carries the game's own key (renamed with the game), not the framework's.
+  EXPECT_EQ(Query(db, "SELECT DISTINCT json_extract(value, '$.app_key') FROM events"), (Rows{{"tap_race"}}));
+  // Its data folder is its own: the save, the installation id and the log file tap-race.log.
+  EXPECT_TRUE(std::filesystem::exists(folder / "data/tap-race.log"));
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "data/tap-race.data").value_or(""),
             R"({"Currency_Coins_value":10,"Level_Level_level":1})");
 

@@ -271,21 +271,64 @@ TEST_F(FilesTest, DeleteAndCreateDirectories) {
   EXPECT_THROW(Files::CreateDirectories(temp / "file" / "sub"), FileError);
 }
 
+// The name this test program was started by: the default folder of code that names no program.
+std::string ThisProgram() { return fs::read_symlink("/proc/self/exe").filename().string(); }
+
 TEST_F(FilesTest, PersistentPathFromXdgDataHome) {
   ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
   ScopedEnv home("HOME", (temp / "home").c_str());
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / ThisProgram());
+  Runtime game;
+  RuntimeScope scope(game);
+  Files::SetProgramName("monster-run");
   EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
   EXPECT_TRUE(fs::is_directory(temp / "xdg" / "monster-run"));  // created on demand
 }
 
 TEST_F(FilesTest, PersistentPathFallsBackToHome) {
   ScopedEnv home("HOME", (temp / "home").c_str());
+  Runtime game;
+  RuntimeScope scope(game);
+  Files::SetProgramName("monster-run");
   for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/path"}) {
     SCOPED_TRACE(xdgValue ? xdgValue : "(unset)");
     ScopedEnv xdg("XDG_DATA_HOME", xdgValue);
     EXPECT_EQ(Files::PersistentDataPath(), temp / "home" / ".local" / "share" / "monster-run");
   }
   EXPECT_TRUE(fs::is_directory(temp / "home" / ".local" / "share" / "monster-run"));
+}
+
+// Two programs on one machine, their frames interleaved in one process: each keeps its saves in
+// the folder named after it, and neither sees the other's file.
+TEST_F(FilesTest, TwoProgramsKeepTheirOwnDataFoldersSideBySide) {
+  ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
+  Runtime game, sample;
+  for (int round = 0; round < 2; ++round) {
+    {
+      RuntimeScope scope(game);
+      if (round == 0) Files::SetProgramName("monster-run");
+      Files::WriteAllTextAtomic(Files::PersistentDataPath() / "save.data", "game " + std::to_string(round));
+    }
+    RuntimeScope scope(sample);
+    if (round == 0) Files::SetProgramName("template-sample");
+    Files::WriteAllTextAtomic(Files::PersistentDataPath() / "save.data", "sample " + std::to_string(round));
+  }
+  EXPECT_EQ(Files::ReadAllText(temp / "xdg" / "monster-run" / "save.data"), "game 1");
+  EXPECT_EQ(Files::ReadAllText(temp / "xdg" / "template-sample" / "save.data"), "sample 1");
+  EXPECT_EQ(Files::DefaultPersistentDataPath("new-game"), temp / "xdg" / "new-game");
+}
+
+TEST_F(FilesTest, AProgramNameThatIsNotOneFolderIsRefused) {
+  ScopedEnv xdg("XDG_DATA_HOME", (temp / "xdg").c_str());
+  Runtime runtime;
+  RuntimeScope scope(runtime);
+  for (const char* bad : {"", ".", "..", "../escape", "a/b", "/abs"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(Files::SetProgramName(bad), FileError);
+    EXPECT_THROW(Files::DefaultPersistentDataPath(bad), FileError);
+  }
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / ThisProgram());
+  EXPECT_FALSE(fs::exists(temp / "escape"));
 }
 
 TEST_F(FilesTest, PersistentPathWithoutHomeIsAClearError) {
@@ -307,9 +350,9 @@ TEST_F(FilesTest, ASetPathWinsOverTheEnvironmentForItsRuntimeAlone) {
     EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
     EXPECT_TRUE(fs::is_directory(temp / "chosen" / "data"));
     RuntimeScope inner(other);
-    EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+    EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / ThisProgram());
   }
-  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / "monster-run");
+  EXPECT_EQ(Files::PersistentDataPath(), temp / "xdg" / ThisProgram());
   RuntimeScope again(chosen);
   EXPECT_EQ(Files::PersistentDataPath(), temp / "chosen" / "data");
   EXPECT_FALSE(fs::exists(temp / "nobody"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +72,32 @@ TEST(AppOptionsTest, AcceptedArgumentsGiveTheirValues) {
          EXPECT_EQ(o.windowSize->width, 900);
          EXPECT_EQ(o.windowSize->height, 500);
        }},
+      {"log_level_any_case",
+       {"--log-level", "Warning"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.logLevel, LogLevel::Warning);
+         EXPECT_EQ(o.TerminalLevel(), LogLevel::Warning);
+       }},
+      {"log_level_wins_over_verbose",
+       {"--verbose", "--log-level", "normal"},
+       [](const AppOptions& o) { EXPECT_EQ(o.TerminalLevel(), LogLevel::Normal); }},
+      {"terminal_level_by_default",
+       {},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.TerminalLevel(), LogLevel::Error);
+         EXPECT_EQ(o.TerminalLevel(LogLevel::Normal), LogLevel::Normal);
+         EXPECT_TRUE(o.logTags.empty());
+         EXPECT_EQ(o.program, "monster-run");
+       }},
+      {"verbose_terminal", {"--verbose"}, [](const AppOptions& o) { EXPECT_EQ(o.TerminalLevel(), LogLevel::Verbose); }},
+      {"log_tags",
+       {"--log-tags", "Session,DataManager"},
+       [](const AppOptions& o) {
+         EXPECT_EQ(o.logTags, (std::vector<std::string>{"Session", "DataManager"}));
+       }},
+      {"one_log_tag",
+       {"--log-tags=Session"},
+       [](const AppOptions& o) { EXPECT_EQ(o.logTags, (std::vector<std::string>{"Session"})); }},
       {"screenshot_at",
        {"--screenshot", "shot.png", "--at", "1.25"},
        [](const AppOptions& o) {
@@ -127,6 +154,30 @@ TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
   }
 }
 
+// A bad log option names itself, what it takes and what it got, in one line, and exits with 2.
+TEST(AppOptionsTest, BadLogOptionsAreRefusedWithExitCodeTwo) {
+  const BadCase cases[] = {
+      {{"--log-level", "loud"}, "--log-level: expected verbose, normal, warning or error, got \"loud\""},
+      {{"--log-level", ""}, "--log-level: expected verbose, normal, warning or error, got \"\""},
+      {{"--log-level", "3"}, "got \"3\""},
+      {{"--log-tags", "Session,,DataManager"}, "--log-tags: expected tags separated by commas"},
+      {{"--log-tags", ","}, "--log-tags"},
+      {{"--log-tags", "Session,"}, "got \"Session,\""},
+      {{"--log-tags", "Data Manager"}, "with a space"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Parsed p = ParseArgs(c.args);
+    EXPECT_FALSE(p.outcome.options);
+    EXPECT_EQ(p.outcome.exitCode, 2);
+    EXPECT_THAT(p.err, HasSubstr(c.fragment));
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_THAT(p.err, testing::StartsWith("monster-run: "));
+  }
+  // Missing values are CLI11's to refuse, like any option's.
+  EXPECT_NE(ParseArgs({"--log-level"}).outcome.exitCode, 0);
+}
+
 // Whether the file is there and readable is the settings loader's to say, as a settings error.
 TEST(AppOptionsTest, AConfigPathIsPassedOnForTheLoaderToCheck) {
   TempFolder temp;
@@ -142,8 +193,9 @@ TEST(AppOptionsTest, HelpListsEveryOptionAndExitsZero) {
   const Parsed p = ParseArgs({"--help"}, [](CLI::App& app) { app.add_flag("--bot")->description("Let the bot play"); });
   EXPECT_FALSE(p.outcome.options);
   EXPECT_EQ(p.outcome.exitCode, 0);
-  for (const char* name : {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot",
-                           "--at", "--window-size", "--help", "--bot", "A one-finger runner"}) {
+  for (const char* name :
+       {"--headless", "--seconds", "--levels", "--data-dir", "--config", "--seed", "--screenshot", "--at",
+        "--window-size", "--log-level", "--log-tags", "--help", "--bot", "A one-finger runner"}) {
     EXPECT_THAT(p.out, HasSubstr(name));
   }
 }

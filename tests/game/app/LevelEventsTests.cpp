@@ -40,7 +40,7 @@ std::vector<LevelEnd> Play(const std::filesystem::path& dataFolder, const std::s
     GameSceneOptions options;
     options.bot = true;
     options.startFramework = [](MyGameManager& manager) {
-      return TemplateStartup::StartFramework(manager,
+      return TemplateStartup::StartFramework(manager, TemplateStartup::PrototypeKey,
                                              [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
     };
     GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/app/GameLoop.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/log/Log.h"
@@ -190,6 +193,61 @@ TEST(LoggerPrefsTest, EachRuntimeHasItsOwnTagFilter) {
   Logger::Log("shown", LogLevel::Warning, kDataManager);
   EXPECT_FALSE(capture->Contains("hidden"));
   EXPECT_TRUE(capture->Contains("[ORV][DataManager] shown"));
+}
+
+// One level enum for the engine and the framework: the logger's three levels keep their numbers,
+// and the engine orders all four by severity, not by number.
+TEST(LogLevelTest, OneEnumOrderedBySeverity) {
+  static_assert(std::is_same_v<LogLevel, Engine::LogLevel>);
+  EXPECT_EQ(static_cast<int>(LogLevel::Verbose), 0);
+  EXPECT_EQ(static_cast<int>(LogLevel::Warning), 1);
+  EXPECT_EQ(static_cast<int>(LogLevel::Error), 2);
+  const LogLevel ordered[] = {LogLevel::Verbose, LogLevel::Normal, LogLevel::Warning, LogLevel::Error};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(Engine::LogLevelName(ordered[i]));
+    EXPECT_EQ(Engine::ParseLogLevel(Engine::LogLevelName(ordered[i])), ordered[i]);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(Engine::IsBelow(ordered[i], ordered[j]), i < j);
+  }
+  EXPECT_EQ(Engine::ParseLogLevel("ERROR"), LogLevel::Error);
+  EXPECT_EQ(Engine::ParseLogLevel("info"), std::nullopt);
+  EXPECT_EQ(Engine::ParseLogLevel("warn"), std::nullopt);
+}
+
+// --log-tags reaches the framework's filter through the program's loop: only the asked tags show,
+// and the application may still change the list afterwards.
+TEST(LoggerPrefsTest, ALoopStartsTheTagFilterFromLogTags) {
+  Engine::TempFolder folder;
+  auto capture = std::make_shared<Engine::CaptureSink>();
+  Engine::ScopedLogSink scope(capture);
+  Engine::AppOptions options;
+  options.dataDir = folder.Path().string();
+  options.logTags = {"Session", "GameCoordinator"};
+  Engine::GameLoop loop(options);
+  EXPECT_EQ(LoggerPrefs::Current().LogTagsToDisplay, options.logTags);
+  Logger::Log("kept", LogLevel::Warning, kSession);
+  Logger::Log("dropped", LogLevel::Warning, kDataManager);
+  Logger::Log("untagged dropped", LogLevel::Warning);
+  LoggerPrefs::Current().LogTagsToDisplay.push_back("DataManager");
+  Logger::Log("now kept", LogLevel::Warning, kDataManager);
+  EXPECT_TRUE(capture->Contains("[ORV][Session] kept"));
+  EXPECT_FALSE(capture->Contains("dropped"));
+  EXPECT_TRUE(capture->Contains("[ORV][DataManager] now kept"));
+}
+
+// --log-level below the default lets the runtime's log take those lines; above it leaves the log
+// as it was (the terminal's sink does the rest).
+TEST(LoggerPrefsTest, ALoopLowersTheLogLevelForAVerboseTerminal) {
+  Engine::TempFolder folder;
+  Engine::AppOptions options;
+  options.dataDir = folder.Path().string();
+  options.logLevel = LogLevel::Verbose;
+  {
+    Engine::GameLoop loop(options);
+    EXPECT_EQ(Engine::Log::MinimumLevel(), LogLevel::Verbose);
+  }
+  options.logLevel = LogLevel::Error;
+  Engine::GameLoop quiet(options);
+  EXPECT_EQ(Engine::Log::MinimumLevel(), LogLevel::Normal);
 }
 
 }  // namespace

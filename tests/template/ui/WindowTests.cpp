@@ -12,6 +12,7 @@
 #include "kit/base/utils/Precondition.h"
 #include "template/services/CurrencyImpl.h"
 #include "template/services/LevelImpl.h"
+#include "template/ui/WindowFactory.h"
 #include "tests/support/MessageOf.h"
 #include "tests/template/ui/WindowScenes.h"
 
@@ -336,6 +337,137 @@ TEST(TutoWindowTest, WithoutAViewItOpensAndClosesAllTheSame) {
   EXPECT_EQ(w.VisibilityStatus(), S::Closed);
   EXPECT_FALSE(w._camera->enabled());
   EXPECT_THAT(recorder.seen, ElementsAre(S::Opening, S::Opened, S::Closing, S::Closed));
+}
+
+// A window built with one link left empty refuses its Init with one line naming the window, its
+// object and the link, and changes nothing: the mistake shows at start-up, not at the first Open.
+TEST(WindowTest, AnEmptyLinkFailsAtInitNamingTheLink) {
+  struct LinkCase {
+    const char* link;
+    std::function<WindowImpl&(Engine::Scene&)> build;  // built with that link emptied
+    std::function<void(WindowImpl&)> init;
+    const char* kind;
+  };
+  CurrencyImpl coins("coins");
+  LevelImpl level("level");
+  const auto initCurrency = [&](WindowImpl& w) { static_cast<CurrencyWindow&>(w).Init(&coins); };
+  const auto initLevel = [&](WindowImpl& w) { static_cast<LevelWindow&>(w).Init(&level); };
+  const auto initEnd = [](WindowImpl& w) { static_cast<EndPanelWindow&>(w).Init(); };
+  const LinkCase cases[] = {
+      {"_canvas",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateWinWindow(s);
+         w._canvas = nullptr;
+         return w;
+       },
+       initEnd, "WinWindow"},
+      {"_canvasGroup",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateTutoWindow(s, "hint");
+         w._canvasGroup = nullptr;
+         return w;
+       },
+       [](WindowImpl& w) { static_cast<TutoWindow&>(w).Init(); }, "TutoWindow"},
+      {"_nextButton",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateWinWindow(s);
+         w._nextButton = nullptr;
+         return w;
+       },
+       initEnd, "WinWindow"},
+      {"_loseRect",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateLoseWindow(s);
+         w._loseRect = nullptr;
+         return w;
+       },
+       initEnd, "LoseWindow"},
+      {"_currencyUI",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateCurrencyWindow(s);
+         w._currencyUI = nullptr;
+         return w;
+       },
+       initCurrency, "CurrencyWindow"},
+      {"_currencyUI._text",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateCurrencyWindow(s);
+         w._currencyUI->_text = nullptr;
+         return w;
+       },
+       initCurrency, "CurrencyWindow"},
+      {"_levelProgressUI",
+       [](Engine::Scene& s) -> WindowImpl& {
+         auto& w = WindowFactory::CreateLevelWindow(s);
+         w._levelProgressUI = nullptr;
+         return w;
+       },
+       initLevel, "LevelWindow"},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    Engine::Testing::Simulation sim;
+    WindowImpl& w = c.build(sim.scene());
+    StatusRecorder seen(w);
+    try {
+      c.init(w);
+      ADD_FAILURE() << "an empty link was taken";
+    } catch (const std::logic_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(c.kind) + " \"" + c.kind + "\": the link " + c.link +
+                                           " is empty; set it where the scene is built (the WindowFactory sets "
+                                           "them all)");
+    }
+    EXPECT_TRUE(seen.seen.empty());
+    EXPECT_FALSE(w.IsInitialised());
+    w.Open();  // still ignored, as before any Init
+    EXPECT_TRUE(seen.seen.empty());
+  }
+}
+
+// Before its Init a window's status reads Opening (0), but nothing that shows the status says so.
+TEST(WindowTest, BeforeInitTheStatusNameIsNotInitialisedNotOpening) {
+  Engine::Testing::Simulation sim;
+  WinWindow& w = WindowFactory::CreateWinWindow(sim.scene());
+  EXPECT_EQ(w.VisibilityStatus(), S::Opening);
+  EXPECT_STREQ(w.StatusName(), "NotInitialised");
+  w.Init();
+  EXPECT_STREQ(w.StatusName(), "Closed");
+  w.Open();
+  EXPECT_STREQ(w.StatusName(), "Opening");
+}
+
+// The factories' windows take their Init, open with their animation and close again, the
+// counters showing their models: no link left to set by hand.
+TEST(WindowFactoryTest, EveryDefaultWindowIsReadyForItsInitAndRunsItsCycle) {
+  Engine::Testing::Simulation sim;
+  CurrencyImpl coins("coins");
+  LevelImpl level("level");
+  Engine::Scene& scene = sim.scene();
+  CurrencyWindow& currency = WindowFactory::CreateCurrencyWindow(scene);
+  LevelWindow& levelWindow = WindowFactory::CreateLevelWindow(scene);
+  TutoWindow& tuto = WindowFactory::CreateTutoWindow(scene, "Tap to win");
+  WinWindow& win = WindowFactory::CreateWinWindow(scene);
+  LoseWindow& lose = WindowFactory::CreateLoseWindow(scene, {"Oops", "Again", {1, 0, 0, 1}});
+  currency.Init(&coins);
+  levelWindow.Init(&level);
+  tuto.Init();
+  win.Init();
+  lose.Init();
+  coins.GainCurrency(12);
+  WindowImpl* windows[] = {&currency, &levelWindow, &tuto, &win, &lose};
+  for (WindowImpl* w : windows) w->Open();
+  sim.RunSeconds(0.5);
+  for (WindowImpl* w : windows) EXPECT_EQ(w->VisibilityStatus(), S::Opened) << w->gameObject().name();
+  EXPECT_EQ(currency._currencyUI->_text->text, "12");
+  EXPECT_FLOAT_EQ(currency._currencyUI->Rect()->anchoredPosition.x, 0.0f);
+  EXPECT_EQ(lose.gameObject().GetComponentsInChildren<Engine::Text>().size(), 2u);  // title, button
+  // The lose window's button closes it, as the scene editor's did.
+  sim.Tap(lose._retryButton->Rect()->screenRect().center());
+  sim.RunSeconds(0.4);
+  EXPECT_EQ(lose.VisibilityStatus(), S::Closed);
+  for (WindowImpl* w : windows) w->Close();
+  sim.RunSeconds(0.4);
+  for (WindowImpl* w : windows) EXPECT_EQ(w->VisibilityStatus(), S::Closed) << w->gameObject().name();
 }
 
 }  // namespace
