@@ -6,14 +6,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "engine/app/GameLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
 #include "game/app/Playtest.h"
+#include "game/app/Recording.h"
 #include "game/flow/GameSounds.h"
 #include "game/scene/FightBot.h"
 #include "game/scene/GameScene.h"
@@ -136,6 +139,59 @@ WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
   return sound;
 }
 
+// What a recorded run began from, and where its frames are kept or come from.
+struct RunRecord {
+  std::optional<InputRecorder> recorder;
+  std::optional<InputPlayback> playback;
+  RecordingHeader header;                  // --record: what the run began from
+  const RecordingEnd* recorded = nullptr;  // --replay: how the recorded run ended
+};
+
+// The end of a recorded run (its file written) or of a replay (its end checked against the
+// recorded one). Returns the exit code it asks for, 0 when all went well.
+int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, const LevelReport& report,
+                   RunRecord& record) {
+  std::optional<std::string> save;
+  try {
+    save = ReadSaveFile();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());
+    return 1;
+  }
+  const std::uint64_t hash = GameStateHash(parts, report, save.value_or(""));
+  if (record.recorder) {
+    Recording recording;
+    recording.header = record.header;
+    recording.frames = std::move(record.recorder->frames);
+    recording.end = {hash, save};
+    try {
+      Engine::Files::WriteAllTextAtomic(*game.record, recording.Write());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: the recording could not be written: %s\n", e.what());
+      return 1;
+    }
+    std::printf("recording: %s (%zu frames, final state %s)\n", game.record->c_str(), recording.frames.size(),
+                HashText(hash).c_str());
+    return 0;
+  }
+  if (!record.playback->done()) {
+    std::printf("replay: stopped after %zu frames, before the recording's end\n", record.playback->played());
+    return 1;
+  }
+  const bool sameHash = hash == record.recorded->stateHash;
+  const bool sameSave = save == record.recorded->save;
+  if (sameHash && sameSave) {
+    std::printf("replay: the same final state as recorded (%s, the same save file)\n", HashText(hash).c_str());
+    return 0;
+  }
+  std::printf(
+      "replay: the run ended otherwise than recorded: final state %s, recorded %s; the save file %s\n",
+      HashText(hash).c_str(), HashText(record.recorded->stateHash).c_str(),
+      sameSave ? "is the same"
+               : ("is " + save.value_or("absent") + ", recorded " + record.recorded->save.value_or("absent")).c_str());
+  return 1;
+}
+
 }  // namespace
 
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
@@ -152,6 +208,41 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     }
     return RunPlaytestProgram(playtest);
   }
+  // A replay plays what its file says, on the data it was made on, in a data folder of its own.
+  std::optional<Recording> replay;
+  std::unique_ptr<Engine::TempFolder> replayFolder;
+  if (game.replay) {
+    try {
+      replay = Recording::Load(*game.replay);
+      const std::string differs = DataDifference(replay->header.data, HashDesignerData(GameAssets::DefaultFolder()));
+      if (!differs.empty())
+        throw RecordingError(*game.replay + ": recorded on other designer data than " +
+                             GameAssets::DefaultFolder().string() + " holds (" + differs + ")");
+      if (!options.dataDir) {
+        replayFolder = std::make_unique<Engine::TempFolder>("monster-run-replay");
+        options.dataDir = replayFolder->Path().string();
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: cannot replay %s\n", e.what());
+      return 2;
+    }
+    options.seed = replay->header.seed;
+    game.bot = replay->header.bot;
+    game.botSkill = replay->header.botSkill;
+    options.levels.reset();
+    options.seconds.reset();
+  }
+  std::vector<DataFileHash> recordedData;
+  if (game.record) {
+    try {
+      recordedData = HashDesignerData(GameAssets::DefaultFolder());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: cannot record: %s\n", e.what());
+      return 2;
+    }
+    // A recording always knows its seed.
+    if (!options.seed) options.seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  }
   // The kit talks to its backend from the first frames; the HTTP library opens meanwhile.
   Engine::HttpClient::Preload();
   auto settings = LoadDeploymentSettings(options);
@@ -165,6 +256,14 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     return 2;
   }
   Engine::GameLoop loop(options);
+  std::optional<std::string> startSave;
+  try {
+    if (replay) PutSaveFile(replay->header.startSave);
+    if (game.record) startSave = ReadSaveFile();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());
+    return 1;
+  }
   ORV::PrototypeTemplate::DeploymentSettings::Install(loop.runtime(), std::move(*settings));
   // The terminal shows errors only, unless --verbose; the log file in the data folder has it all.
   if (options.verbose) Engine::Log::SetMinimumLevel(Engine::LogLevel::Verbose);
@@ -182,14 +281,25 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (!options.headless && !choice.window)
     std::printf("monster-run: no window could be opened, running headless (why: in the log file)\n");
   options.headless = !choice.window;
-  loop.SetPresenter(std::move(choice.presenter));
+  RunRecord record;
+  if (replay) {
+    record.playback.emplace(loop.runtime(), std::move(replay->frames));
+    record.recorded = &replay->end;
+    loop.SetPresenter(record.playback->Pace(std::move(choice.presenter), loop.driver()));
+  } else {
+    loop.SetPresenter(std::move(choice.presenter));
+  }
+  if (game.record) {
+    record.recorder.emplace(loop.runtime());
+    record.header = {*options.seed, std::move(recordedData), options.headless || game.bot, game.botSkill, startSave};
+  }
   // A headless run with no other limit plays one level.
-  if (options.headless && !options.seconds && !options.levels) options.levels = 1;
+  if (options.headless && !options.seconds && !options.levels && !replay) options.levels = 1;
 
   // The first scene holds the framework's bootstrap; the game manager starts the framework from it.
   ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
   GameSceneOptions sceneOptions;
-  sceneOptions.bot = options.headless || game.bot;
+  sceneOptions.bot = replay ? game.bot : options.headless || game.bot;
   sceneOptions.startFramework = [](MyGameManager& manager) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
         manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
@@ -228,7 +338,9 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     // A level counts as played once its coins are banked and the next one is prepared.
     loop.SetStopCondition([&report, wanted] { return report.banked() >= wanted; });
   }
+  if (record.playback) loop.SetStopCondition([&record] { return record.playback->done(); });
   Engine::LoopResult result = loop.Run();
+  const int recordEnd = record.recorder || record.playback ? EndRecordedRun(game, parts, report, record) : 0;
   if (progress) std::printf("\r\033[K");
   PrintAnalytics();
   char summary[256];
@@ -242,6 +354,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (options.screenshot && result.exitCode == 0) std::printf("screenshot: %s\n", options.screenshot->c_str());
   if (logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
+  if (recordEnd != 0) return recordEnd;
   // The log says why the framework did not start; a run whose progress is not on disk failed too.
   if (result.exitCode == 0 && (!parts.manager->startupError.empty() || !parts.manager->progressKept())) return 1;
   return result.exitCode;
