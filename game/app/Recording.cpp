@@ -321,17 +321,13 @@ std::string Recording::Write() const {
                      " bot=" + (header.bot ? "1" : "0") +
                      " skill=" + (header.botSkill ? Exact(*header.botSkill) : std::string("-")) +
                      " save=" + OptionalHex(header.startSave) + "\n";
-  // The check covers the header too: a changed seed or option is damage like a changed frame.
+  for (std::size_t i = 0; i < frames.size(); ++i) text += FrameLine(frames[i], i ? &frames[i - 1] : nullptr) + "\n";
+  text += "end frames=" + std::to_string(frames.size()) + " hash=" + HashText(end.stateHash) +
+          " save=" + OptionalHex(end.save);
+  // The check covers every byte before it: a changed seed, frame or end is damage.
   Fnv check;
   check.Text(text);
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const std::string line = FrameLine(frames[i], i ? &frames[i - 1] : nullptr);
-    check.Text(line);
-    check.Text("\n");
-    text += line + "\n";
-  }
-  text += "end frames=" + std::to_string(frames.size()) + " check=" + HashText(check.value) +
-          " hash=" + HashText(end.stateHash) + " save=" + OptionalHex(end.save) + "\n";
+  text += " check=" + HashText(check.value) + "\n";
   return text;
 }
 
@@ -383,16 +379,11 @@ Recording Recording::Read(const std::string& text, const std::string& name) {
   }
   recording.header.startSave = reader.OptionalText(reader.Need(fields, "save"), "save");
   // The frames, up to the end line.
-  Fnv check;
-  check.Text(lines[0]);
-  check.Text("\n");
   std::size_t at = 1;
   for (; at < lines.size() && !lines[at].starts_with("end"); ++at) {
     reader.SetLine(at + 1);
     recording.frames.push_back(
         ReadFrame(reader, lines[at], recording.frames.empty() ? nullptr : &recording.frames.back()));
-    check.Text(lines[at]);
-    check.Text("\n");
   }
   if (at == lines.size()) {
     reader.SetLine(0);
@@ -402,13 +393,16 @@ Recording Recording::Read(const std::string& text, const std::string& name) {
   if (at + 1 != lines.size()) reader.Fail("damaged: lines after the end line");
   const std::vector<std::string_view> last = Split(lines[at], ' ');
   if (last[0] != "end") reader.Fail("expected the end line");
-  const auto end = reader.Fields(last, 1, {"frames", "check", "hash", "save"});
+  const auto end = reader.Fields(last, 1, {"frames", "hash", "save", "check"});
+  if (last.back().substr(0, 6) != "check=") reader.Fail("damaged: the end line does not end with its check");
+  Fnv check;
+  check.Text(std::string_view(text).substr(0, text.size() - 1 - last.back().size() - 1));
   const auto count = reader.Whole<std::uint64_t>(reader.Need(end, "frames"), "frames");
   if (count != recording.frames.size())
     reader.Fail("damaged: the end line counts " + std::to_string(count) + " frames, the file holds " +
                 std::to_string(recording.frames.size()));
   if (reader.Hash(reader.Need(end, "check"), "check") != check.value)
-    reader.Fail("damaged: the header or the frames do not match the end line's check");
+    reader.Fail("damaged: the file does not match the end line's check");
   recording.end.stateHash = reader.Hash(reader.Need(end, "hash"), "hash");
   recording.end.save = reader.OptionalText(reader.Need(end, "save"), "save");
   return recording;

@@ -6,7 +6,7 @@
 // The file is text: a header line, one line per frame, an end line.
 //   monster-run-recording 1 seed=2024 data=<hash> files=chunks.json:<hash>,... bot=0 skill=- save=<hex>
 //   <frame length, hex float> <pointer flags> <x> <y> [s=W,H,DPI] [kd=..] [kh=..] [ku=..] [t=..] [x=<hex>]
-//   end frames=N check=<hash of the frame lines> hash=<final state> save=<hex>
+//   end frames=N hash=<final state> save=<hex> check=<hash of every byte before it>
 // Hashes are 16 hex digits; texts (the save files, typed text) are hex so that no byte breaks a line;
 // "-" stands for an absent value.
 
