@@ -32,10 +32,13 @@ int main(int argc, char** argv) {
                                       "play a recorded run again (headless or in a window) and check it ends "
                                       "in the recorded state")
                            ->type_name("FILE");
-        app.add_flag("--watch", game.watch,
-                     "read designer data in assets/ again when it changes and rebuild the level (window)");
+        auto* watch = app.add_flag("--watch", game.watch,
+                                   "read designer data in assets/ again when it changes and rebuild the level "
+                                   "(window)");
         replay->excludes(app.get_option("--record"));
         replay->excludes(app.get_option("--seed"));
+        watch->excludes(replay);
+        watch->excludes(app.get_option("--record"));
       });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);

@@ -15,6 +15,7 @@
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
+#include "game/app/LiveGame.h"
 #include "game/app/Playtest.h"
 #include "game/app/Recording.h"
 #include "game/flow/GameSounds.h"
@@ -110,8 +111,8 @@ void PrintAnalytics() {
   Engine::Log::Write(Engine::LogLevel::Normal, line);
 }
 
-// The window's sound: the game's sounds hooked to its events, the player's saved switch (--mute
-// silences one run, M toggles), the music, and the sound card opened last. A headless run has none
+// The window's sound: the player's saved switch (--mute silences one run, M toggles) and the sound
+// card; the game's sounds hooked to its events and the music come with each scene built. A headless run has none
 // of it and never opens SDL's audio.
 struct WindowSound {
   std::unique_ptr<ORV::PrototypeTemplate::SoundManagerImpl> settings;
@@ -119,7 +120,7 @@ struct WindowSound {
   std::unique_ptr<GameSounds> sounds;
 };
 
-WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
+WindowSound StartWindowSound(bool mute) {
   WindowSound sound;
   try {
     LoadGameSounds(GameSounds::DefaultFolder());
@@ -131,13 +132,26 @@ WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
   }
   sound.settings = std::make_unique<ORV::PrototypeTemplate::SoundManagerImpl>(mute);
   sound.toggleKey = sound.settings->WatchToggleKey();
-  sound.sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
-  sound.sounds->StartMusic();
   // Headroom: a wall breaking as the win plays and a blow lands still does not clip.
   Engine::Audio::Current().SetMasterVolume(0.7f);
   Engine::Audio::Current().OpenOutput();
   return sound;
 }
+
+// The counts of the level reports of a run (one per scene built).
+struct LevelCounts {
+  int prepared = 0, started = 0, finished = 0, ended = 0, won = 0, lost = 0, claimed = 0, banked = 0;
+  void Add(const LevelReport& r) {
+    prepared += r.prepared();
+    started += r.started();
+    finished += r.finished();
+    ended += r.ended();
+    won += r.won();
+    lost += r.lost();
+    claimed += r.claimed();
+    banked += r.banked();
+  }
+};
 
 // What a recorded run began from, and where its frames are kept or come from.
 struct RunRecord {
@@ -296,13 +310,15 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   // A headless run with no other limit plays one level.
   if (options.headless && !options.seconds && !options.levels && !replay) options.levels = 1;
 
-  // The first scene holds the framework's bootstrap; the game manager starts the framework from it.
-  ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
+  // The first scene holds the framework's bootstrap, which also hosts the framework's routines: it
+  // stays when the game scene is rebuilt (--watch). The first game manager starts the framework.
+  ORV::PrototypeTemplate::TemplateGraph& graph =
+      ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
   GameSceneOptions sceneOptions;
   sceneOptions.bot = replay ? game.bot : options.headless || game.bot;
-  sceneOptions.startFramework = [](MyGameManager& manager) {
+  sceneOptions.startFramework = [&graph](MyGameManager& manager) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
-        manager, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
+        graph, [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   // A disk that takes no writes: said once here, every failure in the log (when it can be written).
   Engine::Files::SetFirstWriteFailureListener([](const std::string& reason) {
@@ -312,43 +328,70 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   struct ListenerReset {
     ~ListenerReset() { Engine::Files::SetFirstWriteFailureListener({}); }
   } listenerReset;
-  GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
-  if (game.botSkill)
-    if (FightBot* bot = parts.manager->gameObject().GetComponent<FightBot>()) bot->UseSkill(*game.botSkill);
+  LiveGame live(loop.runtime(), GameAssets::DefaultFolder(), std::move(assets), sceneOptions);
   // What the save file held that the game read otherwise, and a claim banked from the last run.
-  if (!parts.manager->progressNote.empty()) std::printf("monster-run: %s\n", parts.manager->progressNote.c_str());
-  LevelReport report(*parts.manager, nullptr);
-  WindowSound sound = options.headless ? WindowSound{} : StartWindowSound(parts, options.mute);
-  if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
+  if (!live.parts().manager->progressNote.empty())
+    std::printf("monster-run: %s\n", live.parts().manager->progressNote.c_str());
+  WindowSound sound = options.headless ? WindowSound{} : StartWindowSound(options.mute);
   // A long run on a terminal shows one progress line instead of four lines a level.
   const bool progress = options.headless && options.levels && *options.levels > 1 && isatty(STDOUT_FILENO) == 1;
-  Engine::ScopedConnection lines = report.OnLine.Connect([&](const std::string& line) {
-    logFile->Write({Engine::LogLevel::Normal, line});
-    if (progress) {
-      const std::string shown =
-          "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
-      std::printf("\r\033[K%.*s", 100, shown.c_str());
-    } else {
-      std::printf("%s\n", line.c_str());
+  // What hangs on the scene's parts, made again for a rebuilt scene; the counts go on.
+  std::unique_ptr<LevelReport> report;
+  LevelCounts counted;
+  Engine::ScopedConnection lines;
+  const auto hook = [&](const GameSceneParts& parts) {
+    if (game.botSkill)
+      if (FightBot* bot = parts.manager->gameObject().GetComponent<FightBot>()) bot->UseSkill(*game.botSkill);
+    report = std::make_unique<LevelReport>(*parts.manager, nullptr);
+    if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report->WatchEndScreen(*screen);
+    if (sound.settings) {
+      sound.sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
+      sound.sounds->StartMusic();
     }
-    std::fflush(stdout);
+    lines = report->OnLine.Connect([&](const std::string& line) {
+      logFile->Write({Engine::LogLevel::Normal, line});
+      if (progress) {
+        const std::string shown =
+            "[" + std::to_string(counted.ended + report->ended()) + "/" + std::to_string(*options.levels) + "] " + line;
+        std::printf("\r\033[K%.*s", 100, shown.c_str());
+      } else {
+        std::printf("%s\n", line.c_str());
+      }
+      std::fflush(stdout);
+    });
+  };
+  hook(live.parts());
+  Engine::ScopedConnection rebuilding = live.OnRebuilding.Connect([&] {
+    lines.Disconnect();
+    sound.sounds.reset();
+    counted.Add(*report);
+    report.reset();
   });
+  Engine::ScopedConnection rebuilt = live.OnRebuilt.Connect(hook);
+  if (game.watch) {
+    if (options.headless)
+      std::printf("monster-run: --watch needs a window; the designer data is read once\n");
+    else
+      live.Watch();
+  }
   if (options.levels) {
     const int wanted = *options.levels;
     // A level counts as played once its coins are banked and the next one is prepared.
-    loop.SetStopCondition([&report, wanted] { return report.banked() >= wanted; });
+    loop.SetStopCondition([&, wanted] { return counted.banked + report->banked() >= wanted; });
   }
   if (record.playback) loop.SetStopCondition([&record] { return record.playback->done(); });
   Engine::LoopResult result = loop.Run();
-  const int recordEnd = record.recorder || record.playback ? EndRecordedRun(game, parts, report, record) : 0;
+  const GameSceneParts& parts = live.parts();
+  const int recordEnd = record.recorder || record.playback ? EndRecordedRun(game, parts, *report, record) : 0;
+  counted.Add(*report);
   if (progress) std::printf("\r\033[K");
   PrintAnalytics();
   char summary[256];
   std::snprintf(summary, sizeof summary,
                 "monster-run: %s prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
                 "%llu frames, %.2f s of game time in %.2f s",
-                Count(report.prepared(), "level", "levels").c_str(), report.started(), report.finished(),
-                report.ended(), report.won(), report.lost(), report.claimed(), report.banked(),
+                Count(counted.prepared, "level", "levels").c_str(), counted.started, counted.finished, counted.ended,
+                counted.won, counted.lost, counted.claimed, counted.banked,
                 static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
