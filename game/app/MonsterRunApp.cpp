@@ -14,6 +14,7 @@
 #include "engine/files/TempFolder.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
+#include "engine/overlay/DebugOverlay.h"
 #include "engine/window/WindowPresenter.h"
 #include "game/app/LiveGame.h"
 #include "game/app/Playtest.h"
@@ -368,6 +369,15 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     report.reset();
   });
   Engine::ScopedConnection rebuilt = live.OnRebuilt.Connect(hook);
+  // F3 in a window: frame rate, frame time, objects, bodies and the analytics events waiting.
+  std::optional<Engine::DebugOverlay> overlay;
+  if (!options.headless) {
+    overlay.emplace(loop.runtime());
+    overlay->AddLine("events waiting", [] {
+      if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return std::string("-");
+      return std::to_string(ORV::PrototypeTemplate::TemplateGraph::GameCoordinator().EventsWaiting());
+    });
+  }
   if (game.watch) {
     if (options.headless)
       std::printf("monster-run: --watch needs a window; the designer data is read once\n");
