@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -65,7 +66,10 @@ void DebugOverlay::SetVisible(bool visible) {
 }
 
 void DebugOverlay::OnFrame() {
-  if (_runtime.Service<InputState>().KeyDown(_toggle)) SetVisible(!_visible);
+  if (_runtime.Service<InputState>().KeyDown(_toggle)) {
+    SetVisible(!_visible);
+    Log::Info(_visible ? "Debug overlay shown" : "Debug overlay hidden");
+  }
   if (!_visible) return;
   const double delta = _runtime.clock().unscaledDeltaTime();
   _window.push_back(delta);
