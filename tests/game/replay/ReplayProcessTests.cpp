@@ -3,35 +3,22 @@
 // or one whose end the replay does not reach is refused or reported, with the reason.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "game/app/Recording.h"
+#include "tests/engine/window/ProgramRun.h"
 
 namespace {
 
-struct RunResult {
-  int exitCode;
-  std::string output;
-};
+using RunResult = Engine::Tests::ProgramRun;
 
 RunResult RunGame(const std::string& arguments, const std::string& environment = "") {
-  const std::string command =
-      environment + " timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " + arguments + " 2>&1";
-  RunResult result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 512> buffer;
-  while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return Engine::Tests::RunProgram(environment + " timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " +
+                                   arguments);
 }
 
 std::string Save(const std::filesystem::path& folder) {
