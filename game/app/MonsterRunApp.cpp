@@ -165,7 +165,7 @@ struct RunRecord {
 // The end of a recorded run (its file written) or of a replay (its end checked against the
 // recorded one). Returns the exit code it asks for, 0 when all went well.
 int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, const LevelReport& report,
-                   RunRecord& record) {
+                   RunRecord& record, bool screenshotTaken) {
   std::optional<std::string> save;
   try {
     save = ReadSaveFile();
@@ -190,6 +190,10 @@ int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, c
     return 0;
   }
   if (!record.playback->done()) {
+    if (screenshotTaken) {  // the screenshot's frame ends the run
+      std::printf("replay: stopped for the screenshot after %zu frames\n", record.playback->played());
+      return 0;
+    }
     std::printf("replay: stopped after %zu frames, before the recording's end\n", record.playback->played());
     return 1;
   }
@@ -250,9 +254,12 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   std::vector<DataFileHash> recordedData;
   if (game.record) {
     try {
+      // The file is written at the end: a folder that cannot take it is said before the run, not after.
+      const std::filesystem::path folder = std::filesystem::absolute(*game.record).parent_path();
+      Engine::Files::CheckWritableFolder(folder);
       recordedData = HashDesignerData(GameAssets::DefaultFolder());
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "monster-run: cannot record: %s\n", e.what());
+      std::fprintf(stderr, "monster-run: cannot record to %s: %s\n", game.record->c_str(), e.what());
       return 2;
     }
     // A recording always knows its seed.
@@ -392,7 +399,9 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (record.playback) loop.SetStopCondition([&record] { return record.playback->done(); });
   Engine::LoopResult result = loop.Run();
   const GameSceneParts& parts = live.parts();
-  const int recordEnd = record.recorder || record.playback ? EndRecordedRun(game, parts, *report, record) : 0;
+  const int recordEnd = record.recorder || record.playback
+                            ? EndRecordedRun(game, parts, *report, record, options.screenshot && result.exitCode == 0)
+                            : 0;
   counted.Add(*report);
   if (progress) std::printf("\r\033[K");
   PrintAnalytics();
@@ -406,7 +415,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (options.screenshot && result.exitCode == 0) std::printf("screenshot: %s\n", options.screenshot->c_str());
-  if (logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
+  // A replay's own folder goes when it ends: its log with it.
+  if (logFile->ok() && !replayFolder) std::printf("full log: %s\n", logFile->path().c_str());
   if (recordEnd != 0) return recordEnd;
   // The log says why the framework did not start; a run whose progress is not on disk failed too.
   if (result.exitCode == 0 && (!parts.manager->startupError.empty() || !parts.manager->progressKept())) return 1;

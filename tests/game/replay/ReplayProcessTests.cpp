@@ -91,6 +91,13 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_TRUE(Has(missing.output, "none.rec: no such file")) << missing.output;
 
+  // A recording that could not be written is said before the run, not after it.
+  Engine::Files::WriteAllTextAtomic(temp / "a-file", "");
+  RunResult unwritable = RunGame("--levels 1 --record " + Folder("a-file") + "/run.rec");
+  EXPECT_EQ(unwritable.exitCode, 2) << unwritable.output;
+  EXPECT_TRUE(Has(unwritable.output, "cannot record to " + Folder("a-file") + "/run.rec")) << unwritable.output;
+  EXPECT_FALSE(Has(unwritable.output, "level 1 prepared")) << unwritable.output;
+
   // A recording whose end says another state (a change of the game since it was made, say): the
   // replay plays it through and says that it ended otherwise.
   Recording changed = Recording::Load(temp / "run.rec");
