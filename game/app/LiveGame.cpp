@@ -1,6 +1,7 @@
 #include "game/app/LiveGame.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -47,9 +48,19 @@ LiveGame::~LiveGame() = default;
 void LiveGame::Build(Engine::Scene& scene) {
   GameSceneOptions options = _options;
   if (_frameworkStarted) options.startFramework = nullptr;
-  _parts = BuildGameScene(scene, _assets, options);
+  try {
+    _parts = BuildGameScene(scene, _assets, options);
+    Engine::Log::Info("Designer data reloaded from " + _folder.string() + ": the scene is rebuilt");
+  } catch (const std::exception& e) {
+    // Data the loaders took that the scene could not be made of: what was built goes, and the
+    // scene is made again of the data it had.
+    ShowError(std::string("the scene could not be built: ") + e.what());
+    scene.Unload(SceneName);
+    _assets = std::move(_previous);
+    _parts = BuildGameScene(scene, _assets, options);
+  }
+  _previous = {};
   ++_rebuilds;
-  Engine::Log::Info("Designer data reloaded from " + _folder.string() + ": the scene is rebuilt");
   OnRebuilt.Raise(_parts);
 }
 
@@ -110,7 +121,7 @@ void LiveGame::Poll() {
     return ShowError(e.what());
   }
   ShowError("");
-  _assets = std::move(assets);
+  _previous = std::exchange(_assets, std::move(assets));
   OnRebuilding.Raise();
   // At the end of this frame: the old scene goes (the framework and the banner stay), the new one
   // is built from the new data.

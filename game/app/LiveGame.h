@@ -43,7 +43,8 @@ class LiveGame {
   /// Raised once the new scene is built, with its parts.
   Engine::Signal<const GameSceneParts&> OnRebuilt;
 
-  /// Why the last change did not load (file and field); empty while the data in play is the folder's.
+  /// Why the last change did not load (file and field), or why the scene could not be built of it
+  /// (it is then built again of the data it had); empty while the data in play is the folder's.
   const std::string& error() const { return _error; }
   /// How many times the scene was rebuilt.
   int rebuilds() const { return _rebuilds; }
@@ -58,6 +59,7 @@ class LiveGame {
   Engine::Runtime& _runtime;
   std::filesystem::path _folder;
   GameAssets _assets;
+  GameAssets _previous;  // while a rebuild is due: the data to fall back on
   GameSceneOptions _options;
   bool _frameworkStarted = false;
   GameSceneParts _parts;

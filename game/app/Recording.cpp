@@ -331,8 +331,17 @@ std::string Recording::Write() const {
   return text;
 }
 
-Recording Recording::Read(const std::string& text, const std::string& name) {
+Recording Recording::Read(const std::string& original, const std::string& name) {
   Reader reader(name);
+  // A file that went through a transfer that turned its line ends into CR LF reads as it was written.
+  std::string text = original;
+  if (text.find('\r') != std::string::npos) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    text = std::move(lf);
+  }
   if (text.empty()) reader.Fail("empty: not a recording");
   if (text.back() != '\n') reader.Fail("truncated: the last line is cut short");
   std::vector<std::string_view> lines = Split(std::string_view(text).substr(0, text.size() - 1), '\n');

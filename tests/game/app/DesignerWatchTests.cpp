@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/files/Files.h"
@@ -118,6 +119,35 @@ TEST_F(DesignerWatchTest, ARebuiltLevelPlaysToItsEnd) {
   ASSERT_TRUE(
       sim.RunUntil([&] { return live.parts().manager->state() == MyGameManager::GameState::EndScreen; }, 60 * 120));
   EXPECT_EQ(live.parts().manager->CurrentLevel.LevelName, "First strides");
+}
+
+// Data the loaders take but the scene cannot be built of: the error is shown and the scene is built
+// again of the data it had; the game plays on.
+TEST_F(DesignerWatchTest, ASceneThatCannotBeBuiltOfNewDataIsBuiltAgainOfTheOld) {
+  Engine::Testing::Simulation sim;
+  bool refuse = false;
+  GameSceneOptions options;
+  options.addFight = [&refuse](Engine::GameObject& object) -> FightManager& {
+    if (std::exchange(refuse, false)) throw std::runtime_error("no fight for this data");  // once: the new data
+    return object.AddComponent<FightManager>();
+  };
+  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  live.Watch();
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First steps"; }, 30));
+  refuse = true;
+  WriteLevels(Replace(levels, "First steps", "First strides"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 1; }, 60));
+  EXPECT_EQ(live.error(), "the scene could not be built: no fight for this data");
+  EXPECT_TRUE(live.errorText()->gameObject().activeInHierarchy());
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First steps"; }, 30));
+  EXPECT_EQ(sim.scene().FindObjectsOfType<MyGameManager>().size(), 1u);
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(live.rebuilds(), 1);  // the same files: not tried again
+  // The next edit builds.
+  WriteLevels(Replace(levels, "First steps", "First paces"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 2; }, 60));
+  EXPECT_EQ(live.error(), "");
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First paces"; }, 30));
 }
 
 }  // namespace

@@ -93,6 +93,10 @@ TEST(RecordingFileTest, WhatIsWrittenReadsBackExactly) {
   ExpectSameFrames(read.frames, sample.frames);
   EXPECT_EQ(read.end.stateHash, sample.end.stateHash);
   EXPECT_EQ(read.end.save, sample.end.save);
+  // Line ends turned into CR LF by a transfer read the same.
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ExpectSameFrames(Recording::Read(crlf, "run.rec").frames, sample.frames);
   // Absent values stay absent.
   Recording bare;
   const Recording back = Recording::Read(bare.Write(), "bare.rec");
