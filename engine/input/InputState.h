@@ -121,7 +121,7 @@ class InputState {
   /// Takes this frame's snapshot (the runtime calls it in the input phase), then tells the
   /// snapshot listeners.
   void BeginFrame();
-  /// Called with every snapshot as soon as it is taken, before any part of the frame reads it: a
+  /// Called with every snapshot as soon as it is taken, before anything in the frame reads it: a
   /// recorder keeps `frame()`, a replay puts its own in place with `ReplaceFrame`.
   [[nodiscard]] Connection OnSnapshot(std::function<void(InputState&)> listener) {
     return _onSnapshot.Connect(std::move(listener));

@@ -12,7 +12,7 @@
 namespace Engine {
 namespace {
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
 
 TEST(DebugOverlayTest, F3ShowsTheFrameRateObjectsBodiesAndTheProgramsLinesAndHidesThemAgain) {
   Testing::SimulationOptions options;
