@@ -26,6 +26,19 @@ int main(int argc, char** argv) {
                        "the bot taps through fights like a player of this skill: "
                        "0 slow and late, 1 quick (the default)")
             ->check(CLI::Range(0.0f, 1.0f));
+        app.add_option("--record", game.record, "write the run's seed, designer data and input to FILE")
+            ->type_name("FILE");
+        auto* replay = app.add_option("--replay", game.replay,
+                                      "play a recorded run again (headless or in a window) and check it ends "
+                                      "in the recorded state")
+                           ->type_name("FILE");
+        auto* watch = app.add_flag("--watch", game.watch,
+                                   "read designer data in assets/ again when it changes and rebuild the level "
+                                   "(window)");
+        replay->excludes(app.get_option("--record"));
+        replay->excludes(app.get_option("--seed"));
+        watch->excludes(replay);
+        watch->excludes(app.get_option("--record"));
       });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);

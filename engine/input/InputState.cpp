@@ -67,13 +67,13 @@ void InputState::BeginFrame() {
   _frame.position = _position;
   _pressEvents = _releaseEvents = 0;
 
-  _keysDown = std::exchange(_keysPressEvents, {});
-  _keysUp = std::exchange(_keysReleaseEvents, {});
-  _keysHeld = _keysPressed;
-  _typedText = std::exchange(_pendingText, {});
+  _frame.keysDown = std::exchange(_keysPressEvents, {});
+  _frame.keysUp = std::exchange(_keysReleaseEvents, {});
+  _frame.keysHeld = _keysPressed;
+  _frame.typedText = std::exchange(_pendingText, {});
 
   PrimaryFromTouches();
-  _frameTouches.clear();
+  _frame.touches.clear();
   for (auto& t : _rawTouches) {
     Touch touch;
     touch.fingerId = t.fingerId;
@@ -87,13 +87,14 @@ void InputState::BeginFrame() {
       touch.phase = TouchPhase::Moved;
     else
       touch.phase = TouchPhase::Stationary;
-    _frameTouches.push_back(touch);
+    _frame.touches.push_back(touch);
     t.began = false;
     t.lastFramePosition = t.position;
   }
   // A touch that ended is reported for one frame, then forgotten.
   _rawTouches.erase(std::remove_if(_rawTouches.begin(), _rawTouches.end(), [](auto& t) { return t.ended; }),
                     _rawTouches.end());
+  _onSnapshot.Raise(*this);
 }
 
 void InputState::PrimaryFromTouches() {

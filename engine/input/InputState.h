@@ -3,6 +3,7 @@
 // once per frame. Positions are in pixels with the origin at the bottom left of the screen.
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <set>
 #include <string>
@@ -76,6 +77,18 @@ enum class KeyCode : int {
   LeftArrow,
   RightShift = 303,
   LeftShift = 304,
+  F3 = 284,  // the debug overlay's key
+};
+
+/// All of one frame's input as the game reads it: what a recording keeps of each frame and a
+/// replay puts back in place of the devices'.
+struct InputFrame {
+  bool down = false, held = false, up = false;
+  glm::vec2 position{0.0f};
+  std::set<KeyCode> keysDown, keysHeld, keysUp;
+  std::vector<Touch> touches;
+  /// The text typed since the previous frame (UTF-8).
+  std::string typedText;
 };
 
 /// The input of one runtime. Feeders report events as they come; the runtime takes a snapshot at
@@ -105,26 +118,32 @@ class InputState {
   void SetTextChannel(bool on) { _textChannel = on; }
   bool textChannel() const { return _textChannel; }
 
-  /// Takes this frame's snapshot (the runtime calls it in the input phase).
+  /// Takes this frame's snapshot (the runtime calls it in the input phase), then tells the
+  /// snapshot listeners.
   void BeginFrame();
+  /// Called with every snapshot as soon as it is taken, before anything in the frame reads it: a
+  /// recorder keeps `frame()`, a replay puts its own in place with `ReplaceFrame`.
+  [[nodiscard]] Connection OnSnapshot(std::function<void(InputState&)> listener) {
+    return _onSnapshot.Connect(std::move(listener));
+  }
+  /// This frame's snapshot, whole.
+  const InputFrame& frame() const { return _frame; }
+  /// Puts `frame` in place of this frame's snapshot (what the devices fed is dropped).
+  void ReplaceFrame(InputFrame frame) { _frame = std::move(frame); }
 
   // Reading (this frame's snapshot).
   bool pointerDown() const { return _frame.down; }
   bool pointerHeld() const { return _frame.held; }
   bool pointerUp() const { return _frame.up; }
   glm::vec2 pointerPosition() const { return _frame.position; }
-  bool KeyDown(KeyCode key) const { return _keysDown.count(key) > 0; }
-  bool KeyHeld(KeyCode key) const { return _keysHeld.count(key) > 0 || KeyDown(key); }
-  bool KeyUp(KeyCode key) const { return _keysUp.count(key) > 0; }
-  const std::vector<Touch>& touches() const { return _frameTouches; }
+  bool KeyDown(KeyCode key) const { return _frame.keysDown.count(key) > 0; }
+  bool KeyHeld(KeyCode key) const { return _frame.keysHeld.count(key) > 0 || KeyDown(key); }
+  bool KeyUp(KeyCode key) const { return _frame.keysUp.count(key) > 0; }
+  const std::vector<Touch>& touches() const { return _frame.touches; }
   /// The text typed since the previous frame (UTF-8).
-  const std::string& typedText() const { return _typedText; }
+  const std::string& typedText() const { return _frame.typedText; }
 
  private:
-  struct PointerFrame {
-    bool down = false, held = false, up = false;
-    glm::vec2 position{0.0f};
-  };
   struct RawTouch {
     int fingerId;
     glm::vec2 position, lastFramePosition;
@@ -145,10 +164,8 @@ class InputState {
   // The finger acting as the primary pointer, or -1.
   int _primaryFinger = -1;
   // This frame.
-  PointerFrame _frame;
-  std::set<KeyCode> _keysDown, _keysHeld, _keysUp;
-  std::vector<Touch> _frameTouches;
-  std::string _typedText;
+  InputFrame _frame;
+  Signal<InputState&> _onSnapshot;
   ScopedConnection _snapshot;
 };
 

@@ -50,6 +50,8 @@ KeyCode KeyCodeFromSdl(SDL_Keycode key) {
       return KeyCode::LeftShift;
     case SDLK_RSHIFT:
       return KeyCode::RightShift;
+    case SDLK_F3:
+      return KeyCode::F3;
     default:
       return KeyCode::None;
   }

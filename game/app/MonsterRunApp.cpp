@@ -6,14 +6,19 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "engine/app/GameLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
+#include "engine/overlay/DebugOverlay.h"
 #include "engine/window/WindowPresenter.h"
+#include "game/app/LiveGame.h"
 #include "game/app/Playtest.h"
+#include "game/app/Recording.h"
 #include "game/flow/GameSounds.h"
 #include "game/scene/FightBot.h"
 #include "game/scene/GameScene.h"
@@ -107,8 +112,8 @@ void PrintAnalytics() {
   Engine::Log::Write(Engine::LogLevel::Normal, line);
 }
 
-// The window's sound: the game's sounds hooked to its events, the player's saved switch (--mute
-// silences one run, M toggles), the music, and the sound card opened last. A headless run has none
+// The window's sound: the player's saved switch (--mute silences one run, M toggles) and the sound
+// card; the game's sounds hooked to its events and the music come with each scene built. A headless run has none
 // of it and never opens SDL's audio.
 struct WindowSound {
   std::unique_ptr<ORV::PrototypeTemplate::SoundManagerImpl> settings;
@@ -116,7 +121,7 @@ struct WindowSound {
   std::unique_ptr<GameSounds> sounds;
 };
 
-WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
+WindowSound StartWindowSound(bool mute) {
   WindowSound sound;
   try {
     LoadGameSounds(GameSounds::DefaultFolder());
@@ -128,12 +133,82 @@ WindowSound StartWindowSound(const GameSceneParts& parts, bool mute) {
   }
   sound.settings = std::make_unique<ORV::PrototypeTemplate::SoundManagerImpl>(mute);
   sound.toggleKey = sound.settings->WatchToggleKey();
-  sound.sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
-  sound.sounds->StartMusic();
   // Headroom: a wall breaking as the win plays and a blow lands still does not clip.
   Engine::Audio::Current().SetMasterVolume(0.7f);
   Engine::Audio::Current().OpenOutput();
   return sound;
+}
+
+// The counts of the level reports of a run (one per scene built).
+struct LevelCounts {
+  int prepared = 0, started = 0, finished = 0, ended = 0, won = 0, lost = 0, claimed = 0, banked = 0;
+  void Add(const LevelReport& r) {
+    prepared += r.prepared();
+    started += r.started();
+    finished += r.finished();
+    ended += r.ended();
+    won += r.won();
+    lost += r.lost();
+    claimed += r.claimed();
+    banked += r.banked();
+  }
+};
+
+// What a recorded run began from, and where its frames are kept or come from.
+struct RunRecord {
+  std::optional<InputRecorder> recorder;
+  std::optional<InputPlayback> playback;
+  RecordingHeader header;                  // --record: what the run began from
+  const RecordingEnd* recorded = nullptr;  // --replay: how the recorded run ended
+};
+
+// The end of a recorded run (its file written) or of a replay (its end checked against the
+// recorded one). Returns the exit code it asks for, 0 when all went well.
+int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, const LevelReport& report,
+                   RunRecord& record, bool screenshotTaken) {
+  std::optional<std::string> save;
+  try {
+    save = ReadSaveFile();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());
+    return 1;
+  }
+  const std::uint64_t hash = GameStateHash(parts, report, save.value_or(""));
+  if (record.recorder) {
+    Recording recording;
+    recording.header = record.header;
+    recording.frames = std::move(record.recorder->frames);
+    recording.end = {hash, save};
+    try {
+      Engine::Files::WriteAllTextAtomic(*game.record, recording.Write());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: the recording could not be written: %s\n", e.what());
+      return 1;
+    }
+    std::printf("recording: %s (%zu frames, final state %s)\n", game.record->c_str(), recording.frames.size(),
+                HashText(hash).c_str());
+    return 0;
+  }
+  if (!record.playback->done()) {
+    if (screenshotTaken) {  // the screenshot's frame ends the run
+      std::printf("replay: stopped for the screenshot after %zu frames\n", record.playback->played());
+      return 0;
+    }
+    std::printf("replay: stopped after %zu frames, before the recording's end\n", record.playback->played());
+    return 1;
+  }
+  const bool sameHash = hash == record.recorded->stateHash;
+  const bool sameSave = save == record.recorded->save;
+  if (sameHash && sameSave) {
+    std::printf("replay: the same final state as recorded (%s, the same save file)\n", HashText(hash).c_str());
+    return 0;
+  }
+  std::printf(
+      "replay: the run ended otherwise than recorded: final state %s, recorded %s; the save file %s\n",
+      HashText(hash).c_str(), HashText(record.recorded->stateHash).c_str(),
+      sameSave ? "is the same"
+               : ("is " + save.value_or("absent") + ", recorded " + record.recorded->save.value_or("absent")).c_str());
+  return 1;
 }
 
 }  // namespace
@@ -152,6 +227,44 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     }
     return RunPlaytestProgram(playtest);
   }
+  // A replay plays what its file says, on the data it was made on, in a data folder of its own.
+  std::optional<Recording> replay;
+  std::unique_ptr<Engine::TempFolder> replayFolder;
+  if (game.replay) {
+    try {
+      replay = Recording::Load(*game.replay);
+      const std::string differs = DataDifference(replay->header.data, HashDesignerData(GameAssets::DefaultFolder()));
+      if (!differs.empty())
+        throw RecordingError(*game.replay + ": recorded on other designer data than " +
+                             GameAssets::DefaultFolder().string() + " holds (" + differs + ")");
+      if (!options.dataDir) {
+        replayFolder = std::make_unique<Engine::TempFolder>("monster-run-replay");
+        options.dataDir = replayFolder->Path().string();
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: cannot replay %s\n", e.what());
+      return 2;
+    }
+    options.seed = replay->header.seed;
+    game.bot = replay->header.bot;
+    game.botSkill = replay->header.botSkill;
+    options.levels.reset();
+    options.seconds.reset();
+  }
+  std::vector<DataFileHash> recordedData;
+  if (game.record) {
+    try {
+      // The file is written at the end: a folder that cannot take it is said before the run, not after.
+      const std::filesystem::path folder = std::filesystem::absolute(*game.record).parent_path();
+      Engine::Files::CheckWritableFolder(folder);
+      recordedData = HashDesignerData(GameAssets::DefaultFolder());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "monster-run: cannot record to %s: %s\n", game.record->c_str(), e.what());
+      return 2;
+    }
+    // A recording always knows its seed.
+    if (!options.seed) options.seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  }
   // The kit talks to its backend from the first frames; the HTTP library opens meanwhile.
   Engine::HttpClient::Preload();
   auto settings = LoadDeploymentSettings(options);
@@ -165,6 +278,14 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
     return 2;
   }
   Engine::GameLoop loop(options);
+  std::optional<std::string> startSave;
+  try {
+    if (replay) PutSaveFile(replay->header.startSave);
+    if (game.record) startSave = ReadSaveFile();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());
+    return 1;
+  }
   ORV::PrototypeTemplate::DeploymentSettings::Install(loop.runtime(), std::move(*settings));
   // The terminal shows errors only, unless --verbose or --log-level; the log file in the data folder has it all.
   Engine::ScopedLogSink console(Engine::ConsoleSink::ForStderr(options.TerminalLevel()));
@@ -180,17 +301,30 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (!options.headless && !choice.window)
     std::printf("monster-run: no window could be opened, running headless (why: in the log file)\n");
   options.headless = !choice.window;
-  loop.SetPresenter(std::move(choice.presenter));
+  RunRecord record;
+  if (replay) {
+    record.playback.emplace(loop.runtime(), std::move(replay->frames));
+    record.recorded = &replay->end;
+    loop.SetPresenter(record.playback->Pace(std::move(choice.presenter), loop.driver()));
+  } else {
+    loop.SetPresenter(std::move(choice.presenter));
+  }
+  if (game.record) {
+    record.recorder.emplace(loop.runtime());
+    record.header = {*options.seed, std::move(recordedData), options.headless || game.bot, game.botSkill, startSave};
+  }
   // A headless run with no other limit plays one level.
-  if (options.headless && !options.seconds && !options.levels) options.levels = 1;
+  if (options.headless && !options.seconds && !options.levels && !replay) options.levels = 1;
 
-  // The first scene holds the framework's bootstrap; the game manager starts the framework from it.
-  ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
+  // The first scene holds the framework's bootstrap, which also hosts the framework's routines: it
+  // stays when the game scene is rebuilt (--watch). The first game manager starts the framework.
+  ORV::PrototypeTemplate::TemplateGraph& graph =
+      ORV::PrototypeTemplate::TemplateStartup::CreateBootstrap(loop.runtime().scene());
   GameSceneOptions sceneOptions;
-  sceneOptions.bot = options.headless || game.bot;
-  sceneOptions.startFramework = [](MyGameManager& manager) {
+  sceneOptions.bot = replay ? game.bot : options.headless || game.bot;
+  sceneOptions.startFramework = [&graph](MyGameManager& manager) {
     return ORV::PrototypeTemplate::TemplateStartup::StartFramework(
-        manager, ORV::PrototypeTemplate::TemplateStartup::PrototypeKey,
+        graph, ORV::PrototypeTemplate::TemplateStartup::PrototypeKey,
         [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
   };
   // A disk that takes no writes: said once here, every failure in the log (when it can be written).
@@ -201,46 +335,88 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   struct ListenerReset {
     ~ListenerReset() { Engine::Files::SetFirstWriteFailureListener({}); }
   } listenerReset;
-  GameSceneParts parts = BuildGameScene(loop.runtime().scene(), assets, sceneOptions);
-  if (game.botSkill)
-    if (FightBot* bot = parts.manager->gameObject().GetComponent<FightBot>()) bot->UseSkill(*game.botSkill);
+  LiveGame live(loop.runtime(), GameAssets::DefaultFolder(), std::move(assets), sceneOptions);
   // What the save file held that the game read otherwise, and a claim banked from the last run.
-  if (!parts.manager->progressNote.empty()) std::printf("monster-run: %s\n", parts.manager->progressNote.c_str());
-  LevelReport report(*parts.manager, nullptr);
-  WindowSound sound = options.headless ? WindowSound{} : StartWindowSound(parts, options.mute);
-  if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report.WatchEndScreen(*screen);
+  if (!live.parts().manager->progressNote.empty())
+    std::printf("monster-run: %s\n", live.parts().manager->progressNote.c_str());
+  WindowSound sound = options.headless ? WindowSound{} : StartWindowSound(options.mute);
   // A long run on a terminal shows one progress line instead of four lines a level.
   const bool progress = options.headless && options.levels && *options.levels > 1 && isatty(STDOUT_FILENO) == 1;
-  Engine::ScopedConnection lines = report.OnLine.Connect([&](const std::string& line) {
-    logFile->Write({Engine::LogLevel::Normal, line});
-    if (progress) {
-      const std::string shown =
-          "[" + std::to_string(report.ended()) + "/" + std::to_string(*options.levels) + "] " + line;
-      std::printf("\r\033[K%.*s", 100, shown.c_str());
-    } else {
-      std::printf("%s\n", line.c_str());
+  // What hangs on the scene's parts, made again for a rebuilt scene; the counts go on.
+  std::unique_ptr<LevelReport> report;
+  LevelCounts counted;
+  Engine::ScopedConnection lines;
+  const auto hook = [&](const GameSceneParts& parts) {
+    if (game.botSkill)
+      if (FightBot* bot = parts.manager->gameObject().GetComponent<FightBot>()) bot->UseSkill(*game.botSkill);
+    report = std::make_unique<LevelReport>(*parts.manager, nullptr);
+    if (EndScreenBehaviour* screen = parts.registry->EndBehaviour.Get()) report->WatchEndScreen(*screen);
+    if (sound.settings) {
+      sound.sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());
+      sound.sounds->StartMusic();
     }
-    std::fflush(stdout);
+    lines = report->OnLine.Connect([&](const std::string& line) {
+      logFile->Write({Engine::LogLevel::Normal, line});
+      if (progress) {
+        const std::string shown =
+            "[" + std::to_string(counted.ended + report->ended()) + "/" + std::to_string(*options.levels) + "] " + line;
+        std::printf("\r\033[K%.*s", 100, shown.c_str());
+      } else {
+        std::printf("%s\n", line.c_str());
+      }
+      std::fflush(stdout);
+    });
+  };
+  hook(live.parts());
+  Engine::ScopedConnection rebuilding = live.OnRebuilding.Connect([&] {
+    lines.Disconnect();
+    sound.sounds.reset();
+    counted.Add(*report);
+    report.reset();
   });
+  Engine::ScopedConnection rebuilt = live.OnRebuilt.Connect(hook);
+  // F3 in a window: frame rate, frame time, objects, bodies and the analytics events waiting.
+  std::optional<Engine::DebugOverlay> overlay;
+  if (!options.headless) {
+    overlay.emplace(loop.runtime());
+    overlay->AddLine("events waiting", [] {
+      if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return std::string("-");
+      return std::to_string(ORV::PrototypeTemplate::TemplateGraph::GameCoordinator().EventsWaiting());
+    });
+  }
+  if (game.watch) {
+    if (options.headless)
+      std::printf("monster-run: --watch needs a window; the designer data is read once\n");
+    else
+      live.Watch();
+  }
   if (options.levels) {
     const int wanted = *options.levels;
     // A level counts as played once its coins are banked and the next one is prepared.
-    loop.SetStopCondition([&report, wanted] { return report.banked() >= wanted; });
+    loop.SetStopCondition([&, wanted] { return counted.banked + report->banked() >= wanted; });
   }
+  if (record.playback) loop.SetStopCondition([&record] { return record.playback->done(); });
   Engine::LoopResult result = loop.Run();
+  const GameSceneParts& parts = live.parts();
+  const int recordEnd = record.recorder || record.playback
+                            ? EndRecordedRun(game, parts, *report, record, options.screenshot && result.exitCode == 0)
+                            : 0;
+  counted.Add(*report);
   if (progress) std::printf("\r\033[K");
   PrintAnalytics();
   char summary[256];
   std::snprintf(summary, sizeof summary,
                 "monster-run: %s prepared, %d started, %d finished, %d ended (%d won, %d lost), %d claimed, %d banked; "
                 "%llu frames, %.2f s of game time in %.2f s",
-                Count(report.prepared(), "level", "levels").c_str(), report.started(), report.finished(),
-                report.ended(), report.won(), report.lost(), report.claimed(), report.banked(),
+                Count(counted.prepared, "level", "levels").c_str(), counted.started, counted.finished, counted.ended,
+                counted.won, counted.lost, counted.claimed, counted.banked,
                 static_cast<unsigned long long>(result.frames), result.gameSeconds, result.wallSeconds);
   std::printf("%s\n", summary);
   Engine::Log::Write(Engine::LogLevel::Normal, summary);
   if (options.screenshot && result.exitCode == 0) std::printf("screenshot: %s\n", options.screenshot->c_str());
-  if (logFile->ok()) std::printf("full log: %s\n", logFile->path().c_str());
+  // A replay's own folder goes when it ends: its log with it.
+  if (logFile->ok() && !replayFolder) std::printf("full log: %s\n", logFile->path().c_str());
+  if (recordEnd != 0) return recordEnd;
   // The log says why the framework did not start; a run whose progress is not on disk failed too.
   if (result.exitCode == 0 && (!parts.manager->startupError.empty() || !parts.manager->progressKept())) return 1;
   return result.exitCode;

@@ -23,6 +23,18 @@ struct MonsterRunOptions {
   /// --bot-skill S: the bot taps through fights like a player of skill S, from 0 (slow, late) to 1
   /// (quick, the default); absent: the default bot. Used by scripts/simulate-players.
   std::optional<float> botSkill;
+  /// --record FILE: writes the run (seed, designer data's hashes, the save file it began from, every
+  /// frame's input) to FILE at its end, for --replay.
+  std::optional<std::string> record;
+  /// --replay FILE: plays a recorded run again, headless or in a window, on a data folder of its own
+  /// (--data-dir, else a temporary one) holding the save file the recording began from, and checks
+  /// that it ends in the recorded state. Exit 0 when it does, 1 when not, 2 for a recording that
+  /// cannot be played (damaged, another version, other designer data).
+  std::optional<std::string> replay;
+  /// --watch: in a window, designer data edited under the assets folder is read again within a
+  /// second and the level rebuilt with it; a bad edit is shown on screen and the game keeps the
+  /// data it had.
+  bool watch = false;
 };
 
 /// The run's whole log, in the persistent data folder.

@@ -1,0 +1,524 @@
+#include "game/app/Recording.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Time.h"
+#include "engine/files/Files.h"
+#include "game/flow/MyGameManager.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/LevelReport.h"
+#include "template/services/DataManagerImpl.h"
+
+namespace {
+
+constexpr const char* kMagic = "monster-run-recording";
+
+// 64-bit FNV-1a.
+struct Fnv {
+  std::uint64_t value = 1469598103934665603ull;
+  void Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
+  }
+  void Text(std::string_view s) { Bytes(s.data(), s.size()); }
+  void Int(std::int64_t v) { Bytes(&v, sizeof v); }
+  void Real(double v) { Int(static_cast<std::int64_t>(std::llround(v * 1000.0))); }
+  void Vec(const glm::vec3& v) {
+    Real(v.x);
+    Real(v.y);
+    Real(v.z);
+  }
+};
+
+std::string Hex(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> Unhex(std::string_view hex) {
+  if (hex.size() % 2) return std::nullopt;
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+    if (ec != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+    out += static_cast<char>(value);
+  }
+  return out;
+}
+
+std::string OptionalHex(const std::optional<std::string>& text) { return text ? Hex(*text) : "-"; }
+
+// A real written so that reading it back gives the very same bits.
+std::string Exact(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%a", v);
+  return buffer;
+}
+
+std::string SafeName(const std::string& name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '.' || c == '_' || c == '-') {
+      out += static_cast<char>(c);
+    } else {
+      char buffer[4];
+      std::snprintf(buffer, sizeof buffer, "%%%02x", c);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return parts;
+    start = at + 1;
+  }
+}
+
+// Reading one file: every refusal names the file and, past the header, the line.
+class Reader {
+ public:
+  explicit Reader(const std::string& name) : _name(name) {}
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw RecordingError(_name + (_line ? ": line " + std::to_string(_line) : std::string()) + ": " + what);
+  }
+  void SetLine(std::size_t line) { _line = line; }
+
+  std::uint64_t Hash(std::string_view text, const char* what) const {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 16 || ec != std::errc() || end != text.data() + text.size())
+      Fail(std::string(what) + ": expected 16 hex digits, got \"" + std::string(text) + "\"");
+    return value;
+  }
+  template <typename T>
+  T Whole(std::string_view text, const char* what) const {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+      Fail(std::string(what) + ": expected a whole number, got \"" + std::string(text) + "\"");
+    return value;
+  }
+  double Real(std::string_view text, const char* what) const {
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value))
+      Fail(std::string(what) + ": expected a number, got \"" + copy + "\"");
+    return value;
+  }
+  std::optional<std::string> OptionalText(std::string_view text, const char* what) const {
+    if (text == "-") return std::nullopt;
+    auto bytes = Unhex(text);
+    if (!bytes) Fail(std::string(what) + ": expected hex digits or -");
+    return bytes;
+  }
+  // "key=value" fields of a line, each once; the keys in `allowed` only.
+  std::map<std::string, std::string_view> Fields(const std::vector<std::string_view>& words, std::size_t from,
+                                                 std::initializer_list<const char*> allowed) const {
+    std::map<std::string, std::string_view> fields;
+    for (std::size_t i = from; i < words.size(); ++i) {
+      const std::size_t eq = words[i].find('=');
+      if (eq == std::string_view::npos) Fail("expected key=value, got \"" + std::string(words[i]) + "\"");
+      const std::string key(words[i].substr(0, eq));
+      if (std::find_if(allowed.begin(), allowed.end(), [&](const char* k) { return key == k; }) == allowed.end())
+        Fail("unknown field \"" + key + "\"");
+      if (!fields.emplace(key, words[i].substr(eq + 1)).second) Fail("field \"" + key + "\" given twice");
+    }
+    return fields;
+  }
+  std::string_view Need(const std::map<std::string, std::string_view>& fields, const char* key) const {
+    auto it = fields.find(key);
+    if (it == fields.end()) Fail(std::string("missing field \"") + key + "\"");
+    return it->second;
+  }
+
+ private:
+  std::string _name;
+  std::size_t _line = 0;
+};
+
+std::string Keys(const std::set<Engine::KeyCode>& keys) {
+  std::string out;
+  for (Engine::KeyCode key : keys) out += (out.empty() ? "" : ",") + std::to_string(static_cast<int>(key));
+  return out;
+}
+
+std::set<Engine::KeyCode> ReadKeys(const Reader& reader, std::string_view text) {
+  std::set<Engine::KeyCode> keys;
+  for (std::string_view key : Split(text, ','))
+    keys.insert(static_cast<Engine::KeyCode>(reader.Whole<int>(key, "key")));
+  return keys;
+}
+
+std::string FrameLine(const RecordedFrame& frame, const RecordedFrame* previous) {
+  const Engine::InputFrame& in = frame.input;
+  std::string line = Exact(frame.delta) + " " +
+                     std::to_string((in.down ? 1 : 0) | (in.held ? 2 : 0) | (in.up ? 4 : 0)) + " " +
+                     Exact(in.position.x) + " " + Exact(in.position.y);
+  if (!previous || previous->screenWidth != frame.screenWidth || previous->screenHeight != frame.screenHeight ||
+      previous->screenDpi != frame.screenDpi)
+    line += " s=" + std::to_string(frame.screenWidth) + "," + std::to_string(frame.screenHeight) + "," +
+            Exact(frame.screenDpi);
+  if (!in.keysDown.empty()) line += " kd=" + Keys(in.keysDown);
+  if (!in.keysHeld.empty()) line += " kh=" + Keys(in.keysHeld);
+  if (!in.keysUp.empty()) line += " ku=" + Keys(in.keysUp);
+  if (!in.touches.empty()) {
+    line += " t=";
+    for (std::size_t i = 0; i < in.touches.size(); ++i) {
+      const Engine::Touch& t = in.touches[i];
+      line += (i ? ";" : "") + std::to_string(t.fingerId) + ":" + Exact(t.position.x) + ":" + Exact(t.position.y) +
+              ":" + Exact(t.deltaPosition.x) + ":" + Exact(t.deltaPosition.y) + ":" +
+              std::to_string(static_cast<int>(t.phase));
+    }
+  }
+  if (!in.typedText.empty()) line += " x=" + Hex(in.typedText);
+  return line;
+}
+
+RecordedFrame ReadFrame(const Reader& reader, std::string_view line, const RecordedFrame* previous) {
+  const std::vector<std::string_view> words = Split(line, ' ');
+  if (words.size() < 4) reader.Fail("a frame needs its length, pointer and position");
+  RecordedFrame frame;
+  frame.delta = reader.Real(words[0], "frame length");
+  if (frame.delta < 0) reader.Fail("frame length below 0");
+  const int flags = reader.Whole<int>(words[1], "pointer flags");
+  if (flags < 0 || flags > 7) reader.Fail("pointer flags: expected 0 to 7, got " + std::to_string(flags));
+  Engine::InputFrame& in = frame.input;
+  in.down = flags & 1;
+  in.held = flags & 2;
+  in.up = flags & 4;
+  in.position = {static_cast<float>(reader.Real(words[2], "x")), static_cast<float>(reader.Real(words[3], "y"))};
+  const auto fields = reader.Fields(words, 4, {"s", "kd", "kh", "ku", "t", "x"});
+  if (auto s = fields.find("s"); s != fields.end()) {
+    const auto parts = Split(s->second, ',');
+    if (parts.size() != 3) reader.Fail("s: expected WIDTH,HEIGHT,DPI");
+    frame.screenWidth = reader.Whole<int>(parts[0], "screen width");
+    frame.screenHeight = reader.Whole<int>(parts[1], "screen height");
+    frame.screenDpi = static_cast<float>(reader.Real(parts[2], "screen dpi"));
+    if (frame.screenWidth < 1 || frame.screenHeight < 1 || frame.screenWidth > 65536 || frame.screenHeight > 65536)
+      reader.Fail("s: a screen side out of 1 to 65536");
+  } else if (previous) {
+    frame.screenWidth = previous->screenWidth;
+    frame.screenHeight = previous->screenHeight;
+    frame.screenDpi = previous->screenDpi;
+  } else {
+    reader.Fail("the first frame must give the screen (s=)");
+  }
+  if (auto k = fields.find("kd"); k != fields.end()) in.keysDown = ReadKeys(reader, k->second);
+  if (auto k = fields.find("kh"); k != fields.end()) in.keysHeld = ReadKeys(reader, k->second);
+  if (auto k = fields.find("ku"); k != fields.end()) in.keysUp = ReadKeys(reader, k->second);
+  if (auto t = fields.find("t"); t != fields.end()) {
+    for (std::string_view one : Split(t->second, ';')) {
+      const auto parts = Split(one, ':');
+      if (parts.size() != 6) reader.Fail("t: expected FINGER:X:Y:DX:DY:PHASE");
+      Engine::Touch touch;
+      touch.fingerId = reader.Whole<int>(parts[0], "finger");
+      touch.position = {static_cast<float>(reader.Real(parts[1], "touch x")),
+                        static_cast<float>(reader.Real(parts[2], "touch y"))};
+      touch.deltaPosition = {static_cast<float>(reader.Real(parts[3], "touch dx")),
+                             static_cast<float>(reader.Real(parts[4], "touch dy"))};
+      const int phase = reader.Whole<int>(parts[5], "touch phase");
+      if (phase < 0 || phase > static_cast<int>(Engine::TouchPhase::Canceled)) reader.Fail("touch phase out of range");
+      touch.phase = static_cast<Engine::TouchPhase>(phase);
+      in.touches.push_back(touch);
+    }
+  }
+  if (auto x = fields.find("x"); x != fields.end()) {
+    auto text = Unhex(x->second);
+    if (!text) reader.Fail("x: expected hex digits");
+    in.typedText = *text;
+  }
+  return frame;
+}
+
+std::filesystem::path SavePath() {
+  return Engine::Files::PersistentDataPath() /
+         (std::string(MyGameManager::saveFileName) + ORV::PrototypeTemplate::DataManagerImpl::Extension);
+}
+
+}  // namespace
+
+std::string HashText(std::uint64_t hash) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+  return buffer;
+}
+
+std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder) {
+  std::vector<DataFileHash> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".json") continue;
+    std::optional<std::string> text;
+    try {
+      text = Engine::Files::ReadAllText(entry.path());
+    } catch (const std::exception& e) {
+      throw RecordingError(std::string("cannot read the designer data: ") + e.what());
+    }
+    if (!text) continue;  // gone since the listing
+    Fnv fnv;
+    fnv.Text(*text);
+    files.push_back({entry.path().filename().string(), fnv.value});
+  }
+  if (error) throw RecordingError("cannot list the designer data in " + folder.string() + ": " + error.message());
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+  return files;
+}
+
+std::uint64_t CombinedHash(const std::vector<DataFileHash>& files) {
+  Fnv fnv;
+  for (const auto& f : files) {
+    fnv.Text(f.file);
+    fnv.Int(static_cast<std::int64_t>(f.hash));
+  }
+  return fnv.value;
+}
+
+std::string DataDifference(const std::vector<DataFileHash>& recorded, const std::vector<DataFileHash>& here) {
+  std::string out;
+  const auto add = [&out](const std::string& text) { out += (out.empty() ? "" : ", ") + text; };
+  for (const auto& r : recorded) {
+    auto it = std::find_if(here.begin(), here.end(), [&](const auto& h) { return h.file == r.file; });
+    if (it == here.end())
+      add(r.file + " is missing here");
+    else if (it->hash != r.hash)
+      add(r.file + " differs");
+  }
+  for (const auto& h : here)
+    if (std::none_of(recorded.begin(), recorded.end(), [&](const auto& r) { return r.file == h.file; }))
+      add(h.file + " is not in the recording");
+  return out;
+}
+
+std::string Recording::Write() const {
+  std::string files;
+  for (const auto& f : header.data) files += (files.empty() ? "" : ",") + SafeName(f.file) + ":" + HashText(f.hash);
+  std::string text = std::string(kMagic) + " " + std::to_string(Version) + " seed=" + std::to_string(header.seed) +
+                     " data=" + HashText(CombinedHash(header.data)) + " files=" + (files.empty() ? "-" : files) +
+                     " bot=" + (header.bot ? "1" : "0") +
+                     " skill=" + (header.botSkill ? Exact(*header.botSkill) : std::string("-")) +
+                     " save=" + OptionalHex(header.startSave) + "\n";
+  for (std::size_t i = 0; i < frames.size(); ++i) text += FrameLine(frames[i], i ? &frames[i - 1] : nullptr) + "\n";
+  text += "end frames=" + std::to_string(frames.size()) + " hash=" + HashText(end.stateHash) +
+          " save=" + OptionalHex(end.save);
+  // The check covers every byte before it: a changed seed, frame or end is damage.
+  Fnv check;
+  check.Text(text);
+  text += " check=" + HashText(check.value) + "\n";
+  return text;
+}
+
+Recording Recording::Read(const std::string& original, const std::string& name) {
+  Reader reader(name);
+  // A file that went through a transfer that turned its line ends into CR LF reads as it was written.
+  std::string text = original;
+  if (text.find('\r') != std::string::npos) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    text = std::move(lf);
+  }
+  if (text.empty()) reader.Fail("empty: not a recording");
+  if (text.back() != '\n') reader.Fail("truncated: the last line is cut short");
+  std::vector<std::string_view> lines = Split(std::string_view(text).substr(0, text.size() - 1), '\n');
+  Recording recording;
+  // The header.
+  reader.SetLine(1);
+  const std::vector<std::string_view> head = Split(lines[0], ' ');
+  if (head.size() < 2 || head[0] != kMagic)
+    reader.Fail("not a monster-run recording (it begins \"" + std::string(lines[0].substr(0, 40)) + "\")");
+  const int version = reader.Whole<int>(head[1], "version");
+  if (version != Version)
+    reader.Fail("version " + std::to_string(version) + " is not one this program plays (it plays version " +
+                std::to_string(Version) + ")");
+  const auto fields = reader.Fields(head, 2, {"seed", "data", "files", "bot", "skill", "save"});
+  recording.header.seed = reader.Whole<std::uint64_t>(reader.Need(fields, "seed"), "seed");
+  const std::uint64_t data = reader.Hash(reader.Need(fields, "data"), "data");
+  if (const std::string_view files = reader.Need(fields, "files"); files != "-") {
+    for (std::string_view one : Split(files, ',')) {
+      const std::size_t colon = one.rfind(':');
+      if (colon == std::string_view::npos || colon == 0) reader.Fail("files: expected NAME:HASH");
+      std::string file;
+      const std::string_view safe = one.substr(0, colon);
+      for (std::size_t i = 0; i < safe.size(); ++i) {
+        if (safe[i] != '%') {
+          file += safe[i];
+          continue;
+        }
+        auto byte = i + 2 < safe.size() ? Unhex(safe.substr(i + 1, 2)) : std::nullopt;
+        if (!byte) reader.Fail("files: a bad %-escape in a name");
+        file += *byte;
+        i += 2;
+      }
+      recording.header.data.push_back({file, reader.Hash(one.substr(colon + 1), "files")});
+    }
+  }
+  if (CombinedHash(recording.header.data) != data) reader.Fail("damaged: the data hash does not match its files");
+  const std::string_view bot = reader.Need(fields, "bot");
+  if (bot != "0" && bot != "1") reader.Fail("bot: expected 0 or 1");
+  recording.header.bot = bot == "1";
+  if (const std::string_view skill = reader.Need(fields, "skill"); skill != "-") {
+    const double value = reader.Real(skill, "skill");
+    if (value < 0 || value > 1) reader.Fail("skill: expected 0 to 1");
+    recording.header.botSkill = static_cast<float>(value);
+  }
+  recording.header.startSave = reader.OptionalText(reader.Need(fields, "save"), "save");
+  // The frames, up to the end line.
+  std::size_t at = 1;
+  for (; at < lines.size() && !lines[at].starts_with("end"); ++at) {
+    reader.SetLine(at + 1);
+    recording.frames.push_back(
+        ReadFrame(reader, lines[at], recording.frames.empty() ? nullptr : &recording.frames.back()));
+  }
+  if (at == lines.size()) {
+    reader.SetLine(0);
+    reader.Fail("truncated: no end line after " + std::to_string(recording.frames.size()) + " frames");
+  }
+  reader.SetLine(at + 1);
+  if (at + 1 != lines.size()) reader.Fail("damaged: lines after the end line");
+  const std::vector<std::string_view> last = Split(lines[at], ' ');
+  if (last[0] != "end") reader.Fail("expected the end line");
+  const auto end = reader.Fields(last, 1, {"frames", "hash", "save", "check"});
+  if (last.back().substr(0, 6) != "check=") reader.Fail("damaged: the end line does not end with its check");
+  Fnv check;
+  check.Text(std::string_view(text).substr(0, text.size() - 1 - last.back().size() - 1));
+  const auto count = reader.Whole<std::uint64_t>(reader.Need(end, "frames"), "frames");
+  if (count != recording.frames.size())
+    reader.Fail("damaged: the end line counts " + std::to_string(count) + " frames, the file holds " +
+                std::to_string(recording.frames.size()));
+  if (reader.Hash(reader.Need(end, "check"), "check") != check.value)
+    reader.Fail("damaged: the file does not match the end line's check");
+  recording.end.stateHash = reader.Hash(reader.Need(end, "hash"), "hash");
+  recording.end.save = reader.OptionalText(reader.Need(end, "save"), "save");
+  return recording;
+}
+
+Recording Recording::Load(const std::filesystem::path& path) {
+  std::optional<std::string> text;
+  try {
+    text = Engine::Files::ReadAllText(path);
+  } catch (const std::exception& e) {
+    throw RecordingError(path.string() + ": cannot be read: " + e.what());
+  }
+  if (!text) throw RecordingError(path.string() + ": no such file");
+  return Read(*text, path.string());
+}
+
+std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& report, const std::string& saveText) {
+  Fnv hash;
+  hash.Text(saveText);
+  const MyGameManager& manager = *parts.manager;
+  hash.Int(manager.TotalCoins);
+  hash.Int(manager.CoinsThisLevel);
+  hash.Int(manager.CoinsMultiplier);
+  hash.Int(static_cast<std::int64_t>(Engine::Time::frameCount()));
+  hash.Vec(parts.player->transform().position());
+  hash.Vec(parts.enemy->transform().position());
+  hash.Int(report.won());
+  hash.Int(report.lost());
+  hash.Int(report.banked());
+  return hash.value;
+}
+
+std::optional<std::string> ReadSaveFile() { return Engine::Files::ReadAllText(SavePath()); }
+
+void PutSaveFile(const std::optional<std::string>& text) {
+  if (text)
+    Engine::Files::WriteAllTextAtomic(SavePath(), *text);
+  else
+    Engine::Files::Delete(SavePath());
+}
+
+InputRecorder::InputRecorder(Engine::Runtime& runtime) : _runtime(runtime) {
+  _snapshot = runtime.Service<Engine::InputState>().OnSnapshot([this](Engine::InputState& input) {
+    RecordedFrame frame;
+    frame.delta = _runtime.clock().unscaledDeltaTime();
+    const Engine::ScreenState& screen = _runtime.screen();
+    frame.screenWidth = screen.width;
+    frame.screenHeight = screen.height;
+    frame.screenDpi = screen.dpi;
+    frame.input = input.frame();
+    frames.push_back(std::move(frame));
+  });
+}
+
+// The presenter of a replay: the inner presenter's events are still pumped (a window can be closed)
+// and it still draws, but each frame lasts what the recording says; in a window the frames are
+// spaced by their recorded lengths, headless they run at once.
+class InputPlayback::Pacing : public Engine::Presenter {
+ public:
+  Pacing(InputPlayback& playback, std::unique_ptr<Engine::Presenter> inner, Engine::FrameDriver& driver)
+      : _playback(playback), _inner(std::move(inner)), _driver(driver) {}
+  bool PumpEvents() override {
+    const bool open = _inner->PumpEvents();
+    if (_playback.done()) return open;
+    const double delta = _playback._frames[_playback._next].delta;
+    _driver.SetFrameStep(delta);
+    if (_inner->realTime()) {
+      using Clock = std::chrono::steady_clock;
+      const auto now = Clock::now();
+      if (!_last) _last = now;
+      _last = *_last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delta));
+      if (*_last > now)
+        std::this_thread::sleep_until(*_last);
+      else
+        _last = now;  // running behind: no burst to catch up
+    }
+    return open;
+  }
+  void Render(Engine::Runtime& runtime) override { _inner->Render(runtime); }
+  void Present() override { _inner->Present(); }
+  bool Screenshot(const std::string& path) override { return _inner->Screenshot(path); }
+  bool realTime() const override { return false; }
+
+ private:
+  InputPlayback& _playback;
+  std::unique_ptr<Engine::Presenter> _inner;
+  Engine::FrameDriver& _driver;
+  std::optional<std::chrono::steady_clock::time_point> _last;
+};
+
+InputPlayback::InputPlayback(Engine::Runtime& runtime, std::vector<RecordedFrame> frames)
+    : _runtime(runtime), _frames(std::move(frames)) {
+  _snapshot = runtime.Service<Engine::InputState>().OnSnapshot([this](Engine::InputState& input) {
+    if (done()) return;
+    const RecordedFrame& frame = _frames[_next++];
+    input.ReplaceFrame(frame.input);
+    Engine::ScreenState& screen = _runtime.screen();
+    screen.width = frame.screenWidth;
+    screen.height = frame.screenHeight;
+    screen.dpi = frame.screenDpi;
+  });
+}
+
+InputPlayback::~InputPlayback() = default;
+
+std::unique_ptr<Engine::Presenter> InputPlayback::Pace(std::unique_ptr<Engine::Presenter> inner,
+                                                       Engine::FrameDriver& driver) {
+  if (!inner) inner = std::make_unique<Engine::Presenter>();
+  return std::make_unique<Pacing>(*this, std::move(inner), driver);
+}

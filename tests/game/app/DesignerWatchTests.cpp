@@ -1,0 +1,153 @@
+// The designer's loop on a running game: an edit of the designer data is read within a second and
+// the level rebuilt in place, with the player's progress; a bad edit is shown on screen with its
+// file and field while the game plays on with the data it had; the framework starts only once.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "engine/testing/Simulation.h"
+#include "engine/ui/Text.h"
+#include "game/app/LiveGame.h"
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class DesignerWatchTest : public ::testing::Test {
+ protected:
+  DesignerWatchTest() {
+    std::filesystem::copy(GameAssets::DefaultFolder(), assets, std::filesystem::copy_options::recursive);
+    levels = Engine::Files::ReadAllText(assets / "levels.json").value();
+  }
+  void WriteLevels(const std::string& text) { Engine::Files::WriteAllTextAtomic(assets / "levels.json", text); }
+
+  Engine::TempFolder temp;
+  std::filesystem::path assets = temp / "assets";
+  std::string levels;
+};
+
+TEST_F(DesignerWatchTest, AnEditRebuildsTheLevelInPlaceAndABadOneIsShownWhileTheGameKeepsItsData) {
+  Engine::Testing::Simulation sim;
+  // The player is on the second level with 15 coins banked.
+  Engine::Files::WriteAllTextAtomic(sim.dataFolder() / "ZUT_MainDatas.data", R"({"LevelIndex":1,"CoinsCount":15})");
+  int frameworkStarts = 0;
+  GameSceneOptions options;
+  options.startFramework = [&frameworkStarts](MyGameManager& manager) {
+    ++frameworkStarts;
+    manager.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
+    return Engine::Connection{};
+  };
+  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  live.Watch();
+  const auto levelName = [&] { return live.parts().manager->CurrentLevel.LevelName; };
+  const auto title = [&] { return live.parts().hud->levelTitle->text; };
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "Coins everywhere"; }, 30));
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(live.rebuilds(), 0);  // nothing changed, nothing rebuilt
+
+  // An edit: the level renamed and one chunk longer.
+  WriteLevels(Replace(Replace(levels, "Coins everywhere", "Coins all over"), "\"numberOfSpawnedChunk\": 2",
+                      "\"numberOfSpawnedChunk\": 3"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 1; }, 60)) << "not rebuilt within a second";
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "Coins all over"; }, 30));
+  EXPECT_NE(title().find("Coins all over"), std::string::npos) << title();
+  EXPECT_EQ(live.parts().manager->TotalCoins, 15);
+  EXPECT_EQ(live.parts().manager->LevelNumber, 2);
+  EXPECT_EQ(live.error(), "");
+  ASSERT_NE(live.errorText(), nullptr);
+  EXPECT_FALSE(live.errorText()->gameObject().activeInHierarchy());
+
+  // Bad edits: a value out of range, then a file that is no JSON. Each is shown with its file (and
+  // field); the game plays on with the data it had.
+  struct Bad {
+    std::string text;
+    const char* shown;
+  };
+  const Bad bad[] = {
+      {Replace(levels, "\"Weight\": 1", "\"Weight\": -1"),
+       "levels.json: Levels[0].RandomPoolDifficulties[0].Weight: must be at least 0 (got -1)"},
+      {levels.substr(0, levels.size() / 2), "levels.json"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.shown);
+    WriteLevels(b.text);
+    ASSERT_TRUE(sim.RunUntil([&] { return live.error().find(b.shown) != std::string::npos; }, 60)) << live.error();
+    EXPECT_EQ(live.rebuilds(), 1);
+    EXPECT_TRUE(live.errorText()->gameObject().activeInHierarchy());
+    std::string shown = live.errorText()->text;
+    for (char& c : shown)
+      if (c == '\n') c = ' ';
+    EXPECT_NE(shown.find(b.shown), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the game keeps the data it had"), std::string::npos) << shown;
+    const int frame = static_cast<int>(sim.runtime().clock().frameCount());
+    sim.RunSeconds(0.5);
+    EXPECT_GT(static_cast<int>(sim.runtime().clock().frameCount()), frame);
+    EXPECT_EQ(levelName(), "Coins all over");
+  }
+
+  // Put right again: rebuilt, the banner gone.
+  WriteLevels(levels);
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 2; }, 60));
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "Coins everywhere"; }, 30));
+  EXPECT_EQ(live.error(), "");
+  EXPECT_FALSE(live.errorText()->gameObject().activeInHierarchy());
+  EXPECT_EQ(frameworkStarts, 1);
+  EXPECT_EQ(live.parts().manager->TotalCoins, 15);
+}
+
+// A rebuilt scene plays like the first one: the bot takes the rebuilt level to its end screen.
+TEST_F(DesignerWatchTest, ARebuiltLevelPlaysToItsEnd) {
+  Engine::Testing::Simulation sim;
+  GameSceneOptions options;
+  options.bot = true;
+  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  live.Watch();
+  sim.RunSeconds(2.0);
+  WriteLevels(Replace(levels, "First steps", "First strides"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 1; }, 60));
+  ASSERT_TRUE(
+      sim.RunUntil([&] { return live.parts().manager->state() == MyGameManager::GameState::EndScreen; }, 60 * 120));
+  EXPECT_EQ(live.parts().manager->CurrentLevel.LevelName, "First strides");
+}
+
+// Data the loaders take but the scene cannot be built of: the error is shown and the scene is built
+// again of the data it had; the game plays on.
+TEST_F(DesignerWatchTest, ASceneThatCannotBeBuiltOfNewDataIsBuiltAgainOfTheOld) {
+  Engine::Testing::Simulation sim;
+  bool refuse = false;
+  GameSceneOptions options;
+  options.addFight = [&refuse](Engine::GameObject& object) -> FightManager& {
+    if (std::exchange(refuse, false)) throw std::runtime_error("no fight for this data");  // once: the new data
+    return object.AddComponent<FightManager>();
+  };
+  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  live.Watch();
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First steps"; }, 30));
+  refuse = true;
+  WriteLevels(Replace(levels, "First steps", "First strides"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 1; }, 60));
+  EXPECT_EQ(live.error(), "the scene could not be built: no fight for this data");
+  EXPECT_TRUE(live.errorText()->gameObject().activeInHierarchy());
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First steps"; }, 30));
+  EXPECT_EQ(sim.scene().FindObjectsOfType<MyGameManager>().size(), 1u);
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(live.rebuilds(), 1);  // the same files: not tried again
+  // The next edit builds.
+  WriteLevels(Replace(levels, "First steps", "First paces"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 2; }, 60));
+  EXPECT_EQ(live.error(), "");
+  ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First paces"; }, 30));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The recording file: what is written reads back the same, and anything damaged, cut short, of
+// another version or made on other data is refused with a message that says so (never a crash);
+// the input of recorded frames played into a fresh runtime is what the game read the first time.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "engine/testing/Simulation.h"
+#include "game/app/Recording.h"
+
+namespace {
+
+using Engine::KeyCode;
+
+RecordedFrame Frame(double delta, bool down, bool held, glm::vec2 at) {
+  RecordedFrame frame;
+  frame.delta = delta;
+  frame.screenWidth = 540;
+  frame.screenHeight = 960;
+  frame.screenDpi = 96.5f;
+  frame.input.down = down;
+  frame.input.held = held;
+  frame.input.position = at;
+  return frame;
+}
+
+Recording Sample() {
+  Recording recording;
+  recording.header.seed = 18446744073709551615ull;
+  recording.header.data = {{"fight.json", 0x0123456789abcdefull}, {"my levels, v2.json", 42}};
+  recording.header.bot = true;
+  recording.header.botSkill = 0.3f;
+  recording.header.startSave = R"({"LevelIndex":2,"CoinsCount":67})";
+  recording.frames.push_back(Frame(1.0 / 60.0, true, true, {270.25f, 1.0f / 3.0f}));
+  RecordedFrame keys = Frame(0.0171234, false, true, {271, 300});
+  keys.input.keysDown = {KeyCode::M, KeyCode::F3};
+  keys.input.keysHeld = {KeyCode::M, KeyCode::LeftShift};
+  keys.input.keysUp = {KeyCode::Space};
+  keys.input.typedText = "é \n=;:";
+  recording.frames.push_back(keys);
+  RecordedFrame touches = Frame(0.02, false, false, {0, 0});
+  touches.screenWidth = 900;  // the window was resized
+  touches.screenHeight = 500;
+  touches.input.touches = {{0, {10.5f, 20}, {0.5f, -1}, Engine::TouchPhase::Moved},
+                           {3, {400, 450}, {0, 0}, Engine::TouchPhase::Canceled}};
+  recording.frames.push_back(touches);
+  recording.frames.push_back(Frame(0.0, false, false, {0, 0}));
+  recording.end.stateHash = 0xfedcba9876543210ull;
+  recording.end.save = R"({"LevelIndex":3,"CoinsCount":122})";
+  return recording;
+}
+
+void ExpectSameFrames(const std::vector<RecordedFrame>& a, const std::vector<RecordedFrame>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_EQ(a[i].delta, b[i].delta);  // to the bit
+    EXPECT_EQ(a[i].screenWidth, b[i].screenWidth);
+    EXPECT_EQ(a[i].screenHeight, b[i].screenHeight);
+    EXPECT_EQ(a[i].screenDpi, b[i].screenDpi);
+    const Engine::InputFrame &x = a[i].input, &y = b[i].input;
+    EXPECT_EQ(x.down, y.down);
+    EXPECT_EQ(x.held, y.held);
+    EXPECT_EQ(x.up, y.up);
+    EXPECT_EQ(x.position, y.position);
+    EXPECT_EQ(x.keysDown, y.keysDown);
+    EXPECT_EQ(x.keysHeld, y.keysHeld);
+    EXPECT_EQ(x.keysUp, y.keysUp);
+    EXPECT_EQ(x.typedText, y.typedText);
+    ASSERT_EQ(x.touches.size(), y.touches.size());
+    for (std::size_t t = 0; t < x.touches.size(); ++t) {
+      EXPECT_EQ(x.touches[t].fingerId, y.touches[t].fingerId);
+      EXPECT_EQ(x.touches[t].position, y.touches[t].position);
+      EXPECT_EQ(x.touches[t].deltaPosition, y.touches[t].deltaPosition);
+      EXPECT_EQ(x.touches[t].phase, y.touches[t].phase);
+    }
+  }
+}
+
+TEST(RecordingFileTest, WhatIsWrittenReadsBackExactly) {
+  const Recording sample = Sample();
+  const std::string text = sample.Write();
+  const Recording read = Recording::Read(text, "run.rec");
+  EXPECT_EQ(read.header.seed, sample.header.seed);
+  EXPECT_EQ(read.header.data, sample.header.data);
+  EXPECT_EQ(read.header.bot, true);
+  EXPECT_EQ(read.header.botSkill, sample.header.botSkill);
+  EXPECT_EQ(read.header.startSave, sample.header.startSave);
+  ExpectSameFrames(read.frames, sample.frames);
+  EXPECT_EQ(read.end.stateHash, sample.end.stateHash);
+  EXPECT_EQ(read.end.save, sample.end.save);
+  // Line ends turned into CR LF by a transfer read the same.
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ExpectSameFrames(Recording::Read(crlf, "run.rec").frames, sample.frames);
+  // Absent values stay absent.
+  Recording bare;
+  const Recording back = Recording::Read(bare.Write(), "bare.rec");
+  EXPECT_FALSE(back.header.startSave);
+  EXPECT_FALSE(back.header.botSkill);
+  EXPECT_FALSE(back.end.save);
+  EXPECT_TRUE(back.header.data.empty());
+  EXPECT_TRUE(back.frames.empty());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(RecordingFileTest, ADamagedOrForeignFileIsRefusedSayingWhy) {
+  const std::string good = Sample().Write();
+  const std::size_t endLine = good.rfind("end frames=");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", "", "run.rec: empty"},
+      {"another file", "{\"LevelIndex\":1}\n", "run.rec: line 1: not a monster-run recording"},
+      {"a later version", Replace(good, "monster-run-recording 1 ", "monster-run-recording 2 "),
+       "run.rec: line 1: version 2 is not one this program plays (it plays version 1)"},
+      {"cut in the middle of a line", good.substr(0, good.size() - 5),
+       "run.rec: truncated: the last line is cut short"},
+      {"cut before the end line", good.substr(0, endLine), "run.rec: truncated: no end line after 4 frames"},
+      {"a frame changed", Replace(good, "0x1.0e4p+8", "0x1.0e5p+8"), "line 6: damaged: the file does not match"},
+      {"the seed changed", Replace(good, "seed=18446744073709551615", "seed=18446744073709551614"),
+       "damaged: the file does not match"},
+      {"a frame lost",
+       Replace(good, good.substr(good.find('\n') + 1, good.find('\n', good.find('\n') + 1) - good.find('\n')), ""),
+       "the first frame must give the screen"},
+      {"a data hash changed", Replace(good, "fight.json:0123456789abcdef", "fight.json:0123456789abcdee"),
+       "line 1: damaged: the data hash does not match its files"},
+      {"the frame count changed", Replace(good, "end frames=4", "end frames=5"),
+       "line 6: damaged: the end line counts 5 frames, the file holds 4"},
+      {"lines after the end", good + "0x1p-6 0 0 0\n", "damaged: lines after the end line"},
+      {"a frame of garbage", Replace(good, "0x1.1111111111111p-6 3", "zz 3"),
+       "line 2: frame length: expected a number"},
+      {"pointer flags out of range", Replace(good, "0x1.1111111111111p-6 3", "0x1.1111111111111p-6 9"),
+       "pointer flags: expected 0 to 7, got 9"},
+      {"an unknown field", Replace(good, " bot=1", " bot=1 turbo=1"), "line 1: unknown field \"turbo\""},
+      {"a field twice", Replace(good, " bot=1", " bot=1 bot=0"), "field \"bot\" given twice"},
+      {"a missing field", Replace(good, " bot=1", ""), "missing field \"bot\""},
+      {"bad hex in the save", Replace(good, "save=7b", "save=7g"), "save: expected hex digits or -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Recording::Read(c.text, "run.rec");
+      ADD_FAILURE() << "read";
+    } catch (const RecordingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(RecordingFileTest, EveryCutOfAFileIsRefusedNeverCrashes) {
+  const std::string good = Sample().Write();
+  for (std::size_t size = 0; size < good.size(); ++size) {
+    SCOPED_TRACE("cut at " + std::to_string(size));
+    EXPECT_THROW(Recording::Read(good.substr(0, size), "cut.rec"), RecordingError);
+  }
+  // Each byte changed in turn (the check catches what the syntax lets through).
+  for (std::size_t at = 0; at + 1 < good.size(); ++at) {
+    if (good[at] == '\n') continue;
+    std::string damaged = good;
+    damaged[at] = damaged[at] == '1' ? '2' : '1';
+    SCOPED_TRACE("byte " + std::to_string(at));
+    EXPECT_THROW(Recording::Read(damaged, "damaged.rec"), RecordingError);
+  }
+}
+
+TEST(RecordingFileTest, LoadNamesAMissingOrUnreadableFile) {
+  Engine::TempFolder folder;
+  try {
+    Recording::Load(folder / "none.rec");
+    ADD_FAILURE();
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("none.rec: no such file"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(Recording::Load(folder.Path()), RecordingError);  // a folder
+}
+
+TEST(DesignerDataHashTest, NamesWhatDiffersFileByFile) {
+  Engine::TempFolder folder;
+  Engine::Files::WriteAllTextAtomic(folder / "levels.json", "{}");
+  Engine::Files::WriteAllTextAtomic(folder / "fight.json", "{\"a\":1}");
+  Engine::Files::WriteAllTextAtomic(folder / "notes.txt", "not designer data");
+  const auto before = HashDesignerData(folder.Path());
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(before[0].file, "fight.json");
+  EXPECT_EQ(DataDifference(before, HashDesignerData(folder.Path())), "");
+  Engine::Files::WriteAllTextAtomic(folder / "notes.txt", "changed, and no matter");
+  EXPECT_EQ(DataDifference(before, HashDesignerData(folder.Path())), "");
+  Engine::Files::WriteAllTextAtomic(folder / "levels.json", "{ }");
+  Engine::Files::Delete(folder / "fight.json");
+  Engine::Files::WriteAllTextAtomic(folder / "extra.json", "[]");
+  EXPECT_EQ(DataDifference(before, HashDesignerData(folder.Path())),
+            "fight.json is missing here, levels.json differs, extra.json is not in the recording");
+  EXPECT_NE(CombinedHash(before), CombinedHash(HashDesignerData(folder.Path())));
+}
+
+// What the devices fed, recorded frame by frame, is what a second runtime with no devices reads
+// when the frames are played into it — pointer, keys, touches, typed text, screen and frame length.
+TEST(InputPlaybackTest, ASecondRuntimeReadsTheRecordedInputFrameByFrame) {
+  std::vector<RecordedFrame> recorded;
+  std::vector<double> times;
+  {
+    Engine::Testing::Simulation sim;
+    InputRecorder recorder(sim.runtime());
+    sim.Drag({100, 200}, {300, 250}, 3);
+    sim.PressKey(KeyCode::M, 2);
+    sim.QueueInput([](Engine::InputState& in) {
+      in.TouchBegan(4, {50, 60});
+      in.TextTyped("hé");
+    });
+    sim.QueueInput([](Engine::InputState& in) { in.TouchMoved(4, {55, 70}); });
+    sim.QueueInput([](Engine::InputState& in) { in.TouchEnded(4, {55, 70}, true); });
+    sim.RunFrames(12);
+    recorded = recorder.frames;
+    times.push_back(sim.runtime().clock().time());
+  }
+  ASSERT_EQ(recorded.size(), 12u);
+  EXPECT_TRUE(recorded[0].input.down);
+  EXPECT_EQ(recorded[0].screenWidth, 1080);
+  // Through the file, into a runtime of another screen whose devices feed something else.
+  const Recording read = [&] {
+    Recording r;
+    r.frames = recorded;
+    return Recording::Read(r.Write(), "input.rec");
+  }();
+  Engine::Testing::SimulationOptions other;
+  other.screenWidth = 320;
+  other.frameStep = 0.5;
+  Engine::Testing::Simulation sim(other);
+  InputPlayback playback(sim.runtime(), read.frames);
+  sim.driver().SetPresenter(playback.Pace(nullptr, sim.driver()));
+  InputRecorder seen(sim.runtime());
+  sim.input().PointerPressed({1, 1});  // a live press is not what the replay plays
+  int frames = 0;
+  while (!playback.done() && frames < 100) {
+    sim.Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12);
+  ExpectSameFrames(seen.frames, recorded);
+  EXPECT_EQ(sim.runtime().clock().time(), times[0]);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The monster-run program records a run and plays it again: the replay ends in the recorded state
+// and save file, from a save the recorded run began with; a recording of other data, a damaged one
+// or one whose end the replay does not reach is refused or reported, with the reason.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/files/Files.h"
+#include "engine/files/TempFolder.h"
+#include "game/app/Recording.h"
+#include "tests/support/ProgramRun.h"
+
+namespace {
+
+using RunResult = TestSupport::ProgramRun;
+
+RunResult RunGame(const std::string& arguments, const std::string& environment = "") {
+  return TestSupport::RunProgram(environment + " timeout 120 " + std::string(MONSTER_RUN_BINARY) + " --headless " +
+                                 arguments);
+}
+
+std::string Save(const std::filesystem::path& folder) {
+  return Engine::Files::ReadAllText(folder / "ZUT_MainDatas.data").value_or("(none)");
+}
+
+bool Has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
+
+class ReplayProcessTest : public ::testing::Test {
+ protected:
+  Engine::TempFolder temp;
+  std::string Folder(const char* name) { return (temp / name).string(); }
+};
+
+// Two runs on one data folder, each recorded: each replay, on a fresh folder, ends in the recorded
+// state and writes the save file the recorded run wrote; the second began from the first's save.
+TEST_F(ReplayProcessTest, ARecordedRunReplaysToTheSameStateAndSaveFile) {
+  RunResult first = RunGame("--levels 2 --seed 11 --data-dir " + Folder("play") + " --record " + Folder("one.rec"));
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_TRUE(Has(first.output, "recording: " + Folder("one.rec"))) << first.output;
+  const std::string firstSave = Save(temp / "play");
+  RunResult second = RunGame("--levels 1 --data-dir " + Folder("play") + " --record " + Folder("two.rec"));
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const std::string secondSave = Save(temp / "play");
+  ASSERT_NE(firstSave, secondSave);
+
+  const Recording one = Recording::Load(temp / "one.rec");
+  EXPECT_EQ(one.header.seed, 11u);
+  EXPECT_FALSE(one.header.startSave);
+  EXPECT_EQ(one.end.save, firstSave);
+  const Recording two = Recording::Load(temp / "two.rec");
+  EXPECT_EQ(two.header.startSave, firstSave);  // no --seed: a seed of its own, kept in the file
+  EXPECT_EQ(two.end.save, secondSave);
+
+  for (const auto& [file, save] : {std::pair{"one.rec", firstSave}, std::pair{"two.rec", secondSave}}) {
+    SCOPED_TRACE(file);
+    const std::string folder = Folder((std::string(file) + ".data").c_str());
+    RunResult replay = RunGame("--replay " + Folder(file) + " --data-dir " + folder);
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_TRUE(Has(replay.output, "replay: the same final state as recorded")) << replay.output;
+    EXPECT_EQ(Save(folder), save);
+  }
+  // Without --data-dir the replay plays on a folder of its own: the player's folder is not touched.
+  RunResult again = RunGame("--replay " + Folder("one.rec"), "XDG_DATA_HOME=" + Folder("xdg"));
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_FALSE(std::filesystem::exists(temp / "xdg" / "monster-run" / "ZUT_MainDatas.data"));
+}
+
+TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatEndsOtherwiseFails) {
+  RunResult run = RunGame("--levels 1 --seed 3 --data-dir " + Folder("play") + " --record " + Folder("run.rec"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Other designer data: a copy of the assets with one level renamed.
+  const std::filesystem::path assets = temp / "assets";
+  std::filesystem::copy(std::filesystem::path(ORV_SOURCE_DIR) / "assets", assets,
+                        std::filesystem::copy_options::recursive);
+  std::string levels = Engine::Files::ReadAllText(assets / "levels.json").value();
+  levels.replace(levels.find("First steps"), 11, "First stops");
+  Engine::Files::WriteAllTextAtomic(assets / "levels.json", levels);
+  RunResult other = RunGame("--replay " + Folder("run.rec"), "MONSTER_RUN_ASSETS=" + assets.string());
+  EXPECT_EQ(other.exitCode, 2) << other.output;
+  EXPECT_TRUE(Has(other.output, "recorded on other designer data")) << other.output;
+  EXPECT_TRUE(Has(other.output, "(levels.json differs)")) << other.output;
+
+  const std::string text = Engine::Files::ReadAllText(temp / "run.rec").value();
+  Engine::Files::WriteAllTextAtomic(temp / "cut.rec", text.substr(0, text.size() / 2));
+  RunResult cut = RunGame("--replay " + Folder("cut.rec"));
+  EXPECT_EQ(cut.exitCode, 2) << cut.output;
+  EXPECT_TRUE(Has(cut.output, "cannot replay " + Folder("cut.rec") + ": truncated")) << cut.output;
+  RunResult missing = RunGame("--replay " + Folder("none.rec"));
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
+  EXPECT_TRUE(Has(missing.output, "none.rec: no such file")) << missing.output;
+
+  // A recording that could not be written is said before the run, not after it.
+  Engine::Files::WriteAllTextAtomic(temp / "a-file", "");
+  RunResult unwritable = RunGame("--levels 1 --record " + Folder("a-file") + "/run.rec");
+  EXPECT_EQ(unwritable.exitCode, 2) << unwritable.output;
+  EXPECT_TRUE(Has(unwritable.output, "cannot record to " + Folder("a-file") + "/run.rec")) << unwritable.output;
+  EXPECT_FALSE(Has(unwritable.output, "level 1 prepared")) << unwritable.output;
+
+  // A recording whose end says another state (a change of the game since it was made, say): the
+  // replay plays it through and says that it ended otherwise.
+  Recording changed = Recording::Load(temp / "run.rec");
+  changed.end.stateHash ^= 1;
+  Engine::Files::WriteAllTextAtomic(temp / "changed.rec", changed.Write());
+  RunResult otherwise = RunGame("--replay " + Folder("changed.rec"));
+  EXPECT_EQ(otherwise.exitCode, 1) << otherwise.output;
+  EXPECT_TRUE(Has(otherwise.output, "replay: the run ended otherwise than recorded")) << otherwise.output;
+  EXPECT_TRUE(Has(otherwise.output, "the save file is the same")) << otherwise.output;
+}
+
+}  // namespace
