@@ -28,7 +28,7 @@ set(layer_folders engine kit/base kit/event template game samples apps)
 set(exempt_folders tests bench fuzz)
 # game/'s modules, lowest first. A folder of game/ not listed here is refused, so a new module gets
 # its place in the order when it is made.
-set(game_modules core monster track fight flow scene app)
+set(game_modules core monster track fight data flow bots scene app)
 
 # Sets `out` to the layer index (0 = engine) of a path relative to the source root, 100 for the
 # exempt folders, -1 for anything outside the layers.

@@ -12,6 +12,7 @@
 #include "game/fight/FightManager.h"
 #include "game/fight/FloatingTextBehaviour.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 #include "game/track/TrackAssets.h"
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int kFramesPerRound = 30;
 
 // The shipped data with one level: 38 random chunks of every difficulty between start and end.
 GameAssets FortyChunkAssets() {
-  GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
+  GameAssets assets = LoadSceneAssets(GameAssets::DefaultFolder());
   assets.catalogue = std::make_shared<LevelCollection>(ParseLevelCollection(
       R"({"ChunkList": ["Meadow", "CoinLane", "FirstDoor", "Zigzag", "GoldRush", "TwinDoors", "Rocks", "CoinWalls",
           "DoorGauntlet", "Canyon", "CoinRiver", "HardDoors", "Maze", "Treasure", "LastDoors"],

@@ -30,6 +30,7 @@
 #include "engine/window/WindowPresenter.h"
 #include "game/flow/MyGameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ struct GameWindow {
     Engine::Random::InitState(1);
     GameSceneOptions options;
     options.bot = true;
-    parts = BuildGameScene(runtime.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    parts = BuildGameScene(runtime.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
     states = parts.manager->OnStateChanged.Subscribe([this](MyGameManager::GameState state) {
       if (state == MyGameManager::GameState::PreGame) ++preGames;
     });

@@ -25,6 +25,7 @@
 #include "engine/testing/Simulation.h"
 #include "game/flow/MyGameManager.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ Level TrackOf(int chunks) {
 // The game scene as the app composes it; with `chunks` > 0 its track is replaced by one that long.
 struct GameOnTrack {
   Engine::Testing::Simulation sim;
-  GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
+  GameAssets assets = LoadSceneAssets(GameAssets::DefaultFolder());
   GameSceneParts parts;
 
   explicit GameOnTrack(int chunks, bool bot = false) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/scene/SceneAssets.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void LiveGame::Poll() {
   _seen = std::move(files);
   GameAssets assets;
   try {
-    assets = GameAssets::Load(_folder);
+    assets = LoadSceneAssets(_folder);
   } catch (const std::exception& e) {
     return ShowError(e.what());
   }

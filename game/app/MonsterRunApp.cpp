@@ -19,10 +19,11 @@
 #include "game/app/LiveGame.h"
 #include "game/app/Playtest.h"
 #include "game/app/Recording.h"
+#include "game/bots/FightBot.h"
 #include "game/flow/GameSounds.h"
-#include "game/scene/FightBot.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "game/scene/SceneAssets.h"
 #include "kit/event/EventSender.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
@@ -272,7 +273,7 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (!CheckDataFolder(options)) return 1;
   GameAssets assets;
   try {
-    assets = GameAssets::Load(GameAssets::DefaultFolder());
+    assets = LoadSceneAssets(GameAssets::DefaultFolder());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "monster-run: bad designer data: %s\n", e.what());
     return 2;

@@ -11,8 +11,9 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
 #include "engine/testing/Simulation.h"
-#include "game/scene/FightBot.h"
+#include "game/bots/FightBot.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 #include "game/track/WinAreaBehaviour.h"
 
 namespace {
@@ -352,7 +353,7 @@ PlaytestResult RunPlaytest(const GameAssets& assets, const PlaytestOptions& opti
 int RunPlaytestProgram(const PlaytestOptions& options) {
   GameAssets assets;
   try {
-    assets = GameAssets::Load(GameAssets::DefaultFolder());
+    assets = LoadSceneAssets(GameAssets::DefaultFolder());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "monster-run: bad designer data: %s\n", e.what());
     return 2;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/scene/GameAssets.h"
+#include "game/data/GameAssets.h"
 #include "game/scene/GameScene.h"
 
 struct PlaytestOptions {

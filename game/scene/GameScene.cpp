@@ -19,11 +19,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "game/bots/FightBot.h"
+#include "game/bots/SteeringBot.h"
 #include "game/flow/PlayerSpeed.h"
-#include "game/scene/FightBot.h"
 #include "game/scene/FightBuilder.h"
 #include "game/scene/FinishBuilder.h"
-#include "game/scene/SteeringBot.h"
 #include "game/scene/Visuals.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/Scene.h"
+#include "game/data/GameAssets.h"
 #include "game/fight/FightManager.h"
 #include "game/flow/Character.h"
 #include "game/flow/EndScreenBehaviour.h"
@@ -14,7 +15,6 @@
 #include "game/flow/ReferenceManager.h"
 #include "game/monster/RandomMonsterGenerator.h"
 #include "game/monster/SuccessGaugeBehaviour.h"
-#include "game/scene/GameAssets.h"
 #include "game/scene/MonsterBuilder.h"
 #include "game/track/SplineChunkAssembler.h"
 

@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/locomotion/LegStepper.h"
+#include "game/data/MonsterAssets.h"
 #include "game/monster/BodyManager.h"
 #include "game/monster/BodyPlacer.h"
 #include "game/monster/MonsterApearenceBehaviour.h"
-#include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
 struct MonsterParts {

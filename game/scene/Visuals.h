@@ -10,9 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/text/Color.h"
 #include "game/core/LimbType.h"
+#include "game/data/MonsterAssets.h"
 #include "game/monster/DoorPickupBehaviour.h"
 #include "game/monster/LimbAppearenceBehaviour.h"
-#include "game/scene/MonsterAssets.h"
 #include "game/track/TrackAssets.h"
 
 /// Adds the road with its raised edges, its floor colliders, the shapes of its markers and their

@@ -9,23 +9,32 @@ if(NOT SCRIPT OR NOT WORK_DIR)
 endif()
 
 # The clean tree: engine/window links engine/core, which links engine/log; the game's modules
-# include downward only, down to game/core.
+# include downward only, down to game/core: the scene's builders use the data loaders and the bots,
+# which sit on the lower modules.
 set(clean_files
   "engine/log/Log.h|#pragma once"
   "engine/core/Scene.h|#include \"engine/log/Log.h\""
   "engine/window/Window.h|#include \"engine/core/Scene.h\""
   "game/core/IGameManager.h|#include \"engine/core/Scene.h\""
   "game/monster/Monster.h|#include \"game/core/IGameManager.h\""
+  "game/data/GameAssets.h|#include \"game/monster/Monster.h\""
   "game/flow/MyGameManager.h|#include \"game/monster/Monster.h\""
+  "game/bots/SteeringBot.cpp|#include \"game/flow/MyGameManager.h\""
   "game/scene/GameScene.h|#include \"game/monster/Monster.h\""
+  "game/scene/SceneAssets.h|#include \"game/data/GameAssets.h\""
+  "game/scene/GameScene.cpp|#include \"game/bots/SteeringBot.h\""
   "apps/main.cpp|#include \"game/scene/GameScene.h\"")
 set(clean_links
   "engine_core|engine/core|engine_log|engine/log"
   "engine_window|engine/window|engine_core|engine/core"
   "game_core|game/core|engine_core|engine/core"
   "game_monster|game/monster|game_core|game/core"
+  "game_data|game/data|game_monster|game/monster"
   "game_flow|game/flow|game_monster|game/monster"
-  "game_scene|game/scene|game_monster|game/monster")
+  "game_bots|game/bots|game_flow|game/flow"
+  "game_scene|game/scene|game_monster|game/monster"
+  "game_scene|game/scene|game_data|game/data"
+  "game_scene|game/scene|game_bots|game/bots")
 
 set(tree "${WORK_DIR}/check-layers-tree")
 
@@ -101,3 +110,14 @@ run_case("game/monster includes game/flow"
   "game/monster/Planted.cpp (module game/monster) includes \"game/flow/MyGameManager.h\": game/flow is above game/monster")
 run_case("game/core links game/flow" - "game_core|game/core|game_flow|game/flow"
   "upward link: game_core (game/core) links game_flow (game/flow): game/flow is above game/core")
+run_case("game/data includes the builders"
+  "game/data/Planted.cpp|#include \"game/scene/Visuals.h\"" -
+  "game/data/Planted.cpp (module game/data) includes \"game/scene/Visuals.h\": game/scene is above game/data")
+run_case("game/data includes game/flow"
+  "game/data/Planted.h|#include \"game/flow/MyGameManager.h\"" -
+  "game/data/Planted.h (module game/data) includes \"game/flow/MyGameManager.h\": game/flow is above game/data")
+run_case("game/bots includes the builders"
+  "game/bots/Planted.cpp|#include \"game/scene/GameScene.h\"" -
+  "game/bots/Planted.cpp (module game/bots) includes \"game/scene/GameScene.h\": game/scene is above game/bots")
+run_case("game/bots links game/scene" - "game_bots|game/bots|game_scene|game/scene"
+  "upward link: game_bots (game/bots) links game_scene (game/scene): game/scene is above game/bots")

@@ -14,6 +14,7 @@
 #include "engine/testing/Simulation.h"
 #include "engine/ui/Text.h"
 #include "game/app/LiveGame.h"
+#include "game/scene/SceneAssets.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(DesignerWatchTest, AnEditRebuildsTheLevelInPlaceAndABadOneIsShownWhileThe
     manager.GameCoordinatorStatusChanged(ORV::PrototypeTemplate::GameCoordinatorInitializationStatus::Ready);
     return Engine::Connection{};
   };
-  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  LiveGame live(sim.runtime(), assets, LoadSceneAssets(assets), options);
   live.Watch();
   const auto levelName = [&] { return live.parts().manager->CurrentLevel.LevelName; };
   const auto title = [&] { return live.parts().hud->levelTitle->text; };
@@ -111,7 +112,7 @@ TEST_F(DesignerWatchTest, ARebuiltLevelPlaysToItsEnd) {
   Engine::Testing::Simulation sim;
   GameSceneOptions options;
   options.bot = true;
-  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  LiveGame live(sim.runtime(), assets, LoadSceneAssets(assets), options);
   live.Watch();
   sim.RunSeconds(2.0);
   WriteLevels(Replace(levels, "First steps", "First strides"));
@@ -131,7 +132,7 @@ TEST_F(DesignerWatchTest, ASceneThatCannotBeBuiltOfNewDataIsBuiltAgainOfTheOld) 
     if (std::exchange(refuse, false)) throw std::runtime_error("no fight for this data");  // once: the new data
     return object.AddComponent<FightManager>();
   };
-  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), options);
+  LiveGame live(sim.runtime(), assets, LoadSceneAssets(assets), options);
   live.Watch();
   ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First steps"; }, 30));
   refuse = true;

@@ -13,6 +13,7 @@
 #include "engine/http/Reachability.h"
 #include "engine/testing/Simulation.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/TemplateStartup.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
@@ -43,7 +44,7 @@ std::vector<LevelEnd> Play(const std::filesystem::path& dataFolder, const std::s
       return TemplateStartup::StartFramework(manager, TemplateStartup::PrototypeKey,
                                              [&manager](auto status) { manager.GameCoordinatorStatusChanged(status); });
     };
-    GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
     Engine::ScopedConnection watch = parts.manager->OnStateChanged.Subscribe([&](MyGameManager::GameState state) {
       if (state == MyGameManager::GameState::EndScreen)
         ends.push_back({parts.manager->LevelNumber, parts.manager->LevelWon});

@@ -13,6 +13,7 @@
 #include "engine/testing/Simulation.h"
 #include "engine/window/PixelImage.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/ProgramRun.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST(MonsterRunScreenshotTest, AGrownLegIsDrawnInItsFamilysColourWhereTheCameraP
   options.screenHeight = shot->height;
   Engine::Testing::Simulation sim(options);
   Engine::Random::InitState(1);
-  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(assets));
+  GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(assets));
   sim.RunSeconds(2.0);
   ASSERT_EQ(parts.manager->currentGoodLimbs.front(), LimbType::Crab);
   const LegAppearenceBehaviour& leg = *parts.monster.monster->fullyGrowedLegs.at(0);

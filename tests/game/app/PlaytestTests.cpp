@@ -14,6 +14,7 @@
 #include "../support/GameFixture.h"
 #include "game/app/Playtest.h"
 #include "game/fight/FightCamera.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/ProgramRun.h"
 
 namespace GameTests {
@@ -32,7 +33,7 @@ constexpr int kShares = 5;
 class ShippedPlaytest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedPlaytest, EveryPlayEndsOnTimeWithTheEnemyOnTheRoadAndTheClaimItShows) {
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   const PlaytestOptions options;
   const int levels = static_cast<int>(assets.catalogue->Levels.size());
   ASSERT_GT(levels, GetParam());
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedPlaytest, ::testing::Range(0, kShares
 // Over the catalogue, a better-matched monster is flung further along the walls, and a full match
 // breaks through to the top wall.
 TEST(ShippedWallRun, ABetterMatchedMonsterReachesFurtherAndAFullMatchTheTopWall) {
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   PlaytestOptions options;
   options.viewCheck = false;
   std::vector<double> gauges, multipliers;

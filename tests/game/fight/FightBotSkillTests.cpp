@@ -5,7 +5,8 @@
 #include <string>
 
 #include "FightFixture.h"
-#include "game/scene/FightBot.h"
+#include "game/bots/FightBot.h"
+#include "game/scene/SceneAssets.h"
 
 namespace GameTests {
 namespace {
@@ -51,7 +52,7 @@ TEST(FightBotSkillPlayTest, APlayerWithoutSkillLosesTheFirstFightAndASkilledOneW
     Engine::Random::InitState(3);
     GameSceneOptions options;
     options.bot = true;
-    GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
     parts.manager->gameObject().GetComponent<FightBot>()->UseSkill(skill);
     ASSERT_TRUE(sim.RunUntil([&] { return parts.manager->state() == State::EndScreen; }, 60 * 180)) << skill;
     const FightManager& fight = *ReferenceManager::fightManager();

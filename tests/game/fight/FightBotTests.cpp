@@ -3,7 +3,8 @@
 #include "FightFixture.h"
 #include "engine/core/Time.h"
 #include "engine/haptics/Haptics.h"
-#include "game/scene/FightBot.h"
+#include "game/bots/FightBot.h"
+#include "game/scene/SceneAssets.h"
 
 namespace GameTests {
 namespace {
@@ -28,7 +29,7 @@ TEST_P(FightBotTest, TapsThroughTheFightAtItsRateUntilItIsDecided) {
   Engine::Random::InitState(3);
   GameSceneOptions options;
   options.bot = true;
-  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+  GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
   if (c.slow) parts.manager->gameObject().GetComponent<FightBot>()->UseSlowTapper();
   FightManager& fight = *ReferenceManager::fightManager();
   ASSERT_TRUE(sim.RunUntil([&] { return parts.manager->state() == State::EndGame; }, 60 * 120));

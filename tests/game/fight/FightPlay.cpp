@@ -7,7 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/files/Files.h"
 #include "engine/random/Random.h"
-#include "game/scene/SteeringBot.h"
+#include "game/bots/SteeringBot.h"
+#include "game/scene/SceneAssets.h"
 
 namespace GameTests {
 namespace {
@@ -58,7 +59,7 @@ FightPlayResult PlayFight(const FightPlayOptions& options) {
   Engine::Random::InitState(options.seed);
   Engine::Files::WriteAllTextAtomic(sim.dataFolder() / (std::string(MyGameManager::saveFileName) + ".data"),
                                     "{\"LevelIndex\":" + std::to_string(options.levelIndex) + "}");
-  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()));
+  GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()));
   parts.manager->gameObject().AddComponent<SteeringBot>();
   auto& tapper = parts.manager->gameObject().AddComponent<ScriptedTapper>();
   tapper.reaction = options.reaction;

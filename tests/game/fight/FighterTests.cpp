@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "game/fight/ArmAttackBehaviour.h"
 #include "game/fight/FightSettings.h"
+#include "game/scene/SceneAssets.h"
 #include "game/track/TrackAssets.h"
 #include "tests/support/Near.h"
 
@@ -213,7 +214,7 @@ float GroundDistance(glm::vec3 a, const glm::vec3& b) {
 
 TEST_F(FightFixture, APushedFighterStepsBackToItsGroundUntilTheFightIsDecided) {
   fight->MaxPlayerAttackDamage = Engine::AnimationCurve::Constant(-1, 2, 1);
-  const FightSettings shipped = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets").fight;
+  const FightSettings shipped = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets").fight;
   MonsterFightBehaviour& fighter = *parts.enemy->MonsterFightBehaviour;
   fighter.impactForce = shipped.impactForce;
   fighter.standStiffness = shipped.standStiffness;
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(FightDataTest, TheShippedFileLoadsAndItsClipReachesTheShoulder) {
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   const FightSettings& fight = assets.fight;
   EXPECT_GT(fight.IaAttackCooldown, 0.0f);
   const Engine::AnimationClip* clip = fight.armAttack.FindClip(fight.armAttack.triggerToClip.at("Attack"));

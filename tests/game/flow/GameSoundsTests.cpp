@@ -17,6 +17,7 @@
 #include "game/flow/GameSounds.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/ProgramRun.h"
 
 namespace GameTests {
@@ -29,7 +30,7 @@ struct SoundGame {
     Engine::Random::InitState(3);
     GameSceneOptions options;
     options.bot = true;
-    parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
     report = std::make_unique<LevelReport>(*parts.manager, nullptr);
     if (loadSounds) LoadGameSounds(GameSounds::DefaultFolder());
     sounds = std::make_unique<GameSounds>(*parts.manager, parts.registry->EndBehaviour.Get());

@@ -16,6 +16,7 @@
 #include "engine/ui/UiDrawList.h"
 #include "game/flow/CoinBehaviour.h"
 #include "game/monster/LimbPickup.h"
+#include "game/scene/SceneAssets.h"
 #include "game/track/SplineChunkAssembler.h"
 
 namespace GameTests {
@@ -115,7 +116,7 @@ class HudLayoutTest : public GameFixture, public ::testing::WithParamInterface<S
   void SetUp() override {
     Engine::Screen::Set(GetParam().width, GetParam().height, 160);
     realEndScreen = true;
-    Build(GameAssets::Load(GameAssets::DefaultFolder()));
+    Build(LoadSceneAssets(GameAssets::DefaultFolder()));
     sim.RunFrames(6);
     ASSERT_EQ(parts.manager->state(), State::PreGame);
   }
@@ -267,7 +268,7 @@ class LevelChangeTest : public GameFixture {};
 // is no shadow of something that is gone.
 TEST_F(LevelChangeTest, ACollectedCoinOrPickupTakesItsShadow) {
   realEndScreen = true;
-  Build(GameAssets::Load(GameAssets::DefaultFolder()));
+  Build(LoadSceneAssets(GameAssets::DefaultFolder()));
   sim.RunFrames(6);
   std::vector<CoinBehaviour*> coins = sim.scene().FindObjectsOfType<CoinBehaviour>();
   ASSERT_FALSE(coins.empty());
@@ -304,7 +305,7 @@ TEST_F(LevelChangeTest, ACollectedCoinOrPickupTakesItsShadow) {
 // player stands in front of the camera and on screen, and a chunk of the live track is under it.
 TEST_F(LevelChangeTest, TheNextLevelsTrackIsInViewFromTheFirstFrame) {
   realEndScreen = true;
-  Build(GameAssets::Load(GameAssets::DefaultFolder()));
+  Build(LoadSceneAssets(GameAssets::DefaultFolder()));
   sim.RunFrames(6);
   ASSERT_TRUE(RunToFinish(60 * 60));
   parts.manager->CoinsThisLevel = 3;

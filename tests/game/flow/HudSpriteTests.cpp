@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/SceneAssets.h"
 
 namespace GameTests {
 namespace {
@@ -19,7 +20,7 @@ const Engine::UiDrawItem* ItemOf(const std::vector<Engine::UiDrawItem>& items, c
 
 TEST(HudSpriteTest, GoalIconsShowTheirFamilysPictureAndTheCountersHaveCoins) {
   Engine::Testing::Simulation sim;
-  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()));
+  GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()));
   sim.RunFrames(10);
   const auto items = Engine::BuildUiDrawList(sim.scene());
   int lit = 0;
@@ -48,7 +49,7 @@ TEST(HudSpriteTest, GoalIconsShowTheirFamilysPictureAndTheCountersHaveCoins) {
 TEST(HudSpriteTest, MissingPicturesAreReportedAndTheHudStillWorks) {
   Engine::Testing::Simulation sim;
   Engine::TempFolder empty("no-ui");
-  GameAssets assets = GameAssets::Load(GameAssets::DefaultFolder());
+  GameAssets assets = LoadSceneAssets(GameAssets::DefaultFolder());
   assets.uiFolder = empty.Path();
   GameSceneParts parts = BuildGameScene(sim.scene(), assets);
   sim.RunFrames(10);

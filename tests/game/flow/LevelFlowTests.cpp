@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "game/flow/FollowTarget.h"
+#include "game/scene/SceneAssets.h"
 
 namespace GameTests {
 namespace {
@@ -142,7 +143,7 @@ std::uint64_t PlaySeededLevel(std::uint64_t seed) {
   Engine::Random::InitState(seed);
   GameSceneOptions options;
   options.bot = true;
-  GameSceneParts parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+  GameSceneParts parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
   const bool finished =
       sim.RunUntil([&] { return parts.manager->state() == MyGameManager::GameState::EndGame; }, 60 * 120);
   EXPECT_TRUE(finished);

@@ -17,6 +17,7 @@
 #include "engine/testing/Simulation.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/ChildProcess.h"
 
 namespace GameTests {
@@ -32,7 +33,7 @@ struct Game {
     Engine::Random::InitState(seed);
     GameSceneOptions options;
     options.bot = true;
-    parts = BuildGameScene(sim.scene(), GameAssets::Load(GameAssets::DefaultFolder()), options);
+    parts = BuildGameScene(sim.scene(), LoadSceneAssets(GameAssets::DefaultFolder()), options);
     report = std::make_unique<LevelReport>(*parts.manager, nullptr);
     report->WatchEndScreen(*parts.registry->EndBehaviour);
     claims = parts.registry->EndBehaviour->OnClaim.Connect([this](int c) { claimed += c; });
@@ -94,7 +95,7 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
   ASSERT_TRUE(again.sim.RunUntil([&] { return again.report->prepared() >= 1; }, 20));
   EXPECT_EQ(again.parts.manager->TotalCoins, bankedBeforeQuit);
   EXPECT_EQ(again.parts.manager->CurrentLevel.LevelName,
-            GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
+            LoadSceneAssets(GameAssets::DefaultFolder()).catalogue->Levels.at(2).LevelName);
   ASSERT_TRUE(again.PlayUntilBanked(1)) << again.report->lastLine();
   EXPECT_EQ(again.SaveText(),
             R"({"LevelIndex":3,"CoinsCount":)" + std::to_string(bankedBeforeQuit + again.claimed) + "}");
@@ -177,7 +178,7 @@ TEST_F(WholeGameTest, AQuitAnywhereOnTheEndScreenKeepsTheClaimForTheNextStart) {
   ASSERT_GT(through.claim, 0) << "the seeded first level must have coins to claim";
   ASSERT_GT(through.claimedAt, through.ended);
   ASSERT_GT(through.nextPrepared, through.claimedAt);
-  const std::string nextLevel = GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(1).LevelName;
+  const std::string nextLevel = LoadSceneAssets(GameAssets::DefaultFolder()).catalogue->Levels.at(1).LevelName;
   // The end screen's first frame, the wait for the button, the press, the flight, the last pause.
   for (const int frame : {through.ended, (through.ended + through.claimedAt) / 2, through.claimedAt - 1,
                           through.claimedAt, through.claimedAt + 10, through.nextPrepared - 1}) {
@@ -249,7 +250,7 @@ TEST_F(WholeGameTest, KillsAtRandomMomentsOfTheEndScreenNeitherLoseNorDoubleTheC
       const int expected = frame >= through.claimedAt ? through.claim : through.claimAt.at(frame);
       EXPECT_EQ(again.parts.manager->TotalCoins, expected);
       EXPECT_EQ(again.parts.manager->CurrentLevel.LevelName,
-                GameAssets::Load(GameAssets::DefaultFolder()).catalogue->Levels.at(1).LevelName);
+                LoadSceneAssets(GameAssets::DefaultFolder()).catalogue->Levels.at(1).LevelName);
     }
   }
 }

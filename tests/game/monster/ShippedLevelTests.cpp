@@ -12,6 +12,7 @@
 #include "game/monster/LimbPickup.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/CaseName.h"
 
 namespace GameTests {
@@ -34,7 +35,7 @@ class ShippedLevelTest : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(ShippedLevelTest, TheBotEndsTheLevelWithMoreGrownLimbsThanItStartedWith) {
   Engine::Testing::Simulation sim;
   Engine::Random::InitState(GetParam());
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   GameSceneOptions options;
   options.bot = true;
   GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);
@@ -81,7 +82,7 @@ TEST(ShippedCameraTest, TheRunCameraKeepsTheMonsterOnScreenThroughTheTurns) {
   screen.screenHeight = 960;
   Engine::Testing::Simulation sim(screen);
   Engine::Random::InitState(1);
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   GameSceneOptions options;
   options.bot = true;
   GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);
@@ -108,7 +109,7 @@ namespace {
 TEST(ShippedWalkTest, LegsStepInTurnWithFeetPlantedBetweenSteps) {
   Engine::Testing::Simulation sim;
   Engine::Random::InitState(2);
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   GameSceneOptions options;
   options.bot = true;
   GameSceneParts parts = BuildGameScene(sim.scene(), assets, options);

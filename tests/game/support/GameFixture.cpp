@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "engine/files/Files.h"
+#include "game/scene/SceneAssets.h"
 #include "tests/support/TestTrack.h"
 
 namespace GameTests {

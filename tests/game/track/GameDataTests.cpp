@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json/Reader.h"
-#include "game/scene/GameAssets.h"
+#include "game/data/GameAssets.h"
+#include "game/scene/SceneAssets.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const std::vector<LimbType> kAll(kAllLimbTypes.begin(), kAllLimbTypes.end());
 std::string Shipped(const char* name) { return ReadAssetFile(std::filesystem::path(ORV_SOURCE_DIR) / "assets" / name); }
 
 TEST(GameDataTest, ShippedMonsterDataCoversEveryFamilyWithFourLegsAndFourArms) {
-  const GameAssets assets = GameAssets::Load(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
+  const GameAssets assets = LoadSceneAssets(std::filesystem::path(ORV_SOURCE_DIR) / "assets");
   const MonsterSettings& m = *assets.monsters;
   for (const SlotLayout* layout : {&m.player, &m.enemy}) {
     EXPECT_GE(layout->legs, 4);

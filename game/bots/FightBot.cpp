@@ -1,4 +1,4 @@
-#include "game/scene/FightBot.h"
+#include "game/bots/FightBot.h"
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "game/scene/SteeringBot.h"
+#include "game/bots/SteeringBot.h"
 
 #include <algorithm>
 #include <cmath>

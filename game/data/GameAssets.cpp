@@ -1,11 +1,9 @@
-#include "game/scene/GameAssets.h"
+#include "game/data/GameAssets.h"
 
 #include <cstdlib>
 #include <set>
 
 #include "engine/json/Value.h"
-#include "game/scene/FinishBuilder.h"
-#include "game/scene/Visuals.h"
 
 GameSettings ParseGameSettings(const std::string& text, const std::string& file) {
   using Engine::Json::Range;
@@ -38,24 +36,17 @@ GameSettings ParseGameSettings(const std::string& text, const std::string& file)
   });
 }
 
-GameAssets GameAssets::Load(const std::filesystem::path& folder) {
+GameAssets GameAssets::Load(const std::filesystem::path& folder, const ChunkDressing& dress) {
   GameAssets assets;
   assets.settings = ParseGameSettings(ReadAssetFile(folder / "game.json"), "game.json");
   assets.monsters = std::make_shared<const MonsterSettings>(
       ParseMonsterSettings(ReadAssetFile(folder / "monster.json"), "monster.json", assets.settings.LimbsInGame));
-  assets.chunks = LoadChunkLibrary(folder / "chunks.json", MakeChunkDecorator(assets.monsters));
+  assets.chunks = LoadChunkLibrary(folder / "chunks.json", dress ? dress(assets.monsters) : ChunkDecorator{});
   assets.catalogue = std::make_shared<LevelCollection>(LoadLevelCollection(folder / "levels.json", assets.chunks));
   assets.uiFolder = folder / "ui";
   if (std::filesystem::exists(folder / "fight.json"))
     assets.fight = ParseFightSettings(ReadAssetFile(folder / "fight.json"), "fight.json");
   return assets;
-}
-
-ChunkDecorator MakeChunkDecorator(std::shared_ptr<const MonsterSettings> monsters) {
-  return [monsters](Engine::Scene& scene, Engine::GameObject& root, const ChunkData& data) {
-    DecorateChunk(scene, root, data, *monsters);
-    BuildFinishItems(scene, root, data);
-  };
 }
 
 std::filesystem::path GameAssets::DefaultFolder() {

@@ -1,4 +1,4 @@
-#include "game/scene/MonsterAssets.h"
+#include "game/data/MonsterAssets.h"
 
 #include <stdexcept>
 
