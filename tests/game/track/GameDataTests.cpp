@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Runtime.h"
 #include "engine/json/Reader.h"
+#include "engine/testing/Simulation.h"
 #include "game/data/GameAssets.h"
 #include "game/scene/SceneAssets.h"
 
@@ -117,6 +119,27 @@ TEST(GameDataTest, MisspeltGameSettingIsRefused) {
               std::string::npos)
         << e.what();
   }
+}
+
+// The loaders leave what a chunk looks like to the game scene's builders: the dressing is made once,
+// of the monsters just loaded, and only the scene's loading dresses the chunks at all.
+TEST(GameDataTest, ChunksAreDressedByTheDressingGivenAndBareWithoutOne) {
+  const std::filesystem::path folder = std::filesystem::path(ORV_SOURCE_DIR) / "assets";
+  std::vector<std::shared_ptr<const MonsterSettings>> given;
+  const GameAssets recorded = GameAssets::Load(folder, [&](std::shared_ptr<const MonsterSettings> monsters) {
+    given.push_back(monsters);
+    return ChunkDecorator{};
+  });
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0], recorded.monsters);
+
+  Engine::Testing::Simulation sim;
+  const auto roadOf = [](const GameAssets& assets) {
+    Engine::GameObject& chunk = Engine::Instantiate(assets.chunks.start->prefab);
+    return chunk.transform().Find("Road") != nullptr;
+  };
+  EXPECT_FALSE(roadOf(GameAssets::Load(folder, {})));
+  EXPECT_TRUE(roadOf(LoadSceneAssets(folder)));
 }
 
 }  // namespace
