@@ -56,7 +56,6 @@ struct GameWindow {
   std::string error;
 
   GameWindow() {
-    Engine::Files::SetPersistentDataPath(data.Path());
     runtime.isPlaying = true;
     Engine::WindowOptions window;
     window.title = "Monster Run (benchmark)";
@@ -67,7 +66,8 @@ struct GameWindow {
     if (!renderer) return;
     driver = std::make_unique<Engine::FrameDriver>(
         runtime, std::make_unique<Engine::WindowPresenter>(runtime, std::move(renderer)), kFrameStep);
-    runtime.clock().SetTargetFrameRate(-1);  // as fast as the window can draw
+    Engine::Files::SetPersistentDataPath(data.Path());  // the runtime's: the driver makes it current
+    runtime.clock().SetTargetFrameRate(-1);             // as fast as the window can draw
     Engine::Random::InitState(1);
     GameSceneOptions options;
     options.bot = true;
