@@ -57,7 +57,6 @@ struct GameWindow {
   std::string error;
 
   GameWindow() {
-    Engine::Files::SetPersistentDataPath(data.Path());
     runtime.isPlaying = true;
     Engine::WindowOptions window;
     window.title = "Monster Run (benchmark)";
@@ -68,7 +67,8 @@ struct GameWindow {
     if (!renderer) return;
     driver = std::make_unique<Engine::FrameDriver>(
         runtime, std::make_unique<Engine::WindowPresenter>(runtime, std::move(renderer)), kFrameStep);
-    runtime.clock().SetTargetFrameRate(-1);  // as fast as the window can draw
+    Engine::Files::SetPersistentDataPath(data.Path());  // the runtime's: the driver makes it current
+    runtime.clock().SetTargetFrameRate(-1);             // as fast as the window can draw
     Engine::Random::InitState(1);
     GameSceneOptions options;
     options.bot = true;
@@ -124,10 +124,13 @@ void WorstFrameRound(benchmark::State& state) {
     std::vector<double> cpu, wall;
     size_t worstAt = 0;
     int worstLevelChanges = 0;
+    double worstChange = 0;  // the frames that retire a track and build the next
     while (game->levelChanges() < kLevelChanges && cpu.size() < 40000) {
+      const int changesBefore = game->levelChanges();
       const auto start = std::chrono::steady_clock::now();
       cpu.push_back(game->Step());
       wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      if (game->levelChanges() > changesBefore) worstChange = std::max(worstChange, cpu.back());
       if (cpu.back() >= cpu[worstAt]) {
         worstAt = cpu.size() - 1;
         worstLevelChanges = game->levelChanges();
@@ -142,10 +145,11 @@ void WorstFrameRound(benchmark::State& state) {
     std::fprintf(
         stderr,
         "worst game window frame: %zu frames (%.0f s of game); main thread p50 %.2f ms, p99 %.2f ms, max %.2f ms "
-        "(frame %zu, after %d level changes), %td over 16.7 ms; wall p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        "(frame %zu, after %d level changes), level change frames at most %.2f ms, %td over 16.7 ms; wall p50 "
+        "%.2f ms, p99 %.2f ms, max %.2f ms\n",
         cpu.size(), static_cast<double>(cpu.size()) * kFrameStep, Percentile(cpu, 0.5) * 1e3,
-        Percentile(cpu, 0.99) * 1e3, worst * 1e3, worstAt + 1, worstLevelChanges, over, Percentile(wall, 0.5) * 1e3,
-        Percentile(wall, 0.99) * 1e3, Percentile(wall, 1.0) * 1e3);
+        Percentile(cpu, 0.99) * 1e3, worst * 1e3, worstAt + 1, worstLevelChanges, worstChange * 1e3, over,
+        Percentile(wall, 0.5) * 1e3, Percentile(wall, 0.99) * 1e3, Percentile(wall, 1.0) * 1e3);
     state.counters["ours"] = worst;
     state.counters["peer"] = kFrameStep;
     state.PauseTiming();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,20 +24,34 @@
 #include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
+#include "game/flow/Character.h"
 #include "game/flow/MyGameManager.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneAssets.h"
+#include "game/track/SplineChunkAssembler.h"
+#include "game/track/TrackAssets.h"
 
 namespace {
 
-Level TrackOf(int chunks) {
-  Level level;
-  level.numberOfSpawnedChunk = chunks - 2;  // plus the start and end chunks
-  level.RandomPoolDifficulties = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
-  return level;
+// The shipped data with one level: `chunks` chunks, random ones of every difficulty between the
+// start and the end chunk. The game prepares it as it prepares any level, so the player starts at
+// the start of the track (a track swapped in under a prepared level would leave the player at the
+// old track's fraction of the new one: on a 400-chunk track, hundreds of metres in).
+GameAssets AssetsWithTrackOf(int chunks) {
+  GameAssets assets = LoadSceneAssets(GameAssets::DefaultFolder());
+  assets.catalogue = std::make_shared<LevelCollection>(ParseLevelCollection(
+      R"({"ChunkList": ["Meadow", "CoinLane", "FirstDoor", "Zigzag", "GoldRush", "TwinDoors", "Rocks", "CoinWalls",
+          "DoorGauntlet", "Canyon", "CoinRiver", "HardDoors", "Maze", "Treasure", "LastDoors"],
+          "Levels": [{"LevelName": "Bench", "RandomTargetLimbs": false, "targetLimbsTypes": "Spider", "MaxArms": 4,
+          "MaxLegs": 4, "numberOfSpawnedChunk": )" +
+          std::to_string(chunks - 2) + R"(, "RandomPoolDifficulties": [{"Difficulty": 1}, {"Difficulty": 2},
+          {"Difficulty": 3}, {"Difficulty": 4}, {"Difficulty": 5}]}]})",
+      "levels.json", assets.chunks));
+  return assets;
 }
 
-// The game scene as the app composes it; with `chunks` > 0 its track is replaced by one that long.
+// The game scene as the app composes it, its first level prepared. The random numbers are the same
+// for every track length, so the tracks share their first chunks and a run on them the same stretch.
 struct GameOnTrack {
   Engine::Testing::Simulation sim;
   GameAssets assets = LoadSceneAssets(GameAssets::DefaultFolder());
@@ -46,12 +61,8 @@ struct GameOnTrack {
     Engine::Random::InitState(3);
     GameSceneOptions options;
     options.bot = bot;
-    parts = BuildGameScene(sim.scene(), assets, options);
+    parts = BuildGameScene(sim.scene(), AssetsWithTrackOf(chunks), options);
     for (int i = 0; i < 10; ++i) sim.Step();  // the framework starts and the first level is prepared
-    if (chunks > 0) {
-      parts.assembler->SpawnLevel(TrackOf(chunks));
-      sim.Step();  // the catalogue's track goes
-    }
   }
 };
 
@@ -77,6 +88,9 @@ void RunningFrame(benchmark::State& state, int chunks) {
   for (auto _ : state)
     for (int i = 0; i < kRunningFrames; ++i) game.sim.Step();
   if (game.parts.manager->state() != MyGameManager::GameState::Game) state.SkipWithError("the run ended early");
+  // Where the run got to and what it met, to read beside the time: the same on both tracks.
+  state.counters["metres"] = game.parts.assembler->TrackDistanceOf(game.parts.player->transform().position());
+  state.counters["coins"] = game.parts.manager->CoinsThisLevel;
 }
 
 [[maybe_unused]] const bool kRunningCompared =

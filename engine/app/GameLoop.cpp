@@ -73,6 +73,8 @@ LoopResult GameLoop::Run() {
     if (_runtime->quitRequested) break;
   }
   Application::Quit();
+  // What the game saved, at the quit too, is on disk before the loop is said to be done.
+  Files::FlushWrites();
   result.gameSeconds = _runtime->clock().time();
   result.wallSeconds = std::chrono::duration<double>(SteadyClock::now() - started).count();
   return result;

@@ -148,6 +148,7 @@ void Runtime::Frame(double realDelta) {
   } inFrame(*this);
   // The order FrameSystem declares (Runtime.h): its slots, and between them the runtime's own steps.
   _clock.BeginFrame(realDelta);
+  Run(FrameSystem::FileWrites);
   Run(FrameSystem::InputDevices);
   Run(FrameSystem::DebugShapes);
   Run(FrameSystem::UiEvents);

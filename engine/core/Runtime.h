@@ -38,6 +38,7 @@ std::size_t ServiceSlot() {
 /// plugs its hook into its own slot (Runtime::AddSystem); hooks of one slot run in subscription
 /// order.
 enum class FrameSystem {
+  FileWrites,    // engine/files: what the background writes finished since the last frame came to
   InputDevices,  // engine/input InputState: the frame's snapshot of the devices (window or script)
   DebugShapes,   // engine/render DebugDraw: debug lines whose time is up go
   UiEvents,      // engine/ui EventSystem: pointer events to the UI, read from the snapshot

@@ -1,6 +1,7 @@
 #include "engine/files/Files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,13 +9,19 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
@@ -175,6 +182,14 @@ Runtime& RuntimeFor(const char* what) {
 // Counts a failed durable write on the current runtime, tells its listener about the first, and
 // passes the error on. A write outside any runtime (a helper thread) is not counted: its caller
 // gets the error and nobody else is to be told.
+void CountFailure(Runtime& runtime, const std::string& reason) {
+  WriteFailures& failures = runtime.Service<WriteFailures>();
+  if (failures.count++ == 0) {
+    failures.first = reason;
+    if (failures.listener) failures.listener(failures.first);
+  }
+}
+
 template <typename Write>
 void Counted(Write&& write) {
   try {
@@ -182,14 +197,13 @@ void Counted(Write&& write) {
   } catch (const FileError& error) {
     Runtime* runtime = Runtime::TryCurrent();
     if (!runtime) throw;
-    WriteFailures& failures = runtime->Service<WriteFailures>();
-    if (failures.count++ == 0) {
-      failures.first = error.what();
-      if (failures.listener) failures.listener(failures.first);
-    }
+    CountFailure(*runtime, error.what());
     throw;
   }
 }
+
+// Waits until the background writes of `path` have landed (the writer thread, below).
+void WaitForWrites(const fs::path& path);
 
 std::string TempName(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
@@ -245,14 +259,17 @@ fs::path Files::PersistentDataPath() {
 }
 
 std::optional<std::string> Files::ReadAllText(const fs::path& path, std::size_t limit) {
+  WaitForWrites(path);
   return ReadAll<std::string>(path, limit);
 }
 
 std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const fs::path& path, std::size_t limit) {
+  WaitForWrites(path);
   return ReadAll<std::vector<std::uint8_t>>(path, limit);
 }
 
 fs::path Files::KeepAside(const fs::path& path) {
+  WaitForWrites(path);
   for (int n = 0;; ++n) {
     const fs::path aside = FreeAsideName(path, n);
     // RENAME_NOREPLACE: a copy made between the check and the move is never overwritten.
@@ -267,6 +284,7 @@ fs::path Files::KeepAside(const fs::path& path) {
 }
 
 fs::path Files::KeepCopyAside(const fs::path& path) {
+  WaitForWrites(path);
   for (int n = 0;; ++n) {
     const fs::path aside = FreeAsideName(path, n);
     if (::link(path.c_str(), aside.c_str()) == 0) return aside;
@@ -293,11 +311,13 @@ void Files::CheckWritableFolder(const fs::path& folder) {
 }
 
 bool Files::Exists(const fs::path& path) {
+  WaitForWrites(path);
   std::error_code error;
   return fs::exists(path, error);
 }
 
 bool Files::Delete(const fs::path& path) {
+  WaitForWrites(path);
   std::error_code error;
   const bool removed = fs::remove(path, error);
   if (error) Fail("cannot delete", path, error.value());
@@ -336,6 +356,7 @@ std::string Files::FirstWriteFailure() {
 }
 
 bool Files::ReportFailedWrites(const char* program) {
+  FlushWrites();
   const WriteFailures* failures = CurrentFailures();
   if (!failures || failures->count == 0) return false;
   std::fprintf(stderr, "%s: the data folder took no write (%s); what this run made is not kept\n", program,
@@ -382,6 +403,175 @@ void WriteAtomic(const fs::path& path, std::string_view text) {
   if (::fsync(dir.Get()) != 0 && errno != EINVAL) Fail("cannot sync folder", folder, errno);
 }
 
+// ---- the writer thread ---------------------------------------------------------------------------
+
+// Where the outcomes of one runtime's background writes wait for its next frame. Guarded by the
+// writer's mutex.
+struct Mailbox {
+  struct Outcome {
+    std::string error;
+    std::vector<Files::WriteDone> done;
+  };
+  std::vector<Outcome> finished;
+  std::size_t outstanding = 0;  // queued or being written
+};
+
+// The process's one writer thread and its queue: one mutex guards the queue and every mailbox, so
+// that a fork (tests fork writers to kill them) can take it whole and the child starts clean.
+class Writer {
+ public:
+  static Writer& Instance() {
+    // Never destroyed: the thread may still wait on it while the process exits; the exit handler
+    // lets every queued write land first.
+    static Writer* const writer = new Writer;
+    return *writer;
+  }
+
+  void Queue(const fs::path& path, std::string text, const std::shared_ptr<Mailbox>& mailbox, Files::WriteDone done) {
+    std::unique_lock lock(_mutex);
+    StartLocked();
+    for (Job& job : _jobs)
+      if (!job.running && job.path == path && job.mailbox == mailbox) {
+        job.text = std::move(text);  // the newer text is the whole file
+        job.done.push_back(std::move(done));
+        return;
+      }
+    Job& job = _jobs.emplace_back();
+    job.path = path;
+    job.text = std::move(text);
+    job.mailbox = mailbox;
+    job.done.push_back(std::move(done));
+    if (mailbox) ++mailbox->outstanding;
+    _pending.fetch_add(1);
+    _wake.notify_all();
+  }
+
+  /// Waits until no write of `path` is queued or under way.
+  void WaitForPath(const fs::path& path) {
+    if (_pending.load() == 0) return;
+    std::unique_lock lock(_mutex);
+    _wake.wait(lock, [&] {
+      return std::none_of(_jobs.begin(), _jobs.end(), [&](const Job& job) { return job.path == path; });
+    });
+  }
+
+  /// Waits until every write of `mailbox` (or, when null, of the process) has landed, then hands
+  /// over the outcomes that wait in it.
+  std::vector<Mailbox::Outcome> Drain(const std::shared_ptr<Mailbox>& mailbox) {
+    std::unique_lock lock(_mutex);
+    if (!mailbox) {
+      _wake.wait(lock, [&] { return _jobs.empty(); });
+      return {};
+    }
+    _wake.wait(lock, [&] { return mailbox->outstanding == 0; });
+    return std::exchange(mailbox->finished, {});
+  }
+
+  /// The outcomes waiting in `mailbox`, without waiting for any write.
+  std::vector<Mailbox::Outcome> Take(Mailbox& mailbox) {
+    std::lock_guard lock(_mutex);
+    return std::exchange(mailbox.finished, {});
+  }
+
+ private:
+  struct Job {
+    fs::path path;
+    std::string text;
+    std::shared_ptr<Mailbox> mailbox;
+    std::vector<Files::WriteDone> done;
+    bool running = false;
+  };
+
+  Writer() {
+    pthread_atfork([] { Instance()._mutex.lock(); }, [] { Instance()._mutex.unlock(); },
+                   [] { Instance().AfterForkInChild(); });
+    std::atexit([] { Instance().Drain(nullptr); });
+  }
+
+  void StartLocked() {
+    if (_started) return;
+    _started = true;
+    std::thread([this] { Run(); }).detach();
+  }
+
+  void Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      _wake.wait(lock, [&] { return !_jobs.empty() && !_jobs.front().running; });
+      Job& job = _jobs.front();
+      job.running = true;
+      const fs::path path = job.path;
+      const std::string text = std::move(job.text);
+      lock.unlock();
+      std::string error;
+      try {
+        WriteAtomic(path, text);
+      } catch (const FileError& failure) {
+        error = failure.what();
+      } catch (const std::exception& failure) {
+        error = "cannot write \"" + path.string() + "\": " + failure.what();
+      }
+      lock.lock();
+      Job done = std::move(_jobs.front());
+      _jobs.pop_front();
+      if (done.mailbox) {
+        done.mailbox->finished.push_back({std::move(error), std::move(done.done)});
+        --done.mailbox->outstanding;
+      }
+      _pending.fetch_sub(1);
+      _wake.notify_all();
+    }
+  }
+
+  // The child of a fork has no writer thread: the parent's queue is the parent's to write.
+  void AfterForkInChild() {
+    for (Job& job : _jobs)
+      if (job.mailbox) --job.mailbox->outstanding;
+    _pending.fetch_sub(_jobs.size());
+    _jobs.clear();
+    _started = false;
+    _mutex.unlock();
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<Job> _jobs;  // in the order given; the front one may be under way
+  std::atomic<std::size_t> _pending{0};
+  bool _started = false;
+};
+
+// A runtime's side of the background writes: its mailbox, emptied at the start of each frame.
+struct BackgroundWrites {
+  explicit BackgroundWrites(Runtime& runtime)
+      : mailbox(std::make_shared<Mailbox>()), frame(runtime.AddSystem(FrameSystem::FileWrites, [this, &runtime] {
+          Deliver(runtime, Writer::Instance().Take(*mailbox));
+        })) {}
+  ~BackgroundWrites() {
+    // The runtime is going: its writes land first; their listeners may be gone, the count is not.
+    std::vector<Mailbox::Outcome> outcomes = Writer::Instance().Drain(mailbox);
+    for (const Mailbox::Outcome& outcome : outcomes)
+      if (!outcome.error.empty()) Log::Warning("Files: a background write failed: " + outcome.error);
+  }
+
+  static void Deliver(Runtime& runtime, std::vector<Mailbox::Outcome> outcomes) {
+    for (Mailbox::Outcome& outcome : outcomes) {
+      if (!outcome.error.empty()) {
+        // A writer that asked to hear of it logs it its own way.
+        if (std::none_of(outcome.done.begin(), outcome.done.end(), [](const auto& done) { return bool(done); }))
+          Log::Warning("Files: a background write failed: " + outcome.error);
+        CountFailure(runtime, outcome.error);
+      }
+      for (const Files::WriteDone& done : outcome.done)
+        if (done) done(outcome.error);
+    }
+  }
+
+  std::shared_ptr<Mailbox> mailbox;
+  ScopedConnection frame;
+};
+
+void WaitForWrites(const fs::path& path) { Writer::Instance().WaitForPath(path); }
+
 void Append(const fs::path& path, std::string_view text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot open", path, errno);
@@ -393,7 +583,24 @@ void Append(const fs::path& path, std::string_view text) {
 }  // namespace
 
 void Files::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
+  WaitForWrites(path);
   Counted([&] { WriteAtomic(path, text); });
+}
+
+void Files::WriteAllTextAtomicInBackground(const fs::path& path, std::string text, WriteDone done) {
+  Runtime* runtime = Runtime::TryCurrent();
+  std::shared_ptr<Mailbox> mailbox = runtime ? runtime->Service<BackgroundWrites>().mailbox : nullptr;
+  Writer::Instance().Queue(path, std::move(text), mailbox, std::move(done));
+}
+
+void Files::FlushWrites() {
+  Runtime* runtime = Runtime::TryCurrent();
+  BackgroundWrites* writes = runtime ? runtime->FindService<BackgroundWrites>() : nullptr;
+  if (!writes) {
+    if (!runtime) Writer::Instance().Drain(nullptr);
+    return;
+  }
+  BackgroundWrites::Deliver(*runtime, Writer::Instance().Drain(writes->mailbox));
 }
 
 void Files::AppendText(const fs::path& path, std::string_view text) {
@@ -414,6 +621,8 @@ std::ofstream Files::OpenWrite(const fs::path& path, bool binary) {
 }
 
 std::vector<fs::path> Files::OrphanedTempFiles(const fs::path& path) {
+  // This process's own temp files of `path` are orphans only once its writes of it have landed.
+  WaitForWrites(path);
   std::vector<fs::path> orphans;
   std::error_code error;
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();

@@ -77,13 +77,31 @@ class Files {
   /// over the target, then the folder is fsynced. On failure the old file is left as it was, the
   /// temp file is removed and FileError is raised.
   static void WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text);
+  /// What a background write came to: empty when the file was replaced, else the reason it was not
+  /// (the FileError's text).
+  using WriteDone = std::function<void(const std::string& error)>;
+  /// WriteAllTextAtomic without waiting for the disk: the same crash-safe replacement (temp file,
+  /// fsync, rename, folder fsync) runs on the process's one writer thread, so a frame never waits
+  /// for fsync. Writes of one path land in the order given; one still waiting when a newer one for
+  /// the same path comes is dropped for it (the newer text is the whole file). Reading, checking,
+  /// deleting or keeping aside a path, or writing it at once, first waits for its writes to land,
+  /// so this process always sees what it wrote. The outcome reaches the current runtime at the
+  /// start of a later frame (or in FlushWrites): a failure is counted like a failed
+  /// WriteAllTextAtomic (the first tells the listener); then `done`, when given, is called on the
+  /// runtime's thread (a failure without one is logged as a warning). Outside any runtime nobody is told. Writes still
+  /// waiting when their runtime ends land before it is gone, and those of the whole process before
+  /// it exits normally.
+  static void WriteAllTextAtomicInBackground(const std::filesystem::path& path, std::string text, WriteDone done = {});
+  /// Waits until every background write of the current runtime (outside any runtime: of the
+  /// process) has landed and delivers their outcomes now. Loops call it when they stop.
+  static void FlushWrites();
   /// Moves a damaged `path` (of any kind: a folder, a FIFO…) out of the way as "<path>.corrupt", or
   /// "<path>.corrupt.1", ".2"… when earlier copies exist, so a later damage never overwrites an
   /// earlier one. Returns the new path; raises FileError when it cannot be moved.
   static std::filesystem::path KeepAside(const std::filesystem::path& path);
   /// The temp files WriteAllTextAtomic left beside `path` (".<name>.tmp-<pid>-…") whose writer is
-  /// gone — a process killed mid-write, or this one (one thread writes, and it is asking) — sorted by
-  /// name; copies already kept aside (".corrupt") are not among them.
+  /// gone — a process killed mid-write, or this one once its background writes of `path` have
+  /// landed (they are waited for) — sorted by name; copies already kept aside (".corrupt") are not among them.
   static std::vector<std::filesystem::path> OrphanedTempFiles(const std::filesystem::path& path);
   /// Keeps the current content of the regular file `path` under the next free "<path>.corrupt…"
   /// name while `path` itself stays (a hard link, else a copy), so the file can then be replaced.
@@ -108,10 +126,10 @@ class Files {
   /// Durable writes of the current runtime that failed so far, and the first one's reason.
   static std::size_t WriteFailureCount();
   static std::string FirstWriteFailure();
-  /// A program's last word on them, while its loop still exists: when a durable write of the
-  /// current runtime failed, prints one line, "<program>: the data folder took no write (<first
-  /// reason>); what this run made is not kept", to stderr and returns true (the program then exits
-  /// non-zero).
+  /// A program's last word on them, while its loop still exists: the background writes are
+  /// flushed; then when a durable write of the current runtime failed, prints one line, "<program>: the data folder
+  /// took no write (<first reason>); what this run made is not kept", to stderr and returns true (the program then
+  /// exits non-zero).
   static bool ReportFailedWrites(const char* program);
 
   /// Appends `text` to the end of `path`, creating it when missing (JSON-lines logs).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -19,10 +20,10 @@
 namespace {
 
 // The sideways offset (relative to where the player is now) of the nearest good material ahead,
-// among the pickups and doors of the track (in scene order) that are active now.
-std::optional<float> NearestGoodAhead(const std::vector<Engine::Ref<LimbPickup>>& pickups,
-                                      const std::vector<Engine::Ref<DoorPickupBehaviour>>& doors,
-                                      const Engine::Transform& player, float reach, float halfBand) {
+// among the pickups and then the doors of `live` (in scene order) that are active now.
+template <typename Group>
+std::optional<float> NearestGoodAhead(const std::vector<const Group*>& live, const Engine::Transform& player,
+                                      float reach, float halfBand) {
   const glm::vec3 origin = player.position();
   const glm::vec3 forward = player.forward();
   const glm::vec3 right = player.right();
@@ -36,14 +37,16 @@ std::optional<float> NearestGoodAhead(const std::vector<Engine::Ref<LimbPickup>>
     bestAhead = ahead;
     best = side;
   };
-  for (const auto& ref : pickups)
-    if (const LimbPickup* pickup = ref.Get();
-        pickup && pickup->gameObject().activeInHierarchy() && pickup->isGood() && !pickup->gameObject().IsDestroying())
-      consider(pickup->transform().position());
-  for (const auto& ref : doors)
-    if (const DoorPickupBehaviour* door = ref.Get();
-        door && door->gameObject().activeInHierarchy() && door->GoodSideObj)
-      consider(door->GoodSideObj->transform().position());
+  for (const Group* group : live)
+    for (const auto& ref : group->pickups)
+      if (const LimbPickup* pickup = ref.Get(); pickup && pickup->gameObject().activeInHierarchy() &&
+                                                pickup->isGood() && !pickup->gameObject().IsDestroying())
+        consider(pickup->transform().position());
+  for (const Group* group : live)
+    for (const auto& ref : group->doors)
+      if (const DoorPickupBehaviour* door = ref.Get();
+          door && door->gameObject().activeInHierarchy() && door->GoodSideObj)
+        consider(door->GoodSideObj->transform().position());
   return best;
 }
 
@@ -77,8 +80,9 @@ void SteeringBot::Update() {
       const PlayerController& controller = *player->Controller;
       const float current = player->SplineFollower->motion.offset.x;
       float target;
-      if (_track.Get() != track->StartChunk.Get()) GatherTrack(*track->StartChunk);
-      if (auto side = NearestGoodAhead(_pickups, _doors, player->transform(), reach, controller.maxPosX))
+      if (_track.Get() != track->StartChunk.Get()) GatherTrack(*track);
+      CollectLive(*track);
+      if (auto side = NearestGoodAhead(_live, player->transform(), reach, controller.maxPosX))
         target = current + *side;
       else
         target = swayOffset * static_cast<float>(std::sin(2.0 * 3.14159265358979 * swayFrequency * _runTime + 0.3));
@@ -97,13 +101,41 @@ void SteeringBot::Update() {
   }
 }
 
-void SteeringBot::GatherTrack(SplineChunkBehaviour& start) {
+void SteeringBot::GatherTrack(const SplineChunkAssembler& track) {
   // Scanning the scene every frame would cost a frame more the longer the track; what a track
   // holds only ever goes away (collected, or unloaded with it), so one scan per track suffices.
-  _track = &start;
+  _track = track.StartChunk;
+  const auto& chunks = track.createdChunks();
+  std::unordered_map<const Engine::Transform*, std::size_t> chunkOf;
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (const SplineChunkBehaviour* chunk = chunks[i].Get()) chunkOf.emplace(&chunk->transform(), i);
+  _before = {};
+  _after = {};
+  _byChunk.assign(chunks.size(), {});
+  // Scene order is kept within each group, and the chunks' subtrees follow each other in track
+  // order, so walking the live groups in order walks the material in scene order as before.
+  bool chunkSeen = false;
+  auto groupOf = [&](const Engine::Component& item) -> Material& {
+    for (const Engine::Transform* t = &item.transform(); t; t = t->parent())
+      if (auto found = chunkOf.find(t); found != chunkOf.end()) {
+        chunkSeen = true;
+        return _byChunk[found->second];
+      }
+    return chunkSeen ? _after : _before;
+  };
   const Engine::Scene& scene = gameObject().scene();
-  _pickups.clear();
-  for (LimbPickup* pickup : scene.FindObjectsOfType<LimbPickup>(true)) _pickups.emplace_back(pickup);
-  _doors.clear();
-  for (DoorPickupBehaviour* door : scene.FindObjectsOfType<DoorPickupBehaviour>(true)) _doors.emplace_back(door);
+  for (LimbPickup* pickup : scene.FindObjectsOfType<LimbPickup>(true)) groupOf(*pickup).pickups.emplace_back(pickup);
+  chunkSeen = false;
+  for (DoorPickupBehaviour* door : scene.FindObjectsOfType<DoorPickupBehaviour>(true))
+    groupOf(*door).doors.emplace_back(door);
+}
+
+void SteeringBot::CollectLive(const SplineChunkAssembler& track) {
+  _live.clear();
+  _live.push_back(&_before);
+  const auto [first, last] = track.activeChunks();
+  for (std::size_t i = first; i < last && i < _byChunk.size(); ++i) _live.push_back(&_byChunk[i]);
+  // The end chunk stays active wherever the window stands.
+  if (!_byChunk.empty() && last < _byChunk.size()) _live.push_back(&_byChunk.back());
+  _live.push_back(&_after);
 }

@@ -10,6 +10,7 @@
 
 class DoorPickupBehaviour;
 class LimbPickup;
+class SplineChunkAssembler;
 class SplineChunkBehaviour;
 
 class SteeringBot : public Engine::Component {
@@ -26,12 +27,23 @@ class SteeringBot : public Engine::Component {
   void Update() override;
 
  private:
-  /// The good material on the current track, gathered once per track.
-  void GatherTrack(SplineChunkBehaviour& start);
+  /// Pickups and doors of one chunk (or of no chunk), in scene order.
+  struct Material {
+    std::vector<Engine::Ref<LimbPickup>> pickups;
+    std::vector<Engine::Ref<DoorPickupBehaviour>> doors;
+  };
+
+  /// The material on the current track, gathered once per track and grouped by chunk.
+  void GatherTrack(const SplineChunkAssembler& track);
+  /// The groups whose material may be active now, in scene order: those of no chunk, and the
+  /// chunks the track keeps active (a waiting chunk's material is inactive, so skipping it changes
+  /// nothing but the cost, which then does not grow with the track).
+  void CollectLive(const SplineChunkAssembler& track);
 
   Engine::Ref<SplineChunkBehaviour> _track;  // the start chunk the lists below were gathered for
-  std::vector<Engine::Ref<LimbPickup>> _pickups;
-  std::vector<Engine::Ref<DoorPickupBehaviour>> _doors;
+  Material _before, _after;                  // on no chunk: ahead of the chunks in scene order, after them
+  std::vector<Material> _byChunk;            // per created chunk
+  std::vector<const Material*> _live;        // of this frame
   bool _pressed = false;
   double _runTime = 0;
   float _wanted = 0;

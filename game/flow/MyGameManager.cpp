@@ -286,9 +286,16 @@ void MyGameManager::AddCoinToTotal(int amount) {
 void MyGameManager::SaveProgress() {
   if (!_dataManager) return;
   try {
-    _dataManager->SaveData();
+    Engine::Ref<MyGameManager> self(this);
+    _dataManager->SaveDataInBackground([self](const std::string& error) {
+      MyGameManager* manager = self.Get();
+      if (!manager) return;
+      manager->_lastSaveFailed = !error.empty();
+      if (error.empty()) return;
+      manager->_progressUnsaved = true;  // the next save (or the quit) tries again
+      Engine::Log::Warning("Progress could not be saved: " + error);
+    });
     _progressUnsaved = false;
-    _lastSaveFailed = false;
   } catch (const Engine::FileError& error) {
     // The progress stays in memory and goes out with the next save; a full disk must not stop a
     // level from ending or a claim from being banked. The program tells the player once; the log

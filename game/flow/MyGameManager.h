@@ -16,7 +16,7 @@
 #include "template/core/EventSource.h"
 #include "template/core/GameCoordinatorEnums.h"
 #include "template/core/IGameCoordinator.h"
-#include "template/services/IDataManager.h"
+#include "template/services/DataManagerImpl.h"
 
 class MyGameManager : public Engine::Component, public IGameManager {
  public:
@@ -44,7 +44,7 @@ class MyGameManager : public Engine::Component, public IGameManager {
   int LevelNumber = 1;
   /// Whether the level that ended last was won (set by Success and Fail).
   bool LevelWon = false;
-  std::unique_ptr<ORV::PrototypeTemplate::IDataManager> _dataManager;
+  std::unique_ptr<ORV::PrototypeTemplate::DataManagerImpl> _dataManager;
 
   /// What the start-up found in the save file and changed, in one line (empty when it found nothing
   /// to change): a number in another form or out of range, something that is no number, a claim
@@ -85,10 +85,11 @@ class MyGameManager : public Engine::Component, public IGameManager {
   void BeginClaim(int claim);
   /// The claim of the level that ended that is not banked yet (0 when none).
   int pendingClaim() const { return _pendingClaim; }
-  /// False when the last write of the save file failed: the progress is in memory only.
+  /// False when the last write of the save file that landed failed: the progress is in memory only.
   bool progressKept() const { return !_lastSaveFailed; }
-  /// Writes the save store's file now (a claim's last coin, the application quitting, a level end);
-  /// a failed write is logged and the progress stays in memory for the next save.
+  /// Saves the store (a claim's last coin, the application quitting, a level end) off the frame:
+  /// the writer thread replaces the file, and a failure is logged at the start of a later frame,
+  /// where the progress stays in memory for the next save.
   void SaveProgress();
   /// True when the family is the level's goal.
   bool IsTypeGood(LimbType type) const override;

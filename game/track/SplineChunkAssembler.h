@@ -57,6 +57,9 @@ class SplineChunkAssembler : public Engine::Component {
 
   const std::vector<Engine::SplinePoint>& splinePoints() const { return _splinePoints; }
   const std::vector<Engine::Ref<SplineChunkBehaviour>>& createdChunks() const { return _createdChunks; }
+  /// The chunks the window keeps active now, createdChunks()[first, last); the end chunk (the last
+  /// one) is active besides them.
+  std::pair<std::size_t, std::size_t> activeChunks() const { return {_activeFirst, _activeLast}; }
   float randomTurnDirection() const { return _randomTurnDirection; }
   ChunkTag lastUsedTag() const { return _lastUsedTag; }
   int chunkCount() const { return _chunkCount; }

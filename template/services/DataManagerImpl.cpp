@@ -209,6 +209,25 @@ void DataManagerImpl::ReportUnusableValue(const std::string& key, const std::str
 
 void DataManagerImpl::SaveData() {
   const fs::path path = Path();
+  KeepDamagedCopy(path);
+  Engine::Files::WriteAllTextAtomic(path, Serialize());
+  Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
+}
+
+void DataManagerImpl::SaveDataInBackground(Engine::Files::WriteDone done) {
+  const fs::path path = Path();
+  KeepDamagedCopy(path);
+  Engine::Files::WriteAllTextAtomicInBackground(
+      path, Serialize(), [path, done = std::move(done)](const std::string& error) {
+        if (error.empty())
+          Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
+        else if (!done)
+          Logger::Log("The save store could not be written: " + error, LogLevel::Warning, LogSettings);
+        if (done) done(error);
+      });
+}
+
+void DataManagerImpl::KeepDamagedCopy(const fs::path& path) {
   if (_keepCopyBeforeSave) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
@@ -218,8 +237,6 @@ void DataManagerImpl::SaveData() {
     }
     _keepCopyBeforeSave = false;
   }
-  Engine::Files::WriteAllTextAtomic(path, Serialize());
-  Logger::Log("File saved at " + path.string(), LogLevel::Verbose, LogSettings);
 }
 
 void DataManagerImpl::DeleteSave() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/Files.h"
 #include "template/core/LoggerSettings.h"
 #include "template/services/IDataManager.h"
 
@@ -41,6 +42,11 @@ class DataManagerImpl : public IDataManager {
   /// After ReportUnusableValue the old file is first kept as <name>.data.corrupt(.N); when that
   /// fails the save fails too rather than lose it.
   void SaveData() override;
+  /// SaveData without waiting for the disk: the text is taken now and written by the writer thread
+  /// (Engine::Files::WriteAllTextAtomicInBackground, as crash-safe); `done` hears on a later frame
+  /// how it went (empty: written; else the reason, already counted and logged). A damaged file is
+  /// still kept aside first, at once, and when that fails this raises Engine::FileError.
+  void SaveDataInBackground(Engine::Files::WriteDone done = {});
   void DeleteSave() override;
   std::optional<DataValue> FindData(const std::string& key) const override;
   void ReportUnusableValue(const std::string& key, const std::string& problem) override;
@@ -54,6 +60,9 @@ class DataManagerImpl : public IDataManager {
   void Load();
   void SetAside(const std::filesystem::path& path, const std::string& reason);
   void RemoveStaleTempFiles(const std::filesystem::path& path) const;
+  /// After ReportUnusableValue: keeps the file as it is under <name>.data.corrupt(.N) before it is
+  /// replaced; raises Engine::FileError when it cannot.
+  void KeepDamagedCopy(const std::filesystem::path& path);
   /// Position of `key` in _datas, or _datas.size() when absent.
   std::size_t IndexOf(const std::string& key) const;
   void SetEntry(const std::string& key, DataValue value);

@@ -31,6 +31,7 @@ struct SlotName {
 };
 // Every slot, plugged in below from the last to the first.
 constexpr SlotName kSlots[] = {
+    {FrameSystem::FileWrites, "file writes"},
     {FrameSystem::InputDevices, "input devices"},
     {FrameSystem::DebugShapes, "debug shapes"},
     {FrameSystem::UiEvents, "UI events"},
@@ -73,7 +74,8 @@ TEST(FrameOrderTest, AFrameRunsEverySlotAndTheRuntimesOwnStepsInTheDeclaredOrder
   Destroy(&victim);  // queued: it runs no hook before it goes at the frame's end
   runtime.LoadScene("next");
   sim.Step();
-  EXPECT_EQ(journal, (Journal{"input devices",
+  EXPECT_EQ(journal, (Journal{"file writes",
+                              "input devices",
                               "debug shapes",
                               "UI events",
                               "shortcuts",

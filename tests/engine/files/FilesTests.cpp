@@ -11,12 +11,14 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/log/Log.h"
+#include "engine/testing/Simulation.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace Engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 std::vector<std::string> Entries(const fs::path& folder) {
@@ -451,6 +453,80 @@ TEST(FileSinkTest, AFreshLogReplacesTheOldOneOnlyOnceALineIsWritten) {
   { FileSink quiet(path.string()); }  // a run that logs nothing still starts afresh
   EXPECT_EQ(Files::ReadAllText(path).value_or("<none>"), "");
   EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"run.log"});
+}
+
+// Writes off the frame: the writer thread replaces files as WriteAllTextAtomic does, this process
+// always reads what it wrote, and what a write came to reaches its runtime at the start of a later
+// frame (or when flushed), never inside the call that asked for it.
+TEST(BackgroundWriteTest, WritesLandInOrderAndAreReadBackAtOnce) {
+  Testing::Simulation sim;
+  const fs::path save = sim.dataFolder() / "save.data";
+  std::vector<std::string> heard;
+  for (int i = 1; i <= 20; ++i)
+    Files::WriteAllTextAtomicInBackground(save, "version " + std::to_string(i), [&heard, i](const std::string& error) {
+      heard.push_back(std::to_string(i) + (error.empty() ? " ok" : " " + error));
+    });
+  // Whatever the writer thread has done by now, a read waits for the last version.
+  EXPECT_EQ(Files::ReadAllText(save), "version 20");
+  EXPECT_TRUE(heard.empty()) << "outcomes wait for a frame";
+  sim.Step();
+  ASSERT_EQ(heard.size(), 20u);
+  for (int i = 1; i <= 20; ++i) EXPECT_EQ(heard[i - 1], std::to_string(i) + " ok");
+  EXPECT_EQ(Entries(sim.dataFolder()), std::vector<std::string>{"save.data"}) << "no temp file is left";
+  // A write at once after background ones lands after them.
+  Files::WriteAllTextAtomicInBackground(save, "queued");
+  Files::WriteAllTextAtomic(save, "at once");
+  EXPECT_EQ(Files::ReadAllText(save), "at once");
+  EXPECT_EQ(Files::WriteFailureCount(), 0u);
+}
+
+// The save path is a folder that holds a file, so the rename over it fails (root included).
+TEST(BackgroundWriteTest, AFailureIsCountedAndToldAtTheNextFrameNotInTheCall) {
+  Testing::Simulation sim;
+  const fs::path save = sim.dataFolder() / "save.data";
+  Files::CreateDirectories(save);
+  Files::WriteAllTextAtomic(save / "inside", "x");
+  std::vector<std::string> told;
+  Files::SetFirstWriteFailureListener([&](const std::string& reason) { told.push_back(reason); });
+  std::vector<std::string> heard;
+  Files::WriteAllTextAtomicInBackground(save, "lost", [&](const std::string& error) { heard.push_back(error); });
+  Files::WriteAllTextAtomicInBackground(sim.dataFolder() / "missing" / "other.data", "lost too");
+  // Both have failed once the paths are free; nothing is told until a frame starts.
+  EXPECT_TRUE(Files::Exists(save));
+  EXPECT_FALSE(Files::Exists(sim.dataFolder() / "missing" / "other.data"));
+  EXPECT_EQ(Files::WriteFailureCount(), 0u);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(told.empty());
+  sim.Step();
+  EXPECT_EQ(Files::WriteFailureCount(), 2u);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_THAT(heard[0], HasSubstr("cannot replace \"" + save.string() + "\""));
+  EXPECT_THAT(told, ElementsAre(heard[0]));
+  // The write nobody asked to hear of is logged; the other is its caller's to log.
+  EXPECT_TRUE(sim.log().Contains("a background write failed: cannot create"));
+  EXPECT_FALSE(sim.log().Contains("a background write failed: cannot replace"));
+  EXPECT_EQ(Entries(sim.dataFolder()), std::vector<std::string>{"save.data"}) << "no temp file is left";
+  EXPECT_TRUE(fs::is_directory(save));
+}
+
+TEST(BackgroundWriteTest, FlushDeliversAtOnceAndARuntimeThatEndsLetsItsWritesLand) {
+  TempFolder folder;
+  std::vector<std::string> heard;
+  {
+    Testing::SimulationOptions options;
+    options.dataFolder = folder.Path();
+    Testing::Simulation sim(options);
+    Files::WriteAllTextAtomicInBackground(folder.Path() / "flushed.data", "a",
+                                          [&](const std::string& error) { heard.push_back("flushed " + error); });
+    Files::FlushWrites();
+    EXPECT_THAT(heard, ElementsAre("flushed "));
+    Files::WriteAllTextAtomicInBackground(folder.Path() / "last.data", std::string(1 << 20, 'z'),
+                                          [&](const std::string&) { heard.push_back("too late"); });
+  }
+  // Gone with its runtime, the listener is not called; the file is whole.
+  EXPECT_THAT(heard, ElementsAre("flushed "));
+  EXPECT_EQ(Files::ReadAllText(folder.Path() / "last.data"), std::string(1 << 20, 'z'));
+  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"flushed.data", "last.data"}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../support/GameFixture.h"
+#include "engine/core/Application.h"
 #include "engine/files/Files.h"
 #include "engine/input/Input.h"
 #include "game/scene/LevelReport.h"
@@ -67,6 +69,32 @@ TEST_F(GameManagerTest, FirstLevelEndStoresIndexOneAndWritesTheFile) {
   EXPECT_EQ(parts.manager->state(), State::EndScreen);
   EXPECT_EQ(SaveFileText(), R"({"LevelIndex":1})");
   EXPECT_TRUE(Journaled("end.EndLevel win A"));
+}
+
+// The level's end saves off the frame: the call returns before the disk is done, and a failure is
+// told at the start of the frame after it landed. The save file's place is taken by a folder that
+// holds a file, so the write fails (root included); once it is free, the quit saves again.
+TEST_F(GameManagerTest, AFailedSaveIsToldAtTheNextFrameAndTheQuitSavesAgain) {
+  BuildAndPrepare();
+  ASSERT_TRUE(RunToFinish());
+  const std::filesystem::path save = sim.dataFolder() / "ZUT_MainDatas.data";
+  Engine::Files::CreateDirectories(save);
+  Engine::Files::WriteAllTextAtomic(save / "in the way", "x");
+  parts.manager->Success();
+  EXPECT_TRUE(Engine::Files::Exists(save));  // waits for the save to land
+  EXPECT_TRUE(parts.manager->progressKept()) << "told inside the save";
+  EXPECT_EQ(Engine::Files::WriteFailureCount(), 0u);
+  EXPECT_FALSE(sim.log().Contains("Progress could not be saved"));
+  sim.Step();
+  EXPECT_FALSE(parts.manager->progressKept());
+  EXPECT_EQ(Engine::Files::WriteFailureCount(), 1u);
+  EXPECT_TRUE(sim.log().Contains("Progress could not be saved: cannot replace \"" + save.string() + "\""));
+
+  std::filesystem::remove_all(save);
+  Engine::Application::Quit();
+  Engine::Files::FlushWrites();
+  EXPECT_TRUE(parts.manager->progressKept());
+  EXPECT_EQ(SaveFileText(), R"({"LevelIndex":1})");
 }
 
 TEST_F(GameManagerTest, StoredIndexIsTakenModuloTheCatalogueAndALossAdvancesLikeAWin) {

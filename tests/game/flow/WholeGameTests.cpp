@@ -158,13 +158,17 @@ EndScreenTimeline PlayFirstLevelThrough(const std::filesystem::path& folder) {
 }
 
 // The child of the kill test: plays the seeded first level on ORV_KILL_FOLDER and dies by SIGKILL,
-// with no clean-up of any kind, right after frame ORV_KILL_FRAME.
+// with no clean-up of any kind, right after frame ORV_KILL_FRAME and the saves it made have landed.
+// (The simulation plays a frame in microseconds, far faster than a save reaches the disk off the
+// frame; a kill while one is in flight leaves the version before, which DataManagerCrashTests
+// holds to.)
 TEST(DISABLED_EndScreenKillChild, Run) {
   const char* folder = std::getenv("ORV_KILL_FOLDER");
   const char* frame = std::getenv("ORV_KILL_FRAME");
   if (!folder || !frame) _exit(3);
   Game game(folder, kKillSeed);
   for (int i = std::atoi(frame); i > 0; --i) game.sim.Step();
+  Engine::Files::FlushWrites();
   ::raise(SIGKILL);
   _exit(4);
 }

@@ -32,8 +32,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 std::string EntryKey(int i) { return "entry_" + std::to_string(i); }
 
 // The child: load the store, then add one entry and save, forever. Version n holds entry_0 ..
-// entry_(n-1), entry_i = i, plus a real that grows with it.
-[[noreturn]] void SaveForever(SharedProgress* progress) {
+// entry_(n-1), entry_i = i, plus a real that grows with it. In the background, a frame follows
+// every eighth save (so that most of the time a write is under way or waiting), and a version is
+// completed when its outcome comes back at a frame.
+[[noreturn]] void SaveForever(SharedProgress* progress, Engine::Testing::Simulation& sim, bool background) {
   DataManagerImpl store("crash");
   int n = static_cast<int>(store.Keys().size()) - (store.HasData("total") ? 1 : 0);
   for (;;) {
@@ -41,9 +43,18 @@ std::string EntryKey(int i) { return "entry_" + std::to_string(i); }
     store.SetData("total", static_cast<float>(n) * 0.5f);
     progress->started = n + 1;
     progress->inSave = 1;
-    store.SaveData();
-    progress->inSave = 0;
-    progress->completed = n + 1;
+    if (background) {
+      store.SaveDataInBackground([progress, n](const std::string& error) {
+        if (!error.empty()) _exit(5);
+        progress->completed = n + 1;
+        if (progress->started == n + 1) progress->inSave = 0;
+      });
+      if (n % 8 == 7) sim.Step();
+    } else {
+      store.SaveData();
+      progress->inSave = 0;
+      progress->completed = n + 1;
+    }
     ++n;
   }
 }
@@ -54,7 +65,11 @@ void SleepMicroseconds(long us) {
   }
 }
 
-TEST(DataManagerCrashTest, KilledAtRandomMomentsTheStoreLoadsASavedVersion) {
+// Saved at once (SaveData) or off the frame (SaveDataInBackground, the game's saves).
+class DataManagerCrashTest : public testing::TestWithParam<bool> {};
+
+TEST_P(DataManagerCrashTest, KilledAtRandomMomentsTheStoreLoadsASavedVersion) {
+  const bool background = GetParam();
   Engine::Testing::Simulation sim;
   auto* progress = static_cast<SharedProgress*>(
       mmap(nullptr, sizeof(SharedProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
@@ -70,7 +85,7 @@ TEST(DataManagerCrashTest, KilledAtRandomMomentsTheStoreLoadsASavedVersion) {
     new (progress) SharedProgress{{previous}, {previous}, {0}};
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) SaveForever(progress);
+    if (child == 0) SaveForever(progress, sim, background);
     SleepMicroseconds(delay(random));
     ::kill(child, SIGKILL);
     int status = 0;
@@ -98,8 +113,14 @@ TEST(DataManagerCrashTest, KilledAtRandomMomentsTheStoreLoadsASavedVersion) {
   std::cout << "[ crash    ] " << kKills << " kills, " << killsInsideSave << " inside SaveData, final store "
             << previous << " entries\n";
   RecordProperty("kills_inside_save", killsInsideSave);
-  EXPECT_GE(killsInsideSave, kKills / 4) << "too few kills landed inside SaveData to prove anything";
+  // Off the frame a write is under way for a smaller share of the time (the writer keeps up with
+  // the saves in the sanitizer build): at least an eighth of the kills must have landed then.
+  EXPECT_GE(killsInsideSave, background ? kKills / 8 : kKills / 4)
+      << "too few kills landed inside a save to prove anything";
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, DataManagerCrashTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "InTheBackground" : "AtOnce"; });
 
 }  // namespace
 }  // namespace ORV::PrototypeTemplate
