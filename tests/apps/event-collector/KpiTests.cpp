@@ -246,9 +246,10 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
                  Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
-// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
-// summary) gains them when opened, with the same figures.
-TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
+// Gives the figures of a database holding a crowd (and the split sessions), made older by `older` (the
+// statements that take away what a later version added), then opened again; after that, a few more
+// events, whose figures without a range (kept) must match those of a range holding everything.
+void ExpectAnOlderDatabaseGainsTheSameFigures(const char* older) {
   Engine::TempFolder folder;
   const auto db = folder.Path() / "collector.db";
   Json before;
@@ -263,19 +264,49 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   }
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP "
-                         "TRIGGER events_last_start;"
-                         " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
-                         " DROP TABLE install_play; DROP TABLE install_last_start",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
   sqlite3_close(handle);
   RunningCollector collector{db};
   httplib::Client client{"127.0.0.1", collector.port_};
   const Json after = GetKpis(client);
   ASSERT_GT(after["sessions"].get<int>(), 20);
   EXPECT_EQ(after, before);
+  // New installations, a level each, and one joining an old installation's last day.
+  std::vector<Event> more;
+  for (int install = 901; install <= 903; ++install) {
+    const std::int64_t t = kDayZero + 2 * kDay + install * kMinute;
+    more.push_back(KitEvent("start_level", StartLevelValue(install % 2, 0), install, t));
+    more.push_back(KitEvent("end_level", EndLevelValue(install % 2, install == 902, 30, 30), install, t + 30'000));
+  }
+  more.push_back(KitEvent("custom", "later", 1, kDayZero + 7 * kDay + kMinute));
+  PostEvents(client, more);
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
+  EXPECT_EQ(whole["events"], after["events"].get<int>() + static_cast<int>(more.size()));
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
+}
+
+// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
+// summary) gains them when opened, with the same figures.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
+  ExpectAnOlderDatabaseGainsTheSameFigures(
+      "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP TRIGGER"
+      " events_last_start; DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
+      " DROP TABLE install_play; DROP TABLE install_last_start; DROP TRIGGER events_counted; DROP TRIGGER"
+      " events_uncounted; DROP TRIGGER events_level_counts; DROP TABLE install_days; DROP TABLE event_count;"
+      " DROP TABLE level_counts");
+}
+
+// A database made before the days seen, the event count and the level counts were kept (it has its
+// sessions) gains them when opened, with the same figures, and keeps them from then on.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptCountsFromTheStoredRows) {
+  ExpectAnOlderDatabaseGainsTheSameFigures(
+      "DROP TRIGGER install_sessions_days_added; DROP TRIGGER install_sessions_days_removed;"
+      " DROP TRIGGER events_counted; DROP TRIGGER events_uncounted; DROP TRIGGER events_level_counts;"
+      " DROP TABLE install_days; DROP TABLE event_count; DROP TABLE level_counts;"
+      " DROP INDEX install_sessions_length; DROP INDEX install_play_seconds");
 }
 
 // The figures without a range read the summaries kept on insert; a range holding everything
