@@ -232,8 +232,10 @@ void PrepareKpiSchema(sqlite3* db) {
                SessionDays("s") + " d GROUP BY 1, 2");
     if (fillCount) Exec(db, "INSERT INTO event_count (n) SELECT COUNT(*) FROM events");
     if (fillLevels) Exec(db, "INSERT INTO level_counts (level, starts, wins, losses, timed) " + LevelCountsSql(d));
+    // Session lengths and play times are read by rank, and the latest starts per level, in index order.
     Exec(db,
          "CREATE INDEX IF NOT EXISTS install_sessions_length ON install_sessions (t1 - t0);"
+         "CREATE INDEX IF NOT EXISTS install_last_start_level ON install_last_start (level);"
          "CREATE INDEX IF NOT EXISTS install_play_seconds ON install_play " +
              std::string(InstallPlaySecondsSql));
     // Level counts and level times read in level order; play time and the latest starts read per

@@ -306,7 +306,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptCountsFromTheStoredRows) {
       "DROP TRIGGER install_sessions_days_added; DROP TRIGGER install_sessions_days_removed;"
       " DROP TRIGGER events_counted; DROP TRIGGER events_uncounted; DROP TRIGGER events_level_counts;"
       " DROP TABLE install_days; DROP TABLE event_count; DROP TABLE level_counts;"
-      " DROP INDEX install_sessions_length; DROP INDEX install_play_seconds");
+      " DROP INDEX install_sessions_length; DROP INDEX install_play_seconds; DROP INDEX install_last_start_level");
 }
 
 // The figures without a range read the summaries kept on insert; a range holding everything
