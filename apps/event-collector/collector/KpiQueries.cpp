@@ -95,20 +95,19 @@ std::string RangedActivitySql() {
 }
 
 // The same rows without a range, read from the kept summaries: the days each installation was seen
-// on (install_days) and its sessions. Not "sessions" (read by rank from the sessions' length index,
-// as each length bucket is a range of it), and "day" rows without the new installations (those are
-// the cohorts' sizes).
+// on (install_days), its first (install_firsts) and its sessions. Not "sessions" (read by rank from the sessions'
+// length index, as each length bucket is a range of it), and "day" rows without the new installations (those are the
+// cohorts' sizes).
 std::string KeptActivitySql() {
   std::string sql =
-      "WITH firsts AS MATERIALIZED (SELECT installation_id AS iid, MIN(day) AS day FROM install_days"
-      " GROUP BY installation_id)"
-      " SELECT 'installs' AS kind, COUNT(*) AS k, 0 AS v1, 0 AS v2, 0 AS v3 FROM firsts"
+      "SELECT 'installs' AS kind, COUNT(*) AS k, 0 AS v1, 0 AS v2, 0 AS v3 FROM install_firsts"
       " UNION ALL SELECT 'lastday', MAX(day), 0, 0, 0 FROM install_days"
       " UNION ALL SELECT 'day', day, COUNT(*), 0, 0 FROM install_days GROUP BY day"
       " UNION ALL SELECT 'cohort', f.day, COUNT(*), SUM(CASE WHEN s1.installation_id IS NULL THEN 0 ELSE 1 END),"
       " SUM(CASE WHEN s7.installation_id IS NULL THEN 0 ELSE 1 END)"
-      " FROM firsts f LEFT JOIN install_days s1 ON s1.installation_id = f.iid AND s1.day = f.day + 1"
-      " LEFT JOIN install_days s7 ON s7.installation_id = f.iid AND s7.day = f.day + 7 GROUP BY f.day";
+      " FROM install_firsts f LEFT JOIN install_days s1 ON s1.installation_id = f.installation_id"
+      " AND s1.day = f.day + 1 LEFT JOIN install_days s7 ON s7.installation_id = f.installation_id"
+      " AND s7.day = f.day + 7 GROUP BY f.day";
   std::int64_t from = -1;
   for (std::size_t b = 0; b <= std::size(kLengthBucketEnds); ++b) {
     std::string where = from < 0 ? "" : "t1 - t0 >= " + std::to_string(from * 1000);

@@ -123,7 +123,8 @@ std::string LevelCountsSql(const KpiDialect& dialect);
 
 /// Without a range the figures also read event_count (n: the stored events) and install_days
 /// (installation_id, day, sessions: the device days each installation was seen on, with the number
-/// of its sessions that reach into that day), each a table kept on insert or a view.
+/// of its sessions that reach into that day) and install_firsts (installation_id, day: the first of
+/// them), each a table kept on insert or a view.
 
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);

@@ -146,8 +146,8 @@ std::string SessionDays(const std::string& row) {
 }
 
 // The device days each installation was seen on, with the number of its sessions reaching into
-// each (a day goes when its last session does), the stored events' number, and the counts per
-// level, kept per session and per event.
+// each (a day goes when its last session does), and its first; the stored events' number, and the
+// counts per level, kept per session and per event.
 std::string CountsSchema() {
   const KpiDialect& d = SqliteDialect();
   const std::string level = OnNew(d.levelId);
@@ -165,6 +165,17 @@ std::string CountsSchema() {
          " AND day BETWEEN OLD.t0 / 86400000 AND OLD.t1 / 86400000;"
          " DELETE FROM install_days WHERE installation_id = OLD.installation_id"
          " AND day BETWEEN OLD.t0 / 86400000 AND OLD.t1 / 86400000 AND sessions <= 0; END;"
+         "CREATE TABLE IF NOT EXISTS install_firsts (installation_id TEXT PRIMARY KEY, day INTEGER NOT NULL)"
+         " WITHOUT ROWID;"
+         "CREATE INDEX IF NOT EXISTS install_firsts_day ON install_firsts (day);"
+         "CREATE TRIGGER IF NOT EXISTS install_days_first_added AFTER INSERT ON install_days BEGIN"
+         " INSERT INTO install_firsts (installation_id, day) VALUES (NEW.installation_id, NEW.day)"
+         " ON CONFLICT (installation_id) DO UPDATE SET day = MIN(day, excluded.day); END;"
+         "CREATE TRIGGER IF NOT EXISTS install_days_first_removed AFTER DELETE ON install_days"
+         " WHEN OLD.day = (SELECT day FROM install_firsts WHERE installation_id = OLD.installation_id) BEGIN"
+         " DELETE FROM install_firsts WHERE installation_id = OLD.installation_id;"
+         " INSERT INTO install_firsts (installation_id, day) SELECT installation_id, MIN(day) FROM install_days"
+         " WHERE installation_id = OLD.installation_id GROUP BY installation_id; END;"
          "CREATE TABLE IF NOT EXISTS event_count (n INTEGER NOT NULL);"
          "CREATE TRIGGER IF NOT EXISTS events_counted AFTER INSERT ON events BEGIN UPDATE event_count SET n = n + 1;"
          " END;"
@@ -222,6 +233,7 @@ void PrepareKpiSchema(sqlite3* db) {
     // Databases written before the days, the event count and the level counts were kept gain them
     // from the stored rows (and the days again whenever the sessions were just rebuilt).
     const bool fillDays = fillSessions || !TableExists(db, "install_days");
+    const bool fillFirsts = fillDays || !TableExists(db, "install_firsts");
     const bool fillCount = !TableExists(db, "event_count");
     const bool fillLevels = !TableExists(db, "level_counts");
     Exec(db, CountsSchema());
@@ -230,6 +242,10 @@ void PrepareKpiSchema(sqlite3* db) {
            "DELETE FROM install_days; INSERT INTO install_days (installation_id, day, sessions) SELECT"
            " s.installation_id, s.t0 / 86400000 + d.key, COUNT(*) FROM install_sessions s, " +
                SessionDays("s") + " d GROUP BY 1, 2");
+    if (fillFirsts)
+      Exec(db,
+           "DELETE FROM install_firsts; INSERT INTO install_firsts (installation_id, day) SELECT installation_id,"
+           " MIN(day) FROM install_days GROUP BY installation_id");
     if (fillCount) Exec(db, "INSERT INTO event_count (n) SELECT COUNT(*) FROM events");
     if (fillLevels) Exec(db, "INSERT INTO level_counts (level, starts, wins, losses, timed) " + LevelCountsSql(d));
     // Session lengths and play times are read by rank, and the latest starts per level, in index order.

@@ -295,6 +295,9 @@ PostgresStore::PostgresStore(std::string address, int connections)
         "CREATE OR REPLACE VIEW install_days AS SELECT installation_id, day, COUNT(*) AS sessions FROM (SELECT"
         " installation_id, generate_series(t0 / 86400000, t1 / 86400000) AS day FROM install_sessions) d"
         " GROUP BY installation_id, day");
+    Run(connection,
+        "CREATE OR REPLACE VIEW install_firsts AS SELECT installation_id, MIN(day) AS day FROM install_days"
+        " GROUP BY installation_id");
     Commit(connection);
   } catch (const Failure& failure) {
     PQfinish(connection);

@@ -4,11 +4,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "apps/event-collector/collector/KpiQueries.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/apps/event-collector/KpiTestSupport.h"
@@ -296,7 +298,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
       " events_last_start; DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
       " DROP TABLE install_play; DROP TABLE install_last_start; DROP TRIGGER events_counted; DROP TRIGGER"
       " events_uncounted; DROP TRIGGER events_level_counts; DROP TABLE install_days; DROP TABLE event_count;"
-      " DROP TABLE level_counts");
+      " DROP TABLE level_counts; DROP TABLE install_firsts");
 }
 
 // A database made before the days seen, the event count and the level counts were kept (it has its
@@ -305,7 +307,7 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptCountsFromTheStoredRows) {
   ExpectAnOlderDatabaseGainsTheSameFigures(
       "DROP TRIGGER install_sessions_days_added; DROP TRIGGER install_sessions_days_removed;"
       " DROP TRIGGER events_counted; DROP TRIGGER events_uncounted; DROP TRIGGER events_level_counts;"
-      " DROP TABLE install_days; DROP TABLE event_count; DROP TABLE level_counts;"
+      " DROP TABLE install_days; DROP TABLE event_count; DROP TABLE level_counts; DROP TABLE install_firsts;"
       " DROP INDEX install_sessions_length; DROP INDEX install_play_seconds; DROP INDEX install_last_start_level");
 }
 
@@ -329,6 +331,28 @@ TEST(Kpis, TheKeptSummariesAgreeWithARecomputationOnACrowd) {
   Json whole = GetKpis(client);
   Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
   ASSERT_GT(whole["sessions"].get<int>(), 60);
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
+}
+
+// An installation whose pings come before its first event, from a device whose clock is about two
+// days ahead: its event moves its pings, and its first day with them, two days later.
+TEST(Kpis, AnInstallationsFirstDayMovesWithItsPings) {
+  Engine::TempFolder folder;
+  RunningCollector collector{folder.Path() / "collector.db"};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  ASSERT_EQ(client.Post("/ping", KitPingHeaders(5), "", "")->status, 200);
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::int64_t ahead = (now / kDay + 2) * kDay + kDay / 2;  // noon, the day after tomorrow
+  PostEvents(client, {AppStart(5, ahead)});
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(ahead + 10 * kDay));
+  ASSERT_EQ(whole["retention"]["cohorts"].size(), 1u);
+  EXPECT_EQ(whole["retention"]["cohorts"][0]["day"], ORV::Tools::EventCollector::DayText(ahead / kDay));
+  EXPECT_EQ(whole["installs"], 1);
   whole.erase("range");
   ranged.erase("range");
   EXPECT_EQ(ranged, whole);
