@@ -258,6 +258,9 @@ void PrepareKpiSchema(sqlite3* db) {
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +
                  ", " + d.win + ", local_ts_millis)");
+    // The purchases, the few events of their type, with their currency and price.
+    Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_purchases ON events (event_type, COALESCE(" + d.currency +
+                 ", ''), " + d.price + ", local_ts_millis) WHERE event_type = 'inapp_purchased'");
     Exec(db,
          "CREATE INDEX IF NOT EXISTS events_kpi_installs ON events (event_type, installation_id, local_ts_millis, " +
              d.levelId + ", " + d.playedTime + ", " + d.levelTime + ")");
