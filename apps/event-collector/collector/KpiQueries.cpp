@@ -94,10 +94,10 @@ std::string RangedActivitySql() {
          LengthBucketSql("s") + " AS b FROM lengths) l GROUP BY b";
 }
 
-// The same rows without a range, read from the kept summaries: the days each installation was seen
-// on (install_days), its first (install_firsts) and its sessions. Not "sessions" (read by rank from the sessions'
-// length index, as each length bucket is a range of it), and "day" rows without the new installations (those are the
-// cohorts' sizes).
+// The same rows without a range, read from the kept summaries: the days each installation was
+// seen on (install_days), its first (install_firsts) and its sessions. No "sessions" row (those
+// figures are read by rank from the sessions' length index, of which each length bucket is a
+// range), and "day" rows without the new installations (those are the cohorts' sizes).
 std::string KeptActivitySql() {
   std::string sql =
       "SELECT 'installs' AS kind, COUNT(*) AS k, 0 AS v1, 0 AS v2, 0 AS v3 FROM install_firsts"
