@@ -1,5 +1,6 @@
 #include "apps/event-collector/collector/KpiQueries.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -229,10 +230,16 @@ const char* const kPurchasesSql =
     " WHERE event_type = 'inapp_purchased' AND local_ts_millis >= $1 AND local_ts_millis < $2"
     " GROUP BY COALESCE({CURRENCY}, '') ORDER BY 1";
 
+// An integer cell, or a real one cut to an integer (saturated at the ends of the 64-bit range; a
+// level number can be any JSON number).
 std::int64_t Integer(const nlohmann::json& cell) {
   if (cell.is_number_integer()) return cell.get<std::int64_t>();
-  if (cell.is_number()) return static_cast<std::int64_t>(cell.get<double>());
-  return 0;
+  if (!cell.is_number()) return 0;
+  const double value = cell.get<double>();
+  if (std::isnan(value)) return 0;
+  if (value <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+  if (value >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value);
 }
 
 nlohmann::ordered_json Number(const nlohmann::json& cell) {

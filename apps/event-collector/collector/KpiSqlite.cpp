@@ -181,7 +181,7 @@ std::string CountsSchema() {
          " END;"
          "CREATE TRIGGER IF NOT EXISTS events_uncounted AFTER DELETE ON events BEGIN UPDATE event_count SET n = n - 1;"
          " END;"
-         "CREATE TABLE IF NOT EXISTS level_counts (level INTEGER PRIMARY KEY, starts INTEGER NOT NULL,"
+         "CREATE TABLE IF NOT EXISTS level_counts (level PRIMARY KEY, starts INTEGER NOT NULL,"
          " wins INTEGER NOT NULL, losses INTEGER NOT NULL, timed INTEGER NOT NULL);"
          "CREATE TRIGGER IF NOT EXISTS events_level_counts AFTER INSERT ON events WHEN NEW.event_type IN"
          " ('start_level', 'end_level') AND " +

@@ -358,6 +358,26 @@ TEST(Kpis, AnInstallationsFirstDayMovesWithItsPings) {
   EXPECT_EQ(ranged, whole);
 }
 
+// A level number too large for a 64-bit integer is stored like any event, and its level gets
+// the same figures whether they are kept or recomputed.
+TEST(Kpis, AnOversizedLevelNumberIsStoredAndCounted) {
+  Engine::TempFolder folder;
+  RunningCollector collector{folder.Path() / "collector.db"};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  const std::string huge = R"({"levelId":100000000000000000000000000000,"win":true,"level_time":5})";
+  std::vector<Event> events = OneInstall();
+  events.push_back(KitEvent("start_level", huge, 1, kDayZero + 80'000));
+  events.push_back(KitEvent("end_level", huge, 1, kDayZero + 85'000));
+  PostEvents(client, events);
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + kDay));
+  EXPECT_EQ(whole["events"], 5);
+  ASSERT_EQ(whole["levels"].size(), 2u);
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
+}
+
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {
   Engine::TempFolder folder;
   RunningCollector collector{folder.Path() / "collector.db"};
