@@ -26,6 +26,17 @@ Event AppStart(int install, std::int64_t at, double played = 0) {
   return KitEvent("application_start", StartValue(played), install, at);
 }
 
+// The figures without a range (read from the kept summaries), after checking that a range [0, to)
+// holding every event (recomputed from the stored rows) gives the same.
+Json KeptFiguresAgreeingWithARecomputation(httplib::Client& client, std::int64_t to) {
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(to));
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
+  return whole;
+}
+
 std::vector<Event> NoEvents() { return {}; }
 
 std::vector<Event> OneInstall() {
@@ -150,11 +161,7 @@ TEST_P(KpiTable, GivesTheKnownFigures) {
 // the activity summary: both ways must agree on everything.
 TEST_P(KpiTable, ARangeHoldingEverythingGivesTheSameFigures) {
   PostEvents(client, GetParam().events());
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 365 * kDay));
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
+  KeptFiguresAgreeingWithARecomputation(client, kDayZero + 365 * kDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kpis, KpiTable, ::testing::ValuesIn(kCases),
@@ -282,12 +289,8 @@ void ExpectAnOlderDatabaseGainsTheSameFigures(const char* older) {
   }
   more.push_back(KitEvent("custom", "later", 1, kDayZero + 7 * kDay + kMinute));
   PostEvents(client, more);
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + 3650 * kDay);
   EXPECT_EQ(whole["events"], after["events"].get<int>() + static_cast<int>(more.size()));
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
 }
 
 // A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
@@ -328,12 +331,8 @@ TEST(Kpis, TheKeptSummariesAgreeWithARecomputationOnACrowd) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(2 + i * 7), "", "")->status, 200);
   PostEvents(client, events);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(1 + i * 7), "", "")->status, 200);
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
-  ASSERT_GT(whole["sessions"].get<int>(), 60);
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + 3650 * kDay);
+  EXPECT_GT(whole["sessions"].get<int>(), 60);
 }
 
 // An installation whose pings come before its first event, from a device whose clock is about two
@@ -348,14 +347,10 @@ TEST(Kpis, AnInstallationsFirstDayMovesWithItsPings) {
           .count();
   const std::int64_t ahead = (now / kDay + 2) * kDay + kDay / 2;  // noon, the day after tomorrow
   PostEvents(client, {AppStart(5, ahead)});
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(ahead + 10 * kDay));
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, ahead + 10 * kDay);
   ASSERT_EQ(whole["retention"]["cohorts"].size(), 1u);
   EXPECT_EQ(whole["retention"]["cohorts"][0]["day"], ORV::Tools::EventCollector::DayText(ahead / kDay));
   EXPECT_EQ(whole["installs"], 1);
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
 }
 
 // A level number too large for a 64-bit integer is stored like any event, and its level gets
@@ -369,13 +364,9 @@ TEST(Kpis, AnOversizedLevelNumberIsStoredAndCounted) {
   events.push_back(KitEvent("start_level", huge, 1, kDayZero + 80'000));
   events.push_back(KitEvent("end_level", huge, 1, kDayZero + 85'000));
   PostEvents(client, events);
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + kDay));
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + kDay);
   EXPECT_EQ(whole["events"], 5);
-  ASSERT_EQ(whole["levels"].size(), 2u);
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
+  EXPECT_EQ(whole["levels"].size(), 2u);
 }
 
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {
