@@ -1,5 +1,6 @@
 #include "apps/event-collector/collector/KpiQueries.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -31,28 +32,22 @@ std::string Percentiles(const std::string& source) {
          source + ") ranked GROUP BY n";
 }
 
-// The installations' clock offsets, then spans: runs of one installation's signals, each with
-// gaps under a session gap, in device time (t0, t1). Without a range they are the signal runs the
-// database keeps (one per installation, source and run of that source's signals); with one, the
-// rows in the range grouped by 5-minute bucket. Either way a session is a chain of spans.
-std::string SpansSql(bool ranged) {
+// The installations' clock offsets, then spans: the rows in the range grouped by installation,
+// source and 5-minute bucket, in device time (t0, t1). A session is a chain of spans.
+std::string RangedSpansSql() {
   std::string sql =
       "WITH RECURSIVE skew AS MATERIALIZED (SELECT installation_id AS iid, skew_ms AS d FROM install_skew),";
-  if (!ranged) {
-    sql += " spans AS MATERIALIZED (SELECT installation_id AS iid, t0, t1 FROM install_sessions),";
-  } else {
-    sql +=
-        " spans AS MATERIALIZED ("
-        "SELECT installation_id AS iid, MIN(local_ts_millis) AS t0, MAX(local_ts_millis) AS t1 FROM events"
-        " WHERE installation_id IS NOT NULL AND local_ts_millis >= 0 AND local_ts_millis >= $1 AND local_ts_millis < $2"
-        " GROUP BY installation_id, local_ts_millis / 300000"
-        " UNION ALL "
-        "SELECT p.installation_id, MIN(p.received_at_millis) - COALESCE(k.d, 0), MAX(p.received_at_millis) - "
-        "COALESCE(k.d, 0)"
-        " FROM pings p LEFT JOIN skew k ON k.iid = p.installation_id"
-        " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
-        " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
-  }
+  sql +=
+      " spans AS MATERIALIZED ("
+      "SELECT installation_id AS iid, MIN(local_ts_millis) AS t0, MAX(local_ts_millis) AS t1 FROM events"
+      " WHERE installation_id IS NOT NULL AND local_ts_millis >= 0 AND local_ts_millis >= $1 AND local_ts_millis < $2"
+      " GROUP BY installation_id, local_ts_millis / 300000"
+      " UNION ALL "
+      "SELECT p.installation_id, MIN(p.received_at_millis) - COALESCE(k.d, 0), MAX(p.received_at_millis) - "
+      "COALESCE(k.d, 0)"
+      " FROM pings p LEFT JOIN skew k ON k.iid = p.installation_id"
+      " WHERE p.received_at_millis - COALESCE(k.d, 0) >= $1 AND p.received_at_millis - COALESCE(k.d, 0) < $2"
+      " GROUP BY p.installation_id, p.received_at_millis / 300000, k.d),";
   // A span's gaps are all under 5 minutes, so every day from its first to its last has a signal.
   sql +=
       " span_days (iid, day, last) AS (SELECT iid, t0 / 86400000, t1 / 86400000 FROM spans"
@@ -60,21 +55,28 @@ std::string SpansSql(bool ranged) {
   return sql;
 }
 
-// One statement for everything built on sessions and device days, as tagged rows
+// The session lengths' buckets (upper ends in seconds; the last is open).
+constexpr std::int64_t kLengthBucketEnds[] = {60, 180, 300, 600, 1200, 1800};
+
+// The bucket (0, 1, …) of a session `length` in seconds.
+std::string LengthBucketSql(const std::string& length) {
+  std::string sql = "CASE";
+  for (std::size_t b = 0; b < std::size(kLengthBucketEnds); ++b)
+    sql += " WHEN " + length + " < " + std::to_string(kLengthBucketEnds[b]) + " THEN " + std::to_string(b);
+  return sql + " ELSE " + std::to_string(std::size(kLengthBucketEnds)) + " END";
+}
+
+// One statement for everything built on sessions and device days in a range, as tagged rows
 // (kind, k, v1, v2, v3):
 //   sessions  n, median s, p90 s     installs  n            lastday  day
 //   day       day, active, new       cohort    day, size, seen on D+1, seen on D+7
 //   length    bucket, sessions
-std::string ActivitySql(bool ranged) {
-  return SpansSql(ranged) + (ranged ? "" : " numbered AS (SELECT iid, t0, t1, t0 AS sid FROM spans),") +
-         (!ranged ? std::string()
-                  : std::string(
-                        " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
-                        " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM "
-                        "spans),"
-                        " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS "
-                        "UNBOUNDED PRECEDING)"
-                        " AS sid FROM marked),")) +
+std::string RangedActivitySql() {
+  return RangedSpansSql() +
+         " marked AS (SELECT iid, t0, t1, CASE WHEN t0 - MAX(t1) OVER (PARTITION BY iid ORDER BY t0, t1"
+         " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) < 300000 THEN 0 ELSE 1 END AS starts FROM spans),"
+         " numbered AS (SELECT iid, t0, t1, SUM(starts) OVER (PARTITION BY iid ORDER BY t0, t1 ROWS UNBOUNDED"
+         " PRECEDING) AS sid FROM marked),"
          " lengths AS MATERIALIZED (SELECT (MAX(t1) - MIN(t0)) / 1000.0 AS s FROM numbered GROUP BY iid, sid),"
          " seen AS MATERIALIZED (SELECT DISTINCT iid, day FROM span_days),"
          " firsts AS MATERIALIZED (SELECT iid, MIN(day) AS day FROM seen GROUP BY iid)"
@@ -89,9 +91,34 @@ std::string ActivitySql(bool ranged) {
          " SUM(CASE WHEN s7.iid IS NULL THEN 0 ELSE 1 END)"
          " FROM firsts f LEFT JOIN seen s1 ON s1.iid = f.iid AND s1.day = f.day + 1"
          " LEFT JOIN seen s7 ON s7.iid = f.iid AND s7.day = f.day + 7 GROUP BY f.day"
-         " UNION ALL SELECT 'length', b, COUNT(*), 0, 0 FROM (SELECT CASE WHEN s < 60 THEN 0 WHEN s < 180 THEN 1"
-         " WHEN s < 300 THEN 2 WHEN s < 600 THEN 3 WHEN s < 1200 THEN 4 WHEN s < 1800 THEN 5 ELSE 6 END AS b"
-         " FROM lengths) l GROUP BY b";
+         " UNION ALL SELECT 'length', b, COUNT(*), 0, 0 FROM (SELECT " +
+         LengthBucketSql("s") + " AS b FROM lengths) l GROUP BY b";
+}
+
+// The same rows without a range, read from the kept summaries: the days each installation was
+// seen on (install_days), its first (install_firsts) and its sessions. No "sessions" row (those
+// figures are read by rank from the sessions' length index, of which each length bucket is a
+// range), and "day" rows without the new installations (those are the cohorts' sizes).
+std::string KeptActivitySql() {
+  std::string sql =
+      "SELECT 'installs' AS kind, COUNT(*) AS k, 0 AS v1, 0 AS v2, 0 AS v3 FROM install_firsts"
+      " UNION ALL SELECT 'lastday', MAX(day), 0, 0, 0 FROM install_days"
+      " UNION ALL SELECT 'day', day, COUNT(*), 0, 0 FROM install_days GROUP BY day"
+      " UNION ALL SELECT 'cohort', f.day, COUNT(*), SUM(CASE WHEN s1.installation_id IS NULL THEN 0 ELSE 1 END),"
+      " SUM(CASE WHEN s7.installation_id IS NULL THEN 0 ELSE 1 END)"
+      " FROM install_firsts f LEFT JOIN install_days s1 ON s1.installation_id = f.installation_id"
+      " AND s1.day = f.day + 1 LEFT JOIN install_days s7 ON s7.installation_id = f.installation_id"
+      " AND s7.day = f.day + 7 GROUP BY f.day";
+  std::int64_t from = -1;
+  for (std::size_t b = 0; b <= std::size(kLengthBucketEnds); ++b) {
+    std::string where = from < 0 ? "" : "t1 - t0 >= " + std::to_string(from * 1000);
+    if (b < std::size(kLengthBucketEnds))
+      where += (where.empty() ? "" : " AND ") + std::string("t1 - t0 < ") + std::to_string(kLengthBucketEnds[b] * 1000);
+    sql += " UNION ALL SELECT 'length', " + std::to_string(b) + ", (SELECT COUNT(*) FROM install_sessions WHERE " +
+           where + "), 0, 0";
+    if (b < std::size(kLengthBucketEnds)) from = kLengthBucketEnds[b];
+  }
+  return sql;
 }
 
 }  // namespace
@@ -122,6 +149,17 @@ std::string InstallPlaySql(const KpiDialect& dialect) {
       "SELECT installation_id, MAX({PLAYED}) AS played, SUM(CASE WHEN event_type = 'end_level' THEN {LEVEL_TIME} END)"
       " AS level_time FROM events WHERE event_type IN ('application_start', 'start_level', 'end_level')"
       " AND installation_id IS NOT NULL AND local_ts_millis >= 0 GROUP BY installation_id",
+      dialect);
+}
+
+std::string LevelCountsSql(const KpiDialect& dialect) {
+  return Expand(
+      "SELECT {LEVEL} AS level, SUM(CASE WHEN event_type = 'start_level' THEN 1 ELSE 0 END) AS starts,"
+      " SUM(CASE WHEN event_type = 'end_level' AND {WIN} = 'true' THEN 1 ELSE 0 END) AS wins,"
+      " SUM(CASE WHEN event_type = 'end_level' AND {WIN} = 'false' THEN 1 ELSE 0 END) AS losses,"
+      " SUM(CASE WHEN event_type = 'end_level' AND {LEVEL_TIME} IS NOT NULL THEN 1 ELSE 0 END) AS timed"
+      " FROM events WHERE event_type IN ('start_level', 'end_level') AND {LEVEL} IS NOT NULL AND " +
+          std::string(WholeTimeSql) + " GROUP BY {LEVEL}",
       dialect);
 }
 
@@ -167,15 +205,12 @@ const char* const kDropOffSql =
     " AND events.installation_id = latest.iid AND events.local_ts_millis = latest.t) AS level FROM latest)"
     " SELECT level, COUNT(*) FROM last_level WHERE level IS NOT NULL GROUP BY level";
 
-// Without a range, each installation's play time is read from install_play.
-// Without a range, the latest starts are read from install_last_start.
+// Without a range, the level counts are read from level_counts and the latest starts from
+// install_last_start.
+const char* const kKeptLevelsSql = "SELECT level, starts, wins, losses, timed FROM level_counts";
 const char* const kKeptDropOffSql = "SELECT level, COUNT(*) FROM install_last_start GROUP BY level";
 
-std::string PlaytimeSql(bool ranged) {
-  if (!ranged)
-    return "WITH played AS (SELECT CASE WHEN COALESCE(played, 0) > COALESCE(level_time, 0) THEN COALESCE(played, 0)"
-           " ELSE COALESCE(level_time, 0) END AS s FROM install_play) " +
-           Percentiles("played");
+std::string RangedPlaytimeSql() {
   return "WITH per_type AS (SELECT event_type, installation_id AS iid,"
          " MAX(CASE WHEN local_ts_millis >= $1 THEN {PLAYED} END) AS hi,"
          " MAX(CASE WHEN local_ts_millis < $1 THEN {PLAYED} END) AS lo,"
@@ -195,10 +230,16 @@ const char* const kPurchasesSql =
     " WHERE event_type = 'inapp_purchased' AND local_ts_millis >= $1 AND local_ts_millis < $2"
     " GROUP BY COALESCE({CURRENCY}, '') ORDER BY 1";
 
+// An integer cell, or a real one cut to an integer (saturated at the ends of the 64-bit range; a
+// level number can be any JSON number).
 std::int64_t Integer(const nlohmann::json& cell) {
   if (cell.is_number_integer()) return cell.get<std::int64_t>();
-  if (cell.is_number()) return static_cast<std::int64_t>(cell.get<double>());
-  return 0;
+  if (!cell.is_number()) return 0;
+  const double value = cell.get<double>();
+  if (std::isnan(value)) return 0;
+  if (value <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
+  if (value >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value);
 }
 
 nlohmann::ordered_json Number(const nlohmann::json& cell) {
@@ -217,6 +258,23 @@ nlohmann::ordered_json PercentilesOf(const std::vector<std::vector<nlohmann::jso
     out["median"] = Number(rows[0][1]);
     out["p90"] = Number(rows[0][2]);
   }
+  return out;
+}
+
+// The nearest-rank median and 90th percentile of `expression` over `table`'s n rows, each read as
+// the row at its rank in the order of `expression` (an index over it serves the order), as
+// `value` (an expression of the same row).
+nlohmann::ordered_json RankedPercentiles(KpiDatabase& db, const std::string& table, const std::string& expression,
+                                         const std::string& value, std::int64_t n) {
+  nlohmann::ordered_json out = {{"median", nullptr}, {"p90", nullptr}};
+  if (n <= 0) return out;
+  const std::string sql = "SELECT " + value + " FROM " + table + " ORDER BY " + expression + " LIMIT 1 OFFSET $1";
+  const auto at = [&](std::int64_t rank) {
+    const auto rows = db.Rows(sql, {rank - 1});
+    return rows.empty() ? nlohmann::ordered_json(nullptr) : Number(rows[0][0]);
+  };
+  out["median"] = at((n + 1) / 2);
+  out["p90"] = at((9 * n + 9) / 10);
   return out;
 }
 
@@ -273,7 +331,7 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
   // Events: every stored event, or those whose device time is in the range.
   const auto events = range.Bounded()
                           ? rows("SELECT COUNT(*) FROM events WHERE local_ts_millis >= $1 AND local_ts_millis < $2")
-                          : db.Rows("SELECT COUNT(*) FROM events", {});
+                          : db.Rows("SELECT n FROM event_count", {});
 
   std::int64_t installs = 0, sessions = 0, lastDay = 0;
   nlohmann::ordered_json sessionSeconds = {{"median", nullptr}, {"p90", nullptr}};
@@ -284,7 +342,11 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
   std::map<std::int64_t, Cohort> cohorts;
   std::int64_t lengths[std::size(kSessionLengthLabels)] = {};
   bool anySeen = false;
-  for (const auto& row : rows(ActivitySql(range.Bounded()))) {
+  if (!range.Bounded()) {
+    sessions = Integer(db.Rows("SELECT COUNT(*) FROM install_sessions", {}).at(0).at(0));
+    sessionSeconds = RankedPercentiles(db, "install_sessions", "t1 - t0", "(t1 - t0) / 1000.0", sessions);
+  }
+  for (const auto& row : rows(range.Bounded() ? RangedActivitySql() : KeptActivitySql())) {
     const std::string kind = row[0].get<std::string>();
     if (kind == "sessions") {
       sessions = Integer(row[1]);
@@ -304,11 +366,20 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
     }
   }
 
+  // A day's new installations are its cohort.
+  for (const auto& [day, cohort] : cohorts) days[day].second = cohort.size;
+
   kpis["installs"] = installs;
   kpis["events"] = events.empty() ? 0 : Integer(events[0][0]);
   kpis["sessions"] = sessions;
   kpis["session_seconds"] = sessionSeconds;
-  kpis["playtime_seconds"] = PercentilesOf(rows(PlaytimeSql(range.Bounded())));
+  if (range.Bounded()) {
+    kpis["playtime_seconds"] = PercentilesOf(rows(RangedPlaytimeSql()));
+  } else {
+    const std::int64_t played = Integer(db.Rows("SELECT COUNT(*) FROM install_play", {}).at(0).at(0));
+    kpis["playtime_seconds"] =
+        RankedPercentiles(db, "install_play", InstallPlaySecondsSql, InstallPlaySecondsSql, played);
+  }
 
   // Retention, pooled over the cohorts whose day D+1 (D+7) has come.
   std::int64_t size1 = 0, back1 = 0, size7 = 0, back7 = 0;
@@ -326,15 +397,20 @@ nlohmann::ordered_json ComputeKpis(KpiDatabase& db, const KpiDialect& dialect, c
 
   // Levels: counts, drop-off, then each level's median time by its rank.
   std::map<std::int64_t, LevelFigures> levels;
-  for (const auto& row : rows(kLevelsSql)) {
-    LevelFigures& level = levels[Integer(row[1])];
-    if (row[0] == "start_level") {
-      level.starts = Integer(row[2]);
-    } else {
-      level.wins = Integer(row[3]);
-      level.losses = Integer(row[4]);
-      level.timed = Integer(row[5]);
+  if (range.Bounded()) {
+    for (const auto& row : rows(kLevelsSql)) {
+      LevelFigures& level = levels[Integer(row[1])];
+      if (row[0] == "start_level") {
+        level.starts = Integer(row[2]);
+      } else {
+        level.wins = Integer(row[3]);
+        level.losses = Integer(row[4]);
+        level.timed = Integer(row[5]);
+      }
     }
+  } else {
+    for (const auto& row : db.Rows(kKeptLevelsSql, {}))
+      levels[Integer(row[0])] = {Integer(row[1]), Integer(row[2]), Integer(row[3]), Integer(row[4]), 0};
   }
   for (const auto& row : rows(range.Bounded() ? kDropOffSql : kKeptDropOffSql))
     levels[Integer(row[0])].dropOff = Integer(row[1]);

@@ -104,6 +104,28 @@ std::string InstallPlaySql(const KpiDialect& dialect);
 /// time t (several at t: the highest level). Drop-off without a range reads install_last_start.
 std::string InstallLastStartSql(const KpiDialect& dialect);
 
+/// The events whose device time is in the whole range [-2^63, 2^63 - 1): what `local_ts_millis
+/// >= $1 AND local_ts_millis < $2` keeps without a range (a time, neither null nor the largest
+/// integer).
+constexpr const char* WholeTimeSql =
+    "local_ts_millis >= -9223372036854775807 - 1 AND local_ts_millis < 9223372036854775807";
+
+/// An installation's play time in seconds over install_play's columns: the larger of its largest
+/// reported total and the sum of its level times (a store may index it; the figures read it in order).
+constexpr const char* InstallPlaySecondsSql =
+    "(CASE WHEN COALESCE(played, 0) > COALESCE(level_time, 0) THEN COALESCE(played, 0) ELSE COALESCE(level_time, 0)"
+    " END)";
+
+/// Per `levelId` (level, starts, wins, losses, timed): its start_level events, its end_level events
+/// with `win` true and false, and those of them with a level time. Without a range the figures read
+/// level_counts, a table kept on insert or a view of this.
+std::string LevelCountsSql(const KpiDialect& dialect);
+
+/// Without a range the figures also read event_count (n: the stored events) and install_days
+/// (installation_id, day, sessions: the device days each installation was seen on, with the number
+/// of its sessions that reach into that day) and install_firsts (installation_id, day: the first of
+/// them), each a table kept on insert or a view.
+
 /// "2027-01-03" for a device day number (days since 1970-01-01).
 std::string DayText(std::int64_t day);
 

@@ -1,5 +1,6 @@
 #include "apps/event-collector/collector/KpiSqlite.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -100,33 +101,98 @@ std::string SessionsSchema() {
          " END;";
 }
 
+// An expression over an event's columns (value, local_ts_millis), over the new row's instead.
+std::string OnNew(std::string expression) {
+  for (const std::string column : {"value", "local_ts_millis"}) {
+    for (std::size_t at = expression.find(column); at != std::string::npos; at = expression.find(column, at + 1)) {
+      const char before = at == 0 ? ' ' : expression[at - 1];
+      if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' || before == '.') continue;
+      expression.insert(at, "NEW.");
+      at += 4;
+    }
+  }
+  return expression;
+}
+
 // An installation's largest reported play time and the sum of its level times, and its latest
 // start (the highest level of those at that time), kept per event.
 std::string PlaySchema() {
-  auto onNew = [](std::string expression) {
-    for (std::size_t at = expression.find("(value"); at != std::string::npos; at = expression.find("(value", at + 5))
-      expression.replace(at, 6, "(NEW.value");
-    return expression;
-  };
   const KpiDialect& d = SqliteDialect();
   return "CREATE TABLE IF NOT EXISTS install_play (installation_id TEXT PRIMARY KEY, played, level_time);"
          "CREATE TRIGGER IF NOT EXISTS events_play AFTER INSERT ON events" +
          std::string(kEventsWhen) +
          " AND NEW.event_type IN ('application_start', 'start_level', 'end_level') BEGIN"
          " INSERT INTO install_play (installation_id, played, level_time) VALUES (NEW.installation_id, " +
-         onNew(d.playedTime) + ", CASE WHEN NEW.event_type = 'end_level' THEN " + onNew(d.levelTime) +
+         OnNew(d.playedTime) + ", CASE WHEN NEW.event_type = 'end_level' THEN " + OnNew(d.levelTime) +
          " END) ON CONFLICT (installation_id) DO UPDATE SET played = COALESCE(MAX(played, excluded.played), played,"
          " excluded.played), level_time = COALESCE(level_time + excluded.level_time, level_time, excluded.level_time);"
          " END;"
          "CREATE TABLE IF NOT EXISTS install_last_start (installation_id TEXT PRIMARY KEY, t INTEGER, level);"
          "CREATE TRIGGER IF NOT EXISTS events_last_start AFTER INSERT ON events WHEN NEW.installation_id IS NOT NULL"
          " AND typeof(NEW.local_ts_millis) = 'integer' AND NEW.event_type = 'start_level' AND " +
-         onNew(d.levelId) +
+         OnNew(d.levelId) +
          " IS NOT NULL BEGIN INSERT INTO install_last_start (installation_id, t, level) VALUES"
          " (NEW.installation_id, NEW.local_ts_millis, " +
-         onNew(d.levelId) +
+         OnNew(d.levelId) +
          ") ON CONFLICT (installation_id) DO UPDATE SET level = CASE WHEN excluded.t > t THEN excluded.level"
          " WHEN excluded.t = t THEN MAX(level, excluded.level) ELSE level END, t = MAX(t, excluded.t); END;";
+}
+
+// The days from a session row's first to its last, as a JSON array of as many zeros: json_each
+// numbers them 0, 1, … (key), one row per day, where a trigger can use no recursive query.
+std::string SessionDays(const std::string& row) {
+  return "json_each('[' || substr(replace(hex(zeroblob(" + row + ".t1 / 86400000 - " + row +
+         ".t0 / 86400000 + 1)), '00', ',0'), 2) || ']')";
+}
+
+// The device days each installation was seen on, with the number of its sessions reaching into
+// each (a day goes when its last session does), and its first; the stored events' number, and the
+// counts per level, kept per session and per event.
+std::string CountsSchema() {
+  const KpiDialect& d = SqliteDialect();
+  const std::string level = OnNew(d.levelId);
+  auto counted = [](const std::string& condition) { return "CASE WHEN " + condition + " THEN 1 ELSE 0 END"; };
+  return "CREATE TABLE IF NOT EXISTS install_days (installation_id TEXT NOT NULL, day INTEGER NOT NULL,"
+         " sessions INTEGER NOT NULL, PRIMARY KEY (installation_id, day)) WITHOUT ROWID;"
+         "CREATE INDEX IF NOT EXISTS install_days_day ON install_days (day);"
+         "CREATE TRIGGER IF NOT EXISTS install_sessions_days_added AFTER INSERT ON install_sessions BEGIN"
+         " INSERT INTO install_days (installation_id, day, sessions) SELECT NEW.installation_id, NEW.t0 / 86400000 +"
+         " key, 1 FROM " +
+         SessionDays("NEW") +
+         " WHERE 1 ON CONFLICT (installation_id, day) DO UPDATE SET sessions = sessions + 1; END;"
+         "CREATE TRIGGER IF NOT EXISTS install_sessions_days_removed AFTER DELETE ON install_sessions BEGIN"
+         " UPDATE install_days SET sessions = sessions - 1 WHERE installation_id = OLD.installation_id"
+         " AND day BETWEEN OLD.t0 / 86400000 AND OLD.t1 / 86400000;"
+         " DELETE FROM install_days WHERE installation_id = OLD.installation_id"
+         " AND day BETWEEN OLD.t0 / 86400000 AND OLD.t1 / 86400000 AND sessions <= 0; END;"
+         "CREATE TABLE IF NOT EXISTS install_firsts (installation_id TEXT PRIMARY KEY, day INTEGER NOT NULL)"
+         " WITHOUT ROWID;"
+         "CREATE INDEX IF NOT EXISTS install_firsts_day ON install_firsts (day);"
+         "CREATE TRIGGER IF NOT EXISTS install_days_first_added AFTER INSERT ON install_days BEGIN"
+         " INSERT INTO install_firsts (installation_id, day) VALUES (NEW.installation_id, NEW.day)"
+         " ON CONFLICT (installation_id) DO UPDATE SET day = MIN(day, excluded.day); END;"
+         "CREATE TRIGGER IF NOT EXISTS install_days_first_removed AFTER DELETE ON install_days"
+         " WHEN OLD.day = (SELECT day FROM install_firsts WHERE installation_id = OLD.installation_id) BEGIN"
+         " DELETE FROM install_firsts WHERE installation_id = OLD.installation_id;"
+         " INSERT INTO install_firsts (installation_id, day) SELECT installation_id, MIN(day) FROM install_days"
+         " WHERE installation_id = OLD.installation_id GROUP BY installation_id; END;"
+         "CREATE TABLE IF NOT EXISTS event_count (n INTEGER NOT NULL);"
+         "CREATE TRIGGER IF NOT EXISTS events_counted AFTER INSERT ON events BEGIN UPDATE event_count SET n = n + 1;"
+         " END;"
+         "CREATE TRIGGER IF NOT EXISTS events_uncounted AFTER DELETE ON events BEGIN UPDATE event_count SET n = n - 1;"
+         " END;"
+         "CREATE TABLE IF NOT EXISTS level_counts (level PRIMARY KEY, starts INTEGER NOT NULL,"
+         " wins INTEGER NOT NULL, losses INTEGER NOT NULL, timed INTEGER NOT NULL);"
+         "CREATE TRIGGER IF NOT EXISTS events_level_counts AFTER INSERT ON events WHEN NEW.event_type IN"
+         " ('start_level', 'end_level') AND " +
+         level + " IS NOT NULL AND " + OnNew(WholeTimeSql) +
+         " BEGIN INSERT INTO level_counts (level, starts, wins, losses, timed) VALUES (" + level + ", " +
+         counted("NEW.event_type = 'start_level'") + ", " +
+         counted("NEW.event_type = 'end_level' AND " + OnNew(d.win) + " = 'true'") + ", " +
+         counted("NEW.event_type = 'end_level' AND " + OnNew(d.win) + " = 'false'") + ", " +
+         counted("NEW.event_type = 'end_level' AND " + OnNew(d.levelTime) + " IS NOT NULL") +
+         ") ON CONFLICT (level) DO UPDATE SET starts = starts + excluded.starts, wins = wins + excluded.wins,"
+         " losses = losses + excluded.losses, timed = timed + excluded.timed; END;";
 }
 
 constexpr const char* kActivityFill =
@@ -164,10 +230,37 @@ void PrepareKpiSchema(sqlite3* db) {
     Exec(db, PlaySchema());
     if (fillPlay) Exec(db, "INSERT INTO install_play (installation_id, played, level_time) " + InstallPlaySql(d));
     if (fillLastStart) Exec(db, "INSERT INTO install_last_start (installation_id, t, level) " + InstallLastStartSql(d));
+    // Databases written before the days, the event count and the level counts were kept gain them
+    // from the stored rows (and the days again whenever the sessions were just rebuilt).
+    const bool fillDays = fillSessions || !TableExists(db, "install_days");
+    const bool fillFirsts = fillDays || !TableExists(db, "install_firsts");
+    const bool fillCount = !TableExists(db, "event_count");
+    const bool fillLevels = !TableExists(db, "level_counts");
+    Exec(db, CountsSchema());
+    if (fillDays)
+      Exec(db,
+           "DELETE FROM install_days; INSERT INTO install_days (installation_id, day, sessions) SELECT"
+           " s.installation_id, s.t0 / 86400000 + d.key, COUNT(*) FROM install_sessions s, " +
+               SessionDays("s") + " d GROUP BY 1, 2");
+    if (fillFirsts)
+      Exec(db,
+           "DELETE FROM install_firsts; INSERT INTO install_firsts (installation_id, day) SELECT installation_id,"
+           " MIN(day) FROM install_days GROUP BY installation_id");
+    if (fillCount) Exec(db, "INSERT INTO event_count (n) SELECT COUNT(*) FROM events");
+    if (fillLevels) Exec(db, "INSERT INTO level_counts (level, starts, wins, losses, timed) " + LevelCountsSql(d));
+    // Session lengths and play times are read by rank, and the latest starts per level, in index order.
+    Exec(db,
+         "CREATE INDEX IF NOT EXISTS install_sessions_length ON install_sessions (t1 - t0);"
+         "CREATE INDEX IF NOT EXISTS install_last_start_level ON install_last_start (level);"
+         "CREATE INDEX IF NOT EXISTS install_play_seconds ON install_play " +
+             std::string(InstallPlaySecondsSql));
     // Level counts and level times read in level order; play time and the latest starts read per
     // installation. Both cover what their statements read, so no event's JSON is parsed again.
     Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_levels ON events (event_type, " + d.levelId + ", " + d.levelTime +
                  ", " + d.win + ", local_ts_millis)");
+    // The purchases, the few events of their type, with their currency and price.
+    Exec(db, "CREATE INDEX IF NOT EXISTS events_kpi_purchases ON events (event_type, COALESCE(" + d.currency +
+                 ", ''), " + d.price + ", local_ts_millis) WHERE event_type = 'inapp_purchased'");
     Exec(db,
          "CREATE INDEX IF NOT EXISTS events_kpi_installs ON events (event_type, installation_id, local_ts_millis, " +
              d.levelId + ", " + d.playedTime + ", " + d.levelTime + ")");

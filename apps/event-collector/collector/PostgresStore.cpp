@@ -283,12 +283,21 @@ PostgresStore::PostgresStore(std::string address, int connections)
     const Result exists = Run(connection, "SELECT to_regclass('activity') IS NOT NULL");
     if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) Run(connection, kActivitySchema);
     Run(connection, kActivityTriggers);
-    // The signal runs, clock offsets and sessions are views of the activity summary here.
+    // The signal runs, clock offsets, sessions and the other summaries are views here.
     Run(connection, "CREATE OR REPLACE VIEW signal_runs AS " + SignalRunsFromActivitySql());
     Run(connection, "CREATE OR REPLACE VIEW install_skew AS " + InstallSkewFromActivitySql());
     Run(connection, "CREATE OR REPLACE VIEW install_sessions AS " + SessionsFromRunsSql("1 = 1"));
     Run(connection, "CREATE OR REPLACE VIEW install_play AS " + InstallPlaySql(PostgresDialect()));
     Run(connection, "CREATE OR REPLACE VIEW install_last_start AS " + InstallLastStartSql(PostgresDialect()));
+    Run(connection, "CREATE OR REPLACE VIEW level_counts AS " + LevelCountsSql(PostgresDialect()));
+    Run(connection, "CREATE OR REPLACE VIEW event_count AS SELECT COUNT(*) AS n FROM events");
+    Run(connection,
+        "CREATE OR REPLACE VIEW install_days AS SELECT installation_id, day, COUNT(*) AS sessions FROM (SELECT"
+        " installation_id, generate_series(t0 / 86400000, t1 / 86400000) AS day FROM install_sessions) d"
+        " GROUP BY installation_id, day");
+    Run(connection,
+        "CREATE OR REPLACE VIEW install_firsts AS SELECT installation_id, MIN(day) AS day FROM install_days"
+        " GROUP BY installation_id");
     Commit(connection);
   } catch (const Failure& failure) {
     PQfinish(connection);

@@ -4,11 +4,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "apps/event-collector/collector/KpiQueries.h"
 #include "engine/files/TempFolder.h"
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/apps/event-collector/KpiTestSupport.h"
@@ -22,6 +24,17 @@ using Json = nlohmann::json;
 // A day's session of one installation: its application start at `at` (totals `played`).
 Event AppStart(int install, std::int64_t at, double played = 0) {
   return KitEvent("application_start", StartValue(played), install, at);
+}
+
+// The figures without a range (read from the kept summaries), after checking that a range [0, to)
+// holding every event (recomputed from the stored rows) gives the same.
+Json KeptFiguresAgreeingWithARecomputation(httplib::Client& client, std::int64_t to) {
+  Json whole = GetKpis(client);
+  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(to));
+  whole.erase("range");
+  ranged.erase("range");
+  EXPECT_EQ(ranged, whole);
+  return whole;
 }
 
 std::vector<Event> NoEvents() { return {}; }
@@ -148,11 +161,7 @@ TEST_P(KpiTable, GivesTheKnownFigures) {
 // the activity summary: both ways must agree on everything.
 TEST_P(KpiTable, ARangeHoldingEverythingGivesTheSameFigures) {
   PostEvents(client, GetParam().events());
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 365 * kDay));
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
+  KeptFiguresAgreeingWithARecomputation(client, kDayZero + 365 * kDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kpis, KpiTable, ::testing::ValuesIn(kCases),
@@ -246,9 +255,10 @@ TEST(Kpis, AnOlderDatabaseGainsItsActivityFromTheStoredRows) {
                  Json::parse(R"({"installs":4,"sessions":6,"session_seconds":{"median":60,"p90":299}})"));
 }
 
-// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
-// summary) gains them when opened, with the same figures.
-TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
+// Gives the figures of a database holding a crowd (and the split sessions), made older by `older` (the
+// statements that take away what a later version added), then opened again; after that, a few more
+// events, whose figures without a range (kept) must match those of a range holding everything.
+void ExpectAnOlderDatabaseGainsTheSameFigures(const char* older) {
   Engine::TempFolder folder;
   const auto db = folder.Path() / "collector.db";
   Json before;
@@ -263,19 +273,45 @@ TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
   }
   sqlite3* handle = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(handle,
-                         "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP "
-                         "TRIGGER events_last_start;"
-                         " DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
-                         " DROP TABLE install_play; DROP TABLE install_last_start",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(handle, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(handle);
   sqlite3_close(handle);
   RunningCollector collector{db};
   httplib::Client client{"127.0.0.1", collector.port_};
   const Json after = GetKpis(client);
   ASSERT_GT(after["sessions"].get<int>(), 20);
   EXPECT_EQ(after, before);
+  // New installations, a level each, and one joining an old installation's last day.
+  std::vector<Event> more;
+  for (int install = 901; install <= 903; ++install) {
+    const std::int64_t t = kDayZero + 2 * kDay + install * kMinute;
+    more.push_back(KitEvent("start_level", StartLevelValue(install % 2, 0), install, t));
+    more.push_back(KitEvent("end_level", EndLevelValue(install % 2, install == 902, 30, 30), install, t + 30'000));
+  }
+  more.push_back(KitEvent("custom", "later", 1, kDayZero + 7 * kDay + kMinute));
+  PostEvents(client, more);
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + 3650 * kDay);
+  EXPECT_EQ(whole["events"], after["events"].get<int>() + static_cast<int>(more.size()));
+}
+
+// A database made before the signal runs, sessions, play times and latest starts were kept (it has its activity
+// summary) gains them when opened, with the same figures.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptSummariesFromTheStoredRows) {
+  ExpectAnOlderDatabaseGainsTheSameFigures(
+      "DROP TRIGGER events_sessions; DROP TRIGGER pings_sessions; DROP TRIGGER events_play; DROP TRIGGER"
+      " events_last_start; DROP TABLE install_sessions; DROP TABLE signal_runs; DROP TABLE install_skew;"
+      " DROP TABLE install_play; DROP TABLE install_last_start; DROP TRIGGER events_counted; DROP TRIGGER"
+      " events_uncounted; DROP TRIGGER events_level_counts; DROP TABLE install_days; DROP TABLE event_count;"
+      " DROP TABLE level_counts; DROP TABLE install_firsts");
+}
+
+// A database made before the days seen, the event count and the level counts were kept (it has its
+// sessions) gains them when opened, with the same figures, and keeps them from then on.
+TEST(Kpis, AnOlderDatabaseGainsItsKeptCountsFromTheStoredRows) {
+  ExpectAnOlderDatabaseGainsTheSameFigures(
+      "DROP TRIGGER install_sessions_days_added; DROP TRIGGER install_sessions_days_removed;"
+      " DROP TRIGGER events_counted; DROP TRIGGER events_uncounted; DROP TRIGGER events_level_counts;"
+      " DROP TABLE install_days; DROP TABLE event_count; DROP TABLE level_counts; DROP TABLE install_firsts;"
+      " DROP INDEX install_sessions_length; DROP INDEX install_play_seconds; DROP INDEX install_last_start_level");
 }
 
 // The figures without a range read the summaries kept on insert; a range holding everything
@@ -295,12 +331,42 @@ TEST(Kpis, TheKeptSummariesAgreeWithARecomputationOnACrowd) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(2 + i * 7), "", "")->status, 200);
   PostEvents(client, events);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client.Post("/ping", KitPingHeaders(1 + i * 7), "", "")->status, 200);
-  Json whole = GetKpis(client);
-  Json ranged = GetKpis(client, "?from=0&to=" + std::to_string(kDayZero + 3650 * kDay));
-  ASSERT_GT(whole["sessions"].get<int>(), 60);
-  whole.erase("range");
-  ranged.erase("range");
-  EXPECT_EQ(ranged, whole);
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + 3650 * kDay);
+  EXPECT_GT(whole["sessions"].get<int>(), 60);
+}
+
+// An installation whose pings come before its first event, from a device whose clock is about two
+// days ahead: its event moves its pings, and its first day with them, two days later.
+TEST(Kpis, AnInstallationsFirstDayMovesWithItsPings) {
+  Engine::TempFolder folder;
+  RunningCollector collector{folder.Path() / "collector.db"};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  ASSERT_EQ(client.Post("/ping", KitPingHeaders(5), "", "")->status, 200);
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::int64_t ahead = (now / kDay + 2) * kDay + kDay / 2;  // noon, the day after tomorrow
+  PostEvents(client, {AppStart(5, ahead)});
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, ahead + 10 * kDay);
+  ASSERT_EQ(whole["retention"]["cohorts"].size(), 1u);
+  EXPECT_EQ(whole["retention"]["cohorts"][0]["day"], ORV::Tools::EventCollector::DayText(ahead / kDay));
+  EXPECT_EQ(whole["installs"], 1);
+}
+
+// A level number too large for a 64-bit integer is stored like any event, and its level gets
+// the same figures whether they are kept or recomputed.
+TEST(Kpis, AnOversizedLevelNumberIsStoredAndCounted) {
+  Engine::TempFolder folder;
+  RunningCollector collector{folder.Path() / "collector.db"};
+  httplib::Client client{"127.0.0.1", collector.port_};
+  const std::string huge = R"({"levelId":100000000000000000000000000000,"win":true,"level_time":5})";
+  std::vector<Event> events = OneInstall();
+  events.push_back(KitEvent("start_level", huge, 1, kDayZero + 80'000));
+  events.push_back(KitEvent("end_level", huge, 1, kDayZero + 85'000));
+  PostEvents(client, events);
+  const Json whole = KeptFiguresAgreeingWithARecomputation(client, kDayZero + kDay);
+  EXPECT_EQ(whole["events"], 5);
+  EXPECT_EQ(whole["levels"].size(), 2u);
 }
 
 TEST(Kpis, ARepeatedBatchChangesNoFigure) {
