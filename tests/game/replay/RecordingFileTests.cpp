@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,15 @@ TEST(RecordingFileTest, ADamagedOrForeignFileIsRefusedSayingWhy) {
       {"a field twice", Replace(good, " bot=1", " bot=1 bot=0"), "field \"bot\" given twice"},
       {"a missing field", Replace(good, " bot=1", ""), "missing field \"bot\""},
       {"bad hex in the save", Replace(good, "save=7b", "save=7g"), "save: expected hex digits or -"},
+      // Bytes of another kind of file, with no line end: not taken for a cut recording, and shown
+      // without the bytes that would move a terminal's cursor.
+      {"a binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x1b[2J\0\xff",
+                   12),
+       "run.rec: line 1: not a monster-run recording (it begins \"\\x7fELF\\x02\\x01\\x1b[2J\\x00\\xff\")"},
+      {"a frame of a year", Replace(good, "0x1.1111111111111p-6 3", "0x1p+25 3"),
+       "line 2: frame length: expected 0 to 3600 seconds, got 0x1p+25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,6 +263,24 @@ TEST(InputPlaybackTest, ASecondRuntimeReadsTheRecordedInputFrameByFrame) {
   EXPECT_EQ(frames, 12);
   ExpectSameFrames(seen.frames, recorded);
   EXPECT_EQ(sim.runtime().clock().time(), times[0]);
+}
+
+// A window's replay spaces its frames by their recorded lengths, but a recorded stall (a frame of
+// half an hour, the machine asleep) is no half-hour wait with the window not answering: a frame
+// waits at most the game's longest frame, and still lasts its recorded length in game time.
+TEST(InputPlaybackTest, InAWindowARecordedStallIsNoWait) {
+  struct WindowLike : Engine::Presenter {
+    bool realTime() const override { return true; }
+  };
+  Engine::Testing::Simulation sim;
+  InputPlayback playback(sim.runtime(), {Frame(1800, false, false, {0, 0}), Frame(1800, false, false, {0, 0})});
+  sim.driver().SetPresenter(playback.Pace(std::make_unique<WindowLike>(), sim.driver()));
+  const auto start = std::chrono::steady_clock::now();
+  sim.Step();
+  sim.Step();
+  EXPECT_TRUE(playback.done());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(sim.runtime().clock().unscaledTime(), 3600);
 }
 
 }  // namespace
