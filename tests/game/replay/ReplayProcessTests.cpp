@@ -97,6 +97,21 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   EXPECT_EQ(unwritable.exitCode, 2) << unwritable.output;
   EXPECT_TRUE(Has(unwritable.output, "cannot record to " + Folder("a-file") + "/run.rec")) << unwritable.output;
   EXPECT_FALSE(Has(unwritable.output, "level 1 prepared")) << unwritable.output;
+  std::filesystem::create_directories(temp / "a-folder");
+  RunResult folder = RunGame("--levels 1 --record " + Folder("a-folder"));
+  EXPECT_EQ(folder.exitCode, 2) << folder.output;
+  EXPECT_TRUE(Has(folder.output, "cannot record to " + Folder("a-folder") + ": it is there and is not a file"))
+      << folder.output;
+  EXPECT_FALSE(Has(folder.output, "level 1 prepared")) << folder.output;
+  // A disk that takes the save but not the recording (no file may grow past 8 KiB: the recording
+  // of a level is far longer): the run's progress is kept, and only the recording is said lost.
+  RunResult full =
+      RunGame("--levels 1 --seed 3 --data-dir " + Folder("full") + " --record " + Folder("full.rec"), "ulimit -f 16;");
+  EXPECT_EQ(full.exitCode, 1) << full.output;
+  EXPECT_TRUE(Has(full.output, "monster-run: the recording could not be written: cannot write")) << full.output;
+  EXPECT_FALSE(Has(full.output, "progress cannot be saved")) << full.output;
+  EXPECT_EQ(Save(temp / "full"), Save(temp / "play"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "full.rec"));
 
   // A recording whose end says another state (a change of the game since it was made, say): the
   // replay plays it through and says that it ended otherwise.
