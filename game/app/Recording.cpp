@@ -354,14 +354,15 @@ std::string Recording::Write() const {
 Recording Recording::Read(const std::string& original, const std::string& name) {
   Reader reader(name);
   // A file that went through a transfer that turned its line ends into CR LF reads as it was written.
-  std::string text = original;
-  if (text.find('\r') != std::string::npos) {
-    std::string lf;
-    lf.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-    text = std::move(lf);
+  // (Only then is the text copied: a long recording is not held twice.)
+  const bool crlf = original.find('\r') != std::string::npos;
+  std::string lf;
+  if (crlf) {
+    lf.reserve(original.size());
+    for (std::size_t i = 0; i < original.size(); ++i)
+      if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) lf += original[i];
   }
+  const std::string& text = crlf ? lf : original;
   if (text.empty()) reader.Fail("empty: not a recording");
   // Another kind of file is said to be one before anything else is looked at.
   const std::string_view first = std::string_view(text).substr(0, text.find('\n'));
@@ -412,7 +413,14 @@ Recording Recording::Read(const std::string& original, const std::string& name) 
     recording.header.botSkill = static_cast<float>(value);
   }
   recording.header.startSave = reader.OptionalText(reader.Need(fields, "save"), "save");
-  // The frames, up to the end line.
+  // The frames, up to the end line: no more than a run of many hours holds, each read once into
+  // room made for all.
+  if (lines.size() > Recording::MostFrames + 2) {
+    reader.SetLine(0);
+    reader.Fail("more than " + std::to_string(Recording::MostFrames) +
+                " frames (18 hours at 60 a second): not a run this program replays");
+  }
+  recording.frames.reserve(lines.size() - 1);
   std::size_t at = 1;
   for (; at < lines.size() && !lines[at].starts_with("end"); ++at) {
     reader.SetLine(at + 1);

@@ -75,6 +75,9 @@ struct RecordingEnd {
 
 struct Recording {
   static constexpr int Version = 1;
+  /// The most frames a file may hold: 18 hours at 60 frames a second. A longer file is refused
+  /// before its frames are read (each frame takes a few hundred bytes of memory).
+  static constexpr std::size_t MostFrames = 4'000'000;
   RecordingHeader header;
   std::vector<RecordedFrame> frames;
   RecordingEnd end;

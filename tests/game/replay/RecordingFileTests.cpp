@@ -188,6 +188,23 @@ TEST(RecordingFileTest, EveryCutOfAFileIsRefusedNeverCrashes) {
   }
 }
 
+// A file of more frames than a run of many hours makes (a file grown by a fault, or made to
+// exhaust memory) is refused before its frames are read into memory.
+TEST(RecordingFileTest, AFileOfTooManyFramesIsRefusedBeforeItsFramesAreRead) {
+  const std::string good = Sample().Write();
+  const std::size_t firstFrameEnd = good.find('\n', good.find('\n') + 1) + 1;
+  std::string huge = good.substr(0, firstFrameEnd);
+  huge.reserve(huge.size() + (Recording::MostFrames + 1) * 13 + 200);
+  for (std::size_t i = 0; i < Recording::MostFrames; ++i) huge += "0x1p-6 0 0 0\n";
+  huge += "end frames=" + std::to_string(Recording::MostFrames + 1) + " hash=0000000000000000 save=- check=0\n";
+  try {
+    Recording::Read(huge, "huge.rec");
+    ADD_FAILURE() << "read";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("huge.rec: more than 4000000 frames"), std::string::npos) << e.what();
+  }
+}
+
 TEST(RecordingFileTest, LoadNamesAMissingOrUnreadableFile) {
   Engine::TempFolder folder;
   try {
