@@ -283,7 +283,14 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::GameLoop loop(options);
   std::optional<std::string> startSave;
   try {
-    if (replay) PutSaveFile(replay->header.startSave);
+    if (replay) {
+      // A replay on a folder given with --data-dir starts from the recording's save; the one it
+      // replaces is kept.
+      if (const auto current = ReadSaveFile(); current && current != replay->header.startSave)
+        std::printf("monster-run: the save file there is kept at %s; the replay starts from the recording's\n",
+                    KeepSaveFileAside(*current).c_str());
+      PutSaveFile(replay->header.startSave);
+    }
     if (game.record) startSave = ReadSaveFile();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());

@@ -479,6 +479,17 @@ std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& repo
 
 std::optional<std::string> ReadSaveFile() { return Engine::Files::ReadAllText(SavePath()); }
 
+std::filesystem::path KeepSaveFileAside(const std::string& text) {
+  std::filesystem::path aside = SavePath();
+  aside += ".before-replay";
+  for (int n = 1; std::filesystem::exists(aside); ++n) {
+    aside = SavePath();
+    aside += ".before-replay." + std::to_string(n);
+  }
+  Engine::Files::WriteAllTextAtomic(aside, text);
+  return aside;
+}
+
 void PutSaveFile(const std::optional<std::string>& text) {
   if (text)
     Engine::Files::WriteAllTextAtomic(SavePath(), *text);

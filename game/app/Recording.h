@@ -97,6 +97,9 @@ std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& repo
 
 /// The save file's text in the current runtime's data folder; absent when there is none.
 std::optional<std::string> ReadSaveFile();
+/// Writes `text` (the save file a replay is about to replace) beside the save file, under the next
+/// free "<save>.before-replay[.N]" name, and returns that path; raises FileError.
+std::filesystem::path KeepSaveFileAside(const std::string& text);
 /// Puts `text` in place of the save file in the current runtime's data folder (absent: removes it).
 void PutSaveFile(const std::optional<std::string>& text);
 

@@ -61,6 +61,21 @@ TEST_F(ReplayProcessTest, ARecordedRunReplaysToTheSameStateAndSaveFile) {
     EXPECT_TRUE(Has(replay.output, "replay: the same final state as recorded")) << replay.output;
     EXPECT_EQ(Save(folder), save);
   }
+  // On a folder with a save of its own (the player's, given with --data-dir), that save is kept
+  // beside it before the replay starts from the recording's, and kept again on a second replay.
+  const std::string playerSave = R"({"LevelIndex":7,"CoinsCount":300})";
+  std::filesystem::create_directories(temp / "player");
+  Engine::Files::WriteAllTextAtomic(temp / "player" / "ZUT_MainDatas.data", playerSave);
+  for (const char* kept : {"ZUT_MainDatas.data.before-replay", "ZUT_MainDatas.data.before-replay.1"}) {
+    SCOPED_TRACE(kept);
+    RunResult onPlayers = RunGame("--replay " + Folder("two.rec") + " --data-dir " + Folder("player"));
+    EXPECT_EQ(onPlayers.exitCode, 0) << onPlayers.output;
+    EXPECT_TRUE(Has(onPlayers.output, "the save file there is kept at " + (temp / "player" / kept).string()))
+        << onPlayers.output;
+    EXPECT_EQ(Engine::Files::ReadAllText(temp / "player" / kept),
+              std::string(kept).ends_with(".1") ? secondSave : playerSave);
+    EXPECT_EQ(Save(temp / "player"), secondSave);
+  }
   // Without --data-dir the replay plays on a folder of its own: the player's folder is not touched.
   RunResult again = RunGame("--replay " + Folder("one.rec"), "XDG_DATA_HOME=" + Folder("xdg"));
   EXPECT_EQ(again.exitCode, 0) << again.output;
