@@ -128,6 +128,19 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   EXPECT_EQ(Save(temp / "full"), Save(temp / "play"));
   EXPECT_FALSE(std::filesystem::exists(temp / "full.rec"));
 
+  // Options a recording or a replay cannot honour are refused, not left out in silence.
+  for (const std::string& options :
+       {"--playtest 1 --record " + Folder("pt.rec"), "--playtest 1 --replay " + Folder("run.rec"),
+        "--replay " + Folder("run.rec") + " --bot-skill 0.2", "--replay " + Folder("run.rec") + " --bot"}) {
+    SCOPED_TRACE(options);
+    RunResult refused = RunGame(options);
+    EXPECT_NE(refused.exitCode, 0) << refused.output;
+    EXPECT_TRUE(Has(refused.output, "excludes")) << refused.output;
+    EXPECT_FALSE(Has(refused.output, "playtest:")) << refused.output;
+    EXPECT_FALSE(Has(refused.output, "replay:")) << refused.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "pt.rec"));
+
   // A recording whose end says another state (a change of the game since it was made, say): the
   // replay plays it through and says that it ended otherwise.
   Recording changed = Recording::Load(temp / "run.rec");
