@@ -39,8 +39,14 @@ TemplateApp::TemplateApp(Engine::AppOptions options, GameIdentity game)
   Engine::HttpClient::Preload();
   // Checked before anything starts, so that a bad file stops the program with nothing begun.
   std::optional<DeploymentSettings> settings;
+  const std::filesystem::path settingsPath = _options.config ? std::filesystem::path(*_options.config) : _game.settings;
+  // A game's settings are where its build put them (or --config): the repository's advice does not apply.
+  if (std::error_code error; !std::filesystem::exists(settingsPath, error))
+    throw TemplateAppError(_game.name + ": bad deployment settings: " + settingsPath.string() +
+                               ": no such file; give the game's settings file with --config FILE",
+                           2);
   try {
-    settings = DeploymentSettings::Load(_options.config ? std::filesystem::path(*_options.config) : _game.settings);
+    settings = DeploymentSettings::Load(settingsPath);
   } catch (const DeploymentSettingsError& error) {
     throw TemplateAppError(_game.name + ": bad deployment settings: " + error.what(), 2);
   }

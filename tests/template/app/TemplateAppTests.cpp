@@ -96,6 +96,10 @@ TEST(TemplateAppTest, BadSettingsStopTheStartUpWithExitCodeTwoAndTheGamesName) {
     } catch (const TemplateAppError& error) {
       EXPECT_EQ(error.exitCode(), 2);
       EXPECT_EQ(std::string(error.what()).rfind("tap-race: bad deployment settings: ", 0), 0u) << error.what();
+      // A game's own advice, not the framework repository's.
+      if (settings.filename() == "missing.json")
+        EXPECT_EQ(std::string(error.what()), "tap-race: bad deployment settings: " + settings.string() +
+                                                 ": no such file; give the game's settings file with --config FILE");
     }
   }
   EXPECT_FALSE(fs::exists(folder / "data"));
