@@ -188,13 +188,20 @@ TEST(StarterTest, NewGameRefusesWhatItCannotMakeAndMakesWhatItAccepts) {
        {Case{"all", "g", "a name CMake keeps for itself"}, Case{"install", "g", "a name CMake keeps for itself"},
         Case{"monster-run", "g", "a program of this repository"}, Case{"Tap Race", "g", "NAME must be lower-case"},
         Case{"..", "g", "NAME must be lower-case"}, Case{"tap", "a-file", "exists and is not a folder"},
-        Case{"tap", "dangling", "exists and is not a folder"}, Case{"tap", "full", "exists and is not empty"}}) {
+        Case{"tap", "dangling", "exists and is not a folder"}, Case{"tap", "full", "exists and is not empty"},
+        Case{"tap", "''", "DIR is empty"}}) {
     const auto run = RunProgram("cd " + Quoted(folder.Path()) + " && " + script + " '" + c.name + "' " + c.dir,
                                 folder / "errors.txt");
     EXPECT_EQ(run.exitCode, 2) << c.name << " " << c.dir << run.output;
     EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.name << " " << c.dir << ": " << run.errors;
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "g"));
+  // A path through a folder that is not there makes only the game's folder.
+  const auto through =
+      RunProgram("cd " + Quoted(folder.Path()) + " && " + script + " tap-race x/../through", folder / "errors.txt");
+  EXPECT_EQ(through.exitCode, 0) << through.output << through.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder / "through/src/main.cpp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "x"));
   EXPECT_EQ(Engine::Files::ReadAllText(folder / "a-file"), "mine");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "full"), {}), 1);
 
