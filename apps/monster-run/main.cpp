@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
       argc, argv, "monster-run", "Monster Run: steer a monster down a winding track (mouse = finger).",
       [&game](CLI::App& app) {
         app.add_flag("--bot", game.bot, "let the bot play in the window too");
-        app.add_option("--playtest", game.playtest,
-                       "play every shipped level N times (seeds 1..N) headless, "
-                       "check every play and print a table per level")
-            ->check(CLI::Range(1, 1000));
+        auto* playtest = app.add_option("--playtest", game.playtest,
+                                        "play every shipped level N times (seeds 1..N) headless, "
+                                        "check every play and print a table per level")
+                             ->check(CLI::Range(1, 1000));
         app.add_option("--playtest-levels", game.playtestLevels, "the playtest plays only these levels: 4 or 3-7");
         app.add_flag("--no-view-check", game.noViewCheck,
                      "the playtest leaves out its check that both fighters stay "
@@ -39,6 +39,13 @@ int main(int argc, char** argv) {
         replay->excludes(app.get_option("--seed"));
         watch->excludes(replay);
         watch->excludes(app.get_option("--record"));
+        // A playtest plays many runs of its own: none is recorded, replayed or watched. A replay
+        // plays as its file says: the bot and its skill come from there.
+        playtest->excludes(app.get_option("--record"));
+        playtest->excludes(replay);
+        playtest->excludes(watch);
+        replay->excludes(app.get_option("--bot"));
+        replay->excludes(app.get_option("--bot-skill"));
       });
   if (!parsed.options) return parsed.exitCode;
   const int code = RunMonsterRun(*parsed.options, game);

@@ -17,6 +17,9 @@ namespace Engine {
 namespace {
 
 constexpr double kWindowSeconds = 0.5;
+// Frames of no length (a replay's, a stopped clock's) never fill the half second: the text is
+// renewed after this many frames all the same, and the frame times kept stay this few.
+constexpr std::size_t kMostFrames = 1000;
 
 }  // namespace
 
@@ -74,7 +77,7 @@ void DebugOverlay::OnFrame() {
   const double delta = _runtime.clock().unscaledDeltaTime();
   _window.push_back(delta);
   _windowSeconds += delta;
-  if (_windowSeconds >= kWindowSeconds) {
+  if (_windowSeconds >= kWindowSeconds || _window.size() >= kMostFrames) {
     Renew();
     _window.clear();
     _windowSeconds = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/json/Utf8.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -26,6 +27,25 @@ std::string Wrap(const std::string& text, std::size_t width) {
     line += (line.empty() ? "" : " ") + word;
   }
   return out + line;
+}
+
+// `text` with each byte that is not part of well-formed UTF-8 (the loader quotes what it read) as
+// U+FFFD: the banner and the log take text only.
+std::string WellFormed(std::string_view text) {
+  if (Engine::Json::IsValidUtf8(text)) return std::string(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (n && i + n <= text.size() && Engine::Json::IsValidUtf8(text.substr(i, n))) {
+      out += text.substr(i, n);
+      i += n;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -129,7 +149,8 @@ void LiveGame::Poll() {
   _runtime.LoadScene(SceneName);
 }
 
-void LiveGame::ShowError(const std::string& error) {
+void LiveGame::ShowError(const std::string& raw) {
+  const std::string error = WellFormed(raw);
   if (error == _error) return;
   _error = error;
   if (!error.empty()) Engine::Log::Error("Designer data not loaded, the game keeps the data it had: " + error);

@@ -258,6 +258,9 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
       // The file is written at the end: a folder that cannot take it is said before the run, not after.
       const std::filesystem::path folder = std::filesystem::absolute(*game.record).parent_path();
       Engine::Files::CheckWritableFolder(folder);
+      if (std::error_code error;
+          std::filesystem::exists(*game.record, error) && !std::filesystem::is_regular_file(*game.record, error))
+        throw Engine::FileError("it is there and is not a file");
       recordedData = HashDesignerData(GameAssets::DefaultFolder());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "monster-run: cannot record to %s: %s\n", game.record->c_str(), e.what());
@@ -281,7 +284,14 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   Engine::GameLoop loop(options);
   std::optional<std::string> startSave;
   try {
-    if (replay) PutSaveFile(replay->header.startSave);
+    if (replay) {
+      // A replay on a folder given with --data-dir starts from the recording's save; the one it
+      // replaces is kept.
+      if (const auto current = ReadSaveFile(); current && current != replay->header.startSave)
+        std::printf("monster-run: the save file there is kept at %s; the replay starts from the recording's\n",
+                    KeepSaveFileAside(*current).c_str());
+      PutSaveFile(replay->header.startSave);
+    }
     if (game.record) startSave = ReadSaveFile();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "monster-run: the save file: %s\n", e.what());
@@ -399,6 +409,8 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (record.playback) loop.SetStopCondition([&record] { return record.playback->done(); });
   Engine::LoopResult result = loop.Run();
   const GameSceneParts& parts = live.parts();
+  // The run's writes are over: the recording's file says its own failure, not the progress's.
+  Engine::Files::SetFirstWriteFailureListener({});
   const int recordEnd = record.recorder || record.playback
                             ? EndRecordedRun(game, parts, *report, record, options.screenshot && result.exitCode == 0)
                             : 0;

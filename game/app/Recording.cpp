@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* kMagic = "monster-run-recording";
+constexpr double kLongestFrame = 3600;
 
 // 64-bit FNV-1a.
 struct Fnv {
@@ -80,6 +81,22 @@ std::string SafeName(const std::string& name) {
     } else {
       char buffer[4];
       std::snprintf(buffer, sizeof buffer, "%%%02x", c);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+// `text` as a message may show it: a byte that is not printable ASCII (a control, an escape, part of
+// a binary file) as \xNN.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buffer[5];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
       out += buffer;
     }
   }
@@ -203,7 +220,10 @@ RecordedFrame ReadFrame(const Reader& reader, std::string_view line, const Recor
   if (words.size() < 4) reader.Fail("a frame needs its length, pointer and position");
   RecordedFrame frame;
   frame.delta = reader.Real(words[0], "frame length");
-  if (frame.delta < 0) reader.Fail("frame length below 0");
+  // A frame lasts what the device clock gave: a stall can make that long, never more than an hour.
+  if (frame.delta < 0 || frame.delta > kLongestFrame)
+    reader.Fail("frame length: expected 0 to " + std::to_string(int(kLongestFrame)) + " seconds, got " +
+                std::string(words[0]));
   const int flags = reader.Whole<int>(words[1], "pointer flags");
   if (flags < 0 || flags > 7) reader.Fail("pointer flags: expected 0 to 7, got " + std::to_string(flags));
   Engine::InputFrame& in = frame.input;
@@ -334,23 +354,29 @@ std::string Recording::Write() const {
 Recording Recording::Read(const std::string& original, const std::string& name) {
   Reader reader(name);
   // A file that went through a transfer that turned its line ends into CR LF reads as it was written.
-  std::string text = original;
-  if (text.find('\r') != std::string::npos) {
-    std::string lf;
-    lf.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-    text = std::move(lf);
+  // (Only then is the text copied: a long recording is not held twice.)
+  const bool crlf = original.find('\r') != std::string::npos;
+  std::string lf;
+  if (crlf) {
+    lf.reserve(original.size());
+    for (std::size_t i = 0; i < original.size(); ++i)
+      if (!(original[i] == '\r' && i + 1 < original.size() && original[i + 1] == '\n')) lf += original[i];
   }
+  const std::string& text = crlf ? lf : original;
   if (text.empty()) reader.Fail("empty: not a recording");
+  // Another kind of file is said to be one before anything else is looked at.
+  const std::string_view first = std::string_view(text).substr(0, text.find('\n'));
+  if (!first.starts_with(std::string(kMagic) + " ")) {
+    reader.SetLine(1);
+    reader.Fail("not a monster-run recording (it begins \"" + Printable(first.substr(0, 40)) + "\")");
+  }
   if (text.back() != '\n') reader.Fail("truncated: the last line is cut short");
   std::vector<std::string_view> lines = Split(std::string_view(text).substr(0, text.size() - 1), '\n');
   Recording recording;
   // The header.
   reader.SetLine(1);
   const std::vector<std::string_view> head = Split(lines[0], ' ');
-  if (head.size() < 2 || head[0] != kMagic)
-    reader.Fail("not a monster-run recording (it begins \"" + std::string(lines[0].substr(0, 40)) + "\")");
+  if (head.size() < 2 || head[0] != kMagic) reader.Fail("not a monster-run recording");
   const int version = reader.Whole<int>(head[1], "version");
   if (version != Version)
     reader.Fail("version " + std::to_string(version) + " is not one this program plays (it plays version " +
@@ -387,7 +413,14 @@ Recording Recording::Read(const std::string& original, const std::string& name) 
     recording.header.botSkill = static_cast<float>(value);
   }
   recording.header.startSave = reader.OptionalText(reader.Need(fields, "save"), "save");
-  // The frames, up to the end line.
+  // The frames, up to the end line: no more than a run of many hours holds, each read once into
+  // room made for all.
+  if (lines.size() > Recording::MostFrames + 2) {
+    reader.SetLine(0);
+    reader.Fail("more than " + std::to_string(Recording::MostFrames) +
+                " frames (18 hours at 60 a second): not a run this program replays");
+  }
+  recording.frames.reserve(lines.size() - 1);
   std::size_t at = 1;
   for (; at < lines.size() && !lines[at].starts_with("end"); ++at) {
     reader.SetLine(at + 1);
@@ -446,6 +479,17 @@ std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& repo
 
 std::optional<std::string> ReadSaveFile() { return Engine::Files::ReadAllText(SavePath()); }
 
+std::filesystem::path KeepSaveFileAside(const std::string& text) {
+  std::filesystem::path aside = SavePath();
+  aside += ".before-replay";
+  for (int n = 1; std::filesystem::exists(aside); ++n) {
+    aside = SavePath();
+    aside += ".before-replay." + std::to_string(n);
+  }
+  Engine::Files::WriteAllTextAtomic(aside, text);
+  return aside;
+}
+
 void PutSaveFile(const std::optional<std::string>& text) {
   if (text)
     Engine::Files::WriteAllTextAtomic(SavePath(), *text);
@@ -482,7 +526,10 @@ class InputPlayback::Pacing : public Engine::Presenter {
       using Clock = std::chrono::steady_clock;
       const auto now = Clock::now();
       if (!_last) _last = now;
-      _last = *_last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delta));
+      // A recorded stall (the window dragged, the machine asleep) is no wait now: the window would
+      // not answer. It waits at most the game's longest frame.
+      const double wait = std::min(delta, _playback._runtime.clock().maximumDeltaTime());
+      _last = *_last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
       if (*_last > now)
         std::this_thread::sleep_until(*_last);
       else

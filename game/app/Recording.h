@@ -75,6 +75,9 @@ struct RecordingEnd {
 
 struct Recording {
   static constexpr int Version = 1;
+  /// The most frames a file may hold: 18 hours at 60 frames a second. A longer file is refused
+  /// before its frames are read (each frame takes a few hundred bytes of memory).
+  static constexpr std::size_t MostFrames = 4'000'000;
   RecordingHeader header;
   std::vector<RecordedFrame> frames;
   RecordingEnd end;
@@ -94,6 +97,9 @@ std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& repo
 
 /// The save file's text in the current runtime's data folder; absent when there is none.
 std::optional<std::string> ReadSaveFile();
+/// Writes `text` (the save file a replay is about to replace) beside the save file, under the next
+/// free "<save>.before-replay[.N]" name, and returns that path; raises FileError.
+std::filesystem::path KeepSaveFileAside(const std::string& text);
 /// Puts `text` in place of the save file in the current runtime's data folder (absent: removes it).
 void PutSaveFile(const std::optional<std::string>& text);
 

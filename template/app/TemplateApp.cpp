@@ -29,12 +29,24 @@ Engine::WindowOptions WindowOf(const GameIdentity& game) {
 
 TemplateApp::TemplateApp(Engine::AppOptions options, GameIdentity game)
     : _options(std::move(options)), _game(std::move(game)) {
+  // The name becomes a folder and a file name: one plain name, never a path out of the data home.
+  if (_game.name.empty() || _game.name == "." || _game.name == ".." ||
+      _game.name.find_first_of("/\\") != std::string::npos || _game.name.find('\0') != std::string::npos)
+    throw TemplateAppError("the game's name \"" + _game.name +
+                               "\" cannot name its data folder: give GameIdentity a plain name (say tap-race)",
+                           2);
   // The kit talks from the first frames: the HTTP library opens meanwhile.
   Engine::HttpClient::Preload();
   // Checked before anything starts, so that a bad file stops the program with nothing begun.
   std::optional<DeploymentSettings> settings;
+  const std::filesystem::path settingsPath = _options.config ? std::filesystem::path(*_options.config) : _game.settings;
+  // A game's settings are where its build put them (or --config): the repository's advice does not apply.
+  if (std::error_code error; !std::filesystem::exists(settingsPath, error))
+    throw TemplateAppError(_game.name + ": bad deployment settings: " + settingsPath.string() +
+                               ": no such file; give the game's settings file with --config FILE",
+                           2);
   try {
-    settings = DeploymentSettings::Load(_options.config ? std::filesystem::path(*_options.config) : _game.settings);
+    settings = DeploymentSettings::Load(settingsPath);
   } catch (const DeploymentSettingsError& error) {
     throw TemplateAppError(_game.name + ": bad deployment settings: " + error.what(), 2);
   }
@@ -70,6 +82,7 @@ TemplateApp::~TemplateApp() {
 
 int TemplateApp::Main(Engine::AppOptions options, GameIdentity game,
                       const std::function<std::function<bool()>(TemplateApp&)>& build) {
+  const std::string name = game.name;
   try {
     TemplateApp app(std::move(options), std::move(game));
     std::function<bool()> done = build ? build(app) : std::function<bool()>();
@@ -78,6 +91,11 @@ int TemplateApp::Main(Engine::AppOptions options, GameIdentity game,
     std::fprintf(stderr, "%s\n", error.what());
     Engine::HttpClient::FinishPreload();
     return error.exitCode();
+  } catch (const std::exception& error) {
+    // The game's own build (a file it reads, a link it forgot) raised: one line, not an abort.
+    std::fprintf(stderr, "%s: the game could not be built: %s\n", name.c_str(), error.what());
+    Engine::HttpClient::FinishPreload();
+    return 1;
   }
 }
 

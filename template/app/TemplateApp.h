@@ -35,7 +35,8 @@ class TemplateStartupBehaviour;
 /// Who the game is: what its start-up needs to know.
 struct GameIdentity {
   /// The program's name, as it parsed its options with: its data folder ($XDG_DATA_HOME/<name>
-  /// unless --data-dir), its log file (<name>.log there) and the start of its messages.
+  /// unless --data-dir), its log file (<name>.log there) and the start of its messages. A plain
+  /// name: one with a slash, or "." or "..", is refused (TemplateAppError, exit code 2).
   std::string name;
   /// The game's key, "app_key" in every event the coordinator sends.
   std::string appKey;
@@ -74,7 +75,7 @@ class TemplateApp {
 
   /// Everything a main does: the start-up above, `build` (which builds the scene and returns the
   /// game's stop condition, or an empty one), then Run. Prints a start-up error as one line on
-  /// stderr and returns the process exit code.
+  /// stderr and returns the process exit code; what `build` raises is such an error too (exit 1).
   static int Main(Engine::AppOptions options, GameIdentity game,
                   const std::function<std::function<bool()>(TemplateApp&)>& build);
 

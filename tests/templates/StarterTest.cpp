@@ -16,6 +16,7 @@
 #include "tests/apps/event-collector/CollectorFixture.h"
 #include "tests/samples/support/SampleRun.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -167,6 +168,58 @@ TEST(StarterTest, AsASubProjectOnlyWhatTheConsumerLinksIsBuilt) {
                                                   build.output.find('\n', line) - build.output.rfind('\n', line));
   EXPECT_EQ(command.find("-I" + std::string(ORV_SOURCE_DIR) + " "), std::string::npos) << command;
   EXPECT_NE(command.find("public-include"), std::string::npos) << command;
+}
+
+// scripts/new-game refuses, with exit 2 and a line saying why, what would not build or would write
+// where it should not; what it accepts is copied and renamed in full, or, failing half-way, removed.
+TEST(StarterTest, NewGameRefusesWhatItCannotMakeAndMakesWhatItAccepts) {
+  Engine::TempFolder folder;
+  const std::string script = std::string(ORV_SOURCE_DIR) + "/scripts/new-game";
+  Engine::Files::WriteAllTextAtomic(folder / "a-file", "mine");
+  std::filesystem::create_directories(folder / "full");
+  Engine::Files::WriteAllTextAtomic(folder / "full/keep.txt", "mine");
+  std::filesystem::create_symlink(folder / "nowhere", folder / "dangling");
+  struct Case {
+    const char* name;
+    const char* dir;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"all", "g", "a name CMake keeps for itself"}, Case{"install", "g", "a name CMake keeps for itself"},
+        Case{"monster-run", "g", "a program of this repository"}, Case{"Tap Race", "g", "NAME must be lower-case"},
+        Case{"..", "g", "NAME must be lower-case"}, Case{"tap", "a-file", "exists and is not a folder"},
+        Case{"tap", "dangling", "exists and is not a folder"}, Case{"tap", "full", "exists and is not empty"},
+        Case{"tap", "''", "DIR is empty"}}) {
+    const auto run = RunProgram("cd " + Quoted(folder.Path()) + " && " + script + " '" + c.name + "' " + c.dir,
+                                folder / "errors.txt");
+    EXPECT_EQ(run.exitCode, 2) << c.name << " " << c.dir << run.output;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << c.name << " " << c.dir << ": " << run.errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "g"));
+  // A path through a folder that is not there makes only the game's folder.
+  const auto through =
+      RunProgram("cd " + Quoted(folder.Path()) + " && " + script + " tap-race x/../through", folder / "errors.txt");
+  EXPECT_EQ(through.exitCode, 0) << through.output << through.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder / "through/src/main.cpp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+  EXPECT_EQ(Engine::Files::ReadAllText(folder / "a-file"), "mine");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "full"), {}), 1);
+
+  // A folder whose name begins with a dash is a folder, not an option of the tools the script runs.
+  const auto made =
+      RunProgram("cd " + Quoted(folder.Path()) + " && " + script + " tap-race -tap", folder / "errors.txt");
+  ASSERT_EQ(made.exitCode, 0) << made.output << made.errors;
+  const std::string main = Engine::Files::ReadAllText(folder / "-tap/src/main.cpp").value_or("");
+  EXPECT_NE(main.find("\"tap-race\""), std::string::npos);
+  EXPECT_EQ(main.find("new-game"), std::string::npos);
+  EXPECT_NE(Engine::Files::ReadAllText(folder / "-tap/CMakeLists.txt").value_or("").find("add_executable(tap-race "),
+            std::string::npos);
+
+  // No file may grow (ulimit -f 0, which holds for root too): the copy fails and leaves no half-made game.
+  const auto failed =
+      TestSupport::RunProgram("cd " + Quoted(folder.Path()) + " && ulimit -f 0 && " + script + " tap-race half 2>&1");
+  EXPECT_NE(failed.exitCode, 0) << failed.output;
+  EXPECT_FALSE(std::filesystem::exists(folder / "half")) << failed.output;
 }
 
 }  // namespace

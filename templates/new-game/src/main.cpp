@@ -31,34 +31,36 @@ constexpr double kLevelSeconds = 4.0;
 class TapGame : public Engine::Component {
  public:
   TemplateApp* app = nullptr;
-  bool bot = false;  // the headless run's player
-  int played = 0;
-  Engine::Ref<CurrencyWindow> coinsWindow;
-  Engine::Ref<LevelWindow> levelWindow;
-  Engine::Ref<WinWindow> win;
-  Engine::Ref<LoseWindow> lose;
+  int played = 0;  // levels played, for the headless run's end
 
   void Start() override { StartRoutine(Run()); }
 
  private:
   Engine::Routine Run() {
     co_await Engine::WaitUntil{[this] { return app->ready(); }};  // the framework has started
+    _bot = app->options().headless;
     _save = std::make_unique<DataManagerImpl>("new-game");
     _level.Init(_save.get());
     _coins.Init(_save.get());
-    coinsWindow->Init(&_coins);
-    levelWindow->Init(&_level);
-    win->Init();
-    lose->Init();
-    coinsWindow->Open();
+    // The framework's default windows, built with every link set.
+    Engine::Scene& scene = gameObject().scene();
+    CurrencyWindow& coinsWindow = WindowFactory::CreateCurrencyWindow(scene);
+    LevelWindow& levelWindow = WindowFactory::CreateLevelWindow(scene);
+    WinWindow& win = WindowFactory::CreateWinWindow(scene);
+    LoseWindow& lose = WindowFactory::CreateLoseWindow(scene);
+    coinsWindow.Init(&_coins);
+    levelWindow.Init(&_level);
+    win.Init();
+    lose.Init();
+    coinsWindow.Open();
     for (;;) {
-      levelWindow->Open();
+      levelWindow.Open();
       co_await PlayLevel();
-      levelWindow->Close();
-      EndPanelWindow& window = _won ? static_cast<EndPanelWindow&>(*win) : *lose;
+      levelWindow.Close();
+      EndPanelWindow& window = _won ? static_cast<EndPanelWindow&>(win) : lose;
       window.Open();  // the next level starts once the player (or the bot) has closed it
       co_await Engine::WaitUntil{[&] {
-        if (bot && window.VisibilityStatus() == WindowVisibilityStatus::Opened) window.NextLevel();
+        if (_bot && window.VisibilityStatus() == WindowVisibilityStatus::Opened) window.NextLevel();
         return window.VisibilityStatus() == WindowVisibilityStatus::Closed;
       }};
     }
@@ -74,7 +76,7 @@ class TapGame : public Engine::Component {
     _level.SetProgression(0);
     while (Engine::Time::time() < end && taps < kTapsToWin) {
       co_await Engine::WaitFrames{1};
-      const bool botTap = bot && Engine::Time::time() >= nextBotTap;
+      const bool botTap = _bot && Engine::Time::time() >= nextBotTap;
       if (botTap) nextBotTap += botStep;
       if (botTap || Engine::Input::GetMouseButtonDown(0)) _level.SetProgression(float(++taps) / kTapsToWin);
     }
@@ -94,6 +96,7 @@ class TapGame : public Engine::Component {
     ++played;
   }
 
+  bool _bot = false;  // the headless run's player
   std::unique_ptr<DataManagerImpl> _save;
   LevelImpl _level{"Level"};
   CurrencyImpl _coins{"Coins"};
@@ -108,15 +111,10 @@ int main(int argc, char** argv) {
   // The game's name (its data folder and log), its app key in every event, its settings file.
   const GameIdentity game{.name = "new-game", .appKey = "new_game", .settings = NEW_GAME_CONFIG};
   return TemplateApp::Main(*parsed.options, game, [](TemplateApp& app) -> std::function<bool()> {
-    Engine::Scene& scene = app.scene();
-    auto* tapGame = &scene.CreateGameObject("TapGame").AddComponent<TapGame>();
-    tapGame->app = &app;
-    tapGame->bot = app.options().headless;
-    tapGame->coinsWindow = &WindowFactory::CreateCurrencyWindow(scene);
-    tapGame->levelWindow = &WindowFactory::CreateLevelWindow(scene);
-    tapGame->win = &WindowFactory::CreateWinWindow(scene);
-    tapGame->lose = &WindowFactory::CreateLoseWindow(scene);
+    auto& tapGame = app.scene().CreateGameObject("TapGame").AddComponent<TapGame>();
+    tapGame.app = &app;
+    // Headless, the bot plays --levels levels (two by default) and the quit posts their events.
     const int levels = app.options().levels.value_or(app.options().headless ? 2 : 0);
-    return [tapGame, levels] { return levels > 0 && tapGame->played >= levels; };  // the quit posts the events
+    return [&tapGame, levels] { return levels > 0 && tapGame.played >= levels; };
   });
 }

@@ -60,5 +60,19 @@ TEST(DebugOverlayTest, F3ShowsTheFrameRateObjectsBodiesAndTheProgramsLinesAndHid
   EXPECT_FALSE(canvas->activeSelf());
 }
 
+// Frames of no length (a replay can hold them) never make half a second: the overlay still renews
+// what it shows, and says it has no frame rate to show.
+TEST(DebugOverlayTest, FramesOfNoLengthStillRenewTheText) {
+  Testing::SimulationOptions options;
+  options.frameStep = 0;
+  Testing::Simulation sim(options);
+  DebugOverlay overlay(sim.runtime());
+  overlay.SetVisible(true);
+  EXPECT_TRUE(Has(overlay.text(), "objects: 3\n")) << overlay.text();
+  for (int i = 0; i < 4; ++i) sim.scene().CreateGameObject("Crate");
+  sim.RunFrames(2000);
+  EXPECT_TRUE(Has(overlay.text(), "fps: -\nframe: -\nobjects: 7\n")) << overlay.text();
+}
+
 }  // namespace
 }  // namespace Engine

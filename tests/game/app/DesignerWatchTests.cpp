@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
+#include "engine/json/Utf8.h"
 #include "engine/testing/Simulation.h"
 #include "engine/ui/Text.h"
 #include "game/app/LiveGame.h"
@@ -149,6 +150,46 @@ TEST_F(DesignerWatchTest, ASceneThatCannotBeBuiltOfNewDataIsBuiltAgainOfTheOld) 
   ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 2; }, 60));
   EXPECT_EQ(live.error(), "");
   ASSERT_TRUE(sim.RunUntil([&] { return live.parts().manager->CurrentLevel.LevelName == "First paces"; }, 30));
+}
+
+// What editors and checkouts do to a watched file: delete it, write a temporary file and rename it
+// over, write bytes that are no UTF-8, save several times between two looks. Each missing or bad
+// state is shown and the game plays on; the last good save is what plays.
+TEST_F(DesignerWatchTest, DeletedRenamedOverNotUtf8AndRapidEditsAreEachHandled) {
+  Engine::Testing::Simulation sim;
+  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), GameSceneOptions{});
+  live.Watch();
+  const auto levelName = [&] { return live.parts().manager->CurrentLevel.LevelName; };
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "First steps"; }, 30));
+
+  std::filesystem::remove(assets / "levels.json");
+  ASSERT_TRUE(sim.RunUntil([&] { return !live.error().empty(); }, 60));
+  EXPECT_NE(live.error().find("levels.json"), std::string::npos) << live.error();
+  EXPECT_TRUE(live.errorText()->gameObject().activeInHierarchy());
+  sim.RunSeconds(0.5);
+  EXPECT_EQ(levelName(), "First steps");
+
+  // An editor's save: a temporary file beside it, renamed over the file.
+  Engine::Files::WriteAllTextAtomic(assets / ".levels.json.swp", Replace(levels, "First steps", "First hops"));
+  std::filesystem::rename(assets / ".levels.json.swp", assets / "levels.json");
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "First hops"; }, 90)) << live.error();
+  EXPECT_EQ(live.error(), "");
+
+  // Bytes that are no UTF-8 in a name: refused and shown, the banner's text itself valid UTF-8.
+  WriteLevels(Replace(levels, "First steps", "First \xff\xfe steps"));
+  ASSERT_TRUE(sim.RunUntil([&] { return !live.error().empty() || levelName() != "First hops"; }, 60));
+  EXPECT_EQ(levelName(), "First hops");
+  EXPECT_NE(live.error().find("levels.json"), std::string::npos) << live.error();
+  const std::string shown = live.errorText()->text;
+  EXPECT_TRUE(Engine::Json::IsValidUtf8(shown));
+  EXPECT_TRUE(Engine::Json::IsValidUtf8(live.error()));
+
+  // Five saves within one look: the last one plays.
+  for (int i = 1; i <= 5; ++i) WriteLevels(Replace(levels, "First steps", "First steps " + std::to_string(i)));
+  ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "First steps 5"; }, 90)) << live.error();
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(levelName(), "First steps 5");
+  EXPECT_EQ(live.error(), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,15 @@ TEST(RecordingFileTest, ADamagedOrForeignFileIsRefusedSayingWhy) {
       {"a field twice", Replace(good, " bot=1", " bot=1 bot=0"), "field \"bot\" given twice"},
       {"a missing field", Replace(good, " bot=1", ""), "missing field \"bot\""},
       {"bad hex in the save", Replace(good, "save=7b", "save=7g"), "save: expected hex digits or -"},
+      // Bytes of another kind of file, with no line end: not taken for a cut recording, and shown
+      // without the bytes that would move a terminal's cursor.
+      {"a binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x1b[2J\0\xff",
+                   12),
+       "run.rec: line 1: not a monster-run recording (it begins \"\\x7fELF\\x02\\x01\\x1b[2J\\x00\\xff\")"},
+      {"a frame of a year", Replace(good, "0x1.1111111111111p-6 3", "0x1p+25 3"),
+       "line 2: frame length: expected 0 to 3600 seconds, got 0x1p+25"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +185,23 @@ TEST(RecordingFileTest, EveryCutOfAFileIsRefusedNeverCrashes) {
     damaged[at] = damaged[at] == '1' ? '2' : '1';
     SCOPED_TRACE("byte " + std::to_string(at));
     EXPECT_THROW(Recording::Read(damaged, "damaged.rec"), RecordingError);
+  }
+}
+
+// A file of more frames than a run of many hours makes (a file grown by a fault, or made to
+// exhaust memory) is refused before its frames are read into memory.
+TEST(RecordingFileTest, AFileOfTooManyFramesIsRefusedBeforeItsFramesAreRead) {
+  const std::string good = Sample().Write();
+  const std::size_t firstFrameEnd = good.find('\n', good.find('\n') + 1) + 1;
+  std::string huge = good.substr(0, firstFrameEnd);
+  huge.reserve(huge.size() + (Recording::MostFrames + 1) * 13 + 200);
+  for (std::size_t i = 0; i < Recording::MostFrames; ++i) huge += "0x1p-6 0 0 0\n";
+  huge += "end frames=" + std::to_string(Recording::MostFrames + 1) + " hash=0000000000000000 save=- check=0\n";
+  try {
+    Recording::Read(huge, "huge.rec");
+    ADD_FAILURE() << "read";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("huge.rec: more than 4000000 frames"), std::string::npos) << e.what();
   }
 }
 
@@ -252,6 +280,24 @@ TEST(InputPlaybackTest, ASecondRuntimeReadsTheRecordedInputFrameByFrame) {
   EXPECT_EQ(frames, 12);
   ExpectSameFrames(seen.frames, recorded);
   EXPECT_EQ(sim.runtime().clock().time(), times[0]);
+}
+
+// A window's replay spaces its frames by their recorded lengths, but a recorded stall (a frame of
+// half an hour, the machine asleep) is no half-hour wait with the window not answering: a frame
+// waits at most the game's longest frame, and still lasts its recorded length in game time.
+TEST(InputPlaybackTest, InAWindowARecordedStallIsNoWait) {
+  struct WindowLike : Engine::Presenter {
+    bool realTime() const override { return true; }
+  };
+  Engine::Testing::Simulation sim;
+  InputPlayback playback(sim.runtime(), {Frame(1800, false, false, {0, 0}), Frame(1800, false, false, {0, 0})});
+  sim.driver().SetPresenter(playback.Pace(std::make_unique<WindowLike>(), sim.driver()));
+  const auto start = std::chrono::steady_clock::now();
+  sim.Step();
+  sim.Step();
+  EXPECT_TRUE(playback.done());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(sim.runtime().clock().unscaledTime(), 3600);
 }
 
 }  // namespace

@@ -61,6 +61,21 @@ TEST_F(ReplayProcessTest, ARecordedRunReplaysToTheSameStateAndSaveFile) {
     EXPECT_TRUE(Has(replay.output, "replay: the same final state as recorded")) << replay.output;
     EXPECT_EQ(Save(folder), save);
   }
+  // On a folder with a save of its own (the player's, given with --data-dir), that save is kept
+  // beside it before the replay starts from the recording's, and kept again on a second replay.
+  const std::string playerSave = R"({"LevelIndex":7,"CoinsCount":300})";
+  std::filesystem::create_directories(temp / "player");
+  Engine::Files::WriteAllTextAtomic(temp / "player" / "ZUT_MainDatas.data", playerSave);
+  for (const char* kept : {"ZUT_MainDatas.data.before-replay", "ZUT_MainDatas.data.before-replay.1"}) {
+    SCOPED_TRACE(kept);
+    RunResult onPlayers = RunGame("--replay " + Folder("two.rec") + " --data-dir " + Folder("player"));
+    EXPECT_EQ(onPlayers.exitCode, 0) << onPlayers.output;
+    EXPECT_TRUE(Has(onPlayers.output, "the save file there is kept at " + (temp / "player" / kept).string()))
+        << onPlayers.output;
+    EXPECT_EQ(Engine::Files::ReadAllText(temp / "player" / kept),
+              std::string(kept).ends_with(".1") ? secondSave : playerSave);
+    EXPECT_EQ(Save(temp / "player"), secondSave);
+  }
   // Without --data-dir the replay plays on a folder of its own: the player's folder is not touched.
   RunResult again = RunGame("--replay " + Folder("one.rec"), "XDG_DATA_HOME=" + Folder("xdg"));
   EXPECT_EQ(again.exitCode, 0) << again.output;
@@ -97,6 +112,34 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   EXPECT_EQ(unwritable.exitCode, 2) << unwritable.output;
   EXPECT_TRUE(Has(unwritable.output, "cannot record to " + Folder("a-file") + "/run.rec")) << unwritable.output;
   EXPECT_FALSE(Has(unwritable.output, "level 1 prepared")) << unwritable.output;
+  std::filesystem::create_directories(temp / "a-folder");
+  RunResult folder = RunGame("--levels 1 --record " + Folder("a-folder"));
+  EXPECT_EQ(folder.exitCode, 2) << folder.output;
+  EXPECT_TRUE(Has(folder.output, "cannot record to " + Folder("a-folder") + ": it is there and is not a file"))
+      << folder.output;
+  EXPECT_FALSE(Has(folder.output, "level 1 prepared")) << folder.output;
+  // A disk that takes the save but not the recording (no file may grow past 8 KiB: the recording
+  // of a level is far longer): the run's progress is kept, and only the recording is said lost.
+  RunResult full =
+      RunGame("--levels 1 --seed 3 --data-dir " + Folder("full") + " --record " + Folder("full.rec"), "ulimit -f 16;");
+  EXPECT_EQ(full.exitCode, 1) << full.output;
+  EXPECT_TRUE(Has(full.output, "monster-run: the recording could not be written: cannot write")) << full.output;
+  EXPECT_FALSE(Has(full.output, "progress cannot be saved")) << full.output;
+  EXPECT_EQ(Save(temp / "full"), Save(temp / "play"));
+  EXPECT_FALSE(std::filesystem::exists(temp / "full.rec"));
+
+  // Options a recording or a replay cannot honour are refused, not left out in silence.
+  for (const std::string& options :
+       {"--playtest 1 --record " + Folder("pt.rec"), "--playtest 1 --replay " + Folder("run.rec"),
+        "--replay " + Folder("run.rec") + " --bot-skill 0.2", "--replay " + Folder("run.rec") + " --bot"}) {
+    SCOPED_TRACE(options);
+    RunResult refused = RunGame(options);
+    EXPECT_NE(refused.exitCode, 0) << refused.output;
+    EXPECT_TRUE(Has(refused.output, "excludes")) << refused.output;
+    EXPECT_FALSE(Has(refused.output, "playtest:")) << refused.output;
+    EXPECT_FALSE(Has(refused.output, "replay:")) << refused.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp / "pt.rec"));
 
   // A recording whose end says another state (a change of the game since it was made, say): the
   // replay plays it through and says that it ended otherwise.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/files/Files.h"
@@ -94,6 +96,10 @@ TEST(TemplateAppTest, BadSettingsStopTheStartUpWithExitCodeTwoAndTheGamesName) {
     } catch (const TemplateAppError& error) {
       EXPECT_EQ(error.exitCode(), 2);
       EXPECT_EQ(std::string(error.what()).rfind("tap-race: bad deployment settings: ", 0), 0u) << error.what();
+      // A game's own advice, not the framework repository's.
+      if (settings.filename() == "missing.json")
+        EXPECT_EQ(std::string(error.what()), "tap-race: bad deployment settings: " + settings.string() +
+                                                 ": no such file; give the game's settings file with --config FILE");
     }
   }
   EXPECT_FALSE(fs::exists(folder / "data"));
@@ -116,6 +122,29 @@ TEST(TemplateAppTest, AStartUpThatRaisesStopsTheRunWithExitCodeOne) {
             std::string::npos)
       << *TemplateStartup::Failure();
   EXPECT_FALSE(app.ready());
+}
+
+// What the game's own build raises ends the program with 1 and one line naming the game, not an
+// abort; a name that is no plain folder name is refused before anything is written.
+TEST(TemplateAppTest, AGameBuildThatRaisesOrANameThatIsAPathEndsWithOneLine) {
+  Engine::TempFolder folder;
+  ScopedXdg xdg(folder / "xdg");
+  const fs::path settings = WriteSettings(folder.Path());
+  testing::internal::CaptureStderr();
+  const int code = TemplateApp::Main(
+      Headless(), {.name = "tap-race", .appKey = "tap_race", .settings = settings},
+      [](TemplateApp&) -> std::function<bool()> { throw std::runtime_error("levels.json: no such file"); });
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tap-race: the game could not be built: levels.json: no such file\n");
+  for (const char* name : {"../escaped", "a/b", "..", ""}) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TemplateApp::Main(Headless(), {.name = name, .appKey = "k", .settings = settings}, {}), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot name its data folder"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(folder / "escaped"));
+  EXPECT_FALSE(fs::exists(folder / "xdg" / "a"));
 }
 
 }  // namespace
