@@ -157,7 +157,7 @@ TEST_F(DesignerWatchTest, ASceneThatCannotBeBuiltOfNewDataIsBuiltAgainOfTheOld) 
 // state is shown and the game plays on; the last good save is what plays.
 TEST_F(DesignerWatchTest, DeletedRenamedOverNotUtf8AndRapidEditsAreEachHandled) {
   Engine::Testing::Simulation sim;
-  LiveGame live(sim.runtime(), assets, GameAssets::Load(assets), GameSceneOptions{});
+  LiveGame live(sim.runtime(), assets, LoadSceneAssets(assets), GameSceneOptions{});
   live.Watch();
   const auto levelName = [&] { return live.parts().manager->CurrentLevel.LevelName; };
   ASSERT_TRUE(sim.RunUntil([&] { return levelName() == "First steps"; }, 30));
