@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
@@ -322,9 +323,12 @@ std::vector<DataFileHash> DesignerDataHasher::Hash(const std::filesystem::path& 
     now.modified = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
     now.changed = std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
     const auto before = std::find_if(_seen.begin(), _seen.end(), [&](const auto& s) { return s.first == name; });
+    constexpr std::int64_t kTick = 1'000'000'000;
     if (before != _seen.end() && before->second.size == now.size && before->second.inode == now.inode &&
-        before->second.modified == now.modified && before->second.changed == now.changed) {
+        before->second.modified == now.modified && before->second.changed == now.changed &&
+        now.modified + kTick < before->second.hashedAt) {
       now.hash = before->second.hash;
+      now.hashedAt = before->second.hashedAt;
     } else {
       std::optional<std::string> text;
       try {
@@ -340,6 +344,9 @@ std::vector<DataFileHash> DesignerDataHasher::Hash(const std::filesystem::path& 
       Fnv fnv;
       fnv.Text(*text);
       now.hash = fnv.value;
+      timespec clock{};
+      ::clock_gettime(CLOCK_REALTIME, &clock);
+      now.hashedAt = std::int64_t{clock.tv_sec} * kTick + clock.tv_nsec;
     }
     files.push_back({name, now.hash});
     seen.emplace_back(name, now);

@@ -50,6 +50,8 @@ std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder,
 /// HashDesignerData for a folder looked at again and again (--watch): a file whose size, times and
 /// inode are those of the last look keeps its hash and is not read again; one written since (an
 /// edit of the same size changes its modification time, an editor's save by rename its inode) is.
+/// A file modified within a second of the look that hashed it is read again at the next look: a
+/// second write in the same clock tick would leave its times as they were.
 class DesignerDataHasher {
  public:
   std::vector<DataFileHash> Hash(const std::filesystem::path& folder, std::vector<std::string>* skipped = nullptr);
@@ -60,6 +62,7 @@ class DesignerDataHasher {
   struct Seen {
     std::uintmax_t size = 0, inode = 0;
     std::int64_t modified = 0, changed = 0;  // nanoseconds
+    std::int64_t hashedAt = 0;               // the wall clock of the look that read it
     std::uint64_t hash = 0;
   };
   std::vector<std::pair<std::string, Seen>> _seen;

@@ -3,9 +3,12 @@
 // the input of recorded frames played into a fresh runtime is what the game read the first time.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +313,41 @@ TEST(RecordingFileTest, LoadNamesAMissingOrUnreadableFile) {
     EXPECT_NE(std::string(e.what()).find("none.rec: no such file"), std::string::npos) << e.what();
   }
   EXPECT_THROW(Recording::Load(folder.Path()), RecordingError);  // a folder
+}
+
+// Looked at again and again, only files written since are read; an edit that keeps the size (its
+// modification time moves) and a save by rename over (a new inode) are each seen. A FIFO named
+// .json is left out, never opened (a read would block), and named.
+TEST(DesignerDataHashTest, AHasherReadsOnlyWhatChangedAndLeavesOutWhatIsNoFile) {
+  Engine::TempFolder folder;
+  Engine::Files::WriteAllTextAtomic(folder / "levels.json", "{\"a\":1}");
+  Engine::Files::WriteAllTextAtomic(folder / "fight.json", "{}");
+  ASSERT_EQ(::mkfifo((folder / "stuck.json").c_str(), 0644), 0);
+  std::filesystem::create_directory(folder / "folder.json");
+  // Files untouched for an hour.
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"levels.json", "fight.json"}) std::filesystem::last_write_time(folder / name, anHourAgo);
+  DesignerDataHasher hasher;
+  std::vector<std::string> skipped;
+  const auto first = hasher.Hash(folder.Path(), &skipped);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"folder.json", "stuck.json"}));
+  EXPECT_EQ(first, HashDesignerData(folder.Path()));
+  EXPECT_EQ(hasher.reads(), 2u);
+  EXPECT_EQ(hasher.Hash(folder.Path()), first);
+  EXPECT_EQ(hasher.reads(), 2u);  // nothing read again
+
+  {  // in place, the same size
+    std::ofstream out(folder / "levels.json", std::ios::binary | std::ios::trunc);
+    out << "{\"a\":2}";
+  }
+  const auto edited = hasher.Hash(folder.Path());
+  EXPECT_EQ(hasher.reads(), 3u);
+  EXPECT_EQ(DataDifference(first, edited), "levels.json differs");
+  EXPECT_EQ(edited, HashDesignerData(folder.Path()));
+  // Renamed over, the same size and, put back, the same modification time: its inode tells.
+  Engine::Files::WriteAllTextAtomic(folder / "fight.json", "[]");
+  std::filesystem::last_write_time(folder / "fight.json", anHourAgo);
+  EXPECT_EQ(DataDifference(edited, hasher.Hash(folder.Path())), "fight.json differs");
 }
 
 TEST(DesignerDataHashTest, NamesWhatDiffersFileByFile) {

@@ -3,6 +3,7 @@
 // or one whose end the replay does not reach is refused or reported, with the reason.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -133,6 +134,16 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   const std::filesystem::path assets = temp / "assets";
   std::filesystem::copy(std::filesystem::path(ORV_SOURCE_DIR) / "assets", assets,
                         std::filesystem::copy_options::recursive);
+  // A FIFO named .json there is left out with a note: it blocks neither a record nor a replay.
+  ASSERT_EQ(::mkfifo((assets / "pipe.json").c_str(), 0644), 0);
+  RunResult piped = RunGame("--levels 1 --seed 3 --data-dir " + Folder("piped") + " --record " + Folder("piped.rec"),
+                            "MONSTER_RUN_ASSETS=" + assets.string());
+  EXPECT_EQ(piped.exitCode, 0) << piped.output;
+  EXPECT_TRUE(Has(piped.output, (assets / "pipe.json").string() + " is not a regular file")) << piped.output;
+  RunResult pipedReplay = RunGame("--replay " + Folder("piped.rec"), "MONSTER_RUN_ASSETS=" + assets.string());
+  EXPECT_EQ(pipedReplay.exitCode, 0) << pipedReplay.output;
+  EXPECT_TRUE(Has(pipedReplay.output, "replay: the same final state as recorded")) << pipedReplay.output;
+  // Then the data itself changed.
   std::string levels = Engine::Files::ReadAllText(assets / "levels.json").value();
   levels.replace(levels.find("First steps"), 11, "First stops");
   Engine::Files::WriteAllTextAtomic(assets / "levels.json", levels);
