@@ -13,6 +13,7 @@
 #include "apps/event-collector/collector/Access.h"
 #include "apps/event-collector/collector/CollectorServer.h"
 #include "apps/event-collector/collector/EventStore.h"
+#include "engine/options/AppOptions.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--client-address-header", access.clientAddressHeader,
                  "Header the balancer sets to the client's address (e.g. X-Forwarded-For), for the post rate");
-  CLI11_PARSE(app, argc, argv);
+  if (const auto exit = Engine::ParseCommandLine(app, argc, argv, "event-collector")) return *exit;
 
   std::string host = "127.0.0.1";
   if (!listen.empty() && !SplitListen(listen, host, port)) {

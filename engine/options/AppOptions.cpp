@@ -60,6 +60,23 @@ std::optional<std::vector<std::string>> ParseTags(const std::string& text) {
 
 }  // namespace
 
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv, const std::string& program,
+                                    std::ostream& out, std::ostream& err) {
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    // --help (and its like) is no error: the parser prints it.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e, out, err);
+    std::string what = e.what();
+    for (char& c : what)
+      if (c == '\n') c = ' ';
+    while (!what.empty() && what.back() == ' ') what.pop_back();
+    err << program << ": " << what << " (see --help)\n";
+    return kBadOptionExitCode;
+  }
+}
+
 LogLevel AppOptions::TerminalLevel(LogLevel otherwise) const {
   if (logLevel) return *logLevel;
   return verbose ? LogLevel::Verbose : otherwise;
@@ -134,11 +151,8 @@ OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::str
 
   if (addOptions) addOptions(app);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return OptionsOutcome{std::nullopt, app.exit(e, out, err)};
-  }
+  if (const auto exit = ParseCommandLine(app, argc, argv, appName, out, err))
+    return OptionsOutcome{std::nullopt, *exit};
 
   const auto given = [](const CLI::Option* option) { return option != nullptr && option->count() > 0; };
   if (given(secondsOpt)) options.seconds = NonNegativeSeconds(seconds);

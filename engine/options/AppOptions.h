@@ -43,8 +43,11 @@ struct AppOptions {
   LogLevel TerminalLevel(LogLevel otherwise = LogLevel::Error) const;
 };
 
+/// The exit code of every refused command line (an unknown option, a bad or missing value, options
+/// that exclude each other): the usage error of every program here.
+constexpr int kBadOptionExitCode = 2;
 /// The exit code of a refused --log-level or --log-tags.
-constexpr int kBadLogOptionExitCode = 2;
+constexpr int kBadLogOptionExitCode = kBadOptionExitCode;
 
 /// Which of the shared options an app offers (and its --help lists); combine with |.
 enum AppOptionSet : unsigned {
@@ -65,12 +68,19 @@ enum AppOptionSet : unsigned {
 /// The result of parsing: either options to run with, or an exit code to leave with.
 struct OptionsOutcome {
   std::optional<AppOptions> options;  // present: run the app
-  int exitCode = 0;                   // when options is absent: 0 after --help, CLI11's code on error
+  int exitCode = 0;                   // when options is absent: 0 after --help, else kBadOptionExitCode
 };
+
+/// Parses argv with `app` (for a program that builds its own parser): nullopt to go on, else the
+/// exit code to leave with — 0 after --help (printed on `out`), kBadOptionExitCode for a refused
+/// command line, said in one line on `err`: "<program>: <what is wrong, naming the option> (see --help)".
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, const char* const* argv, const std::string& program,
+                                    std::ostream& out = std::cout, std::ostream& err = std::cerr);
 
 /// Parses argv. `addOptions` may add the app's own options to the parser (binding them to the app's
 /// own variables) before parsing. Help goes to `out`, errors to `err`, each followed by the
-/// caller's exit. Only the shared options in `offered` are accepted and listed. A --log-level
+/// caller's exit; a refused command line is said in one line, as ParseCommandLine says it. Only the
+/// shared options in `offered` are accepted and listed. A --log-level
 /// that names no level or a --log-tags with an empty tag is refused with one line on `err` and
 /// kBadLogOptionExitCode.
 OptionsOutcome ParseAppOptions(int argc, const char* const* argv, const std::string& appName,

@@ -1,5 +1,6 @@
 #include "game/app/LiveGame.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -88,7 +89,7 @@ void LiveGame::Build(Engine::Scene& scene) {
 void LiveGame::Watch(double interval) {
   _interval = interval;
   try {
-    _seen = HashDesignerData(_folder);
+    _seen = Look();
   } catch (const RecordingError& e) {
     Engine::Log::Warning(std::string("Designer data: ") + e.what());
   }
@@ -129,7 +130,7 @@ void LiveGame::Poll() {
   _nextLook = now + _interval;
   std::vector<DataFileHash> files;
   try {
-    files = HashDesignerData(_folder);
+    files = Look();
   } catch (const RecordingError& e) {
     return ShowError(e.what());
   }
@@ -147,6 +148,19 @@ void LiveGame::Poll() {
   // At the end of this frame: the old scene goes (the framework and the banner stay), the new one
   // is built from the new data.
   _runtime.LoadScene(SceneName);
+}
+
+std::vector<DataFileHash> LiveGame::Look() {
+  std::vector<std::string> skipped;
+  std::vector<DataFileHash> files = _hasher.Hash(_folder, &skipped);
+  if (skipped != _skipped) {
+    for (const std::string& name : skipped)
+      if (std::find(_skipped.begin(), _skipped.end(), name) == _skipped.end())
+        Engine::Log::Warning("Designer data: " + (_folder / name).string() +
+                             " is not a regular file (a FIFO, a folder?): left out, not read");
+    _skipped = std::move(skipped);
+  }
+  return files;
 }
 
 void LiveGame::ShowError(const std::string& raw) {

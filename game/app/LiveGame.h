@@ -33,8 +33,9 @@ class LiveGame {
   const GameSceneParts& parts() const { return _parts; }
 
   /// Looks at the folder's .json files every `interval` seconds (of the runtime's unscaled clock, the
-  /// wall clock in a window) from now on. A change that loads rebuilds the scene at the end of that
-  /// frame; one that does not is shown on screen until the data loads again.
+  /// wall clock in a window) from now on, reading only those whose size or times changed; one that
+  /// is not a regular file (a FIFO) is left out, with a note in the log. A change that loads rebuilds the scene at the
+  /// end of that frame; one that does not is shown on screen until the data loads again.
   void Watch(double interval = 0.25);
 
   /// Raised in the frame of a change that loads, before the old scene goes: whatever holds on to
@@ -55,6 +56,7 @@ class LiveGame {
   void Poll();
   void Build(Engine::Scene& scene);
   void ShowError(const std::string& error);
+  std::vector<DataFileHash> Look();
 
   Engine::Runtime& _runtime;
   std::filesystem::path _folder;
@@ -63,7 +65,9 @@ class LiveGame {
   GameSceneOptions _options;
   bool _frameworkStarted = false;
   GameSceneParts _parts;
+  DesignerDataHasher _hasher;
   std::vector<DataFileHash> _seen;
+  std::vector<std::string> _skipped;
   double _interval = 0.25;
   double _nextLook = 0;
   std::string _error;

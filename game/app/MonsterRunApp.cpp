@@ -69,6 +69,16 @@ std::string Count(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The designer data's hashes; a .json name there that is no regular file (a FIFO, a folder) is
+// left out, and said.
+std::vector<DataFileHash> HashDesignerDataNoting(const std::filesystem::path& folder) {
+  std::vector<std::string> skipped;
+  std::vector<DataFileHash> files = HashDesignerData(folder, &skipped);
+  for (const std::string& name : skipped)
+    std::printf("monster-run: %s is not a regular file: left out of the designer data\n", (folder / name).c_str());
+  return files;
+}
+
 const ORV::Kit::EventKit::EventSender* FindEventSender() {
   if (!ORV::PrototypeTemplate::TemplateGraph::TryGet()) return nullptr;
   auto* coordinator = dynamic_cast<ORV::PrototypeTemplate::GameCoordinatorImpl*>(
@@ -157,10 +167,11 @@ struct LevelCounts {
 
 // What a recorded run began from, and where its frames are kept or come from.
 struct RunRecord {
+  std::optional<RecordingWriter> writer;
   std::optional<InputRecorder> recorder;
   std::optional<InputPlayback> playback;
-  RecordingHeader header;                  // --record: what the run began from
   const RecordingEnd* recorded = nullptr;  // --replay: how the recorded run ended
+  bool cutShort = false;                   // --replay: the recording has no end to compare
 };
 
 // The end of a recorded run (its file written) or of a replay (its end checked against the
@@ -175,18 +186,17 @@ int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, c
     return 1;
   }
   const std::uint64_t hash = GameStateHash(parts, report, save.value_or(""));
-  if (record.recorder) {
-    Recording recording;
-    recording.header = record.header;
-    recording.frames = std::move(record.recorder->frames);
-    recording.end = {hash, save};
+  if (record.writer) {
+    record.recorder.reset();
     try {
-      Engine::Files::WriteAllTextAtomic(*game.record, recording.Write());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "monster-run: the recording could not be written: %s\n", e.what());
+      record.writer->Finish({hash, save});
+    } catch (const RecordingError& e) {
+      // What was written before the failure stays: it replays as a recording cut short.
+      std::fprintf(stderr, "monster-run: the recording could not be written: %s (%s keeps %zu frames, cut short)\n",
+                   e.what(), game.record->c_str(), record.writer->frames());
       return 1;
     }
-    std::printf("recording: %s (%zu frames, final state %s)\n", game.record->c_str(), recording.frames.size(),
+    std::printf("recording: %s (%zu frames, final state %s)\n", game.record->c_str(), record.writer->frames(),
                 HashText(hash).c_str());
     return 0;
   }
@@ -197,6 +207,11 @@ int EndRecordedRun(const MonsterRunOptions& game, const GameSceneParts& parts, c
     }
     std::printf("replay: stopped after %zu frames, before the recording's end\n", record.playback->played());
     return 1;
+  }
+  if (record.cutShort) {
+    std::printf("replay: the recording stops at frame %zu without a final state to compare\n",
+                record.playback->played());
+    return ReplayCutShortExitCode;
   }
   const bool sameHash = hash == record.recorded->stateHash;
   const bool sameSave = save == record.recorded->save;
@@ -234,10 +249,17 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (game.replay) {
     try {
       replay = Recording::Load(*game.replay);
-      const std::string differs = DataDifference(replay->header.data, HashDesignerData(GameAssets::DefaultFolder()));
+      const std::string differs =
+          DataDifference(replay->header.data, HashDesignerDataNoting(GameAssets::DefaultFolder()));
       if (!differs.empty())
         throw RecordingError(*game.replay + ": recorded on other designer data than " +
                              GameAssets::DefaultFolder().string() + " holds (" + differs + ")");
+      if (replay->cutShort)
+        std::printf(
+            "replay: %s ends after frame %zu without its end line (the recorded run was stopped: killed or "
+            "crashed)%s; its frames are played, with no final state to compare\n",
+            game.replay->c_str(), replay->frames.size(),
+            replay->partialLineDropped ? "; its last line, cut inside, is left out" : "");
       if (!options.dataDir) {
         replayFolder = std::make_unique<Engine::TempFolder>("monster-run-replay");
         options.dataDir = replayFolder->Path().string();
@@ -255,13 +277,17 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   std::vector<DataFileHash> recordedData;
   if (game.record) {
     try {
-      // The file is written at the end: a folder that cannot take it is said before the run, not after.
+      // The file is written from the first frame: a folder that cannot take it is said before the run.
       const std::filesystem::path folder = std::filesystem::absolute(*game.record).parent_path();
       Engine::Files::CheckWritableFolder(folder);
       if (std::error_code error;
           std::filesystem::exists(*game.record, error) && !std::filesystem::is_regular_file(*game.record, error))
         throw Engine::FileError("it is there and is not a file");
-      recordedData = HashDesignerData(GameAssets::DefaultFolder());
+      recordedData = HashDesignerDataNoting(GameAssets::DefaultFolder());
+      // What a run killed while writing a whole recording left beside it.
+      if (const std::size_t removed = RemoveOrphanedRecordingTempFiles(folder))
+        std::printf("monster-run: removed %zu temp %s of an unfinished recording in %s\n", removed,
+                    removed == 1 ? "file" : "files", folder.c_str());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "monster-run: cannot record to %s: %s\n", game.record->c_str(), e.what());
       return 2;
@@ -316,13 +342,20 @@ int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game) {
   if (replay) {
     record.playback.emplace(loop.runtime(), std::move(replay->frames));
     record.recorded = &replay->end;
+    record.cutShort = replay->cutShort;
     loop.SetPresenter(record.playback->Pace(std::move(choice.presenter), loop.driver()));
   } else {
     loop.SetPresenter(std::move(choice.presenter));
   }
   if (game.record) {
-    record.recorder.emplace(loop.runtime());
-    record.header = {*options.seed, std::move(recordedData), options.headless || game.bot, game.botSkill, startSave};
+    try {
+      record.writer.emplace(*game.record, RecordingHeader{*options.seed, std::move(recordedData),
+                                                          options.headless || game.bot, game.botSkill, startSave});
+    } catch (const RecordingError& e) {
+      std::fprintf(stderr, "monster-run: cannot record: %s\n", e.what());
+      return 2;
+    }
+    record.recorder.emplace(loop.runtime(), &*record.writer);
   }
   // A headless run with no other limit plays one level.
   if (options.headless && !options.seconds && !options.levels && !replay) options.levels = 1;

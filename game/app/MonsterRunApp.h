@@ -24,18 +24,23 @@ struct MonsterRunOptions {
   /// (quick, the default); absent: the default bot. Used by scripts/simulate-players.
   std::optional<float> botSkill;
   /// --record FILE: writes the run (seed, designer data's hashes, the save file it began from, every
-  /// frame's input) to FILE at its end, for --replay.
+  /// frame's input) to FILE as it goes and its final state at its end, for --replay. A run killed
+  /// or crashed leaves FILE cut short: it still replays.
   std::optional<std::string> record;
   /// --replay FILE: plays a recorded run again, headless or in a window, on a data folder of its own
   /// (--data-dir, else a temporary one) holding the save file the recording began from, and checks
   /// that it ends in the recorded state. Exit 0 when it does, 1 when not, 2 for a recording that
-  /// cannot be played (damaged, another version, other designer data).
+  /// cannot be played (damaged, another version, other designer data), ReplayCutShortExitCode (3)
+  /// for one cut short: its frames played, it has no final state to compare.
   std::optional<std::string> replay;
   /// --watch: in a window, designer data edited under the assets folder is read again within a
   /// second and the level rebuilt with it; a bad edit is shown on screen and the game keeps the
   /// data it had.
   bool watch = false;
 };
+
+/// The exit code of a replay of a recording cut short (its recording run killed or crashed).
+inline constexpr int ReplayCutShortExitCode = 3;
 
 /// The run's whole log, in the persistent data folder.
 inline constexpr const char* LogFileName = "monster-run.log";

@@ -1,13 +1,22 @@
 #include "game/app/Recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -287,24 +296,65 @@ std::string HashText(std::uint64_t hash) {
   return buffer;
 }
 
-std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder) {
+std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder, std::vector<std::string>* skipped) {
+  DesignerDataHasher hasher;
+  return hasher.Hash(folder, skipped);
+}
+
+std::vector<DataFileHash> DesignerDataHasher::Hash(const std::filesystem::path& folder,
+                                                   std::vector<std::string>* skipped) {
   std::vector<DataFileHash> files;
+  std::vector<std::pair<std::string, Seen>> seen;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.path().extension() != ".json") continue;
-    std::optional<std::string> text;
-    try {
-      text = Engine::Files::ReadAllText(entry.path());
-    } catch (const std::exception& e) {
-      throw RecordingError(std::string("cannot read the designer data: ") + e.what());
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& path = it->path();
+    if (path.extension() != ".json") continue;
+    const std::string name = path.filename().string();
+    // Only regular files (a link to one included) are designer data: a FIFO would block a read.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) continue;  // gone since the listing
+    if (!S_ISREG(info.st_mode)) {
+      if (skipped) skipped->push_back(name);
+      continue;
     }
-    if (!text) continue;  // gone since the listing
-    Fnv fnv;
-    fnv.Text(*text);
-    files.push_back({entry.path().filename().string(), fnv.value});
+    Seen now;
+    now.size = static_cast<std::uintmax_t>(info.st_size);
+    now.inode = static_cast<std::uintmax_t>(info.st_ino);
+    now.modified = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    now.changed = std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
+    const auto before = std::find_if(_seen.begin(), _seen.end(), [&](const auto& s) { return s.first == name; });
+    constexpr std::int64_t kTick = 1'000'000'000;
+    if (before != _seen.end() && before->second.size == now.size && before->second.inode == now.inode &&
+        before->second.modified == now.modified && before->second.changed == now.changed &&
+        now.modified + kTick < before->second.hashedAt) {
+      now.hash = before->second.hash;
+      now.hashedAt = before->second.hashedAt;
+    } else {
+      std::optional<std::string> text;
+      try {
+        ++_reads;
+        text = Engine::Files::ReadAllText(path);
+      } catch (const Engine::RefusedFileError&) {
+        if (skipped) skipped->push_back(name);  // made something else since the look
+        continue;
+      } catch (const std::exception& e) {
+        throw RecordingError(std::string("cannot read the designer data: ") + e.what());
+      }
+      if (!text) continue;  // gone since the listing
+      Fnv fnv;
+      fnv.Text(*text);
+      now.hash = fnv.value;
+      timespec clock{};
+      ::clock_gettime(CLOCK_REALTIME, &clock);
+      now.hashedAt = std::int64_t{clock.tv_sec} * kTick + clock.tv_nsec;
+    }
+    files.push_back({name, now.hash});
+    seen.emplace_back(name, now);
   }
   if (error) throw RecordingError("cannot list the designer data in " + folder.string() + ": " + error.message());
+  _seen = std::move(seen);
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+  if (skipped) std::sort(skipped->begin(), skipped->end());
   return files;
 }
 
@@ -333,17 +383,29 @@ std::string DataDifference(const std::vector<DataFileHash>& recorded, const std:
   return out;
 }
 
-std::string Recording::Write() const {
+namespace {
+
+std::string HeaderLine(const RecordingHeader& header) {
   std::string files;
   for (const auto& f : header.data) files += (files.empty() ? "" : ",") + SafeName(f.file) + ":" + HashText(f.hash);
-  std::string text = std::string(kMagic) + " " + std::to_string(Version) + " seed=" + std::to_string(header.seed) +
-                     " data=" + HashText(CombinedHash(header.data)) + " files=" + (files.empty() ? "-" : files) +
-                     " bot=" + (header.bot ? "1" : "0") +
-                     " skill=" + (header.botSkill ? Exact(*header.botSkill) : std::string("-")) +
-                     " save=" + OptionalHex(header.startSave) + "\n";
+  return std::string(kMagic) + " " + std::to_string(Recording::Version) + " seed=" + std::to_string(header.seed) +
+         " data=" + HashText(CombinedHash(header.data)) + " files=" + (files.empty() ? "-" : files) +
+         " bot=" + (header.bot ? "1" : "0") +
+         " skill=" + (header.botSkill ? Exact(*header.botSkill) : std::string("-")) +
+         " save=" + OptionalHex(header.startSave) + "\n";
+}
+
+// The end line without its check, which covers every byte before it.
+std::string EndLineStart(std::size_t frames, const RecordingEnd& end) {
+  return "end frames=" + std::to_string(frames) + " hash=" + HashText(end.stateHash) + " save=" + OptionalHex(end.save);
+}
+
+}  // namespace
+
+std::string Recording::Write() const {
+  std::string text = HeaderLine(header);
   for (std::size_t i = 0; i < frames.size(); ++i) text += FrameLine(frames[i], i ? &frames[i - 1] : nullptr) + "\n";
-  text += "end frames=" + std::to_string(frames.size()) + " hash=" + HashText(end.stateHash) +
-          " save=" + OptionalHex(end.save);
+  text += EndLineStart(frames.size(), end);
   // The check covers every byte before it: a changed seed, frame or end is damage.
   Fnv check;
   check.Text(text);
@@ -370,9 +432,17 @@ Recording Recording::Read(const std::string& original, const std::string& name) 
     reader.SetLine(1);
     reader.Fail("not a monster-run recording (it begins \"" + Printable(first.substr(0, 40)) + "\")");
   }
-  if (text.back() != '\n') reader.Fail("truncated: the last line is cut short");
-  std::vector<std::string_view> lines = Split(std::string_view(text).substr(0, text.size() - 1), '\n');
   Recording recording;
+  // A recording run that was killed leaves the lines written so far, the last perhaps cut inside:
+  // that one is left out; a header cut inside leaves nothing to play.
+  std::size_t whole = text.size();
+  if (text.back() != '\n') {
+    const std::size_t lastEnd = text.rfind('\n');
+    if (lastEnd == std::string::npos) reader.Fail("truncated: the header line is cut short");
+    whole = lastEnd + 1;
+    recording.partialLineDropped = true;
+  }
+  std::vector<std::string_view> lines = Split(std::string_view(text).substr(0, whole - 1), '\n');
   // The header.
   reader.SetLine(1);
   const std::vector<std::string_view> head = Split(lines[0], ' ');
@@ -428,17 +498,17 @@ Recording Recording::Read(const std::string& original, const std::string& name) 
         ReadFrame(reader, lines[at], recording.frames.empty() ? nullptr : &recording.frames.back()));
   }
   if (at == lines.size()) {
-    reader.SetLine(0);
-    reader.Fail("truncated: no end line after " + std::to_string(recording.frames.size()) + " frames");
+    recording.cutShort = true;
+    return recording;
   }
   reader.SetLine(at + 1);
-  if (at + 1 != lines.size()) reader.Fail("damaged: lines after the end line");
+  if (at + 1 != lines.size() || recording.partialLineDropped) reader.Fail("damaged: lines after the end line");
   const std::vector<std::string_view> last = Split(lines[at], ' ');
   if (last[0] != "end") reader.Fail("expected the end line");
   const auto end = reader.Fields(last, 1, {"frames", "hash", "save", "check"});
   if (last.back().substr(0, 6) != "check=") reader.Fail("damaged: the end line does not end with its check");
   Fnv check;
-  check.Text(std::string_view(text).substr(0, text.size() - 1 - last.back().size() - 1));
+  check.Text(std::string_view(text).substr(0, whole - 1 - last.back().size() - 1));
   const auto count = reader.Whole<std::uint64_t>(reader.Need(end, "frames"), "frames");
   if (count != recording.frames.size())
     reader.Fail("damaged: the end line counts " + std::to_string(count) + " frames, the file holds " +
@@ -497,7 +567,100 @@ void PutSaveFile(const std::optional<std::string>& text) {
     Engine::Files::Delete(SavePath());
 }
 
-InputRecorder::InputRecorder(Engine::Runtime& runtime) : _runtime(runtime) {
+RecordingWriter::RecordingWriter(std::filesystem::path path, const RecordingHeader& header)
+    : _path(std::move(path)), _check(Fnv().value) {
+  _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (_fd < 0) throw RecordingError(_path.string() + ": cannot be created: " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Close();
+    throw RecordingError(_path.string() + ": it is there and is not a file");
+  }
+  Append(HeaderLine(header));
+  WriteHeld();
+  if (!_error.empty()) throw RecordingError(_error);
+}
+
+RecordingWriter::~RecordingWriter() {
+  WriteHeld();
+  Close();
+}
+
+void RecordingWriter::Append(std::string_view text) {
+  Fnv fnv{_check};
+  fnv.Text(text);
+  _check = fnv.value;
+  _held += text;
+}
+
+void RecordingWriter::Add(const RecordedFrame& frame) {
+  if (_fd < 0) return;
+  Append(FrameLine(frame, _previous ? &*_previous : nullptr) + "\n");
+  _previous = frame;
+  ++_frames;
+  if (++_heldFrames >= FramesPerWrite) WriteHeld();
+}
+
+void RecordingWriter::WriteHeld() {
+  _heldFrames = 0;
+  if (_fd < 0) return _held.clear();
+  std::size_t done = 0;
+  while (done < _held.size()) {
+    const ssize_t n = ::write(_fd, _held.data() + done, _held.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      _error = "cannot write " + _path.string() + ": " + std::strerror(n < 0 ? errno : ENOSPC);
+      Close();
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  _held.clear();
+}
+
+void RecordingWriter::Finish(const RecordingEnd& end) {
+  if (_fd >= 0) {
+    Append(EndLineStart(_frames, end));
+    Append(" check=" + HashText(_check) + "\n");
+    WriteHeld();
+  }
+  if (_fd >= 0 && ::fsync(_fd) != 0) _error = "cannot write " + _path.string() + ": " + std::strerror(errno);
+  Close();
+  if (!_error.empty()) throw RecordingError(_error);
+}
+
+void RecordingWriter::Close() {
+  if (_fd >= 0 && ::close(_fd) != 0 && _error.empty())
+    _error = "cannot write " + _path.string() + ": " + std::strerror(errno);
+  _fd = -1;
+}
+
+std::size_t RemoveOrphanedRecordingTempFiles(const std::filesystem::path& folder) {
+  // The names of the files the temp files were written for, then each one's orphans.
+  std::set<std::string> targets;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t tmp = name.find(".tmp-", 1);
+    if (name.starts_with(".") && tmp != std::string::npos && tmp > 1) targets.insert(name.substr(1, tmp - 1));
+  }
+  std::size_t removed = 0;
+  for (const std::string& target : targets) {
+    for (const std::filesystem::path& orphan : Engine::Files::OrphanedTempFiles(folder / target)) {
+      // Only a regular file that begins as a recording does: it is ours.
+      std::error_code ignored;
+      if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(orphan, ignored))) continue;
+      std::ifstream in(orphan, std::ios::binary);
+      std::string start(std::strlen(kMagic) + 1, '\0');
+      in.read(start.data(), static_cast<std::streamsize>(start.size()));
+      if (!in || start != std::string(kMagic) + " ") continue;
+      if (std::filesystem::remove(orphan, ignored)) ++removed;
+    }
+  }
+  return removed;
+}
+
+InputRecorder::InputRecorder(Engine::Runtime& runtime, RecordingWriter* writer) : _runtime(runtime), _writer(writer) {
   _snapshot = runtime.Service<Engine::InputState>().OnSnapshot([this](Engine::InputState& input) {
     RecordedFrame frame;
     frame.delta = _runtime.clock().unscaledDeltaTime();
@@ -506,7 +669,10 @@ InputRecorder::InputRecorder(Engine::Runtime& runtime) : _runtime(runtime) {
     frame.screenHeight = screen.height;
     frame.screenDpi = screen.dpi;
     frame.input = input.frame();
-    frames.push_back(std::move(frame));
+    if (_writer)
+      _writer->Add(frame);
+    else
+      frames.push_back(std::move(frame));
   });
 }
 

@@ -3,7 +3,9 @@
 // started from, the options that change play) and every frame's input and length, so that a replay
 // of the file repeats the run frame for frame and ends in the same state. A bug report is a file.
 //
-// The file is text: a header line, one line per frame, an end line.
+// The file is text: a header line, one line per frame, an end line. It is written as the run goes
+// (the header at once, the frames in batches), so a run that is killed or crashes leaves a file
+// that ends without its end line: a recording cut short, which still plays.
 //   monster-run-recording 1 seed=2024 data=<hash> files=chunks.json:<hash>,... bot=0 skill=- save=<hex>
 //   <frame length, hex float> <pointer flags> <x> <y> [s=W,H,DPI] [kd=..] [kh=..] [ku=..] [t=..] [x=<hex>]
 //   end frames=N hash=<final state> save=<hex> check=<hash of every byte before it>
@@ -39,9 +41,33 @@ struct DataFileHash {
   friend bool operator==(const DataFileHash&, const DataFileHash&) = default;
 };
 
-/// The hashes of the designer data a run is made of: every .json file in `folder`, by name.
-/// Raises RecordingError when a file cannot be read.
-std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder);
+/// The hashes of the designer data a run is made of: every regular .json file in `folder`, by name.
+/// Anything else of that name (a FIFO, a folder, a socket) is left out, never opened, and named in
+/// `skipped` when given. Raises RecordingError when a file cannot be read.
+std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder,
+                                           std::vector<std::string>* skipped = nullptr);
+
+/// HashDesignerData for a folder looked at again and again (--watch): a file whose size, times and
+/// inode are those of the last look keeps its hash and is not read again; one written since (an
+/// edit of the same size changes its modification time, an editor's save by rename its inode) is.
+/// A file modified within a second of the look that hashed it is read again at the next look: a
+/// second write in the same clock tick would leave its times as they were.
+class DesignerDataHasher {
+ public:
+  std::vector<DataFileHash> Hash(const std::filesystem::path& folder, std::vector<std::string>* skipped = nullptr);
+  /// How many files were read so far.
+  std::size_t reads() const { return _reads; }
+
+ private:
+  struct Seen {
+    std::uintmax_t size = 0, inode = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds
+    std::int64_t hashedAt = 0;               // the wall clock of the look that read it
+    std::uint64_t hash = 0;
+  };
+  std::vector<std::pair<std::string, Seen>> _seen;
+  std::size_t _reads = 0;
+};
 /// One hash over all of them.
 std::uint64_t CombinedHash(const std::vector<DataFileHash>& files);
 /// "" when both are the same data; else what differs, file by file ("levels.json differs,
@@ -81,10 +107,17 @@ struct Recording {
   RecordingHeader header;
   std::vector<RecordedFrame> frames;
   RecordingEnd end;
+  /// The file ends without its end line (the recording run was killed or crashed): `frames` holds
+  /// every whole frame line and `end` is empty, so there is no final state to compare.
+  bool cutShort = false;
+  /// Cut short inside a line: that last, partial line was left out.
+  bool partialLineDropped = false;
 
   std::string Write() const;
-  /// Reads what Write wrote; anything else (another version, a damaged or truncated file) raises
-  /// RecordingError naming `name` and, where it can, the line.
+  /// Reads what Write or RecordingWriter wrote. A file that ends before its end line reads as cut
+  /// short (a line cut inside is left out); anything else (another version, a damaged line, a
+  /// complete file whose check does not match) raises RecordingError naming `name` and, where it
+  /// can, the line.
   static Recording Read(const std::string& text, const std::string& name);
   /// Reads the file at `path` (at most 256 MiB); raises RecordingError.
   static Recording Load(const std::filesystem::path& path);
@@ -106,16 +139,59 @@ void PutSaveFile(const std::optional<std::string>& text);
 /// Hex of 16 digits, as the files and messages show hashes.
 std::string HashText(std::uint64_t hash);
 
-/// Keeps every frame of a runtime's input, screen and length while it lives (--record).
+/// Writes a recording as the run goes (--record): the header when made, the frames appended in
+/// batches of FramesPerWrite (no sync per frame), the end line and a sync of the file in Finish. A
+/// write that fails stops the recording there; the file keeps what was written before it.
+class RecordingWriter {
+ public:
+  static constexpr std::size_t FramesPerWrite = 60;
+  /// Creates `path` (replacing a file there) and writes the header; raises RecordingError.
+  RecordingWriter(std::filesystem::path path, const RecordingHeader& header);
+  /// Without Finish (the run ended by an exception), the frames held are still appended: the file
+  /// is a recording cut short.
+  ~RecordingWriter();
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+  void Add(const RecordedFrame& frame);
+  /// Appends the frames held and the end line, syncs the file and closes it. Raises RecordingError
+  /// when that or an earlier write failed.
+  void Finish(const RecordingEnd& end);
+  std::size_t frames() const { return _frames; }
+  /// Why the recording stopped; empty while every write went through.
+  const std::string& error() const { return _error; }
+
+ private:
+  void Append(std::string_view text);
+  void WriteHeld();
+  void Close();
+
+  std::filesystem::path _path;
+  int _fd = -1;
+  std::string _held;
+  std::uint64_t _check;
+  std::optional<RecordedFrame> _previous;
+  std::size_t _frames = 0, _heldFrames = 0;
+  std::string _error;
+};
+
+/// Temp files of a whole-file write beside `path`'s folder left by a process killed mid-write
+/// (".<name>.tmp-<pid>-…", the writer gone) that hold a monster-run recording; removes them and
+/// returns how many went. Another program's temp files there are left alone.
+std::size_t RemoveOrphanedRecordingTempFiles(const std::filesystem::path& folder);
+
+/// Keeps every frame of a runtime's input, screen and length while it lives (--record): in
+/// `frames`, or, given a writer, in its file.
 class InputRecorder {
  public:
-  explicit InputRecorder(Engine::Runtime& runtime);
+  explicit InputRecorder(Engine::Runtime& runtime, RecordingWriter* writer = nullptr);
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
   std::vector<RecordedFrame> frames;
 
  private:
   Engine::Runtime& _runtime;
+  RecordingWriter* _writer;
   Engine::ScopedConnection _snapshot;
 };
 

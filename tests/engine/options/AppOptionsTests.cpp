@@ -119,7 +119,9 @@ struct BadCase {
   const char* fragment;  // part of the printed error
 };
 
-TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
+// Every refused command line exits with the usage code 2 and says what is wrong in one line that
+// names the option (or the stray word).
+TEST(AppOptionsTest, RejectedArgumentsSayWhyInOneLineAndExitTwo) {
   const BadCase cases[] = {
       {{"--seconds", "-1"}, "--seconds"},
       {{"--seconds", "abc"}, "--seconds"},
@@ -149,8 +151,25 @@ TEST(AppOptionsTest, RejectedArgumentsPrintWhyAndGiveCli11ExitCode) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const Parsed p = ParseArgs(c.args);
     EXPECT_FALSE(p.outcome.options);
-    EXPECT_NE(p.outcome.exitCode, 0);
+    EXPECT_EQ(p.outcome.exitCode, kBadOptionExitCode);
     EXPECT_THAT(p.err, HasSubstr(c.fragment));
+    EXPECT_THAT(p.err, testing::StartsWith("monster-run: "));
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
+    EXPECT_THAT(p.err, testing::EndsWith(" (see --help)\n"));
+  }
+  // An app's own options, refused by the parser, the same way.
+  auto extra = [](CLI::App& app) {
+    static int port = 0;
+    auto* portOption = app.add_option("--port", port)->check(CLI::Range(1, 65535));
+    app.add_flag("--quiet")->excludes(portOption);
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--port", "0"}, {"--port", "x"}, {"--quiet", "--port", "80"}, {"--port"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Parsed p = ParseArgs(args, extra);
+    EXPECT_EQ(p.outcome.exitCode, kBadOptionExitCode);
+    EXPECT_THAT(p.err, HasSubstr("--port"));
+    EXPECT_EQ(std::count(p.err.begin(), p.err.end(), '\n'), 1) << p.err;
   }
 }
 

@@ -3,6 +3,7 @@
 // file and field while the game plays on with the data it had; the framework starts only once.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -109,6 +110,21 @@ TEST_F(DesignerWatchTest, AnEditRebuildsTheLevelInPlaceAndABadOneIsShownWhileThe
 }
 
 // A rebuilt scene plays like the first one: the bot takes the rebuilt level to its end screen.
+// A FIFO named like designer data (a shell's leftover, a tool's pipe) is no designer data: the
+// watch leaves it out, never blocks on it, shows no error and still sees an edit.
+TEST_F(DesignerWatchTest, AFifoAmongTheDataIsLeftOutAndTheWatchGoesOn) {
+  ASSERT_EQ(::mkfifo((assets / "pipe.json").c_str(), 0644), 0);
+  Engine::Testing::Simulation sim;
+  GameSceneOptions options;
+  LiveGame live(sim.runtime(), assets, LoadSceneAssets(assets), options);
+  live.Watch();
+  sim.RunSeconds(1.0);
+  EXPECT_EQ(live.error(), "");
+  WriteLevels(Replace(levels, "First steps", "First stops"));
+  ASSERT_TRUE(sim.RunUntil([&] { return live.rebuilds() == 1; }, 60)) << live.error();
+  EXPECT_EQ(live.error(), "");
+}
+
 TEST_F(DesignerWatchTest, ARebuiltLevelPlaysToItsEnd) {
   Engine::Testing::Simulation sim;
   GameSceneOptions options;

@@ -3,8 +3,12 @@
 // the input of recorded frames played into a fresh runtime is what the game read the first time.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,9 +133,10 @@ TEST(RecordingFileTest, ADamagedOrForeignFileIsRefusedSayingWhy) {
       {"another file", "{\"LevelIndex\":1}\n", "run.rec: line 1: not a monster-run recording"},
       {"a later version", Replace(good, "monster-run-recording 1 ", "monster-run-recording 2 "),
        "run.rec: line 1: version 2 is not one this program plays (it plays version 1)"},
-      {"cut in the middle of a line", good.substr(0, good.size() - 5),
-       "run.rec: truncated: the last line is cut short"},
-      {"cut before the end line", good.substr(0, endLine), "run.rec: truncated: no end line after 4 frames"},
+      {"cut inside the header", good.substr(0, 30), "run.rec: truncated: the header line is cut short"},
+      {"bytes after the end line", good + "0x1p-6 0", "damaged: lines after the end line"},
+      {"a bad line before a cut", Replace(good.substr(0, endLine), "0x1.1111111111111p-6 3", "zz 3"),
+       "line 2: frame length: expected a number"},
       {"a frame changed", Replace(good, "0x1.0e4p+8", "0x1.0e5p+8"), "line 6: damaged: the file does not match"},
       {"the seed changed", Replace(good, "seed=18446744073709551615", "seed=18446744073709551614"),
        "damaged: the file does not match"},
@@ -172,12 +177,62 @@ TEST(RecordingFileTest, ADamagedOrForeignFileIsRefusedSayingWhy) {
   }
 }
 
-TEST(RecordingFileTest, EveryCutOfAFileIsRefusedNeverCrashes) {
-  const std::string good = Sample().Write();
+// A recording run that was killed leaves a file without its end line: its whole frame lines play,
+// a line cut inside is left out, and it says that it has no end.
+TEST(RecordingFileTest, AFileCutShortReadsItsWholeFrames) {
+  const Recording sample = Sample();
+  const std::string good = sample.Write();
+  const std::size_t endLine = good.rfind("end frames=");
+  const std::size_t thirdFrameEnd = [&] {
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) at = good.find('\n', at) + 1;
+    return at;
+  }();
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t frames;
+    bool partial;
+  };
+  const Case cases[] = {
+      {"before the end line", good.substr(0, endLine), 4, false},
+      {"inside the end line", good.substr(0, good.size() - 10), 4, true},
+      {"without the last line end", good.substr(0, good.size() - 1), 4, true},
+      {"inside the fourth frame", good.substr(0, thirdFrameEnd + 3), 3, true},
+      {"after the header", good.substr(0, good.find('\n') + 1), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Recording read = Recording::Read(c.text, "cut.rec");
+    EXPECT_TRUE(read.cutShort);
+    EXPECT_EQ(read.partialLineDropped, c.partial);
+    EXPECT_EQ(read.header.startSave, sample.header.startSave);
+    ExpectSameFrames(read.frames, std::vector<RecordedFrame>(sample.frames.begin(), sample.frames.begin() + c.frames));
+  }
+  EXPECT_FALSE(Recording::Read(good, "run.rec").cutShort);
+}
+
+// Every cut either plays as cut short, the frames of its whole lines, or is refused; none reads as
+// a whole run.
+TEST(RecordingFileTest, EveryCutOfAFileIsCutShortOrRefusedNeverCrashes) {
+  const Recording sample = Sample();
+  const std::string good = sample.Write();
+  std::size_t playable = 0;
   for (std::size_t size = 0; size < good.size(); ++size) {
     SCOPED_TRACE("cut at " + std::to_string(size));
-    EXPECT_THROW(Recording::Read(good.substr(0, size), "cut.rec"), RecordingError);
+    const std::string cut = good.substr(0, size);
+    try {
+      const Recording read = Recording::Read(cut, "cut.rec");
+      ++playable;
+      EXPECT_TRUE(read.cutShort);
+      const auto wholeFrames = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n')) - 1;
+      ExpectSameFrames(read.frames,
+                       std::vector<RecordedFrame>(sample.frames.begin(),
+                                                  sample.frames.begin() + std::min(wholeFrames, sample.frames.size())));
+    } catch (const RecordingError&) {
+    }
   }
+  EXPECT_GT(playable, good.size() / 2);
   // Each byte changed in turn (the check catches what the syntax lets through).
   for (std::size_t at = 0; at + 1 < good.size(); ++at) {
     if (good[at] == '\n') continue;
@@ -205,6 +260,50 @@ TEST(RecordingFileTest, AFileOfTooManyFramesIsRefusedBeforeItsFramesAreRead) {
   }
 }
 
+// The writer puts the file on disk as the run goes: the header at once, the frames a batch at a
+// time, and writes the same bytes as Write once finished. Dropped unfinished, it leaves a file that
+// reads as cut short after its last frame.
+TEST(RecordingWriterTest, WritesAsTheRunGoesAndTheSameFileAsWrite) {
+  Engine::TempFolder folder;
+  const Recording sample = Sample();
+  const auto onDisk = [&](const char* name) { return Engine::Files::ReadAllText(folder / name).value_or("(none)"); };
+  {
+    RecordingWriter writer(folder / "run.rec", sample.header);
+    EXPECT_EQ(onDisk("run.rec"), sample.Write().substr(0, sample.Write().find('\n') + 1));
+    for (const RecordedFrame& frame : sample.frames) writer.Add(frame);
+    writer.Finish(sample.end);
+    EXPECT_EQ(writer.frames(), 4u);
+  }
+  EXPECT_EQ(onDisk("run.rec"), sample.Write());
+
+  const std::size_t frames = RecordingWriter::FramesPerWrite * 2 + 7;
+  std::vector<RecordedFrame> all;
+  for (std::size_t i = 0; i < frames; ++i) all.push_back(sample.frames[i % sample.frames.size()]);
+  {
+    RecordingWriter writer(folder / "long.rec", sample.header);
+    for (std::size_t i = 0; i < frames; ++i) {
+      writer.Add(all[i]);
+      if (i + 1 == RecordingWriter::FramesPerWrite) {
+        const Recording sofar = Recording::Read(onDisk("long.rec"), "long.rec");
+        EXPECT_TRUE(sofar.cutShort);
+        EXPECT_EQ(sofar.frames.size(), RecordingWriter::FramesPerWrite);
+      }
+    }
+  }  // no Finish: the run ended otherwise
+  const Recording cut = Recording::Read(onDisk("long.rec"), "long.rec");
+  EXPECT_TRUE(cut.cutShort);
+  EXPECT_FALSE(cut.partialLineDropped);
+  ExpectSameFrames(cut.frames, all);
+
+  // A folder where the file would go: refused when made, naming the path.
+  try {
+    RecordingWriter writer(folder.Path(), sample.header);
+    ADD_FAILURE();
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder.Path().string()), std::string::npos) << e.what();
+  }
+}
+
 TEST(RecordingFileTest, LoadNamesAMissingOrUnreadableFile) {
   Engine::TempFolder folder;
   try {
@@ -214,6 +313,41 @@ TEST(RecordingFileTest, LoadNamesAMissingOrUnreadableFile) {
     EXPECT_NE(std::string(e.what()).find("none.rec: no such file"), std::string::npos) << e.what();
   }
   EXPECT_THROW(Recording::Load(folder.Path()), RecordingError);  // a folder
+}
+
+// Looked at again and again, only files written since are read; an edit that keeps the size (its
+// modification time moves) and a save by rename over (a new inode) are each seen. A FIFO named
+// .json is left out, never opened (a read would block), and named.
+TEST(DesignerDataHashTest, AHasherReadsOnlyWhatChangedAndLeavesOutWhatIsNoFile) {
+  Engine::TempFolder folder;
+  Engine::Files::WriteAllTextAtomic(folder / "levels.json", "{\"a\":1}");
+  Engine::Files::WriteAllTextAtomic(folder / "fight.json", "{}");
+  ASSERT_EQ(::mkfifo((folder / "stuck.json").c_str(), 0644), 0);
+  std::filesystem::create_directory(folder / "folder.json");
+  // Files untouched for an hour.
+  const auto anHourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {"levels.json", "fight.json"}) std::filesystem::last_write_time(folder / name, anHourAgo);
+  DesignerDataHasher hasher;
+  std::vector<std::string> skipped;
+  const auto first = hasher.Hash(folder.Path(), &skipped);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"folder.json", "stuck.json"}));
+  EXPECT_EQ(first, HashDesignerData(folder.Path()));
+  EXPECT_EQ(hasher.reads(), 2u);
+  EXPECT_EQ(hasher.Hash(folder.Path()), first);
+  EXPECT_EQ(hasher.reads(), 2u);  // nothing read again
+
+  {  // in place, the same size
+    std::ofstream out(folder / "levels.json", std::ios::binary | std::ios::trunc);
+    out << "{\"a\":2}";
+  }
+  const auto edited = hasher.Hash(folder.Path());
+  EXPECT_EQ(hasher.reads(), 3u);
+  EXPECT_EQ(DataDifference(first, edited), "levels.json differs");
+  EXPECT_EQ(edited, HashDesignerData(folder.Path()));
+  // Renamed over, the same size and, put back, the same modification time: its inode tells.
+  Engine::Files::WriteAllTextAtomic(folder / "fight.json", "[]");
+  std::filesystem::last_write_time(folder / "fight.json", anHourAgo);
+  EXPECT_EQ(DataDifference(edited, hasher.Hash(folder.Path())), "fight.json differs");
 }
 
 TEST(DesignerDataHashTest, NamesWhatDiffersFileByFile) {

@@ -3,6 +3,7 @@
 // or one whose end the replay does not reach is refused or reported, with the reason.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -82,6 +83,50 @@ TEST_F(ReplayProcessTest, ARecordedRunReplaysToTheSameStateAndSaveFile) {
   EXPECT_FALSE(std::filesystem::exists(temp / "xdg" / "monster-run" / "ZUT_MainDatas.data"));
 }
 
+// A recording run killed with SIGKILL leaves its file on disk, written up to its last batch: it
+// replays as cut short, the frames it holds played, with exit code 3. The next recording into that
+// folder removes what a run killed while writing a whole recording left there (and nothing else).
+TEST_F(ReplayProcessTest, ARecordingRunKilledLeavesAFileThatReplaysAsCutShort) {
+  const std::string file = Folder("killed.rec");
+  RunResult killed =
+      TestSupport::RunProgram(std::string(MONSTER_RUN_BINARY) + " --headless --levels 1000 --seed 5 --data-dir " +
+                              Folder("play") + " --record " + file +
+                              " >/dev/null 2>&1 & pid=$!; i=0; "
+                              "while [ \"$(cat " +
+                              file +
+                              " 2>/dev/null | wc -l)\" -lt 200 ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done; "
+                              "kill -9 $pid; wait $pid; echo \"status $?\"");
+  ASSERT_TRUE(Has(killed.output, "status 137")) << killed.output;  // killed, not ended
+  const Recording cut = Recording::Load(file);
+  ASSERT_TRUE(cut.cutShort);
+  EXPECT_GE(cut.frames.size(), 199u);
+  EXPECT_EQ(cut.header.seed, 5u);
+  RunResult replay = RunGame("--replay " + file);
+  EXPECT_EQ(replay.exitCode, 3) << replay.output;
+  EXPECT_TRUE(Has(replay.output, "replay: the recording stops at frame " + std::to_string(cut.frames.size()) +
+                                     " without a final state to compare"))
+      << replay.output;
+  EXPECT_FALSE(Has(replay.output, "the same final state")) << replay.output;
+
+  // Temp files of a whole-file write of a recording, their writer gone (pid 2^22+1 is above any
+  // the kernel gives), go at the next record into the folder; another file's temp and a live
+  // writer's stay.
+  const std::string recording = Engine::Files::ReadAllText(file).value();
+  const std::string dead = std::to_string((1 << 22) + 1);
+  Engine::Files::WriteAllTextAtomic(temp / (".old.rec.tmp-" + dead + "-1"), recording);
+  Engine::Files::WriteAllTextAtomic(temp / (".other.rec.tmp-" + dead + "-1"), "{\"LevelIndex\":1}");
+  Engine::Files::WriteAllTextAtomic(temp / (".notes.txt.tmp-" + dead + "-1"), "a note");
+  Engine::Files::WriteAllTextAtomic(temp / ".live.rec.tmp-1-1", recording);  // pid 1 lives
+  RunResult next = RunGame("--levels 1 --seed 5 --data-dir " + Folder("play") + " --record " + Folder("next.rec"));
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_TRUE(Has(next.output, "removed 1 temp file of an unfinished recording")) << next.output;
+  EXPECT_FALSE(std::filesystem::exists(temp / (".old.rec.tmp-" + dead + "-1")));
+  EXPECT_TRUE(std::filesystem::exists(temp / (".other.rec.tmp-" + dead + "-1")));
+  EXPECT_TRUE(std::filesystem::exists(temp / (".notes.txt.tmp-" + dead + "-1")));
+  EXPECT_TRUE(std::filesystem::exists(temp / ".live.rec.tmp-1-1"));
+  EXPECT_FALSE(Recording::Load(temp / "next.rec").cutShort);
+}
+
 TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatEndsOtherwiseFails) {
   RunResult run = RunGame("--levels 1 --seed 3 --data-dir " + Folder("play") + " --record " + Folder("run.rec"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -89,6 +134,16 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   const std::filesystem::path assets = temp / "assets";
   std::filesystem::copy(std::filesystem::path(ORV_SOURCE_DIR) / "assets", assets,
                         std::filesystem::copy_options::recursive);
+  // A FIFO named .json there is left out with a note: it blocks neither a record nor a replay.
+  ASSERT_EQ(::mkfifo((assets / "pipe.json").c_str(), 0644), 0);
+  RunResult piped = RunGame("--levels 1 --seed 3 --data-dir " + Folder("piped") + " --record " + Folder("piped.rec"),
+                            "MONSTER_RUN_ASSETS=" + assets.string());
+  EXPECT_EQ(piped.exitCode, 0) << piped.output;
+  EXPECT_TRUE(Has(piped.output, (assets / "pipe.json").string() + " is not a regular file")) << piped.output;
+  RunResult pipedReplay = RunGame("--replay " + Folder("piped.rec"), "MONSTER_RUN_ASSETS=" + assets.string());
+  EXPECT_EQ(pipedReplay.exitCode, 0) << pipedReplay.output;
+  EXPECT_TRUE(Has(pipedReplay.output, "replay: the same final state as recorded")) << pipedReplay.output;
+  // Then the data itself changed.
   std::string levels = Engine::Files::ReadAllText(assets / "levels.json").value();
   levels.replace(levels.find("First steps"), 11, "First stops");
   Engine::Files::WriteAllTextAtomic(assets / "levels.json", levels);
@@ -97,11 +152,26 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
   EXPECT_TRUE(Has(other.output, "recorded on other designer data")) << other.output;
   EXPECT_TRUE(Has(other.output, "(levels.json differs)")) << other.output;
 
+  // Cut inside a line: the whole lines play, and the replay says it has no end to compare.
   const std::string text = Engine::Files::ReadAllText(temp / "run.rec").value();
   Engine::Files::WriteAllTextAtomic(temp / "cut.rec", text.substr(0, text.size() / 2));
+  const std::size_t cutFrames = Recording::Load(temp / "cut.rec").frames.size();
   RunResult cut = RunGame("--replay " + Folder("cut.rec"));
-  EXPECT_EQ(cut.exitCode, 2) << cut.output;
-  EXPECT_TRUE(Has(cut.output, "cannot replay " + Folder("cut.rec") + ": truncated")) << cut.output;
+  EXPECT_EQ(cut.exitCode, 3) << cut.output;
+  EXPECT_TRUE(Has(cut.output, "replay: " + Folder("cut.rec") + " ends after frame " + std::to_string(cutFrames) +
+                                  " without its end line"))
+      << cut.output;
+  EXPECT_TRUE(Has(cut.output, "its last line, cut inside, is left out")) << cut.output;
+  EXPECT_TRUE(Has(cut.output, "replay: the recording stops at frame " + std::to_string(cutFrames) +
+                                  " without a final state to compare"))
+      << cut.output;
+  // A bad line before the cut is damage, still refused.
+  std::string badLine = text.substr(0, text.size() / 2);
+  badLine.replace(badLine.find('\n') + 1, 1, "z");
+  Engine::Files::WriteAllTextAtomic(temp / "bad.rec", badLine);
+  RunResult bad = RunGame("--replay " + Folder("bad.rec"));
+  EXPECT_EQ(bad.exitCode, 2) << bad.output;
+  EXPECT_TRUE(Has(bad.output, "cannot replay " + Folder("bad.rec") + ": line 2: frame length")) << bad.output;
   RunResult missing = RunGame("--replay " + Folder("none.rec"));
   EXPECT_EQ(missing.exitCode, 2) << missing.output;
   EXPECT_TRUE(Has(missing.output, "none.rec: no such file")) << missing.output;
@@ -124,9 +194,10 @@ TEST_F(ReplayProcessTest, ARecordingOfOtherDataOrDamagedIsRefusedAndAReplayThatE
       RunGame("--levels 1 --seed 3 --data-dir " + Folder("full") + " --record " + Folder("full.rec"), "ulimit -f 16;");
   EXPECT_EQ(full.exitCode, 1) << full.output;
   EXPECT_TRUE(Has(full.output, "monster-run: the recording could not be written: cannot write")) << full.output;
+  EXPECT_TRUE(Has(full.output, "frames, cut short)")) << full.output;
   EXPECT_FALSE(Has(full.output, "progress cannot be saved")) << full.output;
   EXPECT_EQ(Save(temp / "full"), Save(temp / "play"));
-  EXPECT_FALSE(std::filesystem::exists(temp / "full.rec"));
+  EXPECT_TRUE(Recording::Load(temp / "full.rec").cutShort);  // what was written before stays
 
   // Options a recording or a replay cannot honour are refused, not left out in silence.
   for (const std::string& options :
