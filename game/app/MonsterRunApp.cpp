@@ -24,6 +24,7 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "game/scene/SceneAssets.h"
+#include "kit/event/DeliverySummary.h"
 #include "kit/event/EventSender.h"
 #include "template/core/DeploymentSettings.h"
 #include "template/core/GameCoordinatorImpl.h"
@@ -88,24 +89,6 @@ const ORV::Kit::EventKit::EventSender* FindEventSender() {
 
 }  // namespace
 
-std::string AnalyticsSummary(const ORV::Kit::EventKit::EventSenderCounters& c, const std::string& url,
-                             std::size_t waiting) {
-  const std::string kept = Count(static_cast<long long>(waiting), "event", "events");
-  std::string line = "analytics: ";
-  if (c.delivered == 0 && c.batchesUnanswered > 0) {
-    line += "no collector at " + url + " \u2014 " + kept + " kept offline for the next run";
-  } else if (c.delivered > 0) {
-    line += Count(c.delivered, "event", "events") + " delivered to " + url;
-    if (waiting > 0) line += ", " + kept + " waiting in the offline store";
-  } else if (waiting > 0) {
-    line += kept + " waiting in the offline store for the next run";
-  } else {
-    line += "nothing sent";
-  }
-  if (c.droppedRefused > 0) line += "; " + Count(c.droppedRefused, "event", "events") + " refused by the collector";
-  return line;
-}
-
 namespace {
 
 // What the analytics sender did during the run (the start-up may not have got that far): the
@@ -118,7 +101,7 @@ void PrintAnalytics() {
                     " delivered, " + std::to_string(c.storedOffline) + " stored offline, " +
                     std::to_string(c.returnedToStore) + " returned to the store, " + std::to_string(c.dropped()) +
                     " dropped, " + std::to_string(sender->PersistedCount()) + " in the offline store now");
-  const std::string line = AnalyticsSummary(c, sender->EventUrl(), sender->PersistedCount());
+  const std::string line = ORV::Kit::EventKit::DeliverySummary(c, sender->EventUrl(), sender->PersistedCount());
   std::printf("%s\n", line.c_str());
   Engine::Log::Write(Engine::LogLevel::Normal, line);
 }

@@ -2,12 +2,10 @@
 // The monster-run program: the deployment settings, then the game scene on the shared app loop (in a
 // window when one can be opened), with the bot when headless.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "engine/options/AppOptions.h"
-#include "kit/event/EventSenderCounters.h"
 
 /// Options of monster-run beyond the shared ones.
 struct MonsterRunOptions {
@@ -54,9 +52,3 @@ inline constexpr const char* LogFileName = "monster-run.log";
 /// the game plays on, keeping the progress in memory).
 /// With game.playtest > 0 it runs the playtest instead (0 when every check held, 1 when one failed).
 int RunMonsterRun(Engine::AppOptions options, MonsterRunOptions game = {});
-
-/// The analytics line of the run's end, from the sender's counters, its address and the number of
-/// events now in the offline store: "analytics: no collector at URL — 1 event kept offline for the
-/// next run" when no post got an answer.
-std::string AnalyticsSummary(const ORV::Kit::EventKit::EventSenderCounters& counters, const std::string& url,
-                             std::size_t waiting);

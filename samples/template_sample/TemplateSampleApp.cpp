@@ -13,6 +13,7 @@
 #include "engine/http/HttpClient.h"
 #include "engine/log/Log.h"
 #include "engine/window/WindowPresenter.h"
+#include "kit/event/DeliverySummary.h"
 #include "kit/event/EventSender.h"
 #include "samples/template_sample/DemoFlowManager.h"
 #include "samples/template_sample/DemoScene.h"
@@ -50,6 +51,7 @@ void PrintEventCounters() {
               static_cast<long long>(c.accepted), static_cast<long long>(c.delivered),
               static_cast<long long>(c.storedOffline), static_cast<long long>(c.returnedToStore),
               static_cast<long long>(c.dropped()));
+  std::printf("%s\n", ORV::Kit::EventKit::DeliverySummary(c, sender->EventUrl(), sender->PersistedCount()).c_str());
 }
 
 const char* ResultName(GameResultState result) {

@@ -42,6 +42,7 @@ TEST(TemplateSampleProcessTest, TheBotsLevelsReachTheCollectorAsStartAndEndEvent
                   "level counter 3, currency 12"))
       << run.output;
   EXPECT_TRUE(run.Printed("events: 9 accepted, 9 delivered")) << run.output;
+  EXPECT_TRUE(run.Printed("analytics: 9 events delivered to " + collector.Base() + "/ev")) << run.output;
   EXPECT_TRUE(run.Printed("template-sample: 4 levels played, 3 won, 1 lost")) << run.output;
 
   EXPECT_EQ(Query(db,
