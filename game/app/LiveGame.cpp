@@ -90,7 +90,7 @@ void LiveGame::Watch(double interval) {
   _interval = interval;
   try {
     _seen = Look();
-  } catch (const RecordingError& e) {
+  } catch (const DesignerDataError& e) {
     Engine::Log::Warning(std::string("Designer data: ") + e.what());
   }
   _nextLook = _runtime.clock().unscaledTime() + _interval;
@@ -131,7 +131,7 @@ void LiveGame::Poll() {
   std::vector<DataFileHash> files;
   try {
     files = Look();
-  } catch (const RecordingError& e) {
+  } catch (const DesignerDataError& e) {
     return ShowError(e.what());
   }
   if (files == _seen) return;

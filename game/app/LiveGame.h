@@ -10,7 +10,7 @@
 
 #include "engine/core/Connection.h"
 #include "engine/core/Runtime.h"
-#include "game/app/Recording.h"
+#include "game/app/DesignerData.h"
 #include "game/scene/GameScene.h"
 
 namespace Engine {

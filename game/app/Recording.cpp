@@ -8,46 +8,22 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
-#include "engine/core/Time.h"
 #include "engine/files/Files.h"
-#include "game/flow/MyGameManager.h"
-#include "game/scene/GameScene.h"
-#include "game/scene/LevelReport.h"
-#include "template/services/DataManagerImpl.h"
+#include "game/app/StateHash.h"
 
 namespace {
 
 constexpr const char* kMagic = "monster-run-recording";
 constexpr double kLongestFrame = 3600;
-
-// 64-bit FNV-1a.
-struct Fnv {
-  std::uint64_t value = 1469598103934665603ull;
-  void Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
-  }
-  void Text(std::string_view s) { Bytes(s.data(), s.size()); }
-  void Int(std::int64_t v) { Bytes(&v, sizeof v); }
-  void Real(double v) { Int(static_cast<std::int64_t>(std::llround(v * 1000.0))); }
-  void Vec(const glm::vec3& v) {
-    Real(v.x);
-    Real(v.y);
-    Real(v.z);
-  }
-};
 
 std::string Hex(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
@@ -283,105 +259,7 @@ RecordedFrame ReadFrame(const Reader& reader, std::string_view line, const Recor
   return frame;
 }
 
-std::filesystem::path SavePath() {
-  return Engine::Files::PersistentDataPath() /
-         (std::string(MyGameManager::saveFileName) + ORV::PrototypeTemplate::DataManagerImpl::Extension);
-}
-
 }  // namespace
-
-std::string HashText(std::uint64_t hash) {
-  char buffer[17];
-  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
-  return buffer;
-}
-
-std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder, std::vector<std::string>* skipped) {
-  DesignerDataHasher hasher;
-  return hasher.Hash(folder, skipped);
-}
-
-std::vector<DataFileHash> DesignerDataHasher::Hash(const std::filesystem::path& folder,
-                                                   std::vector<std::string>* skipped) {
-  std::vector<DataFileHash> files;
-  std::vector<std::pair<std::string, Seen>> seen;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::filesystem::path& path = it->path();
-    if (path.extension() != ".json") continue;
-    const std::string name = path.filename().string();
-    // Only regular files (a link to one included) are designer data: a FIFO would block a read.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) continue;  // gone since the listing
-    if (!S_ISREG(info.st_mode)) {
-      if (skipped) skipped->push_back(name);
-      continue;
-    }
-    Seen now;
-    now.size = static_cast<std::uintmax_t>(info.st_size);
-    now.inode = static_cast<std::uintmax_t>(info.st_ino);
-    now.modified = std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-    now.changed = std::int64_t{info.st_ctim.tv_sec} * 1'000'000'000 + info.st_ctim.tv_nsec;
-    const auto before = std::find_if(_seen.begin(), _seen.end(), [&](const auto& s) { return s.first == name; });
-    constexpr std::int64_t kTick = 1'000'000'000;
-    if (before != _seen.end() && before->second.size == now.size && before->second.inode == now.inode &&
-        before->second.modified == now.modified && before->second.changed == now.changed &&
-        now.modified + kTick < before->second.hashedAt) {
-      now.hash = before->second.hash;
-      now.hashedAt = before->second.hashedAt;
-    } else {
-      std::optional<std::string> text;
-      try {
-        ++_reads;
-        text = Engine::Files::ReadAllText(path);
-      } catch (const Engine::RefusedFileError&) {
-        if (skipped) skipped->push_back(name);  // made something else since the look
-        continue;
-      } catch (const std::exception& e) {
-        throw RecordingError(std::string("cannot read the designer data: ") + e.what());
-      }
-      if (!text) continue;  // gone since the listing
-      Fnv fnv;
-      fnv.Text(*text);
-      now.hash = fnv.value;
-      timespec clock{};
-      ::clock_gettime(CLOCK_REALTIME, &clock);
-      now.hashedAt = std::int64_t{clock.tv_sec} * kTick + clock.tv_nsec;
-    }
-    files.push_back({name, now.hash});
-    seen.emplace_back(name, now);
-  }
-  if (error) throw RecordingError("cannot list the designer data in " + folder.string() + ": " + error.message());
-  _seen = std::move(seen);
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
-  if (skipped) std::sort(skipped->begin(), skipped->end());
-  return files;
-}
-
-std::uint64_t CombinedHash(const std::vector<DataFileHash>& files) {
-  Fnv fnv;
-  for (const auto& f : files) {
-    fnv.Text(f.file);
-    fnv.Int(static_cast<std::int64_t>(f.hash));
-  }
-  return fnv.value;
-}
-
-std::string DataDifference(const std::vector<DataFileHash>& recorded, const std::vector<DataFileHash>& here) {
-  std::string out;
-  const auto add = [&out](const std::string& text) { out += (out.empty() ? "" : ", ") + text; };
-  for (const auto& r : recorded) {
-    auto it = std::find_if(here.begin(), here.end(), [&](const auto& h) { return h.file == r.file; });
-    if (it == here.end())
-      add(r.file + " is missing here");
-    else if (it->hash != r.hash)
-      add(r.file + " differs");
-  }
-  for (const auto& h : here)
-    if (std::none_of(recorded.begin(), recorded.end(), [&](const auto& r) { return r.file == h.file; }))
-      add(h.file + " is not in the recording");
-  return out;
-}
 
 namespace {
 
@@ -531,42 +409,6 @@ Recording Recording::Load(const std::filesystem::path& path) {
   return Read(*text, path.string());
 }
 
-std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& report, const std::string& saveText) {
-  Fnv hash;
-  hash.Text(saveText);
-  const MyGameManager& manager = *parts.manager;
-  hash.Int(manager.TotalCoins);
-  hash.Int(manager.CoinsThisLevel);
-  hash.Int(manager.CoinsMultiplier);
-  hash.Int(static_cast<std::int64_t>(Engine::Time::frameCount()));
-  hash.Vec(parts.player->transform().position());
-  hash.Vec(parts.enemy->transform().position());
-  hash.Int(report.won());
-  hash.Int(report.lost());
-  hash.Int(report.banked());
-  return hash.value;
-}
-
-std::optional<std::string> ReadSaveFile() { return Engine::Files::ReadAllText(SavePath()); }
-
-std::filesystem::path KeepSaveFileAside(const std::string& text) {
-  std::filesystem::path aside = SavePath();
-  aside += ".before-replay";
-  for (int n = 1; std::filesystem::exists(aside); ++n) {
-    aside = SavePath();
-    aside += ".before-replay." + std::to_string(n);
-  }
-  Engine::Files::WriteAllTextAtomic(aside, text);
-  return aside;
-}
-
-void PutSaveFile(const std::optional<std::string>& text) {
-  if (text)
-    Engine::Files::WriteAllTextAtomic(SavePath(), *text);
-  else
-    Engine::Files::Delete(SavePath());
-}
-
 RecordingWriter::RecordingWriter(std::filesystem::path path, const RecordingHeader& header)
     : _path(std::move(path)), _check(Fnv().value) {
   _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -658,80 +500,4 @@ std::size_t RemoveOrphanedRecordingTempFiles(const std::filesystem::path& folder
     }
   }
   return removed;
-}
-
-InputRecorder::InputRecorder(Engine::Runtime& runtime, RecordingWriter* writer) : _runtime(runtime), _writer(writer) {
-  _snapshot = runtime.Service<Engine::InputState>().OnSnapshot([this](Engine::InputState& input) {
-    RecordedFrame frame;
-    frame.delta = _runtime.clock().unscaledDeltaTime();
-    const Engine::ScreenState& screen = _runtime.screen();
-    frame.screenWidth = screen.width;
-    frame.screenHeight = screen.height;
-    frame.screenDpi = screen.dpi;
-    frame.input = input.frame();
-    if (_writer)
-      _writer->Add(frame);
-    else
-      frames.push_back(std::move(frame));
-  });
-}
-
-// The presenter of a replay: the inner presenter's events are still pumped (a window can be closed)
-// and it still draws, but each frame lasts what the recording says; in a window the frames are
-// spaced by their recorded lengths, headless they run at once.
-class InputPlayback::Pacing : public Engine::Presenter {
- public:
-  Pacing(InputPlayback& playback, std::unique_ptr<Engine::Presenter> inner, Engine::FrameDriver& driver)
-      : _playback(playback), _inner(std::move(inner)), _driver(driver) {}
-  bool PumpEvents() override {
-    const bool open = _inner->PumpEvents();
-    if (_playback.done()) return open;
-    const double delta = _playback._frames[_playback._next].delta;
-    _driver.SetFrameStep(delta);
-    if (_inner->realTime()) {
-      using Clock = std::chrono::steady_clock;
-      const auto now = Clock::now();
-      if (!_last) _last = now;
-      // A recorded stall (the window dragged, the machine asleep) is no wait now: the window would
-      // not answer. It waits at most the game's longest frame.
-      const double wait = std::min(delta, _playback._runtime.clock().maximumDeltaTime());
-      _last = *_last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
-      if (*_last > now)
-        std::this_thread::sleep_until(*_last);
-      else
-        _last = now;  // running behind: no burst to catch up
-    }
-    return open;
-  }
-  void Render(Engine::Runtime& runtime) override { _inner->Render(runtime); }
-  void Present() override { _inner->Present(); }
-  bool Screenshot(const std::string& path) override { return _inner->Screenshot(path); }
-  bool realTime() const override { return false; }
-
- private:
-  InputPlayback& _playback;
-  std::unique_ptr<Engine::Presenter> _inner;
-  Engine::FrameDriver& _driver;
-  std::optional<std::chrono::steady_clock::time_point> _last;
-};
-
-InputPlayback::InputPlayback(Engine::Runtime& runtime, std::vector<RecordedFrame> frames)
-    : _runtime(runtime), _frames(std::move(frames)) {
-  _snapshot = runtime.Service<Engine::InputState>().OnSnapshot([this](Engine::InputState& input) {
-    if (done()) return;
-    const RecordedFrame& frame = _frames[_next++];
-    input.ReplaceFrame(frame.input);
-    Engine::ScreenState& screen = _runtime.screen();
-    screen.width = frame.screenWidth;
-    screen.height = frame.screenHeight;
-    screen.dpi = frame.screenDpi;
-  });
-}
-
-InputPlayback::~InputPlayback() = default;
-
-std::unique_ptr<Engine::Presenter> InputPlayback::Pace(std::unique_ptr<Engine::Presenter> inner,
-                                                       Engine::FrameDriver& driver) {
-  if (!inner) inner = std::make_unique<Engine::Presenter>();
-  return std::make_unique<Pacing>(*this, std::move(inner), driver);
 }

@@ -12,20 +12,17 @@
 // Hashes are 16 hex digits; texts (the save files, typed text) are hex so that no byte breaks a line;
 // "-" stands for an absent value.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/app/FrameDriver.h"
-#include "engine/app/Presenter.h"
-#include "engine/core/Runtime.h"
 #include "engine/input/InputState.h"
-
-class LevelReport;
-struct GameSceneParts;
+#include "game/app/DesignerData.h"
 
 /// A recording that cannot be played: damaged, truncated, of another version, or made on other
 /// designer data. The message says which and names the file.
@@ -33,46 +30,6 @@ class RecordingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-/// One designer-data file and the hash of its bytes.
-struct DataFileHash {
-  std::string file;  // its name inside the assets folder
-  std::uint64_t hash = 0;
-  friend bool operator==(const DataFileHash&, const DataFileHash&) = default;
-};
-
-/// The hashes of the designer data a run is made of: every regular .json file in `folder`, by name.
-/// Anything else of that name (a FIFO, a folder, a socket) is left out, never opened, and named in
-/// `skipped` when given. Raises RecordingError when a file cannot be read.
-std::vector<DataFileHash> HashDesignerData(const std::filesystem::path& folder,
-                                           std::vector<std::string>* skipped = nullptr);
-
-/// HashDesignerData for a folder looked at again and again (--watch): a file whose size, times and
-/// inode are those of the last look keeps its hash and is not read again; one written since (an
-/// edit of the same size changes its modification time, an editor's save by rename its inode) is.
-/// A file modified within a second of the look that hashed it is read again at the next look: a
-/// second write in the same clock tick would leave its times as they were.
-class DesignerDataHasher {
- public:
-  std::vector<DataFileHash> Hash(const std::filesystem::path& folder, std::vector<std::string>* skipped = nullptr);
-  /// How many files were read so far.
-  std::size_t reads() const { return _reads; }
-
- private:
-  struct Seen {
-    std::uintmax_t size = 0, inode = 0;
-    std::int64_t modified = 0, changed = 0;  // nanoseconds
-    std::int64_t hashedAt = 0;               // the wall clock of the look that read it
-    std::uint64_t hash = 0;
-  };
-  std::vector<std::pair<std::string, Seen>> _seen;
-  std::size_t _reads = 0;
-};
-/// One hash over all of them.
-std::uint64_t CombinedHash(const std::vector<DataFileHash>& files);
-/// "" when both are the same data; else what differs, file by file ("levels.json differs,
-/// extra.json is not in the recording").
-std::string DataDifference(const std::vector<DataFileHash>& recorded, const std::vector<DataFileHash>& here);
 
 /// What a run starts from, besides its input.
 struct RecordingHeader {
@@ -123,22 +80,6 @@ struct Recording {
   static Recording Load(const std::filesystem::path& path);
 };
 
-/// The state a run ends in, as one hash: the save file, the banked and level coins, the multiplier,
-/// the frame count, where the player and the enemy stand and the levels won and lost. Reals are
-/// rounded to a thousandth, so the hash speaks of where things are, not of a float's last bits.
-std::uint64_t GameStateHash(const GameSceneParts& parts, const LevelReport& report, const std::string& saveText);
-
-/// The save file's text in the current runtime's data folder; absent when there is none.
-std::optional<std::string> ReadSaveFile();
-/// Writes `text` (the save file a replay is about to replace) beside the save file, under the next
-/// free "<save>.before-replay[.N]" name, and returns that path; raises FileError.
-std::filesystem::path KeepSaveFileAside(const std::string& text);
-/// Puts `text` in place of the save file in the current runtime's data folder (absent: removes it).
-void PutSaveFile(const std::optional<std::string>& text);
-
-/// Hex of 16 digits, as the files and messages show hashes.
-std::string HashText(std::uint64_t hash);
-
 /// Writes a recording as the run goes (--record): the header when made, the frames appended in
 /// batches of FramesPerWrite (no sync per frame), the end line and a sync of the file in Finish. A
 /// write that fails stops the recording there; the file keeps what was written before it.
@@ -179,41 +120,3 @@ class RecordingWriter {
 /// (".<name>.tmp-<pid>-…", the writer gone) that hold a monster-run recording; removes them and
 /// returns how many went. Another program's temp files there are left alone.
 std::size_t RemoveOrphanedRecordingTempFiles(const std::filesystem::path& folder);
-
-/// Keeps every frame of a runtime's input, screen and length while it lives (--record): in
-/// `frames`, or, given a writer, in its file.
-class InputRecorder {
- public:
-  explicit InputRecorder(Engine::Runtime& runtime, RecordingWriter* writer = nullptr);
-  InputRecorder(const InputRecorder&) = delete;
-  InputRecorder& operator=(const InputRecorder&) = delete;
-  std::vector<RecordedFrame> frames;
-
- private:
-  Engine::Runtime& _runtime;
-  RecordingWriter* _writer;
-  Engine::ScopedConnection _snapshot;
-};
-
-/// Plays recorded frames in place of the devices (--replay): each frame's input and screen as the
-/// game reads them, and, through the presenter Pace wraps, each frame's length.
-class InputPlayback {
- public:
-  InputPlayback(Engine::Runtime& runtime, std::vector<RecordedFrame> frames);
-  ~InputPlayback();
-  InputPlayback(const InputPlayback&) = delete;
-  InputPlayback& operator=(const InputPlayback&) = delete;
-  /// The presenter to drive the replay with: `inner` (a window, or null for headless) pumps its events
-  /// and draws, the frames last what the recording says (in a window, also on the wall clock).
-  std::unique_ptr<Engine::Presenter> Pace(std::unique_ptr<Engine::Presenter> inner, Engine::FrameDriver& driver);
-  /// Every recorded frame has been played.
-  bool done() const { return _next >= _frames.size(); }
-  std::size_t played() const { return _next; }
-
- private:
-  class Pacing;
-  Engine::Runtime& _runtime;
-  std::vector<RecordedFrame> _frames;
-  std::size_t _next = 0;
-  Engine::ScopedConnection _snapshot;
-};

@@ -15,6 +15,7 @@
 #include "engine/files/TempFolder.h"
 #include "engine/random/Random.h"
 #include "engine/testing/Simulation.h"
+#include "game/app/StateHash.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LevelReport.h"
 #include "game/scene/SceneAssets.h"
@@ -102,23 +103,8 @@ TEST_F(WholeGameTest, ThreeLevelsFromDragToClaimSaveAsTheyGoAndAQuitMidLevelLose
   EXPECT_EQ(again.SaveText(), R"({"LevelIndex":3,"CoinsCount":122})");
 }
 
-// Mixes values into a 64-bit FNV-1a hash; reals are rounded to a thousandth first, so the hash
-// speaks of where things are, not of the last bits of a float.
-struct Hash {
-  std::uint64_t value = 1469598103934665603ull;
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
-  }
-  void Int(std::int64_t v) { Bytes(&v, sizeof v); }
-  void Real(double v) { Int(static_cast<std::int64_t>(std::llround(v * 1000.0))); }
-  void Vec(const glm::vec3& v) {
-    Real(v.x);
-    Real(v.y);
-    Real(v.z);
-  }
-  void Text(const std::string& s) { Bytes(s.data(), s.size()); }
-};
+// The recordings' hasher: reals rounded to a thousandth, so the hash speaks of where things are.
+using Hash = Fnv;
 
 // The first level of a seeded game played through without a stop: the frame (counted from the
 // scene's creation) its end screen opened, the claim as it stood at each frame of the end screen

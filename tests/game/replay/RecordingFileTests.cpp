@@ -16,7 +16,10 @@
 #include "engine/files/Files.h"
 #include "engine/files/TempFolder.h"
 #include "engine/testing/Simulation.h"
+#include "game/app/DesignerData.h"
+#include "game/app/InputReplay.h"
 #include "game/app/Recording.h"
+#include "game/app/RunState.h"
 
 namespace {
 
