@@ -148,6 +148,22 @@ class SimulatePlayersTest(unittest.TestCase):
         self.assertEqual(plan(first), plan(second))
         self.assertEqual(get_json(self.collector.url + "/kpis")["installs"], 4)
 
+    def test_its_own_collector_takes_a_crowd_posting_from_one_address(self):
+        # Without --collector the script starts one; all its devices post from 127.0.0.1, which a
+        # collector holding each address to a client's post rate would answer with 429 and leave
+        # events waiting in the players' offline stores.
+        work = os.path.join(self.folder.name, "own")
+        report_path = os.path.join(self.folder.name, "own.json")
+        done = simulate("8", "2", "--seed", str(SEED), "--start", START, "--jobs", "8", "--work", work, "--report",
+                        report_path)
+        self.assertEqual(done.returncode, 0, done.stderr + done.stdout)
+        with open(os.path.join(work, "collector.log"), encoding="utf-8") as f:
+            refused = [line for line in f if " 429 " in line]
+        self.assertEqual(refused, [], "posts held to one client's rate")
+        with open(report_path, encoding="utf-8") as f:
+            players = json.load(f)["players"]
+        self.assertEqual([p["sessions"][-1]["waiting"] for p in players], [0] * 8)
+
     def test_bad_requests_are_refused_with_a_reason(self):
         # A port nobody listens on: the collector's own, once it has stopped.
         url = self.collector.url
