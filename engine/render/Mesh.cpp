@@ -68,12 +68,34 @@ std::vector<ProfilePoint> HemisphereProfile(float centreY, int rings, bool top) 
 
 }  // namespace
 
-std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
-  static const std::array<std::shared_ptr<const Mesh>, 5> meshes = {
-      std::make_shared<const Mesh>(Box()), std::make_shared<const Mesh>(Sphere()),
-      std::make_shared<const Mesh>(Capsule()), std::make_shared<const Mesh>(Cylinder()),
-      std::make_shared<const Mesh>(Plane())};
-  return meshes.at(static_cast<size_t>(type));
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) { return Primitive(type, 0); }
+
+int Mesh::DetailSegments(int level) {
+  static constexpr std::array<int, kDetailLevels> kSegments = {24, 16, 12, 8};
+  return kSegments.at(static_cast<size_t>(std::clamp(level, 0, kDetailLevels - 1)));
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type, int level) {
+  // Rings keep about the proportion of the full shapes, a sphere's 16 to 24 segments (an even count,
+  // so it keeps its equator) and a capsule's 8 cap rings to 24.
+  static const auto levels = [] {
+    std::array<std::array<std::shared_ptr<const Mesh>, kDetailLevels>, 5> made;
+    const auto box = std::make_shared<const Mesh>(Box());
+    const auto plane = std::make_shared<const Mesh>(Plane());
+    for (int l = 0; l < kDetailLevels; ++l) {
+      const int segments = DetailSegments(l);
+      const auto at = [&](PrimitiveType t) -> auto& {
+        return made.at(static_cast<size_t>(t)).at(static_cast<size_t>(l));
+      };
+      at(PrimitiveType::Box) = box;
+      at(PrimitiveType::Plane) = plane;
+      at(PrimitiveType::Sphere) = std::make_shared<const Mesh>(Sphere(segments, 2 * ((segments + 1) / 3)));
+      at(PrimitiveType::Capsule) = std::make_shared<const Mesh>(Capsule(segments, std::max(segments / 3, 2)));
+      at(PrimitiveType::Cylinder) = std::make_shared<const Mesh>(Cylinder(segments));
+    }
+    return made;
+  }();
+  return levels.at(static_cast<size_t>(type)).at(static_cast<size_t>(std::clamp(level, 0, kDetailLevels - 1)));
 }
 
 Mesh Mesh::Box() {

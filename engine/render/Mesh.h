@@ -26,6 +26,14 @@ class Mesh {
 
   /// The shared, never-changing mesh of a built-in shape.
   static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+  /// How many levels of detail the round built-in shapes (sphere, capsule, cylinder) come in.
+  static constexpr int kDetailLevels = 4;
+  /// The built-in shape at a level of detail: 0 is Primitive(type) (24 segments around), each
+  /// level after it coarser (16, 12, then 8 segments), for drawing it small. Boxes and planes have
+  /// only level 0; a level out of range is clamped.
+  static std::shared_ptr<const Mesh> Primitive(PrimitiveType type, int level);
+  /// Segments around the round built-in shapes at `level` (clamped).
+  static int DetailSegments(int level);
   static Mesh Box();
   /// `segments` around the equator (≥ 3), `rings` from pole to pole (≥ 2).
   static Mesh Sphere(int segments = 24, int rings = 16);

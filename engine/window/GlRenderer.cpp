@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -100,6 +101,31 @@ void main() {
 
 // Labels in the world are drawn from textures this many pixels per line.
 constexpr int kWorldTextPixels = 48;
+
+// Pixels by which a coarser round shape's outline may miss the full one's. Kept well under a pixel:
+// shapes set into a body (a marking on its back, eyes) show where they cross its surface, and a
+// coarser body moves that line.
+constexpr float kDetailError = 0.25f;
+// Shapes whose longest axis is this many times their shortest count as flattened.
+constexpr float kFlattened = 4.0f;
+
+// The level of detail a round built-in shape is drawn at when its bounding sphere covers
+// `pixelRadius` pixels: the coarsest whose outline stays within kDetailError of the full shape's
+// (an n-gon around a circle of radius r misses it by at most r (1 - cos(pi / n))).
+int DetailLevel(float pixelRadius) {
+  for (int level = Mesh::kDetailLevels - 1; level > 0; --level)
+    if (pixelRadius * (1.0f - std::cos(glm::pi<float>() / static_cast<float>(Mesh::DetailSegments(level)))) <=
+        kDetailError)
+      return level;
+  return 0;
+}
+
+// The type of a round built-in shape at full detail; Box for any other mesh.
+PrimitiveType RoundShape(const Mesh* mesh) {
+  for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder})
+    if (mesh == Mesh::Primitive(type).get()) return type;
+  return PrimitiveType::Box;
+}
 
 bool AskedForOffscreen() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -340,7 +366,7 @@ void GlRenderer::Prewarm(Runtime& runtime) {
   _prewarmed = true;
   for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
                              PrimitiveType::Plane})
-    Upload(Mesh::Primitive(type));
+    for (int level = 0; level < Mesh::kDetailLevels; ++level) Upload(Mesh::Primitive(type, level));
   const Scene& scene = runtime.scene();
   for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>(true))
     if (renderer->mesh() && !renderer->mesh()->indices.empty()) Upload(renderer->mesh());
@@ -388,6 +414,7 @@ void GlRenderer::Prewarm(Runtime& runtime) {
 
 void GlRenderer::DrawFrame(const FrameDrawList& frame) {
   _meshCalls = _meshInstances = 0;
+  _meshTriangles = 0;
   const glm::ivec2 px = size();
   glViewport(0, 0, px.x, px.y);
   glDepthMask(GL_TRUE);
@@ -465,19 +492,35 @@ void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, 
   const glm::mat4 m = glm::transpose(viewProjection);
   glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
   for (glm::vec4& plane : planes) plane /= glm::length(glm::vec3(plane));
+  // Pixels covered by a metre seen one metre away (perspective) or anywhere (orthographic).
+  const float pixelsPerMetre = 0.5f * static_cast<float>(size().y) * view.projection[1][1];
+  const bool perspective = view.projection[2][3] != 0.0f;
   _visible.clear();
   for (const MeshDraw& draw : frame.meshes) {
     if ((draw.color.a < 1.0f) != transparent || draw.mesh->indices.empty() || !view.Draws(draw.layer)) continue;
     GpuMesh& gpu = Upload(draw.mesh);
     const glm::mat3 linear(draw.model);
-    const float radius =
-        gpu.radius * std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+    const glm::vec3 axes(glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2]));
+    const float radius = gpu.radius * std::max({axes.x, axes.y, axes.z});
     const glm::vec3 centre(draw.model[3]);
     if (std::any_of(std::begin(planes), std::end(planes),
                     [&](const glm::vec4& plane) { return glm::dot(glm::vec3(plane), centre) + plane.w < -radius; }))
       continue;
     // Wholly inside the fog: nothing of it would show.
-    if (frame.lighting.fog() && glm::distance(centre, view.position) - radius > frame.lighting.fogEnd) continue;
+    const float gap = glm::distance(centre, view.position) - radius;
+    if (frame.lighting.fog() && gap > frame.lighting.fogEnd) continue;
+    // Round shapes drawn small get fewer segments: software GL shades every vertex and sets up every
+    // triangle, however few pixels they cover. Flattened ones keep theirs: a flat shape laid into
+    // another (a marking on a back) shows only a sliver, which a coarser outline would reshape.
+    const bool flattened = std::min({axes.x, axes.y, axes.z}) * kFlattened < std::max({axes.x, axes.y, axes.z});
+    if (const PrimitiveType round = RoundShape(draw.mesh.get()); round != PrimitiveType::Box && !flattened) {
+      const float pixels = radius * pixelsPerMetre / (perspective ? gap : 1.0f);
+      if (!perspective || gap > 0.0f)
+        if (const int level = DetailLevel(pixels); level > 0) {
+          _visible.push_back({&Upload(Mesh::Primitive(round, level)), &draw});
+          continue;
+        }
+    }
     _visible.push_back({&gpu, &draw});
   }
   if (_visible.empty()) return;
@@ -524,6 +567,7 @@ void GlRenderer::DrawMeshes(const FrameDrawList& frame, const CameraView& view, 
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
     ++_meshCalls;
     _meshInstances += static_cast<int>(end - first);
+    _meshTriangles += static_cast<long>(end - first) * (gpu.indexCount / 3);
     first = end;
   }
 }

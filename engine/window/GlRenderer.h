@@ -8,7 +8,9 @@
 // and draws a stand-in frame that takes every state the frame draws in, so that the driver makes its
 // shader variants then. Meshes are drawn instanced: the visible draws of one mesh go in one call,
 // their matrices and materials in a per-instance buffer, the opaque ones grouped by mesh and the
-// blended ones in their own order (neighbours of one mesh merged).
+// blended ones in their own order (neighbours of one mesh merged). Round built-in shapes drawn small
+// (spheres, capsules, cylinders a few pixels wide) use a coarser copy whose outline stays within a
+// quarter pixel of the full one; flattened ones keep full detail.
 
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -66,6 +68,8 @@ class GlRenderer : public Renderer {
   /// The draw calls the last frame made for meshes, and the meshes they drew (tests read them).
   int lastMeshCalls() const { return _meshCalls; }
   int lastMeshInstances() const { return _meshInstances; }
+  /// Triangles the mesh pass of the last frame handed to GL (every instance counted).
+  long lastMeshTriangles() const { return _meshTriangles; }
   /// Meshes on the GPU now.
   size_t uploadedMeshes() const { return _meshes.size(); }
 
@@ -128,6 +132,7 @@ class GlRenderer : public Renderer {
   unsigned _streamVao = 0, _streamVbo = 0;
   bool _prewarmed = false;
   int _meshCalls = 0, _meshInstances = 0;
+  long _meshTriangles = 0;
   // Uniform locations, looked up once when the programs link.
   struct LitUniforms {
     int viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fogColor = -1,

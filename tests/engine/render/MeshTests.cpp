@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "engine/render/Mesh.h"
 
@@ -19,29 +20,43 @@ void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<PrimitiveCase> {};
 
-TEST_P(PrimitiveMeshTest, HasItsSizeUnitOutwardNormalsAndValidTriangles) {
+TEST_P(PrimitiveMeshTest, HasItsSizeUnitOutwardNormalsAndValidTrianglesAtEveryLevelOfDetail) {
   const PrimitiveCase& c = GetParam();
-  auto mesh = Mesh::Primitive(c.type);
-  ASSERT_TRUE(mesh);
-  EXPECT_EQ(mesh, Mesh::Primitive(c.type)) << "built-ins are shared";
-  ASSERT_FALSE(mesh->indices.empty());
-  ASSERT_EQ(mesh->indices.size() % 3, 0u);
-  for (auto index : mesh->indices) ASSERT_LT(index, mesh->vertices.size());
-  const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
-  for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f) << c.name << " axis " << axis;
-    EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f) << c.name << " axis " << axis;
-  }
-  const glm::vec3 centre = (lo + hi) * 0.5f;
-  for (const MeshVertex& v : mesh->vertices) {
-    ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << c.name;
-    if (c.convex) {
-      glm::vec3 out = v.position - centre;
-      if (glm::length(out) > 1e-4f) {
-        ASSERT_GE(glm::dot(out, v.normal), -1e-4f) << c.name << " normal points inward";
+  EXPECT_EQ(Mesh::Primitive(c.type), Mesh::Primitive(c.type)) << "built-ins are shared";
+  EXPECT_EQ(Mesh::Primitive(c.type), Mesh::Primitive(c.type, 0)) << "level 0 is the full shape";
+  const bool round = c.type != PrimitiveType::Box && c.type != PrimitiveType::Plane;
+  for (int level = 0; level < Mesh::kDetailLevels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto mesh = Mesh::Primitive(c.type, level);
+    ASSERT_TRUE(mesh);
+    ASSERT_FALSE(mesh->indices.empty());
+    ASSERT_EQ(mesh->indices.size() % 3, 0u);
+    for (auto index : mesh->indices) ASSERT_LT(index, mesh->vertices.size());
+    if (level > 0) {
+      const auto finer = Mesh::Primitive(c.type, level - 1);
+      if (round)
+        EXPECT_LT(mesh->indices.size(), finer->indices.size()) << c.name << " gets coarser";
+      else
+        EXPECT_EQ(mesh, finer) << c.name << " has one level";
+    }
+    const glm::vec3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(lo[axis], c.min[axis], 1e-4f) << c.name << " axis " << axis;
+      EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f) << c.name << " axis " << axis;
+    }
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    for (const MeshVertex& v : mesh->vertices) {
+      ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << c.name;
+      if (c.convex) {
+        glm::vec3 out = v.position - centre;
+        if (glm::length(out) > 1e-4f) {
+          ASSERT_GE(glm::dot(out, v.normal), -1e-4f) << c.name << " normal points inward";
+        }
       }
     }
   }
+  EXPECT_EQ(Mesh::Primitive(c.type, Mesh::kDetailLevels + 3), Mesh::Primitive(c.type, Mesh::kDetailLevels - 1))
+      << "levels past the coarsest are clamped";
 }
 
 INSTANTIATE_TEST_SUITE_P(

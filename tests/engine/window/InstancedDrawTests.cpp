@@ -107,7 +107,8 @@ TEST(InstancedDrawTest, PrewarmUploadsInactiveMeshesSoLaterFramesUploadNothing) 
   later.SetActive(false);
   renderer->Prewarm(runtime);
   const size_t prepared = renderer->uploadedMeshes();
-  EXPECT_EQ(prepared, 5u + 1u) << "the five built-in shapes and the inactive mesh";
+  EXPECT_EQ(prepared, 2u + 3u * Mesh::kDetailLevels + 1u)
+      << "the box, the plane, the round shapes at each level of detail and the inactive mesh";
   later.SetActive(true);
   PixelImage image;
   ASSERT_TRUE(renderer->Capture(runtime, image));
@@ -116,6 +117,76 @@ TEST(InstancedDrawTest, PrewarmUploadsInactiveMeshesSoLaterFramesUploadNothing) 
   scene.CreateGameObject("New").AddComponent<MeshRenderer>().SetMesh(Mesh::Box());
   ASSERT_TRUE(renderer->Capture(runtime, image));
   EXPECT_EQ(renderer->uploadedMeshes(), prepared + 1);
+}
+
+// Round shapes far away are drawn coarser, near or flattened ones in full, and what is seen of a far
+// sphere is still a disc of its colour.
+TEST(InstancedDrawTest, SmallRoundShapesAreDrawnWithFewerTrianglesAndStillLookRound) {
+  std::string error;
+  auto renderer = OpenWindow(error);
+  if (!renderer) GTEST_SKIP() << "no GL window on this machine: " << error;
+  const auto triangles = [](PrimitiveType type, int level) {
+    return static_cast<long>(Mesh::Primitive(type, level)->indices.size() / 3);
+  };
+  ASSERT_LT(triangles(PrimitiveType::Sphere, Mesh::kDetailLevels - 1), triangles(PrimitiveType::Sphere, 0));
+  const struct {
+    const char* what;
+    PrimitiveType type;
+    glm::vec3 at, scale;
+    long want;
+  } cases[] = {
+      {"a big sphere near the camera",
+       PrimitiveType::Sphere,
+       {0, 1, 0},
+       glm::vec3(4),
+       triangles(PrimitiveType::Sphere, 0)},
+      {"a small far sphere",
+       PrimitiveType::Sphere,
+       {0, 1, 30},
+       glm::vec3(0.2f),
+       triangles(PrimitiveType::Sphere, Mesh::kDetailLevels - 1)},
+      {"a small far capsule",
+       PrimitiveType::Capsule,
+       {0, 1, 30},
+       glm::vec3(0.1f),
+       triangles(PrimitiveType::Capsule, Mesh::kDetailLevels - 1)},
+      {"a small far cylinder",
+       PrimitiveType::Cylinder,
+       {0, 1, 30},
+       glm::vec3(0.1f),
+       triangles(PrimitiveType::Cylinder, Mesh::kDetailLevels - 1)},
+      {"a small far flattened sphere",
+       PrimitiveType::Sphere,
+       {0, 1, 30},
+       {0.2f, 0.02f, 0.2f},
+       triangles(PrimitiveType::Sphere, 0)},
+      {"a box", PrimitiveType::Box, {0, 1, 30}, glm::vec3(0.2f), triangles(PrimitiveType::Box, 0)},
+  };
+  for (const auto& c : cases) {
+    Runtime runtime;
+    runtime.screen().width = kWidth;
+    runtime.screen().height = kHeight;
+    Unlit(runtime.scene(), c.type, {1, 0, 0, 1}, c.at).transform().SetLocalScale(c.scale);
+    PixelImage image;
+    ASSERT_TRUE(renderer->Capture(runtime, image));
+    EXPECT_EQ(renderer->lastMeshTriangles(), c.want) << c.what;
+  }
+  // A far sphere 14 pixels wide: its middle and its rim at the full shape's radius are red, just
+  // outside that rim is not.
+  Runtime runtime;
+  runtime.screen().width = kWidth;
+  runtime.screen().height = kHeight;
+  Unlit(runtime.scene(), PrimitiveType::Sphere, {1, 0, 0, 1}, {0, 1, 20}).transform().SetLocalScale(glm::vec3(2));
+  PixelImage image;
+  ASSERT_TRUE(renderer->Capture(runtime, image));
+  EXPECT_LT(renderer->lastMeshTriangles(), triangles(PrimitiveType::Sphere, 0));
+  const glm::vec3 centre(0, 1, 20);
+  ExpectColour(Seen(image, centre), {255, 0, 0}, "the middle");
+  for (const glm::vec3 side : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)}) {
+    ExpectColour(Seen(image, centre + side * 0.85f), {255, 0, 0}, "inside the rim");
+    const glm::u8vec4 outside = Seen(image, centre + side * 1.2f);
+    EXPECT_FALSE(outside.r > 200 && outside.g < 50) << "outside the rim";
+  }
 }
 
 }  // namespace
