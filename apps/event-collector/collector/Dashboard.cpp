@@ -168,6 +168,9 @@ function drawWinRate(levels) {
     s.append(el("text", {x: L - 6, y: y + 4, "text-anchor": "end"}, `${p * 100}%`));
   }
   const band = (W - L - R) / shown.length;
+  // A label needs about 30 px: with many levels, every second or third is named (each bar's title
+  // still names its own).
+  const labelEvery = Math.max(1, Math.ceil(30 / band));
   shown.forEach((l, i) => {
     const rate = l.win_rate;
     const x = L + band * i;
@@ -177,7 +180,7 @@ function drawWinRate(levels) {
       const hue = Math.round(rate * 130);
       g.append(el("rect", {x: x + band * 0.15, width: band * 0.7, y: T + (H - T - B) - h, height: h, rx: 3, fill: `hsl(${hue} 62% 52%)`}));
     }
-    g.append(el("text", {x: x + band / 2, y: H - 8, "text-anchor": "middle"}, `L${l.level}`));
+    if (i % labelEvery === 0) g.append(el("text", {x: x + band / 2, y: H - 8, "text-anchor": "middle"}, `L${l.level}`));
     g.append(el("title", {}, `level ${l.level}: ${percent(rate)} won, median ${duration(l.median_level_seconds)}`));
     s.append(g);
   });
